@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QString>
+
+// Every message box of both programs goes through this service, so that
+// tests can read what would be shown and give the answer.
+enum class MessageButtons { Ok, OkCancel, YesNo, YesNoCancel };
+enum class MessageIcon { None, Information, Warning, Critical, Question };
+enum class MessageAnswer { Ok, Cancel, Yes, No };
+
+struct MessageRequest {
+    QString text;
+    QString title;
+    MessageButtons buttons = MessageButtons::Ok;
+    MessageIcon icon = MessageIcon::None;
+};
+
+class MessageService {
+public:
+    virtual ~MessageService() = default;
+    virtual MessageAnswer show(const MessageRequest &request) = 0;
+};
+
+// The service in use. The programs install the one that shows real message
+// boxes; without one (the command-line tool) every box takes its first answer.
+MessageService &messageService();
+void installMessageService(MessageService *service);
+
+MessageAnswer showMessage(const QString &text, const QString &title,
+                          MessageButtons buttons = MessageButtons::Ok,
+                          MessageIcon icon = MessageIcon::None);

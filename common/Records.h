@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+
+#include <optional>
+
+// One row of tblGroup.
+struct GroupRecord {
+    int id = 0;
+    int parentId = 0;
+    QString personalId;
+    QString name;
+    QString phoneNumber;
+    QString faxNumber;
+    int sortNumber = 0;
+    int memberSort = 0;
+};
+
+// One row of tblMember. LastName, FirstName and Memo may be null in stored
+// data (imports leave the names null); readers treat a null memo as empty.
+struct MemberRecord {
+    int id = 0;
+    int parentId = 0;
+    QString personalId;
+    QString name;
+    std::optional<QString> lastName;
+    std::optional<QString> firstName;
+    QString phoneNumber;
+    std::optional<QString> memo;
+    QDateTime dateWritingMemo; // invalid when not set
+    int sortNumber = 0;
+
+    QString memoText() const { return memo.value_or(QString()); }
+};
+
+// One hit of the member search: the member with the name of its group
+// ("ﾏｲﾌﾞｯｸ" for members directly under the root).
+struct MemberSearchHit {
+    QString groupName;
+    int id = 0;
+    QString name;
+    QString phoneNumber;
+    QString memo;
+
+    bool hasMemo() const { return !memo.isEmpty(); }
+};
+
+enum class RowKind { Group, Member };

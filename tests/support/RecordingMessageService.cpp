@@ -1,0 +1,25 @@
+#include "RecordingMessageService.h"
+
+RecordingMessageService::RecordingMessageService()
+{
+    installMessageService(this);
+}
+
+RecordingMessageService::~RecordingMessageService()
+{
+    installMessageService(nullptr);
+}
+
+MessageAnswer RecordingMessageService::show(const MessageRequest &request)
+{
+    m_requests.append(request);
+    if (!m_script.isEmpty())
+        return m_script.takeFirst();
+    switch (request.buttons) {
+    case MessageButtons::YesNo:
+    case MessageButtons::YesNoCancel:
+        return MessageAnswer::Yes;
+    default:
+        return MessageAnswer::Ok;
+    }
+}

@@ -1,0 +1,26 @@
+#pragma once
+
+#include "MessageService.h"
+
+#include <QList>
+
+// Stands in for the message boxes during a test: records every request and
+// answers from a script (or with the box's first button when the script is
+// empty). Installs itself on construction and uninstalls on destruction.
+class RecordingMessageService final : public MessageService {
+public:
+    RecordingMessageService();
+    ~RecordingMessageService() override;
+
+    MessageAnswer show(const MessageRequest &request) override;
+
+    void answerNext(MessageAnswer answer) { m_script.append(answer); }
+    const QList<MessageRequest> &requests() const { return m_requests; }
+    const MessageRequest &last() const { return m_requests.last(); }
+    int count() const { return int(m_requests.size()); }
+    void clear() { m_requests.clear(); }
+
+private:
+    QList<MessageRequest> m_requests;
+    QList<MessageAnswer> m_script;
+};
