@@ -1,6 +1,16 @@
 #pragma once
 
+#include <QList>
 #include <QString>
+
+class QWidget;
+
+// One item of the member list as the commands see it, in list order.
+struct ListItemInfo {
+    QString key;  // group key or member key
+    QString text; // the item's name
+    bool selected = false;
+};
 
 // What the manager's dialogs and tool windows need of the main window: the
 // group tree, the member list and the current group. frmMain implements it;
@@ -31,4 +41,10 @@ public:
     virtual int lvwParentID() const = 0;
     // The key of the list's selected (current) item; empty when none.
     virtual QString selectedListKey() const = 0;
+    virtual QList<ListItemInfo> listItems() const = 0;
+    // Makes the item with that key the list's selected (current) item.
+    virtual void selectListItem(const QString &key) = 0;
+
+    // Owner of the dialogs and message boxes that a command opens.
+    virtual QWidget *dialogParent() = 0;
 };

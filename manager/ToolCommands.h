@@ -1,0 +1,24 @@
+#pragma once
+
+class MainWindowContext;
+class QMimeData;
+
+// The manager's tools: the member search (menu bar command mnuFind), the
+// Tools menu mnuTool (0 phone list export, 1 favourites import, 2 cleanup)
+// and the import of texts, files and folders dropped on the member list from
+// other programs.
+class ToolCommands {
+public:
+    explicit ToolCommands(MainWindowContext &main) : m_main(main) {}
+
+    void mnuFind_Click();
+    void mnuToolItem_Click(int index);
+
+    // Whether a drop from another program carries something to import, and
+    // the import itself into the current group.
+    static bool canImportDrop(const QMimeData &data);
+    void importDrop(const QMimeData &data);
+
+private:
+    MainWindowContext &m_main;
+};
