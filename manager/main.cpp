@@ -1,10 +1,23 @@
+#include "JapaneseFonts.h"
+#include "MessageService.h"
+#include "Program.h"
+#include "WidgetMessageService.h"
+#include "frmMain.h"
+#include "frmMainTexts.h"
+
 #include <QApplication>
-#include <QMainWindow>
 
 int main(int argc, char *argv[])
 {
     QApplication application(argc, argv);
-    QMainWindow window;
+    installJapaneseFontSubstitutions();
+    WidgetMessageService messages;
+    installMessageService(&messages);
+    program().applicationTitle = frmMainTexts::ApplicationTitle;
+
+    frmMain window(commandLinePath(application.arguments()));
     window.show();
-    return application.exec();
+    const int result = application.exec();
+    installMessageService(nullptr);
+    return result;
 }

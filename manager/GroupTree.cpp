@@ -1,0 +1,165 @@
+#include "GroupTree.h"
+
+#include "Keys.h"
+#include "MemberImages.h"
+#include "frmMainTexts.h"
+
+#include <QDrag>
+#include <QHash>
+#include <QItemSelectionModel>
+#include <QKeyEvent>
+#include <QMimeData>
+#include <QSet>
+#include <QStringList>
+#include <QTreeWidgetItemIterator>
+
+#include <utility>
+
+QList<GroupNodeEntry> groupTreeOrder(const QList<GroupRecord> &groups, int startId)
+{
+    QHash<int, QList<const GroupRecord *>> children;
+    for (const GroupRecord &group : groups)
+        children[group.parentId].append(&group);
+
+    QList<GroupNodeEntry> order;
+    QSet<int> visited{startId};
+    // Each level of the walk: the children of one group and how far along them it is.
+    QList<std::pair<const QList<const GroupRecord *> *, qsizetype>> stack;
+    const auto descend = [&](int id) {
+        const auto found = children.constFind(id);
+        if (found != children.constEnd())
+            stack.append({&found.value(), 0});
+    };
+    descend(startId);
+    while (!stack.isEmpty()) {
+        auto &[siblings, next] = stack.last();
+        if (next == siblings->size()) {
+            stack.removeLast();
+            continue;
+        }
+        const GroupRecord &group = *siblings->at(next++);
+        if (visited.contains(group.id))
+            continue;
+        visited.insert(group.id);
+        order.append({keys::groupKey(group.parentId), keys::groupKey(group.id), group.name});
+        descend(group.id);
+    }
+    return order;
+}
+
+GroupTreeWidget::GroupTreeWidget(const MemberImages &images, QWidget *parent)
+    : QTreeWidget(parent), m_images(images)
+{
+    // Selection follows a click only after the current item has moved, so the
+    // images follow the selection itself.
+    connect(selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            [this](const QItemSelection &selected, const QItemSelection &deselected) {
+                for (const QItemSelection *change : {&deselected, &selected})
+                    for (const QModelIndex &index : change->indexes())
+                        if (QTreeWidgetItem *changed = itemFromIndex(index))
+                            refreshImage(changed);
+            });
+    connect(this, &QTreeWidget::itemExpanded, this, &GroupTreeWidget::refreshImage);
+    connect(this, &QTreeWidget::itemCollapsed, this, &GroupTreeWidget::refreshImage);
+}
+
+QString GroupTreeWidget::keyOf(const QTreeWidgetItem *node)
+{
+    return node ? node->data(0, KeyRole).toString() : QString();
+}
+
+QTreeWidgetItem *GroupTreeWidget::makeNode(const QString &key, const QString &text) const
+{
+    auto *node = new QTreeWidgetItem(QStringList{text});
+    node->setData(0, KeyRole, key);
+    node->setData(0, ImageRole, MemberImages::CloseGroup);
+    node->setData(0, ShownImageRole, MemberImages::CloseGroup);
+    node->setIcon(0, m_images.icon(MemberImages::CloseGroup));
+    return node;
+}
+
+QTreeWidgetItem *GroupTreeWidget::node(const QString &key) const
+{
+    for (QTreeWidgetItemIterator it(const_cast<GroupTreeWidget *>(this)); *it; ++it)
+        if (keyOf(*it) == key)
+            return *it;
+    return nullptr;
+}
+
+QString GroupTreeWidget::fullPath(const QTreeWidgetItem *node)
+{
+    QStringList texts;
+    for (; node; node = node->parent())
+        texts.prepend(node->text(0));
+    return texts.join(frmMainTexts::PathSeparator);
+}
+
+void GroupTreeWidget::setSelectedImage(QTreeWidgetItem *node, const QString &imageKey)
+{
+    node->setData(0, SelectedImageRole, imageKey);
+    refreshImage(node);
+}
+
+void GroupTreeWidget::setExpandedImage(QTreeWidgetItem *node, const QString &imageKey)
+{
+    node->setData(0, ExpandedImageRole, imageKey);
+    refreshImage(node);
+}
+
+void GroupTreeWidget::setExpandedImageOfAll(const QString &imageKey)
+{
+    for (QTreeWidgetItemIterator it(this); *it; ++it)
+        if ((*it)->data(0, ExpandedImageRole).toString() != imageKey)
+            setExpandedImage(*it, imageKey);
+}
+
+QString GroupTreeWidget::shownImage(const QTreeWidgetItem *node)
+{
+    return node->data(0, ShownImageRole).toString();
+}
+
+void GroupTreeWidget::refreshImage(QTreeWidgetItem *node)
+{
+    QString shown = node->data(0, ImageRole).toString();
+    const QString selected = node->data(0, SelectedImageRole).toString();
+    const QString expanded = node->data(0, ExpandedImageRole).toString();
+    if (node->isSelected() && !selected.isEmpty())
+        shown = selected;
+    else if (node->isExpanded() && !expanded.isEmpty())
+        shown = expanded;
+    if (shown == shownImage(node))
+        return;
+    node->setData(0, ShownImageRole, shown);
+    node->setIcon(0, m_images.icon(shown));
+}
+
+void GroupTreeWidget::keyPressEvent(QKeyEvent *event)
+{
+    QTreeWidgetItem *before = currentItem();
+    QTreeWidget::keyPressEvent(event);
+    if (currentItem() && currentItem() != before)
+        Q_EMIT nodeChosenByKey(currentItem());
+}
+
+QMimeData *GroupTreeWidget::mimeData(const QList<QTreeWidgetItem *> &items) const
+{
+    QMimeData *dragged = QTreeWidget::mimeData(items);
+    if (!dragged)
+        return nullptr;
+    QStringList keyList;
+    for (const QTreeWidgetItem *item : items)
+        keyList << keyOf(item);
+    dragged->setData(KeysMimeType, keyList.join(u'\n').toUtf8());
+    return dragged;
+}
+
+void GroupTreeWidget::startDrag(Qt::DropActions supportedActions)
+{
+    const QList<QTreeWidgetItem *> items = selectedItems();
+    if (items.isEmpty())
+        return;
+    auto *drag = new QDrag(this);
+    drag->setMimeData(mimeData(items));
+    drag->setPixmap(m_images.treeDragIcon());
+    drag->exec(supportedActions, defaultDropAction());
+}

@@ -1,0 +1,77 @@
+#pragma once
+
+#include "Records.h"
+
+#include <QList>
+#include <QString>
+#include <QTreeWidget>
+
+class MemberImages;
+
+// One node of the group tree as the build adds it: under parentKey, with its
+// group key and name.
+struct GroupNodeEntry {
+    QString parentKey;
+    QString key;
+    QString name;
+};
+
+// The nodes below group startId in the order of a depth-first walk that
+// adds each group's children in their order in groups, every subtree before
+// the next sibling. groups must hold each parent's children in sort order,
+// as DirectoryStore::allGroups gives them. Groups whose chain of parents
+// does not reach startId are left out; a group is visited once, so a ParentID
+// loop (or a stored row with the root's ID 0) cannot make the walk run on.
+QList<GroupNodeEntry> groupTreeOrder(const QList<GroupRecord> &groups, int startId);
+
+// The tree tvwGroup. Each node keeps its group key in Qt::UserRole of column 0
+// and its three image keys (image, selected image, expanded image) in the
+// roles below; the icon shown follows the node's state the way a tree of
+// that kind shows it: the selected image while selected (when set), else the
+// expanded image while expanded (when set), else the image.
+class GroupTreeWidget : public QTreeWidget {
+    Q_OBJECT
+
+public:
+    static constexpr int KeyRole = Qt::UserRole;
+    static constexpr int ImageRole = Qt::UserRole + 1;
+    static constexpr int SelectedImageRole = Qt::UserRole + 2;
+    static constexpr int ExpandedImageRole = Qt::UserRole + 3;
+    // The key of the image the node shows now.
+    static constexpr int ShownImageRole = Qt::UserRole + 4;
+
+    GroupTreeWidget(const MemberImages &images, QWidget *parent = nullptr);
+
+    static QString keyOf(const QTreeWidgetItem *node);
+    // A detached node with the image "closegroup".
+    QTreeWidgetItem *makeNode(const QString &key, const QString &text) const;
+    // The node with that key; nullptr when it is not in the tree.
+    QTreeWidgetItem *node(const QString &key) const;
+
+    // The node's texts from the root down, joined by "\".
+    static QString fullPath(const QTreeWidgetItem *node);
+
+    void setSelectedImage(QTreeWidgetItem *node, const QString &imageKey);
+    void setExpandedImage(QTreeWidgetItem *node, const QString &imageKey);
+    // Sets the expanded image of every node, in tree order.
+    void setExpandedImageOfAll(const QString &imageKey);
+    static QString shownImage(const QTreeWidgetItem *node);
+
+Q_SIGNALS:
+    // The user moved the selection to another node with the keyboard.
+    void nodeChosenByKey(QTreeWidgetItem *node);
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+    QMimeData *mimeData(const QList<QTreeWidgetItem *> &items) const override;
+    void startDrag(Qt::DropActions supportedActions) override;
+
+private:
+    void refreshImage(QTreeWidgetItem *node);
+
+    const MemberImages &m_images;
+};
+
+// The MIME type under which the tree and the list drag their items' keys,
+// one key a line.
+inline const QString KeysMimeType = QStringLiteral("application/x-kobaru-keys");

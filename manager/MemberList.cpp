@@ -1,0 +1,162 @@
+#include "MemberList.h"
+
+#include "DirectoryStore.h"
+#include "GroupTree.h"
+#include "Keys.h"
+#include "MemberImages.h"
+#include "frmMainTexts.h"
+
+#include <QDrag>
+#include <QKeyEvent>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QStringList>
+
+#include <exception>
+
+namespace {
+
+enum Column { NameColumn, KindColumn, NumberColumn, MemoColumn, ColumnCount };
+
+// Repaints once when the fill is over instead of after every item.
+class UpdatesPaused {
+public:
+    explicit UpdatesPaused(QWidget &widget) : m_widget(widget), m_wasEnabled(widget.updatesEnabled())
+    {
+        m_widget.setUpdatesEnabled(false);
+    }
+    ~UpdatesPaused() { m_widget.setUpdatesEnabled(m_wasEnabled); }
+    UpdatesPaused(const UpdatesPaused &) = delete;
+    UpdatesPaused &operator=(const UpdatesPaused &) = delete;
+
+private:
+    QWidget &m_widget;
+    bool m_wasEnabled;
+};
+
+} // namespace
+
+MemberListWidget::MemberListWidget(const MemberImages &images, QWidget *parent)
+    : QTreeWidget(parent), m_images(images)
+{
+    setColumnCount(ColumnCount);
+}
+
+QString MemberListWidget::keyOf(const QTreeWidgetItem *item)
+{
+    return item ? item->data(0, KeyRole).toString() : QString();
+}
+
+QTreeWidgetItem *MemberListWidget::item(const QString &key) const
+{
+    for (int row = 0; row < topLevelItemCount(); ++row)
+        if (keyOf(topLevelItem(row)) == key)
+            return topLevelItem(row);
+    return nullptr;
+}
+
+bool MemberListWidget::fill(const QString &path, int filterId)
+{
+    UpdatesPaused paused(*this);
+    clear();
+    try {
+        DirectoryStore store(path);
+        const QList<MemberRecord> members = store.membersUnder(filterId);
+        const QIcon memberIcon = m_images.icon(MemberImages::Member);
+        QList<QTreeWidgetItem *> items;
+        items.reserve(members.size());
+        for (const MemberRecord &member : members) {
+            auto *row = new QTreeWidgetItem(
+                QStringList{member.name, frmMainTexts::KindMember, member.phoneNumber, member.memoText()});
+            row->setData(0, KeyRole, keys::memberKey(member.id));
+            row->setIcon(0, memberIcon);
+            items.append(row);
+        }
+        addTopLevelItems(items);
+
+        const QList<GroupRecord> groups = store.groupsUnder(filterId);
+        const QIcon groupIcon = m_images.icon(MemberImages::CloseGroup);
+        items.clear();
+        items.reserve(groups.size());
+        for (const GroupRecord &group : groups) {
+            auto *row = new QTreeWidgetItem(QStringList{group.name, frmMainTexts::KindGroup});
+            row->setData(0, KeyRole, keys::groupKey(group.id));
+            row->setIcon(0, groupIcon);
+            items.append(row);
+        }
+        addTopLevelItems(items);
+        return true;
+    } catch (const std::exception &) {
+        return false;
+    }
+}
+
+void MemberListWidget::setDropHighlight(QTreeWidgetItem *target)
+{
+    if (QTreeWidgetItem *previous = dropHighlight())
+        markDropHighlight(previous, false);
+    m_dropHighlight = target ? QPersistentModelIndex(indexFromItem(target)) : QPersistentModelIndex();
+    if (target)
+        markDropHighlight(target, true);
+}
+
+QTreeWidgetItem *MemberListWidget::dropHighlight() const
+{
+    return m_dropHighlight.isValid() ? itemFromIndex(m_dropHighlight) : nullptr;
+}
+
+void MemberListWidget::markDropHighlight(QTreeWidgetItem *target, bool marked)
+{
+    for (int column = 0; column < columnCount(); ++column) {
+        target->setData(column, Qt::BackgroundRole, marked ? QVariant(palette().highlight()) : QVariant());
+        target->setData(column, Qt::ForegroundRole, marked ? QVariant(palette().highlightedText()) : QVariant());
+    }
+}
+
+void MemberListWidget::keyPressEvent(QKeyEvent *event)
+{
+    setDropHighlight(nullptr);
+    QTreeWidget::keyPressEvent(event);
+}
+
+void MemberListWidget::keyReleaseEvent(QKeyEvent *event)
+{
+    setDropHighlight(nullptr);
+    QTreeWidget::keyReleaseEvent(event);
+}
+
+void MemberListWidget::mousePressEvent(QMouseEvent *event)
+{
+    QTreeWidget::mousePressEvent(event);
+    if (event->button() == Qt::RightButton)
+        Q_EMIT rightButtonPressed(event->globalPosition().toPoint());
+}
+
+void MemberListWidget::mouseReleaseEvent(QMouseEvent *event)
+{
+    setDropHighlight(nullptr);
+    QTreeWidget::mouseReleaseEvent(event);
+}
+
+QMimeData *MemberListWidget::mimeData(const QList<QTreeWidgetItem *> &items) const
+{
+    QMimeData *dragged = QTreeWidget::mimeData(items);
+    if (!dragged)
+        return nullptr;
+    QStringList keyList;
+    for (const QTreeWidgetItem *listed : items)
+        keyList << keyOf(listed);
+    dragged->setData(KeysMimeType, keyList.join(u'\n').toUtf8());
+    return dragged;
+}
+
+void MemberListWidget::startDrag(Qt::DropActions supportedActions)
+{
+    const QList<QTreeWidgetItem *> items = selectedItems();
+    if (items.isEmpty())
+        return;
+    auto *drag = new QDrag(this);
+    drag->setMimeData(mimeData(items));
+    drag->setPixmap(m_images.listDragIcon());
+    drag->exec(supportedActions, defaultDropAction());
+}

@@ -1,0 +1,46 @@
+// The File menu's open command.
+#include "frmMain.h"
+
+#include "DirectoryStore.h"
+#include "GroupTree.h"
+#include "MemberList.h"
+#include "OpenDatabaseDialogs.h"
+#include "Program.h"
+#include "ShowDatabaseError.h"
+#include "frmMainTexts.h"
+
+#include <QFileInfo>
+
+#include <exception>
+
+void frmMain::OpenDatabase()
+{
+    const QString previous = program().databasePath;
+    const QString chosen = chooseDatabaseFile(this, previous);
+    if (chosen == previous)
+        return;
+    const QString path = !chosen.isEmpty() && QFileInfo(chosen).isFile() ? chosen : previous;
+    if (path.isEmpty()) {
+        m_tvwGroup->clear();
+        m_lvwMember->clear();
+        return;
+    }
+
+    PleaseWait wait(this, frmMainTexts::ReadingFile);
+    if (!QFileInfo(path).isFile())
+        return;
+    // Only a file that opens as a directory database replaces what the
+    // window shows; anything else leaves the previous database in place.
+    try {
+        DirectoryStore probe(path);
+    } catch (const std::exception &) {
+        ShowDatabaseError();
+        return;
+    }
+    program().databasePath = path;
+    try {
+        ShowDatabase();
+    } catch (const std::exception &) {
+        ShowDatabaseError();
+    }
+}
