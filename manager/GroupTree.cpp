@@ -123,10 +123,12 @@ void GroupTreeWidget::refreshImage(QTreeWidgetItem *node)
     QString shown = node->data(0, ImageRole).toString();
     const QString selected = node->data(0, SelectedImageRole).toString();
     const QString expanded = node->data(0, ExpandedImageRole).toString();
-    if (node->isSelected() && !selected.isEmpty())
-        shown = selected;
-    else if (node->isExpanded() && !expanded.isEmpty())
+    if (node->isSelected()) {
+        if (!selected.isEmpty())
+            shown = selected;
+    } else if (node->isExpanded() && !expanded.isEmpty()) {
         shown = expanded;
+    }
     if (shown == shownImage(node))
         return;
     node->setData(0, ShownImageRole, shown);

@@ -26,9 +26,9 @@ QList<GroupNodeEntry> groupTreeOrder(const QList<GroupRecord> &groups, int start
 
 // The tree tvwGroup. Each node keeps its group key in Qt::UserRole of column 0
 // and its three image keys (image, selected image, expanded image) in the
-// roles below; the icon shown follows the node's state the way a tree of
-// that kind shows it: the selected image while selected (when set), else the
-// expanded image while expanded (when set), else the image.
+// roles below. The icon shown follows the node's state: while selected, the
+// selected image (the image when that is unset); otherwise, while expanded,
+// the expanded image (when set); else the image.
 class GroupTreeWidget : public QTreeWidget {
     Q_OBJECT
 

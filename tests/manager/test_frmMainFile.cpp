@@ -1,0 +1,231 @@
+// The File menu of the manager's main window.
+#include "ManagerTestSupport.h"
+
+#include "JapaneseFonts.h"
+#include "Keys.h"
+#include "MemberImages.h"
+#include "OpenDatabaseDialogs.h"
+#include "RecordingMessageService.h"
+#include "TestDirectory.h"
+
+#include <QAction>
+#include <QFile>
+#include <QLabel>
+#include <QMenu>
+#include <QTest>
+
+using namespace frmMainTexts;
+
+namespace {
+
+// What the window shows, to compare before and after a command.
+struct Shown {
+    QString path;
+    QStringList tree;
+    QString selectedNode;
+    QStringList list;
+    int parentId = -1;
+    QString caption;
+    QString fileLabel;
+    bool toolsEnabled = false;
+
+    bool operator==(const Shown &) const = default;
+};
+
+Shown shownBy(const frmMain &window)
+{
+    return Shown{program().databasePath,
+                 treeOutline(*window.tvwGroup()),
+                 window.selectedNodeKey(),
+                 listKeys(*window.lvwMember()),
+                 window.lvwParentID(),
+                 window.windowTitle(),
+                 window.lblFileName()->text(),
+                 window.findChild<QAction *>(QStringLiteral("mnuFind"))->isEnabled()};
+}
+
+} // namespace
+
+class FrmMainFileTest : public QObject {
+    Q_OBJECT
+
+private:
+    QStringList m_presets;
+
+    // The chooser answers with answer and records the path it was preset with.
+    void chooserAnswers(const QString &answer)
+    {
+        setDatabaseFileChooser([this, answer](const QString &preset) {
+            m_presets << preset;
+            return answer;
+        });
+    }
+    static void openThroughTheMenu(frmMain &window)
+    {
+        window.findChild<QAction *>(QStringLiteral("mnuFileItem_0"))->trigger();
+    }
+
+private Q_SLOTS:
+    void initTestCase() { installJapaneseFontSubstitutions(); }
+    void init() { m_presets.clear(); }
+    void cleanup() { setDatabaseFileChooser({}); }
+
+    void closingTheChooserChangesNothing_data()
+    {
+        QTest::addColumn<bool>("open");
+        QTest::newRow("no database") << false;
+        QTest::newRow("database open") << true;
+    }
+    void closingTheChooserChangesNothing()
+    {
+        QFETCH(bool, open);
+        WorkingFolder folder;
+        TestDirectory directory;
+        directory.addGroup(0, QStringLiteral("総務部"));
+        RecordingMessageService messages;
+        frmMain window(open ? directory.databasePath() : QString());
+        const Shown before = shownBy(window);
+        chooserAnswers(program().databasePath);
+        openThroughTheMenu(window);
+        QCOMPARE(m_presets, QStringList({open ? directory.databasePath() : QString()}));
+        QVERIFY(shownBy(window) == before);
+        QCOMPARE(messages.count(), 0);
+    }
+
+    void missingFileReloadsTheOpenDatabase()
+    {
+        WorkingFolder folder;
+        TestDirectory directory;
+        const int general = directory.addGroup(0, QStringLiteral("総務部"));
+        RecordingMessageService messages;
+        frmMain window(directory.databasePath());
+        window.CreateMemberList(general);
+        window.tvwGroup()->setCurrentItem(nodeOf(window, keys::groupKey(general)));
+        const int added = directory.addGroup(general, QStringLiteral("新設課"));
+
+        chooserAnswers(directory.filePath(QStringLiteral("ない.mdb")));
+        openThroughTheMenu(window);
+        QCOMPARE(program().databasePath, directory.databasePath());
+        QCOMPARE(treeOutline(*window.tvwGroup()),
+                 QStringList({keys::RootGroupKey, "  " + keys::groupKey(general), "    " + keys::groupKey(added)}));
+        QCOMPARE(window.selectedNodeKey(), keys::RootGroupKey);
+        QCOMPARE(window.lvwParentID(), 0);
+        QCOMPARE(messages.count(), 0);
+    }
+
+    void missingFileWithoutDatabaseStaysEmpty_data()
+    {
+        QTest::addColumn<QString>("answer");
+        QTest::newRow("missing file") << QStringLiteral("/no/such/電話帳.mdb");
+        QTest::newRow("empty") << QStringLiteral("");
+    }
+    void missingFileWithoutDatabaseStaysEmpty()
+    {
+        QFETCH(QString, answer);
+        WorkingFolder folder;
+        RecordingMessageService messages;
+        frmMain window{QString()};
+        program().databasePath = QStringLiteral("");
+        // An empty answer differs from the preset only when one was set.
+        chooserAnswers(answer.isEmpty() ? QStringLiteral("/no/such/other.mdb") : answer);
+        const Shown before = shownBy(window);
+        openThroughTheMenu(window);
+        QVERIFY(shownBy(window) == before);
+        QCOMPARE(messages.count(), 0);
+    }
+
+    void openingADatabaseShowsItsRoot()
+    {
+        WorkingFolder folder;
+        TestDirectory directory;
+        const int general = directory.addGroup(0, QStringLiteral("総務部"));
+        const int member = directory.addMember(0, QStringLiteral("代表"));
+        RecordingMessageService messages;
+        frmMain window{QString()};
+        chooserAnswers(directory.databasePath());
+        openThroughTheMenu(window);
+
+        QCOMPARE(program().databasePath, directory.databasePath());
+        QCOMPARE(treeOutline(*window.tvwGroup()), QStringList({keys::RootGroupKey, "  " + keys::groupKey(general)}));
+        QTreeWidgetItem *root = nodeOf(window, keys::RootGroupKey);
+        QVERIFY(root->isExpanded());
+        QCOMPARE(window.tvwGroup()->currentItem(), root);
+        QVERIFY(showsImage(window, root, MemberImages::OpenGroup));
+        QCOMPARE(listKeys(*window.lvwMember()), QStringList({keys::memberKey(member), keys::groupKey(general)}));
+        QVERIFY(window.findChild<QAction *>(QStringLiteral("mnuFind"))->isEnabled());
+        QVERIFY(window.findChild<QMenu *>(QStringLiteral("mnuTool"))->menuAction()->isEnabled());
+        QCOMPARE(window.lblFileName()->text(), OpenFilePrompt + directory.databasePath());
+        QCOMPARE(window.windowTitle(), expectedCaption(keys::RootGroupName));
+        QCOMPARE(messages.count(), 0);
+    }
+
+    void openingAnotherDatabaseReplacesTreeAndList()
+    {
+        WorkingFolder folder;
+        TestDirectory first;
+        const int old = first.addGroup(0, QStringLiteral("旧"));
+        first.addMember(old, QStringLiteral("旧の人"));
+        TestDirectory second; // an empty tblGroup: the root alone
+        const int member = second.addMember(0, QStringLiteral("新の人"));
+        RecordingMessageService messages;
+        frmMain window(first.databasePath());
+        window.CreateMemberList(old);
+        chooserAnswers(second.databasePath());
+        openThroughTheMenu(window);
+        QCOMPARE(treeOutline(*window.tvwGroup()), QStringList({keys::RootGroupKey}));
+        QCOMPARE(listKeys(*window.lvwMember()), QStringList({keys::memberKey(member)}));
+        QCOMPARE(window.lvwParentID(), 0);
+        QCOMPARE(window.lblFileName()->text(), OpenFilePrompt + second.databasePath());
+    }
+
+    void fileThatIsNoDirectoryKeepsEverythingAsItWas_data()
+    {
+        QTest::addColumn<bool>("open");
+        QTest::addColumn<bool>("sqlite");
+        QTest::newRow("text file over an open database") << true << false;
+        QTest::newRow("foreign SQLite file over an open database") << true << true;
+        QTest::newRow("text file without a database") << false << false;
+    }
+    void fileThatIsNoDirectoryKeepsEverythingAsItWas()
+    {
+        QFETCH(bool, open);
+        QFETCH(bool, sqlite);
+        WorkingFolder folder;
+        TestDirectory directory;
+        const int general = directory.addGroup(0, QStringLiteral("総務部"));
+        const int personnel = directory.addGroup(general, QStringLiteral("人事課"));
+        directory.addMember(personnel, QStringLiteral("山田"));
+        TestDirectory other;
+        QString foreign = other.filePath(QStringLiteral("foreign.mdb"));
+        if (sqlite) {
+            other.execute(QStringLiteral("DROP TABLE tblMember"));
+            foreign = other.databasePath();
+        } else {
+            QFile file(foreign);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("not a directory\r\n");
+        }
+        RecordingMessageService messages;
+        frmMain window(open ? directory.databasePath() : QString());
+        if (open) {
+            window.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&window));
+            nodeOf(window, keys::groupKey(general))->setExpanded(true);
+            clickItem(window.tvwGroup(), nodeOf(window, keys::groupKey(personnel)));
+            QCOMPARE(window.lvwParentID(), personnel);
+        }
+        const Shown before = shownBy(window);
+        chooserAnswers(foreign);
+        openThroughTheMenu(window);
+        QCOMPARE(messages.count(), 1);
+        QCOMPARE(messages.last().text, QStringLiteral("ﾃﾞｰﾀﾍﾞｰｽが開けませんでした。\r\n排他ﾛｯｸがされている可能性があります。"));
+        QCOMPARE(messages.last().title, QStringLiteral("ﾃﾞｰﾀﾍﾞｰｽｵｰﾌﾟﾝｴﾗｰ"));
+        QCOMPARE(messages.last().icon, MessageIcon::Critical);
+        QVERIFY(shownBy(window) == before);
+        if (open)
+            QVERIFY(showsImage(window, nodeOf(window, keys::groupKey(personnel)), MemberImages::OpenGroup));
+    }
+};
+
+QTEST_MAIN(FrmMainFileTest)
+#include "test_frmMainFile.moc"

@@ -1,0 +1,132 @@
+// The main window's layout rule, its place on the screen and the order in
+// which the group tree is built.
+#include "ManagerTestSupport.h"
+
+#include "GroupTree.h"
+#include "JapaneseFonts.h"
+#include "Keys.h"
+#include "MainLayout.h"
+#include "RecordingMessageService.h"
+#include "Twips.h"
+
+#include <QLabel>
+#include <QTest>
+
+class FrmMainLayoutTest : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase() { installJapaneseFontSubstitutions(); }
+    void cleanup() { twips::overrideDpi(0); }
+
+    void layoutFollowsTheWindowSize_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("height");
+        QTest::addColumn<QList<int>>("expected"); // tree w, h; list left, w, h; label top, w
+        QTest::newRow("10000 x 7000") << 10000 << 7000 << QList<int>{4000, 5980, 4100, 5800, 5980, 6000, 9900};
+        QTest::newRow("fifth dropped") << 10004 << 7000 << QList<int>{4000, 5980, 4100, 5804, 5980, 6000, 9904};
+        QTest::newRow("next fifth") << 10005 << 7000 << QList<int>{4002, 5980, 4102, 5803, 5980, 6000, 9905};
+        QTest::newRow("too small") << 150 << 900 << QList<int>{60, -120, 160, -110, -120, -100, 50};
+    }
+    void layoutFollowsTheWindowSize()
+    {
+        QFETCH(int, width);
+        QFETCH(int, height);
+        QFETCH(QList<int>, expected);
+        const MainLayout layout = computeMainLayout(width, height, 300);
+        QCOMPARE((QList<int>{layout.treeWidth, layout.treeHeight, layout.listLeft, layout.listWidth,
+                             layout.listHeight, layout.labelTop, layout.labelWidth}),
+                 expected);
+        QCOMPARE(layout.labelLeft, 0);
+    }
+
+    void windowSitsCentredAndAThirdDown_data()
+    {
+        QTest::addColumn<int>("screenWidth");
+        QTest::addColumn<int>("screenHeight");
+        QTest::addColumn<int>("left");
+        QTest::addColumn<int>("top");
+        QTest::newRow("larger screen") << 19200 << 14400 << 4600 << 2466;
+        QTest::newRow("smaller screen") << 9001 << 6000 << -499 << -333;
+        QTest::newRow("much smaller screen") << 8000 << 4000 << -1000 << -1000;
+    }
+    void windowSitsCentredAndAThirdDown()
+    {
+        QFETCH(int, screenWidth);
+        QFETCH(int, screenHeight);
+        QFETCH(int, left);
+        QFETCH(int, top);
+        const WindowPlace place = placeMainWindow(screenWidth, screenHeight, 10000, 7000);
+        QCOMPARE(place.left, left);
+        QCOMPARE(place.top, top);
+    }
+
+    void windowOfTenThousandTwipsPlacesItsControls()
+    {
+        twips::overrideDpi(twips::PerInch); // one pixel a twip
+        WorkingFolder folder;
+        RecordingMessageService messages;
+        frmMain window{QString()};
+        QCOMPARE(window.size(), QSize(10000, 7000));
+        const int labelHeight = window.lblFileName()->height();
+        QCOMPARE(window.tvwGroup()->geometry(), QRect(0, 0, 4000, 7000 - 720 - labelHeight));
+        QCOMPARE(window.lvwMember()->geometry(), QRect(4100, 0, 5800, 7000 - 720 - labelHeight));
+        QCOMPARE(window.lblFileName()->geometry(), QRect(0, 7000 - 720 - labelHeight + 20, 9900, labelHeight));
+        QCOMPARE(labelHeight, 300);
+
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        window.resize(8000, 5000);
+        QCOMPARE(window.tvwGroup()->geometry(), QRect(0, 0, 3200, 5000 - 1020));
+        QCOMPARE(window.lvwMember()->geometry(), QRect(3300, 0, 4600, 5000 - 1020));
+
+        // Minimised, the window keeps its layout.
+        window.setWindowState(Qt::WindowMinimized);
+        window.resize(6000, 4000);
+        QCOMPARE(window.tvwGroup()->geometry(), QRect(0, 0, 3200, 5000 - 1020));
+    }
+
+    void tinyWindowStopsTheLayoutAtTheFirstRefusedSize()
+    {
+        twips::overrideDpi(twips::PerInch);
+        WorkingFolder folder;
+        RecordingMessageService messages;
+        frmMain window{QString()};
+        const QRect list = window.lvwMember()->geometry();
+        const QRect tree = window.tvwGroup()->geometry();
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        window.resize(1000, 900);
+        QCOMPARE(window.tvwGroup()->geometry(), tree);
+        QCOMPARE(window.lvwMember()->geometry(), list);
+    }
+
+    void treeOrderWalksEachSubtreeBeforeTheNextSibling()
+    {
+        const auto group = [](int id, int parent, const char *name) {
+            GroupRecord record;
+            record.id = id;
+            record.parentId = parent;
+            record.name = QString::fromUtf8(name);
+            return record;
+        };
+        // As allGroups orders them: by parent, then sort order.
+        const QList<GroupRecord> groups{group(2, 0, "B"),   group(1, 0, "A"),  group(0, 0, "zero"),
+                                        group(5, 1, "A1"),  group(6, 2, "B1"), group(7, 5, "A1a"),
+                                        group(8, 9, "loop"), group(9, 8, "loop"), group(10, 11, "orphan")};
+        QStringList order;
+        for (const GroupNodeEntry &entry : groupTreeOrder(groups, 0))
+            order << entry.parentKey + QStringLiteral(">") + entry.key + QStringLiteral(":") + entry.name;
+        QCOMPARE(order, QStringList({"0G>2G:B", "2G>6G:B1", "0G>1G:A", "1G>5G:A1", "5G>7G:A1a"}));
+
+        QStringList below;
+        for (const GroupNodeEntry &entry : groupTreeOrder(groups, 1))
+            below << entry.key;
+        QCOMPARE(below, QStringList({"5G", "7G"}));
+        QVERIFY(groupTreeOrder(groups, 8).size() == 1); // the loop stops where it began
+    }
+};
+
+QTEST_MAIN(FrmMainLayoutTest)
+#include "test_frmMainLayout.moc"

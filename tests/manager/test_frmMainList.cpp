@@ -1,0 +1,281 @@
+// The member list of the manager's main window: its fill, double-click,
+// pop-up menu and drop highlight.
+#include "ManagerTestSupport.h"
+
+#include "JapaneseFonts.h"
+#include "Keys.h"
+#include "MemberImages.h"
+#include "RecordingMessageService.h"
+#include "TestDirectory.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTest>
+
+using namespace frmMainTexts;
+
+class FrmMainListTest : public QObject {
+    Q_OBJECT
+
+private:
+    static void show(frmMain &window)
+    {
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+    }
+    static QAction *opListItem(const frmMain &window, const QString &name)
+    {
+        return window.mnuOpList()->findChild<QAction *>(name);
+    }
+    static void rightClickList(frmMain &window)
+    {
+        QTreeWidget *list = window.lvwMember();
+        const QPoint at = list->topLevelItemCount() > 0 ? visiblePointOf(list, list->topLevelItem(0)) : QPoint(20, 20);
+        QTest::mousePress(list->viewport(), Qt::RightButton, {}, at);
+        QTest::mouseRelease(list->viewport(), Qt::RightButton, {}, at);
+    }
+
+private Q_SLOTS:
+    void initTestCase() { installJapaneseFontSubstitutions(); }
+
+    void listShowsMembersThenGroupsEachBySortNumber()
+    {
+        WorkingFolder folder;
+        TestDirectory directory;
+        const int group = directory.addGroup(0, QStringLiteral("総務部"));
+        const int subLate = directory.addGroup(group, QStringLiteral("庶務課"), 0);
+        MemberRecord late;
+        late.parentId = group;
+        late.name = QStringLiteral("鈴木");
+        late.phoneNumber = QStringLiteral("2002");
+        late.memo = QStringLiteral("午後のみ");
+        late.sortNumber = 7;
+        const int lateId = directory.addMember(late);
+        MemberRecord early = late;
+        early.name = QStringLiteral("佐藤");
+        early.phoneNumber = QStringLiteral("2001");
+        early.memo = std::nullopt;
+        early.sortNumber = 3;
+        const int earlyId = directory.addMember(early);
+        RecordingMessageService messages;
+        frmMain window(directory.databasePath());
+
+        window.CreateMemberList(group);
+        QCOMPARE(window.lvwParentID(), group);
+        QCOMPARE(listKeys(*window.lvwMember()),
+                 QStringList({keys::memberKey(earlyId), keys::memberKey(lateId), keys::groupKey(subLate)}));
+        const auto row = [&](int index) {
+            const QTreeWidgetItem *item = window.lvwMember()->topLevelItem(index);
+            return QStringList({item->text(0), item->text(1), item->text(2), item->text(3)});
+        };
+        QCOMPARE(row(0), QStringList({QStringLiteral("佐藤"), KindMember, QStringLiteral("2001"), QString()}));
+        QCOMPARE(row(1), QStringList({QStringLiteral("鈴木"), KindMember, QStringLiteral("2002"),
+                                      QStringLiteral("午後のみ")}));
+        QCOMPARE(row(2), QStringList({QStringLiteral("庶務課"), KindGroup, QString(), QString()}));
+        const QIcon memberIcon = window.imgMember().icon(MemberImages::Member);
+        const QIcon groupIcon = window.imgMember().icon(MemberImages::CloseGroup);
+        QCOMPARE(window.lvwMember()->topLevelItem(0)->icon(0).cacheKey(), memberIcon.cacheKey());
+        QCOMPARE(window.lvwMember()->topLevelItem(2)->icon(0).cacheKey(), groupIcon.cacheKey());
+    }
+
+    void groupAndMemberWithTheSameIdStandSideBySide()
+    {
+        WorkingFolder folder;
+        TestDirectory directory;
+        const int group = directory.addGroup(0, QStringLiteral("G"));
+        const int member = directory.addMember(0, QStringLiteral("M"));
+        QCOMPARE(group, member);
+        RecordingMessageService messages;
+        frmMain window(directory.databasePath());
+        QCOMPARE(listKeys(*window.lvwMember()), QStringList({keys::memberKey(member), keys::groupKey(group)}));
+        QCOMPARE(window.listItems().size(), 2);
+        QCOMPARE(window.listItems().at(1).text, QStringLiteral("G"));
+    }
+
+    void failedFillKeepsItsPartAndThePreviousGroup()
+    {
+        WorkingFolder folder;
+        TestDirectory directory;
+        const int shown = directory.addGroup(0, QStringLiteral("表示中"));
+        const int broken = directory.addGroup(0, QStringLiteral("壊れ"));
+        directory.addGroup(broken, QStringLiteral("子"));
+        const int member = directory.addMember(broken, QStringLiteral("山田"));
+        RecordingMessageService messages;
+        frmMain window(directory.databasePath());
+        window.CreateMemberList(shown);
+        QCOMPARE(window.lvwParentID(), shown);
+
+        // Reading the subgroups of the broken group now fails half-way.
+        directory.execute(QStringLiteral("ALTER TABLE tblGroup RENAME TO tblGroupRows"));
+        directory.execute(QStringLiteral(
+            "CREATE VIEW tblGroup AS SELECT ID, ParentID, PersonalID, Name, PhoneNumber, FaxNumber, "
+            "CASE WHEN ParentID=%1 THEN abs(-9223372036854775807 - 1) ELSE SortNumber END AS SortNumber, "
+            "MemberSort FROM tblGroupRows").arg(broken));
+        window.CreateMemberList(broken);
+        QCOMPARE(listKeys(*window.lvwMember()), QStringList({keys::memberKey(member)}));
+        QCOMPARE(window.lvwParentID(), shown);
+        QCOMPARE(messages.count(), 0);
+    }
+
+    void doubleClickOnSubgroupOpensItInTreeAndList()
+    {
+        WorkingFolder folder;
+        TestDirectory directory;
+        const int general = directory.addGroup(0, QStringLiteral("総務部"));
+        const int personnel = directory.addGroup(general, QStringLiteral("人事課"));
+        directory.addGroup(personnel, QStringLiteral("採用係"));
+        const int member = directory.addMember(personnel, QStringLiteral("山田"));
+        RecordingMessageService messages;
+        frmMain window(directory.databasePath());
+        show(window);
+        clickItem(window.tvwGroup(), nodeOf(window, keys::groupKey(general)));
+        QTreeWidgetItem *listed = window.lvwMember()->item(keys::groupKey(personnel));
+        QVERIFY(listed);
+        doubleClickItem(window.lvwMember(), listed);
+
+        QCOMPARE(window.lvwParentID(), personnel);
+        QCOMPARE(window.lvwMember()->topLevelItem(0)->data(0, Qt::UserRole).toString(), keys::memberKey(member));
+        QTreeWidgetItem *node = nodeOf(window, keys::groupKey(personnel));
+        QCOMPARE(window.tvwGroup()->currentItem(), node);
+        QVERIFY(node->isExpanded());
+        // Never clicked in the tree: selected, it still shows its image.
+        QVERIFY(showsImage(window, node, MemberImages::CloseGroup));
+        QCOMPARE(node->data(0, GroupTreeWidget::ExpandedImageRole).toString(), MemberImages::OpenGroup);
+        QCOMPARE(nodeOf(window, keys::groupKey(general))->data(0, GroupTreeWidget::ExpandedImageRole).toString(),
+                 MemberImages::CloseGroup);
+        QCOMPARE(window.windowTitle(), expectedCaption(QStringLiteral("ﾏｲﾌﾞｯｸ\\総務部\\人事課")));
+    }
+
+    void doubleClickOnMemberKeepsTheGroupShown()
+    {
+        WorkingFolder folder;
+        TestDirectory directory;
+        const int group = directory.addGroup(0, QStringLiteral("総務部"));
+        directory.addMember(group, QStringLiteral("山田"));
+        RecordingMessageService messages;
+        frmMain window(directory.databasePath());
+        show(window);
+        clickItem(window.tvwGroup(), nodeOf(window, keys::groupKey(group)));
+        doubleClickItem(window.lvwMember(), window.lvwMember()->topLevelItem(0));
+        QCOMPARE(window.lvwParentID(), group);
+        QCOMPARE(window.selectedNodeKey(), keys::groupKey(group));
+        QCOMPARE(window.windowTitle(), expectedCaption(QStringLiteral("ﾏｲﾌﾞｯｸ\\総務部")));
+    }
+
+    void rightClickWithoutDatabaseShowsTheMessageAndNoMenu()
+    {
+        WorkingFolder folder;
+        RecordingMessageService messages;
+        frmMain window{QString()};
+        show(window);
+        rightClickList(window);
+        QCOMPARE(messages.count(), 1);
+        QCOMPARE(messages.last().text, QStringLiteral("ﾃﾞｰﾀﾍﾞｰｽが開かれていません"));
+        QCOMPARE(messages.last().title, ApplicationTitle);
+        QCOMPARE(messages.last().buttons, MessageButtons::Ok);
+        QCOMPARE(messages.last().icon, MessageIcon::None);
+        QVERIFY(!window.mnuOpList()->isVisible());
+    }
+
+    void rightClickShowsTheListMenu_data()
+    {
+        QTest::addColumn<bool>("withItems");
+        QTest::newRow("empty group") << false;
+        QTest::newRow("group with a member") << true;
+    }
+    void rightClickShowsTheListMenu()
+    {
+        QFETCH(bool, withItems);
+        WorkingFolder folder;
+        TestDirectory directory;
+        if (withItems)
+            directory.addMember(0, QStringLiteral("山田"));
+        RecordingMessageService messages;
+        frmMain window(directory.databasePath());
+        show(window);
+        rightClickList(window);
+        QVERIFY(window.mnuOpList()->isVisible());
+        QCOMPARE(messages.count(), 0);
+        QCOMPARE(opListItem(window, QStringLiteral("mnuOpListItem_30"))->isEnabled(), withItems);
+        window.mnuOpList()->close();
+
+        QStringList shown;
+        for (QAction *action : window.mnuOpList()->actions())
+            shown << QStringLiteral("%1%2%3").arg(action->objectName(), action->isVisible() ? "" : " hidden",
+                                                   action->isSeparator() ? " separator" : "");
+        QCOMPARE(shown, QStringList({"mnuOpListItem_0", "mnuOpListItem_1", "mnuOpListItem_10",
+                                     "mnuOpListItem_11 hidden", "mnuOpListItem_19 hidden separator",
+                                     "mnuOpListItem_20", "mnuOpListItem_30"}));
+        const auto caption = [&](const char *name) { return opListItem(window, QLatin1String(name))->text(); };
+        QCOMPARE(window.mnuOpList()->title(), QStringLiteral("ﾘｽﾄ操作"));
+        QCOMPARE(caption("mnuOpListItem_0"), QStringLiteral("ﾒﾝﾊﾞｰ作成(&M)"));
+        QCOMPARE(caption("mnuOpListItem_1"), QStringLiteral("ｸﾞﾙｰﾌﾟ作成(&G)"));
+        QCOMPARE(caption("mnuOpListItem_10"), QStringLiteral("並べ替え"));
+        QCOMPARE(caption("mnuOpListItem_11"), QStringLiteral("ｸﾞﾙｰﾌﾟへ移動"));
+        QCOMPARE(caption("mnuOpListItem_20"), QStringLiteral("削除(&D)"));
+        QCOMPARE(caption("mnuOpListItem_30"), QStringLiteral("ﾌﾟﾛﾊﾟﾃｨ(&R)"));
+        QMenu *sort = opListItem(window, QStringLiteral("mnuOpListItem_10"))->menu();
+        QVERIFY(sort);
+        QCOMPARE(sort->actions().size(), 2);
+        QCOMPARE(sort->actions().at(0)->objectName(), QStringLiteral("mnuSubSort_0"));
+        QCOMPARE(sort->actions().at(0)->text(), QStringLiteral("ﾒﾝﾊﾞｰ並べ替え"));
+        QCOMPARE(sort->actions().at(1)->text(), QStringLiteral("ｸﾞﾙｰﾌﾟ並べ替え"));
+        // Never on the menu bar.
+        for (QAction *top : window.menuBar()->actions())
+            QVERIFY(top->menu() != window.mnuOpList());
+    }
+
+    void dropHighlightClearsOnKeysAndMouseRelease_data()
+    {
+        QTest::addColumn<int>("event");
+        QTest::newRow("key pressed") << int(QEvent::KeyPress);
+        QTest::newRow("key released") << int(QEvent::KeyRelease);
+        QTest::newRow("mouse released") << int(QEvent::MouseButtonRelease);
+    }
+    void dropHighlightClearsOnKeysAndMouseRelease()
+    {
+        QFETCH(int, event);
+        WorkingFolder folder;
+        TestDirectory directory;
+        directory.addMember(0, QStringLiteral("山田"));
+        directory.addGroup(0, QStringLiteral("総務部"));
+        RecordingMessageService messages;
+        frmMain window(directory.databasePath());
+        show(window);
+        MemberListWidget *list = window.lvwMember();
+        QTreeWidgetItem *target = list->topLevelItem(1);
+        list->setDropHighlight(target);
+        QCOMPARE(list->dropHighlight(), target);
+        QVERIFY(target->data(0, Qt::BackgroundRole).isValid());
+        if (event == QEvent::KeyPress)
+            QTest::keyPress(list, Qt::Key_Shift);
+        else if (event == QEvent::KeyRelease)
+            QTest::keyRelease(list, Qt::Key_Shift);
+        else
+            QTest::mouseRelease(list->viewport(), Qt::LeftButton, {}, QPoint(5, 5));
+        QCOMPARE(list->dropHighlight(), nullptr);
+        QVERIFY(!target->data(0, Qt::BackgroundRole).isValid());
+    }
+
+    void commandsSeeTheListAsItIs()
+    {
+        WorkingFolder folder;
+        TestDirectory directory;
+        const int first = directory.addMember(0, QStringLiteral("A"), QString(), 1);
+        const int second = directory.addMember(0, QStringLiteral("B"), QString(), 2);
+        RecordingMessageService messages;
+        frmMain window(directory.databasePath());
+        QCOMPARE(window.selectedListKey(), QString());
+        window.selectListItem(keys::memberKey(second));
+        QCOMPARE(window.selectedListKey(), keys::memberKey(second));
+        window.selectListItem(keys::memberKey(first));
+        const QList<ListItemInfo> items = window.listItems();
+        QCOMPARE(items.size(), 2);
+        QVERIFY(items.at(0).selected && items.at(1).selected);
+        QCOMPARE(window.selectedListKey(), keys::memberKey(first));
+    }
+};
+
+QTEST_MAIN(FrmMainListTest)
+#include "test_frmMainList.moc"
