@@ -1,38 +1,28 @@
 #include "OpenDatabaseDialogs.h"
 
 #include "frmMainTexts.h"
+#include "frmMessage.h"
+#include "frmSource.h"
 
 #include <QCoreApplication>
-#include <QFileDialog>
-
-namespace {
-
-DatabaseFileChooser &replacedChooser()
-{
-    static DatabaseFileChooser chooser;
-    return chooser;
-}
-
-} // namespace
+#include <QLabel>
+#include <QLineEdit>
 
 QString chooseDatabaseFile(QWidget *owner, const QString &preset)
 {
-    if (replacedChooser())
-        return replacedChooser()(preset);
-    const QString chosen = QFileDialog::getOpenFileName(owner, frmMainTexts::OpenDatabaseCaption, preset,
-                                                        frmMainTexts::DatabasePattern);
-    return chosen.isEmpty() ? preset : chosen;
+    frmSource chooser(owner);
+    chooser.strSelectedFile = preset;
+    chooser.txtSource()->setText(preset);
+    chooser.strWindowCaption = frmMainTexts::OpenDatabaseCaption;
+    chooser.strFileExtention = frmMainTexts::DatabasePattern;
+    chooser.showModal();
+    return chooser.strSelectedFile;
 }
 
-void setDatabaseFileChooser(DatabaseFileChooser chooser)
+PleaseWait::PleaseWait(QWidget *owner, const QString &text) : m_window(std::make_unique<frmMessage>(owner))
 {
-    replacedChooser() = std::move(chooser);
-}
-
-PleaseWait::PleaseWait(QWidget *owner, const QString &text)
-{
-    Q_UNUSED(owner);
-    Q_UNUSED(text);
+    m_window->lblPrompt()->setText(text);
+    m_window->show();
     QCoreApplication::processEvents();
 }
 

@@ -2,18 +2,16 @@
 
 #include <QString>
 
-#include <functional>
+#include <memory>
 
 class QWidget;
+class frmMessage;
 
-// The file chooser as the File menu uses it: caption, pattern and the preset
-// path go in, strSelectedFile comes out after the modal show (the preset
-// when the user closed the chooser).
+// The file chooser as the File menu uses it: caption "ﾃﾞｰﾀﾍﾞｰｽﾌｧｲﾙを開く",
+// pattern "*.mdb", preset with the given path; returns strSelectedFile after
+// the modal show (the preset when the user closed the chooser). Tests drive
+// it through frmSource::setTestDriver.
 QString chooseDatabaseFile(QWidget *owner, const QString &preset);
-
-// Replaces the chooser for tests; an empty function restores it.
-using DatabaseFileChooser = std::function<QString(const QString &preset)>;
-void setDatabaseFileChooser(DatabaseFileChooser chooser);
 
 // The please-wait window with one text, shown and painted on construction,
 // closed on destruction.
@@ -23,4 +21,7 @@ public:
     ~PleaseWait();
     PleaseWait(const PleaseWait &) = delete;
     PleaseWait &operator=(const PleaseWait &) = delete;
+
+private:
+    std::unique_ptr<frmMessage> m_window;
 };

@@ -4,14 +4,18 @@
 #include "JapaneseFonts.h"
 #include "Keys.h"
 #include "MemberImages.h"
-#include "OpenDatabaseDialogs.h"
+#include "frmMessage.h"
+#include "frmSource.h"
 #include "RecordingMessageService.h"
 #include "TestDirectory.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QFile>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
+#include <QPushButton>
 #include <QTest>
 
 using namespace frmMainTexts;
@@ -44,6 +48,23 @@ Shown shownBy(const frmMain &window)
                  window.findChild<QAction *>(QStringLiteral("mnuFind"))->isEnabled()};
 }
 
+// Records the prompt of every please-wait window that is shown.
+class PleaseWaitWatcher : public QObject {
+public:
+    PleaseWaitWatcher() { qApp->installEventFilter(this); }
+    ~PleaseWaitWatcher() override { qApp->removeEventFilter(this); }
+    QStringList prompts;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Show)
+            if (auto *wait = qobject_cast<frmMessage *>(watched))
+                prompts << wait->lblPrompt()->text();
+        return false;
+    }
+};
+
 } // namespace
 
 class FrmMainFileTest : public QObject {
@@ -52,12 +73,25 @@ class FrmMainFileTest : public QObject {
 private:
     QStringList m_presets;
 
-    // The chooser answers with answer and records the path it was preset with.
+    QStringList m_captions;
+    QStringList m_patterns;
+    bool m_waitShown = false;
+
+    // The chooser records how it was preset, then puts answer into its text
+    // box and presses OK ("閉じる" when answer is null).
     void chooserAnswers(const QString &answer)
     {
-        setDatabaseFileChooser([this, answer](const QString &preset) {
-            m_presets << preset;
-            return answer;
+        frmSource::setTestDriver([this, answer](frmSource &chooser) {
+            m_presets << chooser.strSelectedFile;
+            m_captions << chooser.windowTitle();
+            m_patterns << chooser.strFileExtention;
+            QCOMPARE(chooser.txtSource()->text(), chooser.strSelectedFile);
+            if (answer.isNull()) {
+                chooser.cmdForm(1)->click();
+                return;
+            }
+            chooser.txtSource()->setText(answer);
+            chooser.cmdForm(0)->click();
         });
     }
     static void openThroughTheMenu(frmMain &window)
@@ -67,8 +101,13 @@ private:
 
 private Q_SLOTS:
     void initTestCase() { installJapaneseFontSubstitutions(); }
-    void init() { m_presets.clear(); }
-    void cleanup() { setDatabaseFileChooser({}); }
+    void init()
+    {
+        m_presets.clear();
+        m_captions.clear();
+        m_patterns.clear();
+    }
+    void cleanup() { frmSource::setTestDriver({}); }
 
     void closingTheChooserChangesNothing_data()
     {
@@ -85,15 +124,24 @@ private Q_SLOTS:
         RecordingMessageService messages;
         frmMain window(open ? directory.databasePath() : QString());
         const Shown before = shownBy(window);
-        chooserAnswers(program().databasePath);
+        chooserAnswers(QString());
         openThroughTheMenu(window);
         QCOMPARE(m_presets, QStringList({open ? directory.databasePath() : QString()}));
+        QCOMPARE(m_captions, QStringList({QStringLiteral("ﾃﾞｰﾀﾍﾞｰｽﾌｧｲﾙを開く")}));
+        QCOMPARE(m_patterns, QStringList({QStringLiteral("*.mdb")}));
         QVERIFY(shownBy(window) == before);
         QCOMPARE(messages.count(), 0);
     }
 
+    void missingFileReloadsTheOpenDatabase_data()
+    {
+        QTest::addColumn<bool>("emptyBox");
+        QTest::newRow("missing file") << false;
+        QTest::newRow("empty text box") << true;
+    }
     void missingFileReloadsTheOpenDatabase()
     {
+        QFETCH(bool, emptyBox);
         WorkingFolder folder;
         TestDirectory directory;
         const int general = directory.addGroup(0, QStringLiteral("総務部"));
@@ -103,7 +151,7 @@ private Q_SLOTS:
         window.tvwGroup()->setCurrentItem(nodeOf(window, keys::groupKey(general)));
         const int added = directory.addGroup(general, QStringLiteral("新設課"));
 
-        chooserAnswers(directory.filePath(QStringLiteral("ない.mdb")));
+        chooserAnswers(emptyBox ? QStringLiteral("") : directory.filePath(QStringLiteral("ない.mdb")));
         openThroughTheMenu(window);
         QCOMPARE(program().databasePath, directory.databasePath());
         QCOMPARE(treeOutline(*window.tvwGroup()),
@@ -113,21 +161,12 @@ private Q_SLOTS:
         QCOMPARE(messages.count(), 0);
     }
 
-    void missingFileWithoutDatabaseStaysEmpty_data()
-    {
-        QTest::addColumn<QString>("answer");
-        QTest::newRow("missing file") << QStringLiteral("/no/such/電話帳.mdb");
-        QTest::newRow("empty") << QStringLiteral("");
-    }
     void missingFileWithoutDatabaseStaysEmpty()
     {
-        QFETCH(QString, answer);
         WorkingFolder folder;
         RecordingMessageService messages;
         frmMain window{QString()};
-        program().databasePath = QStringLiteral("");
-        // An empty answer differs from the preset only when one was set.
-        chooserAnswers(answer.isEmpty() ? QStringLiteral("/no/such/other.mdb") : answer);
+        chooserAnswers(QStringLiteral("/no/such/電話帳.mdb"));
         const Shown before = shownBy(window);
         openThroughTheMenu(window);
         QVERIFY(shownBy(window) == before);
@@ -143,7 +182,10 @@ private Q_SLOTS:
         RecordingMessageService messages;
         frmMain window{QString()};
         chooserAnswers(directory.databasePath());
+        PleaseWaitWatcher watcher;
         openThroughTheMenu(window);
+        QCOMPARE(watcher.prompts, QStringList({QStringLiteral("ただいまファイルを読込中です")}));
+        QVERIFY(!window.findChild<frmMessage *>());
 
         QCOMPARE(program().databasePath, directory.databasePath());
         QCOMPARE(treeOutline(*window.tvwGroup()), QStringList({keys::RootGroupKey, "  " + keys::groupKey(general)}));
