@@ -1,5 +1,6 @@
 #include "GroupTree.h"
 
+#include "DirectoryStore.h"
 #include "Keys.h"
 #include "MemberImages.h"
 #include "frmMainTexts.h"
@@ -15,16 +16,30 @@
 
 #include <utility>
 
-QList<GroupNodeEntry> groupTreeOrder(const QList<GroupRecord> &groups, int startId)
+QList<GroupNode> readGroupNodes(DirectoryStore &store)
 {
-    QHash<int, QList<const GroupRecord *>> children;
-    for (const GroupRecord &group : groups)
+    QSqlQuery &query =
+        store.run(QStringLiteral("SELECT ID, ParentID, Name FROM tblGroup ORDER BY ParentID ASC, SortNumber ASC, ID ASC"));
+    QList<GroupNode> groups;
+    while (query.next()) {
+        const QVariant name = query.value(2);
+        groups.append({query.value(0).toInt(), query.value(1).toInt(), name.isNull() ? QString() : name.toString()});
+    }
+    query.finish();
+    return groups;
+}
+
+QList<GroupNode> groupTreeOrder(const QList<GroupNode> &groups, int startId)
+{
+    QHash<int, QList<const GroupNode *>> children;
+    for (const GroupNode &group : groups)
         children[group.parentId].append(&group);
 
-    QList<GroupNodeEntry> order;
+    QList<GroupNode> order;
+    order.reserve(groups.size());
     QSet<int> visited{startId};
     // Each level of the walk: the children of one group and how far along them it is.
-    QList<std::pair<const QList<const GroupRecord *> *, qsizetype>> stack;
+    QList<std::pair<const QList<const GroupNode *> *, qsizetype>> stack;
     const auto descend = [&](int id) {
         const auto found = children.constFind(id);
         if (found != children.constEnd())
@@ -37,18 +52,18 @@ QList<GroupNodeEntry> groupTreeOrder(const QList<GroupRecord> &groups, int start
             stack.removeLast();
             continue;
         }
-        const GroupRecord &group = *siblings->at(next++);
+        const GroupNode &group = *siblings->at(next++);
         if (visited.contains(group.id))
             continue;
         visited.insert(group.id);
-        order.append({keys::groupKey(group.parentId), keys::groupKey(group.id), group.name});
+        order.append(group);
         descend(group.id);
     }
     return order;
 }
 
 GroupTreeWidget::GroupTreeWidget(const MemberImages &images, QWidget *parent)
-    : QTreeWidget(parent), m_images(images)
+    : QTreeWidget(parent), m_images(images), m_closedIcon(images.icon(MemberImages::CloseGroup))
 {
     // Selection follows a click only after the current item has moved, so the
     // images follow the selection itself.
@@ -72,9 +87,7 @@ QTreeWidgetItem *GroupTreeWidget::makeNode(const QString &key, const QString &te
 {
     auto *node = new QTreeWidgetItem(QStringList{text});
     node->setData(0, KeyRole, key);
-    node->setData(0, ImageRole, MemberImages::CloseGroup);
-    node->setData(0, ShownImageRole, MemberImages::CloseGroup);
-    node->setIcon(0, m_images.icon(MemberImages::CloseGroup));
+    node->setIcon(0, m_closedIcon);
     return node;
 }
 
@@ -115,12 +128,18 @@ void GroupTreeWidget::setExpandedImageOfAll(const QString &imageKey)
 
 QString GroupTreeWidget::shownImage(const QTreeWidgetItem *node)
 {
-    return node->data(0, ShownImageRole).toString();
+    return imageOf(node, ShownImageRole);
+}
+
+QString GroupTreeWidget::imageOf(const QTreeWidgetItem *node, int role)
+{
+    const QString image = node->data(0, role).toString();
+    return image.isEmpty() ? MemberImages::CloseGroup : image;
 }
 
 void GroupTreeWidget::refreshImage(QTreeWidgetItem *node)
 {
-    QString shown = node->data(0, ImageRole).toString();
+    QString shown = imageOf(node, ImageRole);
     const QString selected = node->data(0, SelectedImageRole).toString();
     const QString expanded = node->data(0, ExpandedImageRole).toString();
     if (node->isSelected()) {

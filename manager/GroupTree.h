@@ -1,32 +1,36 @@
 #pragma once
 
-#include "Records.h"
-
 #include <QList>
 #include <QString>
 #include <QTreeWidget>
 
 class MemberImages;
 
-// One node of the group tree as the build adds it: under parentKey, with its
-// group key and name.
-struct GroupNodeEntry {
-    QString parentKey;
-    QString key;
+class DirectoryStore;
+
+// What the tree shows of one group.
+struct GroupNode {
+    int id = 0;
+    int parentId = 0;
     QString name;
 };
 
-// The nodes below group startId in the order of a depth-first walk that
-// adds each group's children in their order in groups, every subtree before
-// the next sibling. groups must hold each parent's children in sort order,
-// as DirectoryStore::allGroups gives them. Groups whose chain of parents
-// does not reach startId are left out; a group is visited once, so a ParentID
-// loop (or a stored row with the root's ID 0) cannot make the walk run on.
-QList<GroupNodeEntry> groupTreeOrder(const QList<GroupRecord> &groups, int startId);
+// Every group of the directory from one statement, ordered by ParentID and
+// each parent's children in "SortNumber ASC" order (equal numbers by ID), as
+// DirectoryStore::groupsUnder orders them. Reads only the three fields the
+// tree shows: the driver converts every selected field of every row.
+QList<GroupNode> readGroupNodes(DirectoryStore &store);
+
+// The groups below group startId in the order in which the depth-first
+// build adds them: each group's children in their order in groups, every
+// subtree before the next sibling. Groups whose chain of parents does not
+// reach startId are left out; each group is visited once, so a ParentID loop
+// (or a stored row with the root's ID 0) cannot make the walk run on.
+QList<GroupNode> groupTreeOrder(const QList<GroupNode> &groups, int startId);
 
 // The tree tvwGroup. Each node keeps its group key in Qt::UserRole of column 0
 // and its three image keys (image, selected image, expanded image) in the
-// roles below. The icon shown follows the node's state: while selected, the
+// roles below; an unset image is "closegroup". The icon shown follows the node's state: while selected, the
 // selected image (the image when that is unset); otherwise, while expanded,
 // the expanded image (when set); else the image.
 class GroupTreeWidget : public QTreeWidget {
@@ -37,7 +41,7 @@ public:
     static constexpr int ImageRole = Qt::UserRole + 1;
     static constexpr int SelectedImageRole = Qt::UserRole + 2;
     static constexpr int ExpandedImageRole = Qt::UserRole + 3;
-    // The key of the image the node shows now.
+    // The key of the image the node shows now; unset while "closegroup".
     static constexpr int ShownImageRole = Qt::UserRole + 4;
 
     GroupTreeWidget(const MemberImages &images, QWidget *parent = nullptr);
@@ -67,9 +71,11 @@ protected:
     void startDrag(Qt::DropActions supportedActions) override;
 
 private:
+    static QString imageOf(const QTreeWidgetItem *node, int role);
     void refreshImage(QTreeWidgetItem *node);
 
     const MemberImages &m_images;
+    QIcon m_closedIcon;
 };
 
 // The MIME type under which the tree and the list drag their items' keys,

@@ -10,6 +10,7 @@
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QSqlQuery>
 #include <QStringList>
 
 #include <exception>
@@ -33,6 +34,13 @@ private:
     QWidget &m_widget;
     bool m_wasEnabled;
 };
+
+// A null text (a null memo above all) shows as empty.
+QString textOf(const QSqlQuery &query, int column)
+{
+    const QVariant value = query.value(column);
+    return value.isNull() ? QString() : value.toString();
+}
 
 } // namespace
 
@@ -60,30 +68,35 @@ bool MemberListWidget::fill(const QString &path, int filterId)
     UpdatesPaused paused(*this);
     clear();
     try {
+        // Only the fields the list shows: the driver converts every selected
+        // field of every row, and a group may hold thousands of members.
         DirectoryStore store(path);
-        const QList<MemberRecord> members = store.membersUnder(filterId);
+        QSqlQuery &members = store.run(QStringLiteral("SELECT ID, Name, PhoneNumber, Memo FROM tblMember "
+                                                      "WHERE ParentID=? ORDER BY SortNumber ASC, ID ASC"),
+                                       {filterId});
         const QIcon memberIcon = m_images.icon(MemberImages::Member);
         QList<QTreeWidgetItem *> items;
-        items.reserve(members.size());
-        for (const MemberRecord &member : members) {
-            auto *row = new QTreeWidgetItem(
-                QStringList{member.name, frmMainTexts::KindMember, member.phoneNumber, member.memoText()});
-            row->setData(0, KeyRole, keys::memberKey(member.id));
+        while (members.next()) {
+            auto *row = new QTreeWidgetItem(QStringList{textOf(members, 1), frmMainTexts::KindMember,
+                                                        textOf(members, 2), textOf(members, 3)});
+            row->setData(0, KeyRole, keys::memberKey(members.value(0).toInt()));
             row->setIcon(0, memberIcon);
             items.append(row);
         }
+        members.finish();
         addTopLevelItems(items);
 
-        const QList<GroupRecord> groups = store.groupsUnder(filterId);
+        QSqlQuery &groups = store.run(
+            QStringLiteral("SELECT ID, Name FROM tblGroup WHERE ParentID=? ORDER BY SortNumber ASC, ID ASC"), {filterId});
         const QIcon groupIcon = m_images.icon(MemberImages::CloseGroup);
         items.clear();
-        items.reserve(groups.size());
-        for (const GroupRecord &group : groups) {
-            auto *row = new QTreeWidgetItem(QStringList{group.name, frmMainTexts::KindGroup});
-            row->setData(0, KeyRole, keys::groupKey(group.id));
+        while (groups.next()) {
+            auto *row = new QTreeWidgetItem(QStringList{textOf(groups, 1), frmMainTexts::KindGroup});
+            row->setData(0, KeyRole, keys::groupKey(groups.value(0).toInt()));
             row->setIcon(0, groupIcon);
             items.append(row);
         }
+        groups.finish();
         addTopLevelItems(items);
         return true;
     } catch (const std::exception &) {

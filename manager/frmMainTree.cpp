@@ -14,25 +14,25 @@
 
 namespace {
 
-// Adds the entries below the nodes already in the tree, skipping keys that
-// are there and entries whose parent is missing, as AddNode does, but
-// finding the nodes through one index instead of a search per node.
-void addEntries(GroupTreeWidget &tree, QTreeWidgetItem *detachedRoot, const QList<GroupNodeEntry> &entries)
+// Adds the groups below the nodes already in the tree, skipping groups that
+// are there and groups whose parent is missing, as AddNode does, but finding
+// the nodes through one index instead of a search per node.
+void addGroupNodes(GroupTreeWidget &tree, QTreeWidgetItem *detachedRoot, const QList<GroupNode> &groups)
 {
-    QHash<QString, QTreeWidgetItem *> nodes;
+    QHash<int, QTreeWidgetItem *> nodes;
     for (QTreeWidgetItemIterator it(&tree); *it; ++it)
-        nodes.insert(GroupTreeWidget::keyOf(*it), *it);
+        nodes.insert(keys::idOfKey(GroupTreeWidget::keyOf(*it)), *it);
     if (detachedRoot)
-        nodes.insert(GroupTreeWidget::keyOf(detachedRoot), detachedRoot);
-    for (const GroupNodeEntry &entry : entries) {
-        if (nodes.contains(entry.key))
+        nodes.insert(keys::RootGroupID, detachedRoot);
+    for (const GroupNode &group : groups) {
+        if (nodes.contains(group.id))
             continue;
-        QTreeWidgetItem *parent = nodes.value(entry.parentKey);
+        QTreeWidgetItem *parent = nodes.value(group.parentId);
         if (!parent)
             continue;
-        QTreeWidgetItem *node = tree.makeNode(entry.key, entry.name);
+        QTreeWidgetItem *node = tree.makeNode(keys::groupKey(group.id), group.name);
         parent->addChild(node);
-        nodes.insert(entry.key, node);
+        nodes.insert(group.id, node);
     }
 }
 
@@ -40,30 +40,30 @@ void addEntries(GroupTreeWidget &tree, QTreeWidgetItem *detachedRoot, const QLis
 
 void frmMain::CreateList()
 {
-    QList<GroupNodeEntry> entries;
+    QList<GroupNode> groups;
     {
         DirectoryStore store(program().databasePath);
-        entries = groupTreeOrder(store.allGroups(), keys::RootGroupID);
+        groups = groupTreeOrder(readGroupNodes(store), keys::RootGroupID);
     }
-    if (entries.isEmpty())
+    if (groups.isEmpty())
         return;
     // The whole tree is put together before it joins the view, so the view
     // takes it in once.
     QTreeWidgetItem *root = hasNode(keys::RootGroupKey) ? nullptr
                                                         : m_tvwGroup->makeNode(keys::RootGroupKey, keys::RootGroupName);
-    addEntries(*m_tvwGroup, root, entries);
+    addGroupNodes(*m_tvwGroup, root, groups);
     if (root)
         m_tvwGroup->addTopLevelItem(root);
 }
 
 void frmMain::AddChildNodes(const QString &key)
 {
-    QList<GroupNodeEntry> entries;
+    QList<GroupNode> groups;
     {
         DirectoryStore store(program().databasePath);
-        entries = groupTreeOrder(store.allGroups(), keys::idOfKey(key));
+        groups = groupTreeOrder(readGroupNodes(store), keys::idOfKey(key));
     }
-    addEntries(*m_tvwGroup, nullptr, entries);
+    addGroupNodes(*m_tvwGroup, nullptr, groups);
 }
 
 void frmMain::AddNode(const QString &filterKey, const QString &memberKey, const QString &name)

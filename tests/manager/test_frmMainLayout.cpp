@@ -105,26 +105,21 @@ private Q_SLOTS:
     void treeOrderWalksEachSubtreeBeforeTheNextSibling()
     {
         const auto group = [](int id, int parent, const char *name) {
-            GroupRecord record;
-            record.id = id;
-            record.parentId = parent;
-            record.name = QString::fromUtf8(name);
-            return record;
+            return GroupNode{id, parent, QString::fromUtf8(name)};
         };
-        // As allGroups orders them: by parent, then sort order.
-        const QList<GroupRecord> groups{group(2, 0, "B"),   group(1, 0, "A"),  group(0, 0, "zero"),
-                                        group(5, 1, "A1"),  group(6, 2, "B1"), group(7, 5, "A1a"),
-                                        group(8, 9, "loop"), group(9, 8, "loop"), group(10, 11, "orphan")};
-        QStringList order;
-        for (const GroupNodeEntry &entry : groupTreeOrder(groups, 0))
-            order << entry.parentKey + QStringLiteral(">") + entry.key + QStringLiteral(":") + entry.name;
-        QCOMPARE(order, QStringList({"0G>2G:B", "2G>6G:B1", "0G>1G:A", "1G>5G:A1", "5G>7G:A1a"}));
-
-        QStringList below;
-        for (const GroupNodeEntry &entry : groupTreeOrder(groups, 1))
-            below << entry.key;
-        QCOMPARE(below, QStringList({"5G", "7G"}));
-        QVERIFY(groupTreeOrder(groups, 8).size() == 1); // the loop stops where it began
+        // As readGroupNodes orders them: by parent, then sort order.
+        const QList<GroupNode> groups{group(2, 0, "B"),   group(1, 0, "A"),  group(0, 0, "zero"),
+                                      group(5, 1, "A1"),  group(6, 2, "B1"), group(7, 5, "A1a"),
+                                      group(8, 9, "loop"), group(9, 8, "loop"), group(10, 11, "orphan")};
+        const auto walk = [&](int start) {
+            QStringList order;
+            for (const GroupNode &node : groupTreeOrder(groups, start))
+                order << QStringLiteral("%1>%2:%3").arg(node.parentId).arg(node.id).arg(node.name);
+            return order;
+        };
+        QCOMPARE(walk(0), QStringList({"0>2:B", "2>6:B1", "0>1:A", "1>5:A1", "5>7:A1a"}));
+        QCOMPARE(walk(1), QStringList({"1>5:A1", "5>7:A1a"}));
+        QCOMPARE(walk(8), QStringList({"8>9:loop"})); // the loop stops where it began
     }
 };
 
