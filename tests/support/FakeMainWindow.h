@@ -6,6 +6,8 @@
 #include <QStringList>
 #include <QWidget>
 
+#include <functional>
+
 // Stands in for frmMain in tests of the tools: a tree of node keys and texts,
 // a record of list fills, and a plain widget as the owner of the windows.
 class FakeMainWindow final : public MainWindowContext {
@@ -53,6 +55,8 @@ public:
     {
         memberListFills << filterId;
         parentId = filterId;
+        if (onCreateMemberList)
+            onCreateMemberList();
     }
     int lvwParentID() const override { return parentId; }
     QString selectedListKey() const override { return QString(); }
@@ -67,4 +71,5 @@ public:
     QList<int> memberListFills;
     QString selectedKey = QStringLiteral("0G");
     int parentId = 0;
+    std::function<void()> onCreateMemberList;
 };
