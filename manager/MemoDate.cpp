@@ -20,11 +20,10 @@ QString timeFormatWithSeconds(const QLocale &locale)
 
 } // namespace
 
-QString memoDateText(const QDateTime &dateTime)
+QString memoDateText(const QDateTime &dateTime, const QLocale &locale)
 {
     if (!dateTime.isValid())
         return QString();
-    const QLocale locale = QLocale::system();
     const QDateTime local = dateTime.toLocalTime();
     return locale.toString(local.date(), QLocale::ShortFormat) + u' '
            + locale.toString(local.time(), timeFormatWithSeconds(locale));
