@@ -1,24 +1,55 @@
 #include "Cp932.h"
 
+#include <QHash>
 #include <QStringDecoder>
 #include <QStringEncoder>
 
 namespace cp932 {
 namespace {
 
-// Qt's ICU-backed "Shift_JIS" converter maps as Windows code page 932 does
-// (0x8160 is U+FF5E, 0x8740 is U+2460), which plain Shift_JIS would not.
+// Qt's ICU-backed "Shift_JIS" converter maps the two-byte and half-width
+// characters as Windows code page 932 does (0x8160 is U+FF5E, 0x8740 is
+// U+2460). Its single-byte control codes follow IBM's table instead (0x1A
+// becomes U+001C), so bytes below 0x80 are mapped here, as Windows maps them:
+// each to the same code point.
 constexpr const char *EncodingName = "Shift_JIS";
 
-// Bytes of one character in code page 932; characters it cannot hold are
-// written as the single byte "?".
+bool isLeadByte(unsigned char byte)
+{
+    return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC);
+}
+
+bool isTrailByte(unsigned char byte)
+{
+    return (byte >= 0x40 && byte <= 0x7E) || (byte >= 0x80 && byte <= 0xFC);
+}
+
+// Decodes a run that holds no single byte below 0x80. The converter reports
+// an undecodable byte as U+001A, which the run cannot otherwise produce.
+QString decodeRun(const QByteArray &run)
+{
+    QStringDecoder decoder(EncodingName, QStringConverter::Flag::Stateless);
+    QString text = decoder.decode(run);
+    text.replace(QChar(0x1A), QChar::ReplacementCharacter);
+    return text;
+}
+
+// The bytes of one character outside ASCII; a character that the code page
+// cannot hold is written as "?", as Windows writes it.
 QByteArray encodeCharacter(QStringView character)
 {
+    thread_local QHash<QString, QByteArray> known;
+    const QString key = character.toString();
+    const auto found = known.constFind(key);
+    if (found != known.constEnd())
+        return *found;
     QStringEncoder encoder(EncodingName, QStringConverter::Flag::Stateless);
     QByteArray bytes = encoder.encode(character);
-    if (encoder.hasError() || bytes.isEmpty() || bytes == "\xFC\xFC"
-        || (bytes == "?" && character != u"?"))
-        return QByteArrayLiteral("?");
+    const bool substituted = encoder.hasError() || bytes.isEmpty() || bytes == "\xFC\xFC"
+                          || bytes == "\x1A" || bytes == "\x7F" || bytes == "?";
+    if (substituted)
+        bytes = QByteArrayLiteral("?");
+    known.insert(key, bytes);
     return bytes;
 }
 
@@ -30,6 +61,8 @@ bool isAscii(QStringView text)
     return true;
 }
 
+// Calls visit(character, position) for each character (a surrogate pair is
+// one character) until visit returns false.
 template <typename Visit>
 void forEachCharacter(const QString &text, Visit visit)
 {
@@ -53,8 +86,33 @@ int characterByteLength(QStringView character)
 
 QString decode(const QByteArray &bytes)
 {
-    QStringDecoder decoder(EncodingName);
-    return decoder.decode(bytes);
+    QString text;
+    text.reserve(bytes.size());
+    QByteArray run;
+    const auto flushRun = [&] {
+        if (!run.isEmpty()) {
+            text += decodeRun(run);
+            run.clear();
+        }
+    };
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(bytes.at(i));
+        if (byte < 0x80) {
+            flushRun();
+            text += QChar(byte);
+        } else if (isLeadByte(byte) && i + 1 < bytes.size()
+                   && isTrailByte(static_cast<unsigned char>(bytes.at(i + 1)))) {
+            run += bytes.at(i);
+            run += bytes.at(++i);
+        } else if (byte >= 0xA1 && byte <= 0xDF) {
+            run += bytes.at(i);
+        } else {
+            flushRun();
+            text += QChar::ReplacementCharacter;
+        }
+    }
+    flushRun();
+    return text;
 }
 
 QByteArray encode(const QString &text)

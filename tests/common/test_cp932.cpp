@@ -50,10 +50,20 @@ private Q_SLOTS:
         QVERIFY(cp932::byteLength(cp932::cutToBytes(text, limit)) <= limit);
     }
 
-    void invalidBytesDecodeWithoutLoss()
+    void controlAndInvalidBytesDecodeAsWindowsDoes_data()
     {
-        const QString decoded = cp932::decode(QByteArray("ab\x81", 3));
-        QVERIFY(decoded.startsWith(QStringLiteral("ab")));
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("controls keep their code") << QByteArray("\x1A\x1C\x7F\\~") << QStringLiteral("\x1A\x1C\x7F\\~");
+        QTest::newRow("lead byte at the end") << QByteArray("ab\x81") << QStringLiteral("ab\uFFFD");
+        QTest::newRow("lead byte before ascii") << QByteArray("\x81\x0Dz") << QStringLiteral("\uFFFD\rz");
+        QTest::newRow("undefined bytes") << QByteArray("\x80\xFF") << QStringLiteral("\uFFFD\uFFFD");
+    }
+    void controlAndInvalidBytesDecodeAsWindowsDoes()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, text);
+        QCOMPARE(cp932::decode(bytes), text);
     }
 };
 

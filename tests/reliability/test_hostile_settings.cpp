@@ -1,0 +1,76 @@
+// "Phone.ini" files that no program wrote: each is read to a sound result or
+// refused quietly, and the program goes on.
+#include "Program.h"
+#include "RecordingMessageService.h"
+#include "Settings.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <QTest>
+
+class HostileSettingsTest : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void oddSettingsFilesGiveASoundResult_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<bool>("read");
+        QTest::addColumn<QString>("databasePath");
+
+        QByteArray garbage(64 * 1024, '\0');
+        QRandomGenerator random(7);
+        for (char &byte : garbage)
+            byte = char(random.bounded(256));
+        QTest::newRow("binary garbage") << garbage << true << QString();
+        QTest::newRow("garbage around the key")
+            << garbage.left(100) + QByteArray("\r\nDatabaseFile=/a.mdb\r\n") + garbage.left(100) << true
+            << QStringLiteral("/a.mdb");
+        QTest::newRow("invalid code page bytes") << QByteArray("DatabaseFile=/\x81\xFF\x80.mdb\r\n") << true
+                                                 << QStringLiteral("/\uFFFD\uFFFD\uFFFD.mdb");
+        QTest::newRow("no line end at all") << QByteArray("DatabaseFile=/x.mdb") << true << QStringLiteral("/x.mdb");
+        QTest::newRow("nul bytes") << QByteArray("Database") + '\0' + QByteArray("File=/y.mdb\r\nDatabaseFile=/z.mdb") << true
+                                   << QStringLiteral("/z.mdb");
+        QTest::newRow("100 MB of one line") << QByteArray(100 * 1024 * 1024, 'A') << false << QStringLiteral("kept");
+    }
+    void oddSettingsFilesGiveASoundResult()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(bool, read);
+        QFETCH(QString, databasePath);
+        QTemporaryDir folder;
+        QFile file(folder.filePath(SettingsFileName));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(content);
+        file.close();
+        content.clear();
+
+        const QString previous = QDir::currentPath();
+        QDir::setCurrent(folder.path());
+        RecordingMessageService messages;
+        program().databasePath = QStringLiteral("kept");
+        const QString result = ReadSettings();
+        QDir::setCurrent(previous);
+        QCOMPARE(!result.isEmpty(), read);
+        QCOMPARE(program().databasePath, databasePath);
+        QCOMPARE(messages.count(), 0);
+    }
+
+    void settingsFileThatIsAFolderIsRefusedQuietly()
+    {
+        QTemporaryDir folder;
+        QVERIFY(QDir(folder.path()).mkdir(SettingsFileName));
+        const QString previous = QDir::currentPath();
+        QDir::setCurrent(folder.path());
+        RecordingMessageService messages;
+        program().databasePath = QStringLiteral("kept");
+        QCOMPARE(ReadSettings(), QString());
+        QDir::setCurrent(previous);
+        QCOMPARE(program().databasePath, QStringLiteral("kept"));
+    }
+};
+
+QTEST_GUILESS_MAIN(HostileSettingsTest)
+#include "test_hostile_settings.moc"
