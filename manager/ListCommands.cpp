@@ -88,6 +88,9 @@ void ListCommands::DeleteListItem(const QString &key, const QString &name)
 {
     const bool group = keys::isGroupKey(key);
     const int id = keys::idOfKey(key);
+    // The root has no record and its node is the whole tree.
+    if (group && id == keys::RootGroupID)
+        return;
     const MessageAnswer answer =
         showMessage((group ? text::DeleteGroupPrefix : text::DeleteMemberPrefix) + name + text::DeleteQuestion
                         + LineSeparator + text::DeleteConfirm,

@@ -153,6 +153,9 @@ bool frmSort::UpdateSortNumber()
     const std::optional<RowKind> kind = kindOfTable(strSourceTable);
     try {
         DirectoryStore store(program().databasePath);
+        // One transaction: a long list is renumbered with one write to disk,
+        // not one per row.
+        DirectoryStore::Transaction transaction(store);
         for (int i = 0; i < lstMemberID->count(); ++i) {
             const int id = lstMemberID->item(i)->text().toInt();
             std::optional<int> parentOfRow;
@@ -163,11 +166,15 @@ bool frmSort::UpdateSortNumber()
                 if (const std::optional<MemberRecord> member = store.findMember(id))
                     parentOfRow = member->parentId;
             }
-            // Deleted or moved away meanwhile: the rest keep their numbers.
-            if (parentOfRow != ParentID)
+            // Deleted or moved away meanwhile: the rows before it keep their
+            // new numbers, the rest their old ones.
+            if (parentOfRow != ParentID) {
+                transaction.commit();
                 return true;
+            }
             store.setSortNumber(*kind, id, i);
         }
+        transaction.commit();
     } catch (const DatabaseError &) {
         showMessage(text::UpdateFailed, program().applicationTitle, MessageButtons::Ok);
         return false;

@@ -177,6 +177,19 @@ private Q_SLOTS:
         QVERIFY(fixture.main.hasNode(keys::groupKey(sub)));
     }
 
+    void theRootIsNeverDeleted()
+    {
+        Fixture fixture;
+        const int group = fixture.directory.addGroup(0, QStringLiteral("G"));
+        fixture.directory.addMember(0, QStringLiteral("M"));
+        fixture.main.buildTreeFromStore();
+        ListCommands(fixture.main).DeleteListItem(keys::RootGroupKey, keys::RootGroupName);
+        QCOMPARE(fixture.messages.requests.size(), 0);
+        QCOMPARE(fixture.count(QStringLiteral("SELECT COUNT(*) FROM tblGroup")), 1);
+        QCOMPARE(fixture.count(QStringLiteral("SELECT COUNT(*) FROM tblMember")), 1);
+        QCOMPARE(fixture.main.nodeKeys(), QStringList({keys::RootGroupKey, keys::groupKey(group)}));
+    }
+
     void withNothingSelectedDeleteOnlyRefills()
     {
         Fixture fixture;

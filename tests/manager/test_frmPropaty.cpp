@@ -77,21 +77,30 @@ private Q_SLOTS:
     void newMemberGetsTheNextSortNumber_data()
     {
         QTest::addColumn<QList<int>>("siblingNumbers");
+        QTest::addColumn<int>("manySiblings");
         QTest::addColumn<int>("expected");
-        QTest::newRow("empty group") << QList<int>{} << 1;
-        QTest::newRow("three members") << QList<int>{5, 9, 2} << 4;
-        QTest::newRow("three sorted 0, 1, 2") << QList<int>{0, 1, 2} << 4;
+        QTest::newRow("empty group") << QList<int>{} << 0 << 1;
+        QTest::newRow("three members") << QList<int>{5, 9, 2} << 0 << 4;
+        QTest::newRow("three sorted 0, 1, 2") << QList<int>{0, 1, 2} << 0 << 4;
+        QTest::newRow("more than 16 bits count") << QList<int>{} << 32769 << 32770;
     }
 
     void newMemberGetsTheNextSortNumber()
     {
         QFETCH(QList<int>, siblingNumbers);
+        QFETCH(int, manySiblings);
         QFETCH(int, expected);
         Fixture fixture;
         const int group = fixture.directory.addGroup(0, QStringLiteral("総務部"));
         fixture.directory.addMember(group + 100, QStringLiteral("他の組の人"));
         for (int number : siblingNumbers)
             fixture.directory.addMember(group, QStringLiteral("先輩%1").arg(number), QString(), number);
+        if (manySiblings > 0)
+            fixture.directory.execute(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n "
+                                                     "WHERE i < %1) INSERT INTO tblMember (ParentID, Name) "
+                                                     "SELECT %2, 'm' || i FROM n")
+                                          .arg(manySiblings)
+                                          .arg(group));
         fixture.main.buildTreeFromStore();
         fixture.main.clickNode(keys::groupKey(group));
 

@@ -283,6 +283,23 @@ private Q_SLOTS:
         closeAndDelete(dialog);
     }
 
+    void positionsPast32767AreStoredWhole()
+    {
+        Fixture fixture;
+        constexpr int Rows = 32770;
+        fixture.directory.execute(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
+                                                 "INSERT INTO tblMember (ParentID, Name, SortNumber) SELECT 0, 'm' || i, i FROM n")
+                                      .arg(Rows));
+        frmSort *dialog = fixture.sort(0);
+        QVERIFY(dialog);
+        click(*dialog, QStringLiteral("cmdForm_0"));
+        QCOMPARE(fixture.messages.count(), 0);
+        QCOMPARE(fixture.value(QStringLiteral("SELECT MAX(SortNumber) FROM tblMember")).toInt(), Rows - 1);
+        QCOMPARE(fixture.value(QStringLiteral("SELECT SortNumber FROM tblMember WHERE Name='m%1'").arg(Rows)).toInt(),
+                 Rows - 1);
+        closeAndDelete(dialog);
+    }
+
     void aRowDeletedMeanwhileEndsTheUpdateQuietly()
     {
         Fixture fixture;
