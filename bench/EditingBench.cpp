@@ -153,6 +153,6 @@ QList<BenchFigure> benchDelete(const BenchContext &context)
     return {{QStringLiteral("manager.delete"), ours, limit}};
 }
 
-const BenchRegistration registration("editing", benchDelete);
+const BenchRegistration registration("manager", benchDelete);
 
 } // namespace
