@@ -7,6 +7,7 @@
 #include "Program.h"
 #include "ShowDatabaseError.h"
 #include "Twips.h"
+#include "frmPropaty.h"
 
 #include <QKeyEvent>
 #include <QLabel>
@@ -29,20 +30,6 @@ const QString GroupHeading = QStringLiteral("ｸﾞﾙｰﾌﾟ");
 const QString NameHeading = QStringLiteral("名前");
 const QString NumberHeading = QStringLiteral("番号");
 } // namespace text
-
-frmFind::MemberOpener &memberOpener()
-{
-    static frmFind::MemberOpener opener;
-    return opener;
-}
-
-// Until the properties dialog can be reached from here, opening a member
-// does nothing.
-void openMemberProperties(MainWindowContext &main, int memberId)
-{
-    Q_UNUSED(main);
-    Q_UNUSED(memberId);
-}
 
 bool isEnter(int key)
 {
@@ -129,11 +116,6 @@ frmFind::frmFind(MainWindowContext &main, QWidget *parent) : QWidget(parent), m_
     PlaceBesideOwner();
 }
 
-void frmFind::setMemberOpener(MemberOpener opener)
-{
-    memberOpener() = std::move(opener);
-}
-
 void frmFind::PlaceBesideOwner()
 {
     const QWidget *owner = m_main.dialogParent();
@@ -204,10 +186,10 @@ void frmFind::ShowFoundMember()
     const int memberId = m_lstMemberID->item(row)->text().toInt(&ok);
     if (!ok)
         return;
-    if (memberOpener())
-        memberOpener()(m_main, memberId);
-    else
-        openMemberProperties(m_main, memberId);
+    // The hit lists are not refreshed after the dialog.
+    frmPropaty dialog(m_main);
+    dialog.lngID = memberId;
+    dialog.ShowMemberPropaty();
 }
 
 bool frmFind::eventFilter(QObject *watched, QEvent *event)

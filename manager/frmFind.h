@@ -2,8 +2,6 @@
 
 #include <QWidget>
 
-#include <functional>
-
 class MainWindowContext;
 class QLabel;
 class QLineEdit;
@@ -32,11 +30,6 @@ public:
     void SelectListRow(int index);
     // Opens the properties of the member whose row is selected in lstName.
     void ShowFoundMember();
-
-    // How a found member's properties are opened; tests replace it, an
-    // empty function returns to the properties dialog.
-    using MemberOpener = std::function<void(MainWindowContext &main, int memberId)>;
-    static void setMemberOpener(MemberOpener opener);
 
     static constexpr int WidthTwips = 7530;
     static constexpr int HeightTwips = 4125;

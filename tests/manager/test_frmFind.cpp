@@ -1,11 +1,12 @@
 #include "DirectoryStore.h"
-#include "FakeMainWindow.h"
+#include "RecordingMainWindow.h"
 #include "Program.h"
 #include "RecordingMessageService.h"
 #include "TestDirectory.h"
 #include "ToolCommands.h"
 #include "Twips.h"
 #include "frmFind.h"
+#include "frmPropaty.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -69,19 +70,23 @@ private slots:
     {
         twips::overrideDpi(96);
         m_opened.clear();
-        frmFind::setMemberOpener([this](MainWindowContext &, int id) { m_opened << id; });
+        frmPropaty::testDriver = [this](frmPropaty &dialog) {
+            m_opened << dialog.lngID;
+            m_titles << dialog.windowTitle();
+            dialog.close();
+        };
     }
 
     void cleanup()
     {
-        frmFind::setMemberOpener({});
+        frmPropaty::testDriver = {};
         program().databasePath.clear();
     }
 
     void hitsListRealGroupsFirstThenRootMembers()
     {
         SearchDirectory fixture;
-        FakeMainWindow main;
+        RecordingMainWindow main;
         frmFind find(main);
         find.txtKey()->setText(QStringLiteral("tomo"));
         find.cmdForm(0)->click();
@@ -119,7 +124,7 @@ private slots:
         QFETCH(QString, key);
         QFETCH(QStringList, names);
         SearchDirectory fixture;
-        FakeMainWindow main;
+        RecordingMainWindow main;
         frmFind find(main);
         find.txtKey()->setText(key);
         find.Search();
@@ -131,7 +136,7 @@ private slots:
     void memoMarkShowsMembersWithAMemo()
     {
         SearchDirectory fixture;
-        FakeMainWindow main;
+        RecordingMainWindow main;
         frmFind find(main);
         find.txtKey()->setText(QStringLiteral("O'"));
         find.Search();
@@ -141,7 +146,7 @@ private slots:
     void emptyKeyKeepsThePreviousHits()
     {
         SearchDirectory fixture;
-        FakeMainWindow main;
+        RecordingMainWindow main;
         frmFind find(main);
         find.txtKey()->setText(QStringLiteral("tomo"));
         find.Search();
@@ -154,7 +159,7 @@ private slots:
     void enterInTheKeyBoxSearchesAndChoosesTheFirstRow()
     {
         SearchDirectory fixture;
-        FakeMainWindow main;
+        RecordingMainWindow main;
         main.widget.show();
         auto *find = new frmFind(main, &main.widget);
         find->show();
@@ -171,6 +176,8 @@ private slots:
 
         QTest::keyClick(find->lstName(), Qt::Key_Return);
         QCOMPARE(m_opened, QList<int>{fixture.tanaka});
+        // The properties dialog read the member it was handed.
+        QVERIFY(m_titles.first().startsWith(QStringLiteral("田中 Tomo")));
         QCOMPARE(QApplication::focusWidget(), find->lstName());
 
         find->txtKey()->setText(QStringLiteral("nobody"));
@@ -185,7 +192,7 @@ private slots:
         SearchDirectory fixture;
         for (int i = 0; i < 3; ++i)
             fixture.directory.addMember(0, QStringLiteral("追加 tomo %1").arg(i), QStringLiteral("10%1").arg(i), 2 + i);
-        FakeMainWindow main;
+        RecordingMainWindow main;
         frmFind find(main);
         find.show();
         QVERIFY(QTest::qWaitForWindowExposed(&find));
@@ -204,7 +211,7 @@ private slots:
     void openingWithoutAChosenRowDoesNothing()
     {
         SearchDirectory fixture;
-        FakeMainWindow main;
+        RecordingMainWindow main;
         frmFind find(main);
         find.ShowFoundMember();
         QTest::keyClick(find.lstName(), Qt::Key_Return);
@@ -221,7 +228,7 @@ private slots:
     void escapeClosesTheWindow()
     {
         QFETCH(QString, from);
-        FakeMainWindow main;
+        RecordingMainWindow main;
         QPointer<frmFind> find = new frmFind(main, &main.widget);
         find->show();
         QTest::keyClick(find->findChild<QWidget *>(from), Qt::Key_Escape);
@@ -230,7 +237,7 @@ private slots:
 
     void closeButtonClosesAndEscapeInOtherListsDoesNot()
     {
-        FakeMainWindow main;
+        RecordingMainWindow main;
         QPointer<frmFind> find = new frmFind(main, &main.widget);
         find->show();
         QTest::keyClick(find->lstNumber(), Qt::Key_Escape);
@@ -244,7 +251,7 @@ private slots:
         RecordingMessageService messages;
         TestDirectory directory;
         program().databasePath = directory.filePath(QStringLiteral("gone.mdb"));
-        FakeMainWindow main;
+        RecordingMainWindow main;
         frmFind find(main);
         find.txtKey()->setText(QStringLiteral("a"));
         find.Search();
@@ -255,7 +262,7 @@ private slots:
 
     void windowTextsAndPlace()
     {
-        FakeMainWindow main;
+        RecordingMainWindow main;
         main.widget.show();
         frmFind find(main, &main.widget);
         find.show();
@@ -276,6 +283,7 @@ private slots:
 
 private:
     QList<int> m_opened;
+    QStringList m_titles;
 };
 
 QTEST_MAIN(FindTest)

@@ -1,4 +1,4 @@
-#include "FakeMainWindow.h"
+#include "RecordingMainWindow.h"
 #include "Program.h"
 #include "RecordingMessageService.h"
 #include "SqlScript.h"
@@ -100,7 +100,7 @@ private slots:
         program().databasePath = directory.databasePath();
         const QString previous = QDir::currentPath();
         QDir::setCurrent(directory.folder());
-        FakeMainWindow main;
+        RecordingMainWindow main;
         main.widget.show();
         QStringList seen;
         QString database;

@@ -1,5 +1,5 @@
 #include "DirectoryStore.h"
-#include "FakeMainWindow.h"
+#include "RecordingMainWindow.h"
 #include "FavoritesLocator.h"
 #include "Program.h"
 #include "RecordingMessageService.h"
@@ -53,7 +53,7 @@ struct Fixture {
     }
     TestDirectory directory;
     RecordingMessageService messages;
-    FakeMainWindow main;
+    RecordingMainWindow main;
     int current = 0;
 };
 
@@ -71,7 +71,7 @@ private slots:
 
     void searchOpensOneWindowOnlyWithADatabase()
     {
-        FakeMainWindow main;
+        RecordingMainWindow main;
         program().databasePath.clear();
         ToolCommands(main).mnuFind_Click();
         QVERIFY(main.widget.findChildren<frmFind *>().isEmpty());
@@ -264,7 +264,7 @@ private slots:
 
     void dropWithoutADatabaseChangesNothing()
     {
-        FakeMainWindow main;
+        RecordingMainWindow main;
         program().databasePath.clear();
         QMimeData data;
         data.setText(QStringLiteral("text"));

@@ -8,11 +8,11 @@
 
 #include <functional>
 
-// Stands in for frmMain in tests of the tools: a tree of node keys and texts,
+// Stands in for frmMain in tests of the tools (fills are recorded, not made): a tree of node keys and texts,
 // a record of list fills, and a plain widget as the owner of the windows.
-class FakeMainWindow final : public MainWindowContext {
+class RecordingMainWindow final : public MainWindowContext {
 public:
-    FakeMainWindow()
+    RecordingMainWindow()
     {
         widget.setObjectName(QStringLiteral("frmMain"));
         widget.setGeometry(100, 100, 800, 600);
