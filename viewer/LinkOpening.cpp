@@ -8,8 +8,9 @@
 
 namespace {
 
-// Results of 32 or below mean that the opener opened nothing.
-constexpr int LowestSuccess = 32;
+// Results of 32 or below mean that the opener opened nothing (the shell's
+// own rule; 32 itself is no success either).
+constexpr int HighestFailure = 32;
 
 bool isMailAddressCharacter(QChar character)
 {
@@ -52,5 +53,5 @@ int OpenLink(int button, int shift, const QString &target)
     if (shift != ShiftAlone || button != LeftButton)
         return 0;
     const int result = shellOpener().open(CheckMailto(target));
-    return result < LowestSuccess ? 0 : result;
+    return result <= HighestFailure ? 0 : result;
 }
