@@ -15,7 +15,9 @@
 #include "frmFind.h"
 #include "frmMenu.h"
 
+#include <QApplication>
 #include <QCloseEvent>
+#include <QWindow>
 #include <QDir>
 #include <QMenu>
 #include <QMenuBar>
@@ -59,6 +61,15 @@ frmMain::frmMain()
     mnuHelpItem0->setShortcutContext(Qt::WindowShortcut);
     addAction(mnuHelpItem0);
     connect(mnuHelpItem0, &QAction::triggered, this, &frmMain::ShowHelp);
+    // The menu windows are tool windows of this one, so Qt counts this window
+    // as active while one of them is; a click on the bar or the focus coming
+    // back to it is what tells that the user turned to the bar.
+    bar->installEventFilter(this);
+    connect(qApp, &QGuiApplication::focusWindowChanged, this, [this](QWindow *window) {
+        if (window && window == windowHandle())
+            CloseAllMenus();
+    });
+
     mnuHelpItem1 = help->addAction(texts::main::Version);
     mnuHelpItem1->setObjectName(QStringLiteral("mnuHelpItem_1"));
     connect(mnuHelpItem1, &QAction::triggered, this, &frmMain::ShowVersion);
@@ -144,6 +155,19 @@ void frmMain::changeEvent(QEvent *event)
     if (event->type() == QEvent::ActivationChange && isActiveWindow())
         CloseAllMenus();
     QMainWindow::changeEvent(event);
+}
+
+bool frmMain::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::MouseButtonPress)
+        CloseAllMenus();
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void frmMain::mousePressEvent(QMouseEvent *event)
+{
+    CloseAllMenus();
+    QMainWindow::mousePressEvent(event);
 }
 
 void frmMain::closeEvent(QCloseEvent *event)

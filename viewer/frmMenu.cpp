@@ -119,6 +119,7 @@ frmMenu::frmMenu(frmMain &main)
     setFont(gothicFont(9));
 
     m_canvas = new MenuCanvas(*this);
+    m_canvas->setObjectName(QStringLiteral("rows"));
     m_canvas->move(Border, Border);
 
     const auto makeLine = [this](const QString &name, const QString &text, int top) {

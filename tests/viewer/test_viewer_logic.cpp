@@ -318,6 +318,12 @@ private Q_SLOTS:
         QCOMPARE(file.readAll(), QByteArray("DatabaseFile=") + cp932::encode(path) + QByteArray("\r\n"));
     }
 
+    void missingFolderReportsFailure()
+    {
+        QTemporaryDir folder;
+        QVERIFY(!writeDatabaseSetting(folder.filePath(QStringLiteral("gone")), QStringLiteral("/a.mdb")));
+    }
+
     void unwritableFolderKeepsTheOldSettings()
     {
         QTemporaryDir folder;
