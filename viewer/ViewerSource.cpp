@@ -7,6 +7,7 @@
 #include "frmSource.h"
 
 #include <QDialog>
+#include <QLineEdit>
 
 bool chooseViewerDatabase(QWidget *mainWindow)
 {

@@ -9,6 +9,7 @@
 #include "frmFind.h"
 #include "frmMain.h"
 #include "frmMemo.h"
+#include "frmSource.h"
 
 #include <QAction>
 #include <QDir>
@@ -129,6 +130,59 @@ private Q_SLOTS:
         QVERIFY(find && find->isVisible());
         main.close();
         QVERIFY(!find->isVisible());
+    }
+
+    void choosingADatabaseWritesTheSettingsAndEnablesTheMenus_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::newRow("a path") << QStringLiteral("/共有/電話帳.mdb");
+        QTest::newRow("empty") << QString();
+    }
+    void choosingADatabaseWritesTheSettingsAndEnablesTheMenus()
+    {
+        QFETCH(QString, typed);
+        RecordingMessageService messages;
+        frmMain main;
+        main.startUp(); // no Phone.ini yet: the two menus start greyed
+        QVERIFY(!main.mnu0Group->isEnabled());
+        program().databasePath = QStringLiteral("/before.mdb");
+        QString caption;
+        QString preset;
+        frmSource::setTestDriver([&](frmSource &chooser) {
+            caption = chooser.windowTitle();
+            preset = chooser.txtSource()->text();
+            chooser.txtSource()->setText(typed);
+            chooser.cmdForm(0)->click();
+        });
+        main.mnuToolItem1->trigger();
+        frmSource::setTestDriver({});
+        QCOMPARE(caption, QStringLiteral("ファイル選択"));
+        QCOMPARE(preset, QStringLiteral("/before.mdb"));
+        QCOMPARE(program().databasePath, typed);
+        QFile file(SettingsFilePath(directory->folder()));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), QByteArray("DatabaseFile=") + cp932::encode(typed) + QByteArray("\r\n"));
+        QVERIFY(main.mnu0Group->isEnabled());
+        QVERIFY(main.mnuFind->isEnabled());
+    }
+
+    void closingTheChooserLeavesTheSettingsAlone()
+    {
+        QFile file(SettingsFilePath(directory->folder()));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("DatabaseFile=/old.mdb\r\n");
+        file.close();
+        frmMain main;
+        main.startUp();
+        frmSource::setTestDriver([](frmSource &chooser) {
+            chooser.txtSource()->setText(QStringLiteral("/typed.mdb"));
+            chooser.cmdForm(1)->click();
+        });
+        main.mnuToolItem1->trigger();
+        frmSource::setTestDriver({});
+        QCOMPARE(program().databasePath, QStringLiteral("/old.mdb"));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), QByteArray("DatabaseFile=/old.mdb\r\n"));
     }
 
     void writeSettingsTakesThePathEvenWhenTheFileCannotBeWritten()
