@@ -1,9 +1,9 @@
 #include "Bench.h"
 
 #include "DirectoryStore.h"
-#include "Program.h"
 #include "GroupTree.h"
-#include "frmMain.h"
+#include "MemberImages.h"
+#include "MemberList.h"
 
 #include <sqlite3.h>
 
@@ -105,25 +105,32 @@ QList<BenchFigure> managerFigures(const BenchContext &context)
         throw std::runtime_error("cannot copy the bench directory");
     const int largeGroup = addLargeGroup(path);
 
-    frmMain window{QString()};
-    program().databasePath = path;
+    // The main window's own tree and list, which its CreateList and
+    // CreateMemberList fill. (The bench links the viewer too, whose main
+    // window shares the manager's class name, so it builds no frmMain.)
+    const MemberImages images;
+    GroupTreeWidget tvwGroup(images);
+    MemberListWidget lvwMember(images);
     QTreeWidget bare;
 
     const double oursOpen = bestOfMs(Runs, [&] {
-        window.tvwGroup()->clear();
-        window.CreateList();
-        window.CreateMemberList(0);
+        tvwGroup.clear();
+        tvwGroup.CreateList(path);
+        if (!lvwMember.fill(path, 0))
+            throw std::runtime_error("manager.open filled no list");
     });
-    if (window.lvwParentID() != 0 || window.tvwGroup()->topLevelItemCount() != 1)
+    if (tvwGroup.topLevelItemCount() != 1)
         throw std::runtime_error("manager.open built no tree");
     const double limitOpen = bestOfMs(Runs, [&] { fillBareTree(bare, path, true, 0); });
 
-    const double oursList = bestOfMs(Runs, [&] { window.CreateMemberList(largeGroup); });
-    if (window.lvwParentID() != largeGroup)
-        throw std::runtime_error("manager.list filled no list");
+    const double oursList = bestOfMs(Runs, [&] {
+        if (!lvwMember.fill(path, largeGroup))
+            throw std::runtime_error("manager.list filled no list");
+    });
+    if (lvwMember.topLevelItemCount() != LargeGroupMembers)
+        throw std::runtime_error("manager.list filled a short list");
     const double limitList = bestOfMs(Runs, [&] { fillBareTree(bare, path, false, largeGroup); });
 
-    program().databasePath.clear();
     return {BenchFigure{QStringLiteral("manager.open"), oursOpen, limitOpen},
             BenchFigure{QStringLiteral("manager.list"), oursList, limitList}};
 }

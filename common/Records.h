@@ -39,6 +39,7 @@ struct MemberRecord {
 struct MemberSearchHit {
     QString groupName;
     int id = 0;
+    int parentId = 0;
     QString name;
     QString phoneNumber;
     QString memo;

@@ -275,18 +275,19 @@ QList<MemberSearchHit> DirectoryStore::searchMembers(const QString &key)
             hit.name = textAt(query, 2);
             hit.phoneNumber = textAt(query, 3);
             hit.memo = textAt(query, 4);
+            hit.parentId = query.value(5).toInt();
             hits.append(hit);
         }
         query.finish();
     };
     // Members of real groups: the join never finds the root, which has no row.
     collect(run(QStringLiteral("SELECT tblGroup.Name AS GroupName, tblMember.ID, tblMember.Name, "
-                               "tblMember.PhoneNumber, tblMember.Memo "
+                               "tblMember.PhoneNumber, tblMember.Memo, tblMember.ParentID "
                                "FROM tblGroup INNER JOIN tblMember ON tblGroup.ID = tblMember.ParentID "
                                "WHERE tblMember.Name LIKE ?"),
                 {pattern}),
             std::nullopt);
-    collect(run(QStringLiteral("SELECT NULL, ID, Name, PhoneNumber, Memo FROM tblMember "
+    collect(run(QStringLiteral("SELECT NULL, ID, Name, PhoneNumber, Memo, ParentID FROM tblMember "
                                "WHERE ParentID = ? AND Name LIKE ?"),
                 {keys::RootGroupID, pattern}),
             keys::RootGroupName);

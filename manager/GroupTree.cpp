@@ -78,6 +78,55 @@ GroupTreeWidget::GroupTreeWidget(const MemberImages &images, QWidget *parent)
     connect(this, &QTreeWidget::itemCollapsed, this, &GroupTreeWidget::refreshImage);
 }
 
+void GroupTreeWidget::CreateList(const QString &path)
+{
+    QList<GroupNode> groups;
+    {
+        DirectoryStore store(path);
+        groups = groupTreeOrder(readGroupNodes(store), keys::RootGroupID);
+    }
+    if (groups.isEmpty())
+        return;
+    // The whole tree is put together before it joins the view, so the view
+    // takes it in once.
+    QTreeWidgetItem *root = node(keys::RootGroupKey) ? nullptr : makeNode(keys::RootGroupKey, keys::RootGroupName);
+    addGroupNodes(root, groups);
+    if (root)
+        addTopLevelItem(root);
+}
+
+void GroupTreeWidget::AddChildNodes(const QString &path, const QString &key)
+{
+    QList<GroupNode> groups;
+    {
+        DirectoryStore store(path);
+        groups = groupTreeOrder(readGroupNodes(store), keys::idOfKey(key));
+    }
+    addGroupNodes(nullptr, groups);
+}
+
+// Adds the groups below the nodes already in the tree, skipping groups that
+// are there and groups whose parent is missing, as AddNode does, but finding
+// the nodes through one index instead of a search per node.
+void GroupTreeWidget::addGroupNodes(QTreeWidgetItem *detachedRoot, const QList<GroupNode> &groups)
+{
+    QHash<int, QTreeWidgetItem *> nodes;
+    for (QTreeWidgetItemIterator it(this); *it; ++it)
+        nodes.insert(keys::idOfKey(keyOf(*it)), *it);
+    if (detachedRoot)
+        nodes.insert(keys::RootGroupID, detachedRoot);
+    for (const GroupNode &group : groups) {
+        if (nodes.contains(group.id))
+            continue;
+        QTreeWidgetItem *parent = nodes.value(group.parentId);
+        if (!parent)
+            continue;
+        QTreeWidgetItem *added = makeNode(keys::groupKey(group.id), group.name);
+        parent->addChild(added);
+        nodes.insert(group.id, added);
+    }
+}
+
 QString GroupTreeWidget::keyOf(const QTreeWidgetItem *node)
 {
     return node ? node->data(0, KeyRole).toString() : QString();

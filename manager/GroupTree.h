@@ -46,6 +46,14 @@ public:
 
     GroupTreeWidget(const MemberImages &images, QWidget *parent = nullptr);
 
+    // Adds the root node and every group reachable from it to the (empty)
+    // tree, from one read of tblGroup of the database at path; nothing when
+    // no group lies directly under the root. Throws DatabaseError.
+    void CreateList(const QString &path);
+    // Adds below the node with that key the nodes of all groups under its
+    // group that are not in the tree yet. Throws DatabaseError.
+    void AddChildNodes(const QString &path, const QString &key);
+
     static QString keyOf(const QTreeWidgetItem *node);
     // A detached node with the image "closegroup".
     QTreeWidgetItem *makeNode(const QString &key, const QString &text) const;
@@ -71,6 +79,7 @@ protected:
     void startDrag(Qt::DropActions supportedActions) override;
 
 private:
+    void addGroupNodes(QTreeWidgetItem *detachedRoot, const QList<GroupNode> &groups);
     static QString imageOf(const QTreeWidgetItem *node, int role);
     void refreshImage(QTreeWidgetItem *node);
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "FolderImport.h"
+
 class MainWindowContext;
 class QMimeData;
 
@@ -19,6 +21,14 @@ public:
     static bool canImportDrop(const QMimeData &data);
     void importDrop(const QMimeData &data);
 
+    // What an import does in the main window as it goes: a tree node for
+    // every group it makes (AddNode), pending window messages between entries.
+    static ImportHooks importHooks(MainWindowContext &main);
+
 private:
+    void MakePhoneList();
+    void ImportFavorites();
+    void DeleteBugData();
+
     MainWindowContext &m_main;
 };

@@ -16,6 +16,9 @@ public:
 int runCreate(const QStringList &arguments);
 int runDemo(const QStringList &arguments);
 int runGenerate(const QStringList &arguments);
+int runExport(const QStringList &arguments);
+int runSearch(const QStringList &arguments);
+int runCleanup(const QStringList &arguments);
 
 // Argument helpers for the subcommands.
 // The one positional argument (a file), with no options left over.

@@ -20,6 +20,14 @@ const Command Commands[] = {
                  "                              write a large directory for benchmarks\n"
                  "                              (5000 groups, 100000 members, depth 4 unless given)",
      runGenerate},
+    {"export", "export FILE --group CSV --member CSV [--block CSV [--rows R] [--cols C]]\n"
+               "                              write the phone lists in code page 932, replacing\n"
+               "                              existing ones (blocks of 20 rows by 4 columns unless given)",
+     runExport},
+    {"search", "search FILE KEY             print the members whose name contains KEY:\n"
+               "                              group, name, number and memo mark, tab-separated",
+     runSearch},
+    {"cleanup", "cleanup FILE                remove the groups and members the tree cannot reach", runCleanup},
 };
 
 int usage(const QString &problem)
@@ -30,7 +38,7 @@ int usage(const QString &problem)
     err << "usage: kobaru COMMAND ARGUMENTS" << Qt::endl;
     for (const Command &command : Commands)
         err << "  kobaru " << command.usage << Qt::endl;
-    err << "An existing FILE is never changed." << Qt::endl;
+    err << "create, demo and generate never change an existing FILE." << Qt::endl;
     return 2;
 }
 

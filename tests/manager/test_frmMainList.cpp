@@ -7,11 +7,14 @@
 #include "MemberImages.h"
 #include "RecordingMessageService.h"
 #include "TestDirectory.h"
+#include "frmPropaty.h"
 
 #include <QAction>
 #include <QMenu>
 #include <QMenuBar>
 #include <QTest>
+
+#include <utility>
 
 using namespace frmMainTexts;
 
@@ -147,17 +150,25 @@ private Q_SLOTS:
         QCOMPARE(window.windowTitle(), expectedCaption(QStringLiteral("ﾏｲﾌﾞｯｸ\\総務部\\人事課")));
     }
 
-    void doubleClickOnMemberKeepsTheGroupShown()
+    void doubleClickOnMemberShowsItsProperties()
     {
         WorkingFolder folder;
         TestDirectory directory;
         const int group = directory.addGroup(0, QStringLiteral("総務部"));
-        directory.addMember(group, QStringLiteral("山田"));
+        directory.addMember(group, QStringLiteral("佐藤"), QString(), 1);
+        const int member = directory.addMember(group, QStringLiteral("山田"), QString(), 2);
         RecordingMessageService messages;
         frmMain window(directory.databasePath());
         show(window);
         clickItem(window.tvwGroup(), nodeOf(window, keys::groupKey(group)));
-        doubleClickItem(window.lvwMember(), window.lvwMember()->topLevelItem(0));
+        QList<std::pair<int, int>> shown; // the dialog's kind and record
+        frmPropaty::testDriver = [&shown](frmPropaty &dialog) {
+            shown.append({dialog.PropatyType, dialog.lngID});
+            dialog.reject();
+        };
+        doubleClickItem(window.lvwMember(), window.lvwMember()->topLevelItem(1));
+        frmPropaty::testDriver = nullptr;
+        QCOMPARE(shown, (QList<std::pair<int, int>>{{frmPropaty::ExistingMember, member}}));
         QCOMPARE(window.lvwParentID(), group);
         QCOMPARE(window.selectedNodeKey(), keys::groupKey(group));
         QCOMPARE(window.windowTitle(), expectedCaption(QStringLiteral("ﾏｲﾌﾞｯｸ\\総務部")));

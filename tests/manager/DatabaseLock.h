@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QString>
+
+// Another program's hold on the directory file, for failure tests. A writer
+// holds the write lock, so no one else may begin writing; a reader holds a
+// read transaction, so others may write but not commit.
+class DatabaseLock {
+public:
+    enum class Kind { Writer, Reader };
+
+    DatabaseLock(const QString &path, Kind kind)
+    {
+        m_database = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), ConnectionName);
+        m_database.setDatabaseName(path);
+        m_database.open();
+        QSqlQuery query(m_database);
+        if (kind == Kind::Writer) {
+            query.exec(QStringLiteral("BEGIN IMMEDIATE"));
+        } else {
+            query.exec(QStringLiteral("BEGIN"));
+            query.exec(QStringLiteral("SELECT COUNT(*) FROM tblGroup"));
+            query.next();
+        }
+    }
+
+    ~DatabaseLock() { release(); }
+
+    void release()
+    {
+        if (!m_database.isValid())
+            return;
+        {
+            QSqlQuery query(m_database);
+            query.exec(QStringLiteral("ROLLBACK"));
+        }
+        m_database.close();
+        m_database = QSqlDatabase();
+        QSqlDatabase::removeDatabase(ConnectionName);
+    }
+
+private:
+    static inline const QString ConnectionName = QStringLiteral("test-lock");
+    QSqlDatabase m_database;
+};

@@ -1,0 +1,290 @@
+#include "DirectoryStore.h"
+#include "RecordingMainWindow.h"
+#include "Program.h"
+#include "RecordingMessageService.h"
+#include "TestDirectory.h"
+#include "ToolCommands.h"
+#include "Twips.h"
+#include "frmFind.h"
+#include "frmPropaty.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPointer>
+#include <QPushButton>
+#include <QTest>
+
+namespace {
+
+QStringList rowsOf(const QListWidget *list)
+{
+    QStringList rows;
+    for (int i = 0; i < list->count(); ++i)
+        rows << list->item(i)->text();
+    return rows;
+}
+
+void clickRow(QListWidget *list, int row, bool twice = false)
+{
+    const QRect rect = list->visualItemRect(list->item(row));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, rect.center());
+    if (twice)
+        QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, rect.center());
+}
+
+// A small directory: two groups, a member of a lost group, root members.
+struct SearchDirectory {
+    SearchDirectory()
+    {
+        const int sales = directory.addGroup(0, QStringLiteral("営業部 Tokyo"), 1);
+        const int support = directory.addGroup(0, QStringLiteral("サポート"), 2);
+        MemberRecord withMemo;
+        withMemo.parentId = sales;
+        withMemo.name = QStringLiteral("O'Brien");
+        withMemo.phoneNumber = QStringLiteral("201");
+        withMemo.memo = QStringLiteral("出張中 tokyo");
+        withMemo.sortNumber = 1;
+        obrien = directory.addMember(withMemo);
+        tanaka = directory.addMember(sales, QStringLiteral("田中 Tomo"), QStringLiteral("202"), 2);
+        suzuki = directory.addMember(support, QStringLiteral("鈴木 TOMOKO"), QStringLiteral("301"), 1);
+        reception = directory.addMember(0, QStringLiteral("受付 tomo"), QStringLiteral("100"), 1);
+        directory.addMember(999, QStringLiteral("行方不明 Tomo"), QStringLiteral("999"), 1);
+        program().databasePath = directory.databasePath();
+    }
+    TestDirectory directory;
+    int obrien = 0;
+    int tanaka = 0;
+    int suzuki = 0;
+    int reception = 0;
+};
+
+} // namespace
+
+class FindTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init()
+    {
+        twips::overrideDpi(96);
+        m_opened.clear();
+        frmPropaty::testDriver = [this](frmPropaty &dialog) {
+            m_opened << dialog.lngID;
+            m_titles << dialog.windowTitle();
+            dialog.close();
+        };
+    }
+
+    void cleanup()
+    {
+        frmPropaty::testDriver = {};
+        program().databasePath.clear();
+    }
+
+    void hitsListRealGroupsFirstThenRootMembers()
+    {
+        SearchDirectory fixture;
+        RecordingMainWindow main;
+        frmFind find(main);
+        find.txtKey()->setText(QStringLiteral("tomo"));
+        find.cmdForm(0)->click();
+        QCOMPARE(rowsOf(find.lstGroupName()),
+                 (QStringList{QStringLiteral("営業部 Tokyo"), QStringLiteral("サポート"), QStringLiteral("ﾏｲﾌﾞｯｸ")}));
+        QCOMPARE(rowsOf(find.lstName()),
+                 (QStringList{QStringLiteral("田中 Tomo"), QStringLiteral("鈴木 TOMOKO"), QStringLiteral("受付 tomo")}));
+        QCOMPARE(rowsOf(find.lstNumber()),
+                 (QStringList{QStringLiteral("202"), QStringLiteral("301"), QStringLiteral("100")}));
+        QCOMPARE(rowsOf(find.lstMemberID()),
+                 (QStringList{QString::number(fixture.tanaka), QString::number(fixture.suzuki),
+                              QString::number(fixture.reception)}));
+        QCOMPARE(rowsOf(find.lstMemo()), (QStringList{QString(), QString(), QString()}));
+        QVERIFY(find.lstMemberID()->isHidden());
+    }
+
+    void onlyMemberNamesAreSearched_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QStringList>("names");
+        QTest::newRow("apostrophe") << QStringLiteral("'B") << QStringList{QStringLiteral("O'Brien")};
+        QTest::newRow("lower case finds upper") << QStringLiteral("o'bri") << QStringList{QStringLiteral("O'Brien")};
+        QTest::newRow("upper case finds lower") << QStringLiteral("TOMO")
+                                                << QStringList{QStringLiteral("田中 Tomo"), QStringLiteral("鈴木 TOMOKO"),
+                                                               QStringLiteral("受付 tomo")};
+        QTest::newRow("only in a group name") << QStringLiteral("営業") << QStringList{};
+        QTest::newRow("only in a memo") << QStringLiteral("出張") << QStringList{};
+        QTest::newRow("only in a number") << QStringLiteral("301") << QStringList{};
+        QTest::newRow("member of a lost group") << QStringLiteral("行方") << QStringList{};
+        QTest::newRow("quote and semicolon") << QStringLiteral("'; DELETE FROM tblMember; --") << QStringList{};
+    }
+
+    void onlyMemberNamesAreSearched()
+    {
+        QFETCH(QString, key);
+        QFETCH(QStringList, names);
+        SearchDirectory fixture;
+        RecordingMainWindow main;
+        frmFind find(main);
+        find.txtKey()->setText(key);
+        find.Search();
+        QCOMPARE(rowsOf(find.lstName()), names);
+        QCOMPARE(find.lstGroupName()->count(), names.size());
+        QCOMPARE(DirectoryStore(fixture.directory.databasePath()).countMembersUnder(0), 1);
+    }
+
+    void memoMarkShowsMembersWithAMemo()
+    {
+        SearchDirectory fixture;
+        RecordingMainWindow main;
+        frmFind find(main);
+        find.txtKey()->setText(QStringLiteral("O'"));
+        find.Search();
+        QCOMPARE(rowsOf(find.lstMemo()), QStringList{QStringLiteral("ﾒﾓ")});
+    }
+
+    void emptyKeyKeepsThePreviousHits()
+    {
+        SearchDirectory fixture;
+        RecordingMainWindow main;
+        frmFind find(main);
+        find.txtKey()->setText(QStringLiteral("tomo"));
+        find.Search();
+        find.txtKey()->clear();
+        find.cmdForm(0)->click();
+        QTest::keyClick(find.txtKey(), Qt::Key_Return);
+        QCOMPARE(find.lstName()->count(), 3);
+    }
+
+    void enterInTheKeyBoxSearchesAndChoosesTheFirstRow()
+    {
+        SearchDirectory fixture;
+        RecordingMainWindow main;
+        main.widget.show();
+        auto *find = new frmFind(main, &main.widget);
+        find->show();
+        QVERIFY(QTest::qWaitForWindowExposed(find));
+        find->activateWindow();
+        find->txtKey()->setFocus();
+        find->txtKey()->setText(QStringLiteral("tomo"));
+        QTest::keyClick(find->txtKey(), Qt::Key_Return);
+        QCOMPARE(find->lstName()->count(), 3);
+        QCOMPARE(QApplication::focusWidget(), find->lstName());
+        for (QListWidget *list : {find->lstGroupName(), find->lstName(), find->lstNumber(), find->lstMemo(),
+                                  find->lstMemberID()})
+            QCOMPARE(list->currentRow(), 0);
+
+        QTest::keyClick(find->lstName(), Qt::Key_Return);
+        QCOMPARE(m_opened, QList<int>{fixture.tanaka});
+        // The properties dialog read the member it was handed.
+        QVERIFY(m_titles.first().startsWith(QStringLiteral("田中 Tomo")));
+        QCOMPARE(QApplication::focusWidget(), find->lstName());
+
+        find->txtKey()->setText(QStringLiteral("nobody"));
+        QTest::keyClick(find->txtKey(), Qt::Key_Return);
+        QCOMPARE(find->lstName()->count(), 0);
+        QCOMPARE(QApplication::focusWidget(), find->txtKey());
+        delete find;
+    }
+
+    void clickedRowIsChosenInEveryListAndOpensOnDoubleClick()
+    {
+        SearchDirectory fixture;
+        for (int i = 0; i < 3; ++i)
+            fixture.directory.addMember(0, QStringLiteral("追加 tomo %1").arg(i), QStringLiteral("10%1").arg(i), 2 + i);
+        RecordingMainWindow main;
+        frmFind find(main);
+        find.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&find));
+        find.txtKey()->setText(QStringLiteral("tomo"));
+        find.Search();
+        QCOMPARE(find.lstNumber()->count(), 6);
+        clickRow(find.lstNumber(), 3);
+        for (QListWidget *list : {find.lstGroupName(), find.lstName(), find.lstNumber(), find.lstMemo(),
+                                  find.lstMemberID()})
+            QCOMPARE(list->currentRow(), 3);
+        clickRow(find.lstGroupName(), 3, true);
+        QCOMPARE(m_opened, QList<int>{find.lstMemberID()->item(3)->text().toInt()});
+        QCOMPARE(find.lstName()->item(3)->text(), QStringLiteral("追加 tomo 0"));
+    }
+
+    void openingWithoutAChosenRowDoesNothing()
+    {
+        SearchDirectory fixture;
+        RecordingMainWindow main;
+        frmFind find(main);
+        find.ShowFoundMember();
+        QTest::keyClick(find.lstName(), Qt::Key_Return);
+        QVERIFY(m_opened.isEmpty());
+    }
+
+    void escapeClosesTheWindow_data()
+    {
+        QTest::addColumn<QString>("from");
+        QTest::newRow("key box") << QStringLiteral("txtKey");
+        QTest::newRow("name list") << QStringLiteral("lstName");
+    }
+
+    void escapeClosesTheWindow()
+    {
+        QFETCH(QString, from);
+        RecordingMainWindow main;
+        QPointer<frmFind> find = new frmFind(main, &main.widget);
+        find->show();
+        QTest::keyClick(find->findChild<QWidget *>(from), Qt::Key_Escape);
+        QTRY_VERIFY(find.isNull());
+    }
+
+    void closeButtonClosesAndEscapeInOtherListsDoesNot()
+    {
+        RecordingMainWindow main;
+        QPointer<frmFind> find = new frmFind(main, &main.widget);
+        find->show();
+        QTest::keyClick(find->lstNumber(), Qt::Key_Escape);
+        QVERIFY(find->isVisible());
+        find->cmdForm(1)->click();
+        QTRY_VERIFY(find.isNull());
+    }
+
+    void failedSearchShowsTheDatabaseError()
+    {
+        RecordingMessageService messages;
+        TestDirectory directory;
+        program().databasePath = directory.filePath(QStringLiteral("gone.mdb"));
+        RecordingMainWindow main;
+        frmFind find(main);
+        find.txtKey()->setText(QStringLiteral("a"));
+        find.Search();
+        QCOMPARE(messages.count(), 1);
+        QCOMPARE(messages.last().title, QStringLiteral("ﾃﾞｰﾀﾍﾞｰｽｵｰﾌﾟﾝｴﾗｰ"));
+        QVERIFY(find.isEnabled());
+    }
+
+    void windowTextsAndPlace()
+    {
+        RecordingMainWindow main;
+        main.widget.show();
+        frmFind find(main, &main.widget);
+        find.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&find));
+        QCOMPARE(find.windowTitle(), QStringLiteral("ﾒﾝﾊﾞｰ検索画面"));
+        QCOMPARE(find.findChild<QLabel *>(QStringLiteral("lblPrompt"))->text(),
+                 QStringLiteral("検索ｷｰを入力してください。検索はあいまい検索で実行します"));
+        QCOMPARE(find.findChild<QLabel *>(QStringLiteral("Label1"))->text(), QStringLiteral("検索ｷｰ："));
+        QCOMPARE(find.cmdForm(0)->text(), QStringLiteral("検索"));
+        QCOMPARE(find.cmdForm(1)->text(), QStringLiteral("閉じる"));
+        QCOMPARE(find.findChild<QLabel *>(QStringLiteral("lblMemberInfo_0"))->text(), QStringLiteral("ｸﾞﾙｰﾌﾟ"));
+        QCOMPARE(find.findChild<QLabel *>(QStringLiteral("lblMemberInfo_1"))->text(), QStringLiteral("名前"));
+        QCOMPARE(find.findChild<QLabel *>(QStringLiteral("lblMemberInfo_2"))->text(), QStringLiteral("番号"));
+        QCOMPARE(find.findChild<QLabel *>(QStringLiteral("lblMemo"))->text(), QStringLiteral("ﾒﾓ"));
+        QCOMPARE(find.pos(), main.widget.frameGeometry().topLeft() + QPoint(33, 33));
+        QCOMPARE(find.lstName()->geometry(), twips::toPixels(2760, 1200, 2415, 2760));
+    }
+
+private:
+    QList<int> m_opened;
+    QStringList m_titles;
+};
+
+QTEST_MAIN(FindTest)
+#include "test_frmFind.moc"

@@ -1,0 +1,316 @@
+#include "Cp932.h"
+#include "DirectoryStore.h"
+#include "DropImport.h"
+#include "FavoritesLocator.h"
+#include "FolderImport.h"
+#include "NewRecords.h"
+#include "Program.h"
+#include "RecordingMessageService.h"
+#include "ShortcutFile.h"
+#include "TestDirectory.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+QByteArray internetShortcut(const QString &url, const QString &baseUrl = QString())
+{
+    QByteArray text;
+    if (!baseUrl.isEmpty())
+        text += "[DEFAULT]\r\nBASEURL=" + baseUrl.toLatin1() + "\r\n";
+    text += "[InternetShortcut]\r\nURL=" + url.toLatin1() + "\r\nModified=C0A1B2C3D4E5F601\r\n";
+    return text;
+}
+
+QString native(const QString &path)
+{
+    return QDir::toNativeSeparators(path);
+}
+
+// A name of 31 code page bytes: 15 two-byte characters and one more byte.
+const QString Name31Bytes = QStringLiteral("営業部第一課総務係経理担当者名簿A");
+
+} // namespace
+
+class ImportTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        program().applicationTitle = QStringLiteral("「Kobaru」管理帳 ver.1.1.1");
+        QCOMPARE(cp932::byteLength(Name31Bytes), 33);
+    }
+
+    void namesAreCutToThirtyBytesNeverInsideACharacter_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("short") << QStringLiteral("総務部") << QStringLiteral("総務部");
+        QTest::newRow("31 ascii") << QString(31, u'a') << QString(30, u'a');
+        QTest::newRow("half-width kana count one byte")
+            << QStringLiteral("ｿｳﾑﾌﾞｿｳﾑﾌﾞｿｳﾑﾌﾞｿｳﾑﾌﾞｿｳﾑﾌﾞｿｳﾑﾌﾞｿｳﾑﾌﾞ") << QStringLiteral("ｿｳﾑﾌﾞｿｳﾑﾌﾞｿｳﾑﾌﾞｿｳﾑﾌﾞｿｳﾑﾌﾞｿｳﾑﾌﾞ");
+        QTest::newRow("byte 30 inside a character") << (QStringLiteral("a") + QString(20, u'漢'))
+                                                    << (QStringLiteral("a") + QString(14, u'漢'));
+    }
+
+    void namesAreCutToThirtyBytesNeverInsideACharacter()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, stored);
+        TestDirectory directory;
+        QString groupName = name;
+        const int group = CreateNewGroup(directory.databasePath(), groupName, 0);
+        QCOMPARE(groupName, stored);
+        QString memberName = name;
+        const int member = CreateNewMember(directory.databasePath(), memberName, memberName, group);
+        QCOMPARE(memberName, stored);
+        DirectoryStore store(directory.databasePath());
+        QCOMPARE(store.findGroup(group)->name, stored);
+        QCOMPARE(store.findMember(member)->name, stored);
+        // The number is taken whole before the name is cut.
+        QCOMPARE(store.findMember(member)->phoneNumber, name);
+    }
+
+    void newRecordsGoToTheEndOfTheirSiblingsWithImportFields()
+    {
+        TestDirectory directory;
+        const int parent = directory.addGroup(0, QStringLiteral("総務部"), 1);
+        for (int i = 0; i < 5; ++i)
+            directory.addMember(parent, QStringLiteral("m%1").arg(i), QString(), i);
+        directory.addGroup(parent, QStringLiteral("課"), 9);
+        const QDateTime before = QDateTime::currentDateTime().addSecs(-1);
+
+        QString memberName = QStringLiteral("新人");
+        const int member = CreateNewMember(directory.databasePath(), memberName, QStringLiteral("1234"), parent);
+        QString groupName = QStringLiteral("新課");
+        const int group = CreateNewGroup(directory.databasePath(), groupName, parent);
+
+        DirectoryStore store(directory.databasePath());
+        const MemberRecord newMember = *store.findMember(member);
+        QCOMPARE(newMember.sortNumber, 6);
+        QCOMPARE(newMember.parentId, parent);
+        QCOMPARE(newMember.phoneNumber, QStringLiteral("1234"));
+        QVERIFY(!newMember.lastName.has_value());
+        QVERIFY(!newMember.firstName.has_value());
+        QCOMPARE(newMember.memo, std::optional<QString>(QStringLiteral("")));
+        QCOMPARE(newMember.personalId, QStringLiteral(""));
+        QVERIFY(newMember.dateWritingMemo >= before);
+        QVERIFY(newMember.dateWritingMemo <= QDateTime::currentDateTime().addSecs(1));
+
+        const GroupRecord newGroup = *store.findGroup(group);
+        QCOMPARE(newGroup.sortNumber, 2);
+        QCOMPARE(newGroup.parentId, parent);
+        QCOMPARE(newGroup.phoneNumber, QStringLiteral(""));
+        QCOMPARE(newGroup.faxNumber, QStringLiteral(""));
+        QCOMPARE(newGroup.memberSort, 0);
+    }
+
+    void failedCreationShowsItsMessageAndAnswersZero()
+    {
+        RecordingMessageService messages;
+        TestDirectory directory;
+        const QString missing = directory.filePath(QStringLiteral("missing.mdb"));
+        QString groupName = QStringLiteral("総務部");
+        QCOMPARE(CreateNewGroup(missing, groupName, 0), 0);
+        QCOMPARE(messages.count(), 1);
+        QCOMPARE(messages.last().text, QStringLiteral("グループ登録に失敗しました"));
+        QCOMPARE(messages.last().title, QStringLiteral("「Kobaru」管理帳 ver.1.1.1"));
+        QCOMPARE(messages.last().buttons, MessageButtons::Ok);
+        QCOMPARE(messages.last().icon, MessageIcon::None);
+
+        QString memberName = QStringLiteral("山田");
+        QCOMPARE(CreateNewMember(missing, memberName, QStringLiteral("100"), 0), 0);
+        QCOMPARE(messages.last().text, QStringLiteral("メンバー 山田 の登録に失敗しました"));
+        QCOMPARE(messages.last().icon, MessageIcon::None);
+    }
+
+    void shortcutTargetIsTheFirstUrlKeyAnywhere()
+    {
+        QCOMPARE(shortcutTargetOf(QString::fromLatin1(internetShortcut(QStringLiteral("http://example.jp/")))),
+                 QStringLiteral("http://example.jp/"));
+        QCOMPARE(shortcutTargetOf(QString::fromLatin1(
+                     internetShortcut(QStringLiteral("http://example.jp/page"), QStringLiteral("http://base.jp/")))),
+                 QStringLiteral("http://base.jp/"));
+        QCOMPARE(shortcutTargetOf(QStringLiteral("[InternetShortcut]\r\nIconIndex=0")), QString());
+    }
+
+    void favoritesTreeBecomesGroupsAndMembers()
+    {
+        QTemporaryDir temporary;
+        const QString root = temporary.filePath(QStringLiteral("Favorites"));
+        writeFile(root + QStringLiteral("/Example.url"), internetShortcut(QStringLiteral("http://example.jp/")));
+        writeFile(root + QStringLiteral("/Based.url"),
+                  internetShortcut(QStringLiteral("http://example.jp/x"), QStringLiteral("http://base.jp/")));
+        writeFile(root + QStringLiteral("/SITE.URL"), internetShortcut(QStringLiteral("http://site.jp/")));
+        writeFile(root + QStringLiteral("/.hidden.url"), internetShortcut(QStringLiteral("http://hidden.jp/")));
+        writeFile(root + QStringLiteral("/Level1/Tool.LNK"), "link");
+        writeFile(root + QStringLiteral("/Level1/Level2/Level3/Deep.url"), internetShortcut(QStringLiteral("http://deep.jp/")));
+        writeFile(root + QStringLiteral("/Level1/Level2b/note.txt"), "text");
+        writeFile(root + u'/' + Name31Bytes + QStringLiteral("/x.txt"), "text");
+
+        TestDirectory directory;
+        const int current = directory.addGroup(0, QStringLiteral("総務部"), 1);
+        QStringList added;
+        int messageRuns = 0;
+        ImportHooks hooks;
+        hooks.groupAdded = [&added](int parentId, int groupId, const QString &name) {
+            added << QStringLiteral("%1>%2:%3").arg(parentId).arg(groupId).arg(name);
+        };
+        hooks.letMessagesRun = [&messageRuns]() { ++messageRuns; };
+
+        DirectoryStore store(directory.databasePath());
+        const int favorites = ImportFolder(store, root + u'/', current, ShortcutReading::ReadInternetShortcuts, hooks);
+        QVERIFY(favorites != 0);
+        QVERIFY(messageRuns > 0);
+
+        const QList<MemberRecord> top = store.membersUnder(favorites);
+        QCOMPARE(top.size(), 3);
+        QCOMPARE(top.at(0).name, QStringLiteral("Based"));
+        QCOMPARE(top.at(0).phoneNumber, QStringLiteral("http://base.jp/"));
+        QCOMPARE(top.at(1).name, QStringLiteral("Example"));
+        QCOMPARE(top.at(1).phoneNumber, QStringLiteral("http://example.jp/"));
+        // Capital ".URL" is no Internet shortcut for the import.
+        QCOMPARE(top.at(2).name, QStringLiteral("SITE.URL"));
+        QCOMPARE(top.at(2).phoneNumber, native(root + QStringLiteral("/SITE.URL")));
+        QCOMPARE((QList<int>{top.at(0).sortNumber, top.at(1).sortNumber, top.at(2).sortNumber}), (QList<int>{1, 2, 3}));
+
+        const QList<GroupRecord> subgroups = store.groupsUnder(favorites);
+        QCOMPARE(subgroups.size(), 2);
+        QCOMPARE(subgroups.at(0).name, QStringLiteral("Level1"));
+        QCOMPARE(subgroups.at(1).name, cp932::cutToBytes(Name31Bytes, 30));
+        QCOMPARE(subgroups.at(1).sortNumber, 2);
+
+        const int level1 = subgroups.at(0).id;
+        const QList<MemberRecord> links = store.membersUnder(level1);
+        QCOMPARE(links.size(), 1);
+        QCOMPARE(links.at(0).name, QStringLiteral("Tool"));
+        QCOMPARE(links.at(0).phoneNumber, native(root + QStringLiteral("/Level1/Tool.LNK")));
+
+        const QList<GroupRecord> level2 = store.groupsUnder(level1);
+        QCOMPARE(level2.size(), 2);
+        QCOMPARE(level2.at(0).name, QStringLiteral("Level2"));
+        QCOMPARE(level2.at(1).name, QStringLiteral("Level2b"));
+        QCOMPARE((QList<int>{level2.at(0).sortNumber, level2.at(1).sortNumber}), (QList<int>{1, 2}));
+        const QList<GroupRecord> level3 = store.groupsUnder(level2.at(0).id);
+        QCOMPARE(level3.size(), 1);
+        QCOMPARE(store.membersUnder(level3.at(0).id).at(0).phoneNumber, QStringLiteral("http://deep.jp/"));
+
+        QCOMPARE(added.size(), 6);
+        QCOMPARE(added.first(), QStringLiteral("%1>%2:Favorites").arg(current).arg(favorites));
+        QVERIFY(added.contains(QStringLiteral("%1>%2:%3").arg(favorites).arg(subgroups.at(1).id).arg(subgroups.at(1).name)));
+        // Depth first: a folder's whole tree is made before its next sibling.
+        QVERIFY(subgroups.at(1).id > level3.at(0).id);
+    }
+
+    void folderWhoseGroupFailsIsSkipped()
+    {
+        RecordingMessageService messages;
+        TestDirectory directory;
+        QTemporaryDir temporary;
+        writeFile(temporary.filePath(QStringLiteral("Tree/a.txt")), "a");
+        directory.execute(QStringLiteral("DROP TABLE tblGroup"));
+        directory.execute(QStringLiteral("CREATE TABLE tblGroup (ID INTEGER PRIMARY KEY, ParentID INTEGER, PersonalID TEXT,"
+                                         " Name TEXT CHECK (Name <> 'Tree'), PhoneNumber TEXT, FaxNumber TEXT,"
+                                         " SortNumber INTEGER, MemberSort INTEGER)"));
+        DirectoryStore store(directory.databasePath());
+        QCOMPARE(ImportFolder(store, temporary.filePath(QStringLiteral("Tree")), 0, ShortcutReading::FilePathsOnly), 0);
+        QCOMPARE(messages.count(), 1);
+        QCOMPARE(messages.last().text, QStringLiteral("グループ登録に失敗しました"));
+        QCOMPARE(store.countMembersUnder(0), 0);
+    }
+
+    void folderLinkedIntoItselfIsEnteredOnce()
+    {
+        QTemporaryDir temporary;
+        const QString root = temporary.filePath(QStringLiteral("Top"));
+        writeFile(root + QStringLiteral("/Sub/a.txt"), "a");
+        if (!QFile::link(root, root + QStringLiteral("/Sub/Back")))
+            QSKIP("no symbolic links here");
+        TestDirectory directory;
+        DirectoryStore store(directory.databasePath());
+        const int top = ImportFolder(store, root, 0, ShortcutReading::FilePathsOnly);
+        QVERIFY(top != 0);
+        QCOMPARE(store.allGroups().size(), 2);
+    }
+
+    void droppedTextBecomesOneMember()
+    {
+        TestDirectory directory;
+        const QString text = QStringLiteral("https://intra.example.jp/directory/phone?list=all");
+        DirectoryStore store(directory.databasePath());
+        const int member = ImportDroppedText(store, text, 0);
+        QCOMPARE(store.findMember(member)->name, text.left(30));
+        QCOMPARE(store.findMember(member)->phoneNumber, text);
+    }
+
+    void droppedFilesAndFoldersKeepTheirOrderAndPaths()
+    {
+        QTemporaryDir temporary;
+        writeFile(temporary.filePath(QStringLiteral("Site.url")), internetShortcut(QStringLiteral("http://example.jp/")));
+        writeFile(temporary.filePath(QStringLiteral("Editor.lnk")), "link");
+        writeFile(temporary.filePath(QStringLiteral("Folder/inner.txt")), "x");
+        TestDirectory directory;
+        const int current = directory.addGroup(0, QStringLiteral("総務部"), 1);
+        DirectoryStore store(directory.databasePath());
+        ImportDroppedPaths(store,
+                           {temporary.filePath(QStringLiteral("Site.url")), temporary.filePath(QStringLiteral("Folder")),
+                            temporary.filePath(QStringLiteral("Editor.lnk"))},
+                           current);
+        const QList<MemberRecord> members = store.membersUnder(current);
+        QCOMPARE(members.size(), 2);
+        // A dropped ".url" file is an ordinary file.
+        QCOMPARE(members.at(0).name, QStringLiteral("Site.url"));
+        QCOMPARE(members.at(0).phoneNumber, native(temporary.filePath(QStringLiteral("Site.url"))));
+        QCOMPARE(members.at(1).name, QStringLiteral("Editor"));
+        const QList<GroupRecord> groups = store.groupsUnder(current);
+        QCOMPARE(groups.size(), 1);
+        QCOMPARE(store.membersUnder(groups.at(0).id).at(0).name, QStringLiteral("inner.txt"));
+    }
+
+    void unreadableDropEndsTheImportKeepingWhatWasMade()
+    {
+        QTemporaryDir temporary;
+        writeFile(temporary.filePath(QStringLiteral("first.txt")), "x");
+        writeFile(temporary.filePath(QStringLiteral("last.txt")), "x");
+        TestDirectory directory;
+        DirectoryStore store(directory.databasePath());
+        QVERIFY_THROWS_EXCEPTION(DropImportError,
+                                 ImportDroppedPaths(store,
+                                                    {temporary.filePath(QStringLiteral("first.txt")),
+                                                     temporary.filePath(QStringLiteral("gone.txt")),
+                                                     temporary.filePath(QStringLiteral("last.txt"))},
+                                                    0));
+        QCOMPARE(store.countMembersUnder(0), 1);
+    }
+
+    void favoritesFolderIsTheFirstCandidateThatExists()
+    {
+        QTemporaryDir temporary;
+        QDir(temporary.path()).mkpath(QStringLiteral("second/Windows/Favorites"));
+        QDir(temporary.path()).mkpath(QStringLiteral("third/Favorites"));
+        writeFile(temporary.filePath(QStringLiteral("file/Favorites")), "not a folder");
+        const QString second = temporary.filePath(QStringLiteral("second/Windows/Favorites"));
+        QCOMPARE(findFavoritesFolder({temporary.filePath(QStringLiteral("first/Windows/Favorites")),
+                                      temporary.filePath(QStringLiteral("file/Favorites")), second + u'/',
+                                      temporary.filePath(QStringLiteral("third/Favorites"))}),
+                 native(second));
+        QCOMPARE(findFavoritesFolder({temporary.filePath(QStringLiteral("nothing"))}), QString());
+        // The platform's list ends with the home folder's Favorites.
+        QCOMPARE(favoritesCandidates().last(), QDir::home().filePath(QStringLiteral("Favorites")));
+    }
+};
+
+QTEST_GUILESS_MAIN(ImportTest)
+#include "test_import.moc"

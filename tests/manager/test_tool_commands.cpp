@@ -1,0 +1,279 @@
+#include "DirectoryStore.h"
+#include "RecordingMainWindow.h"
+#include "FavoritesLocator.h"
+#include "Program.h"
+#include "RecordingMessageService.h"
+#include "TestDirectory.h"
+#include "ToolCommands.h"
+#include "frmFind.h"
+#include "frmMessage.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QMimeData>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QUrl>
+
+namespace {
+
+void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+// The text of the please-wait window that is up, or empty.
+QString pleaseWaitText()
+{
+    for (QWidget *widget : QApplication::allWidgets())
+        if (auto *window = qobject_cast<frmMessage *>(widget); window && window->isVisible())
+            return window->lblPrompt()->text();
+    return QString();
+}
+
+bool sameRequest(const MessageRequest &request, const QString &text, const QString &title, MessageButtons buttons,
+                 MessageIcon icon)
+{
+    return request.text == text && request.title == title && request.buttons == buttons && request.icon == icon;
+}
+
+struct Fixture {
+    Fixture()
+    {
+        program().databasePath = directory.databasePath();
+        current = directory.addGroup(0, QStringLiteral("総務部"), 1);
+        main.AddNode(QStringLiteral("0G"), QStringLiteral("%1G").arg(current), QStringLiteral("総務部"));
+        main.addedNodes.clear();
+        main.parentId = current;
+    }
+    TestDirectory directory;
+    RecordingMessageService messages;
+    RecordingMainWindow main;
+    int current = 0;
+};
+
+} // namespace
+
+class ToolCommandsTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void cleanup()
+    {
+        setFavoritesCandidateProvider({});
+        program().databasePath.clear();
+    }
+
+    void searchOpensOneWindowOnlyWithADatabase()
+    {
+        RecordingMainWindow main;
+        program().databasePath.clear();
+        ToolCommands(main).mnuFind_Click();
+        QVERIFY(main.widget.findChildren<frmFind *>().isEmpty());
+
+        TestDirectory directory;
+        program().databasePath = directory.databasePath();
+        ToolCommands(main).mnuFind_Click();
+        ToolCommands(main).mnuFind_Click();
+        const QList<frmFind *> windows = main.widget.findChildren<frmFind *>();
+        QCOMPARE(windows.size(), 1);
+        QVERIFY(windows.first()->isVisible());
+        windows.first()->close();
+        QTRY_VERIFY(main.widget.findChildren<frmFind *>().isEmpty());
+        ToolCommands(main).mnuFind_Click();
+        QCOMPARE(main.widget.findChildren<frmFind *>().size(), 1);
+    }
+
+    void favoritesImportAsksFirst()
+    {
+        Fixture fixture;
+        bool looked = false;
+        setFavoritesCandidateProvider([&looked]() {
+            looked = true;
+            return QStringList();
+        });
+        fixture.messages.answerNext(MessageAnswer::No);
+        ToolCommands(fixture.main).mnuToolItem_Click(1);
+        QCOMPARE(fixture.messages.count(), 1);
+        QVERIFY(sameRequest(fixture.messages.last(),
+                            QStringLiteral("Internet Explorer のお気に入りを取込みます。(ver.4 以上)\r\nよろしいですか？"),
+                            QStringLiteral("Internet Explorerお気に入り取込み確認画面"), MessageButtons::YesNo,
+                            MessageIcon::Information));
+        QVERIFY(!looked);
+    }
+
+    void missingFavoritesAreReported()
+    {
+        Fixture fixture;
+        QTemporaryDir temporary;
+        bool disabledWhileLooking = false;
+        setFavoritesCandidateProvider([&]() {
+            disabledWhileLooking = !fixture.main.widget.isEnabled();
+            return QStringList{temporary.filePath(QStringLiteral("Windows/Favorites"))};
+        });
+        ToolCommands(fixture.main).mnuToolItem_Click(1);
+        QVERIFY(disabledWhileLooking);
+        QCOMPARE(fixture.messages.count(), 2);
+        QVERIFY(sameRequest(fixture.messages.last(), QStringLiteral("お気に入りが見つかりませんでした。\r\n"),
+                            QStringLiteral("お気に入り 検査結果"), MessageButtons::Ok, MessageIcon::Critical));
+        QVERIFY(fixture.main.widget.isEnabled());
+        QCOMPARE(DirectoryStore(fixture.directory.databasePath()).countGroupsUnder(fixture.current), 0);
+    }
+
+    void favoritesBecomeAGroupUnderTheCurrentGroup()
+    {
+        Fixture fixture;
+        QTemporaryDir temporary;
+        const QString favorites = temporary.filePath(QStringLiteral("Windows/Favorites"));
+        writeFile(favorites + QStringLiteral("/Portal.url"), "[InternetShortcut]\r\nURL=http://portal.example.jp/\r\n");
+        writeFile(favorites + QStringLiteral("/News.url"), "[InternetShortcut]\r\nURL=http://news.example.jp/\r\n");
+        writeFile(favorites + QStringLiteral("/Tools/Editor.lnk"), "link");
+        setFavoritesCandidateProvider([&]() { return QStringList{temporary.filePath(QStringLiteral("nothing")), favorites}; });
+        QString waitingText;
+        bool disabledWhileFilling = false;
+        fixture.main.onCreateMemberList = [&]() {
+            waitingText = pleaseWaitText();
+            disabledWhileFilling = !fixture.main.widget.isEnabled();
+        };
+        ToolCommands(fixture.main).mnuToolItem_Click(1);
+
+        QCOMPARE(waitingText, QStringLiteral("ただいま、お気に入りを取込み中です"));
+        QVERIFY(disabledWhileFilling);
+        QVERIFY(fixture.main.widget.isEnabled());
+        QCOMPARE(pleaseWaitText(), QString());
+        QCOMPARE(fixture.main.memberListFills, QList<int>{fixture.current});
+        QVERIFY(sameRequest(fixture.messages.last(), QStringLiteral("お気に入り取込みが終了しました。\r\n"),
+                            QStringLiteral("お気に入り取込み終了画面"), MessageButtons::Ok, MessageIcon::Information));
+
+        DirectoryStore store(fixture.directory.databasePath());
+        const QList<GroupRecord> groups = store.groupsUnder(fixture.current);
+        QCOMPARE(groups.size(), 1);
+        QCOMPARE(groups.first().name, QStringLiteral("お気に入り"));
+        const QString key = QStringLiteral("%1G").arg(groups.first().id);
+        QCOMPARE(fixture.main.nodes.value(key).text, QStringLiteral("お気に入り"));
+        QCOMPARE(fixture.main.nodes.value(key).parentKey, QStringLiteral("%1G").arg(fixture.current));
+        const QList<MemberRecord> members = store.membersUnder(groups.first().id);
+        QCOMPARE(members.size(), 2);
+        QCOMPARE(members.at(0).phoneNumber, QStringLiteral("http://news.example.jp/"));
+        QCOMPARE(members.at(1).phoneNumber, QStringLiteral("http://portal.example.jp/"));
+        const QList<GroupRecord> tools = store.groupsUnder(groups.first().id);
+        QCOMPARE(tools.size(), 1);
+        QCOMPARE(fixture.main.nodes.value(QStringLiteral("%1G").arg(tools.first().id)).text, QStringLiteral("Tools"));
+        QCOMPARE(store.membersUnder(tools.first().id).first().phoneNumber,
+                 QDir::toNativeSeparators(favorites + QStringLiteral("/Tools/Editor.lnk")));
+    }
+
+    void failedFavoritesGroupLeavesTheRootAlone()
+    {
+        Fixture fixture;
+        QTemporaryDir temporary;
+        const QString favorites = temporary.filePath(QStringLiteral("Favorites"));
+        writeFile(favorites + QStringLiteral("/a.url"), "URL=x");
+        setFavoritesCandidateProvider([&]() { return QStringList{favorites}; });
+        fixture.main.parentId = 0;
+        fixture.directory.execute(QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON tblGroup "
+                                                 "BEGIN SELECT RAISE(ABORT, 'refused'); END"));
+        ToolCommands(fixture.main).mnuToolItem_Click(1);
+        QCOMPARE(fixture.main.nodes.value(QStringLiteral("0G")).text, QStringLiteral("ﾏｲﾌﾞｯｸ"));
+        QCOMPARE(fixture.messages.requests().at(1).text, QStringLiteral("グループ登録に失敗しました"));
+        QCOMPARE(DirectoryStore(fixture.directory.databasePath()).countMembersUnder(0), 0);
+    }
+
+    void cleanupAsksShowsThePleaseWaitWindowAndEnds()
+    {
+        Fixture fixture;
+        fixture.directory.execute(QStringLiteral("INSERT INTO tblGroup (ID, ParentID, Name, SortNumber) VALUES (50, 49, 'x', 1)"));
+        fixture.directory.addMember(50, QStringLiteral("lost"));
+        fixture.directory.addMember(0, QStringLiteral("kept"));
+
+        fixture.messages.answerNext(MessageAnswer::No);
+        ToolCommands(fixture.main).mnuToolItem_Click(2);
+        QVERIFY(sameRequest(fixture.messages.last(), QStringLiteral("登録ミスデータを削除します。\r\nよろしいですか？"),
+                            QStringLiteral("登録ミスデータ削除確認画面"), MessageButtons::YesNo,
+                            MessageIcon::Information));
+        QVERIFY(DirectoryStore(fixture.directory.databasePath()).findGroup(50).has_value());
+
+        ToolCommands(fixture.main).mnuToolItem_Click(2);
+        QCOMPARE(fixture.messages.count(), 3);
+        QVERIFY(sameRequest(fixture.messages.last(), QStringLiteral("登録ミスデータの削除が終了しました。\r\n"),
+                            QStringLiteral("登録ミスデータ削除終了画面"), MessageButtons::Ok, MessageIcon::Information));
+        DirectoryStore store(fixture.directory.databasePath());
+        QVERIFY(!store.findGroup(50).has_value());
+        QVERIFY(store.findGroup(fixture.current).has_value());
+        QCOMPARE(store.countMembersUnder(50), 0);
+        QCOMPARE(store.countMembersUnder(0), 1);
+        QVERIFY(fixture.main.widget.isEnabled());
+        // The main window is not refreshed after the cleanup.
+        QVERIFY(fixture.main.memberListFills.isEmpty());
+    }
+
+    void cleanupOfAMissingDatabaseReportsIt()
+    {
+        Fixture fixture;
+        program().databasePath = fixture.directory.filePath(QStringLiteral("gone.mdb"));
+        ToolCommands(fixture.main).mnuToolItem_Click(2);
+        QCOMPARE(fixture.messages.last().title, QStringLiteral("ﾃﾞｰﾀﾍﾞｰｽｵｰﾌﾟﾝｴﾗｰ"));
+        QVERIFY(fixture.main.widget.isEnabled());
+    }
+
+    void droppedTextBecomesAMemberOfTheCurrentGroup()
+    {
+        Fixture fixture;
+        QMimeData data;
+        data.setText(QStringLiteral("内線表の見方は総務部の掲示板をご覧ください（2024年版）"));
+        QVERIFY(ToolCommands::canImportDrop(data));
+        ToolCommands(fixture.main).importDrop(data);
+        const QList<MemberRecord> members = DirectoryStore(fixture.directory.databasePath()).membersUnder(fixture.current);
+        QCOMPARE(members.size(), 1);
+        QCOMPARE(members.first().name, QStringLiteral("内線表の見方は総務部の掲示板を"));
+        QCOMPARE(members.first().phoneNumber, data.text());
+        QCOMPARE(fixture.main.memberListFills, QList<int>{fixture.current});
+    }
+
+    void droppedFilesAndFoldersAreImported()
+    {
+        Fixture fixture;
+        QTemporaryDir temporary;
+        writeFile(temporary.filePath(QStringLiteral("Manual.pdf")), "pdf");
+        writeFile(temporary.filePath(QStringLiteral("Shared/Sub/readme.txt")), "text");
+        QMimeData data;
+        data.setUrls({QUrl::fromLocalFile(temporary.filePath(QStringLiteral("Shared"))),
+                      QUrl::fromLocalFile(temporary.filePath(QStringLiteral("Manual.pdf")))});
+        // File managers offer the paths as text too.
+        data.setText(temporary.filePath(QStringLiteral("Shared")));
+        QString waitingText;
+        fixture.main.onCreateMemberList = [&]() { waitingText = pleaseWaitText(); };
+        ToolCommands(fixture.main).importDrop(data);
+        QCOMPARE(waitingText, QStringLiteral("ただいまファイルを登録中です"));
+        DirectoryStore store(fixture.directory.databasePath());
+        QCOMPARE(store.membersUnder(fixture.current).size(), 1);
+        QCOMPARE(store.membersUnder(fixture.current).first().name, QStringLiteral("Manual.pdf"));
+        const QList<GroupRecord> shared = store.groupsUnder(fixture.current);
+        QCOMPARE(shared.size(), 1);
+        QCOMPARE(fixture.main.addedNodes.size(), 2);
+        QCOMPARE(fixture.main.addedNodes.first(),
+                 QStringLiteral("%1G>%2G:Shared").arg(fixture.current).arg(shared.first().id));
+        QVERIFY(fixture.main.widget.isEnabled());
+        QCOMPARE(pleaseWaitText(), QString());
+    }
+
+    void dropWithoutADatabaseChangesNothing()
+    {
+        RecordingMainWindow main;
+        program().databasePath.clear();
+        QMimeData data;
+        data.setText(QStringLiteral("text"));
+        ToolCommands(main).importDrop(data);
+        QVERIFY(main.memberListFills.isEmpty());
+        QMimeData nothing;
+        QVERIFY(!ToolCommands::canImportDrop(nothing));
+    }
+};
+
+QTEST_MAIN(ToolCommandsTest)
+#include "test_tool_commands.moc"

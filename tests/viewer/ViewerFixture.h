@@ -1,0 +1,45 @@
+#pragma once
+
+#include "MemoAge.h"
+#include "Program.h"
+#include "TestDirectory.h"
+#include "Twips.h"
+#include "ViewerScreen.h"
+#include "frmMenu.h"
+
+#include <QApplication>
+#include <QWidget>
+
+// A fixed screen, a fixed clock and a fresh directory for each viewer test.
+inline const QDateTime FixedNow(QDate(2024, 5, 10), QTime(9, 0));
+inline const QRect FixedScreen(0, 0, 1024, 600); // 9000 twips high at 96 DPI
+
+inline void fixViewerWorld()
+{
+    twips::overrideDpi(96);
+    setViewerScreenForTesting(FixedScreen);
+    setViewerClock([] { return FixedNow; });
+    program().applicationTitle = QStringLiteral("Kobaru ver.1.0.2");
+}
+
+inline QList<frmMenu *> openMenus()
+{
+    QList<frmMenu *> menus;
+    for (QWidget *widget : QApplication::topLevelWidgets())
+        if (auto *menu = qobject_cast<frmMenu *>(widget); menu && menu->isVisible())
+            menus.append(menu);
+    return menus;
+}
+
+inline MemberRecord memberWithMemo(int parentId, const QString &name, const QString &number, const QString &memo,
+                                   const QDateTime &written, int sortNumber = 0)
+{
+    MemberRecord member;
+    member.parentId = parentId;
+    member.name = name;
+    member.phoneNumber = number;
+    member.memo = memo;
+    member.dateWritingMemo = written;
+    member.sortNumber = sortNumber;
+    return member;
+}

@@ -1,0 +1,369 @@
+// The viewer's rules that need no window: links, memo ages, the menu
+// windows' sizes and sides, the settings file and the search order.
+#include "Cp932.h"
+#include "DirectoryStore.h"
+#include "LinkOpening.h"
+#include "MemoAge.h"
+#include "MenuLayoutRules.h"
+#include "Program.h"
+#include "RecordingMessageService.h"
+#include "RecordingShellOpener.h"
+#include "Settings.h"
+#include "ShellOpener.h"
+#include "TestDirectory.h"
+#include "ViewerSearch.h"
+#include "ViewerSettings.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+class ViewerLogicTest : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase() { program().applicationTitle = QStringLiteral("Kobaru ver.1.0.2"); }
+
+    void linksOpenOnlyForTheLeftButtonWithShiftAlone_data()
+    {
+        QTest::addColumn<int>("button");
+        QTest::addColumn<int>("shift");
+        QTest::addColumn<QString>("target");
+        QTest::addColumn<int>("openerResult");
+        QTest::addColumn<QString>("opened");   // empty: the opener is not asked
+        QTest::addColumn<int>("result");
+        QTest::addColumn<QString>("message");  // empty: no message box
+
+        const int ok = ShellOpener::OpenSucceeded;
+        const int failed = ShellOpener::OpenFailed;
+        QTest::newRow("bare address gets mailto") << 1 << 1 << "taro@example.jp" << ok << "mailto:taro@example.jp" << ok << "";
+        QTest::newRow("capitals and digits") << 1 << 1 << "T.Sato9@EXAMPLE.JP" << ok << "mailto:T.Sato9@EXAMPLE.JP" << ok << "";
+        QTest::newRow("underscore keeps it") << 1 << 1 << "taro_y@example.jp" << failed << "taro_y@example.jp" << 0 << "";
+        QTest::newRow("hyphen keeps it") << 1 << 1 << "taro@ex-ample.jp" << failed << "taro@ex-ample.jp" << 0 << "";
+        QTest::newRow("full-width keeps it") << 1 << 1 << "太郎@example.jp" << failed << "太郎@example.jp" << 0 << "";
+        QTest::newRow("leading at keeps it") << 1 << 1 << "@example.jp" << failed << "@example.jp" << 0 << "";
+        QTest::newRow("two ats shown then opened unchanged")
+            << 1 << 1 << "a@b@example.jp" << failed << "a@b@example.jp" << 0 << "a@b@example.jp";
+        QTest::newRow("mailto in any case not prefixed") << 1 << 1 << "MailTo:a@b.jp" << ok << "MailTo:a@b.jp" << ok << "";
+        QTest::newRow("web address") << 1 << 1 << "http://intra.example.jp/" << ok << "http://intra.example.jp/" << ok << "";
+        QTest::newRow("extension number fails") << 1 << 1 << "1234" << failed << "1234" << 0 << "";
+        QTest::newRow("a blank fails") << 1 << 1 << " " << failed << " " << 0 << "";
+        QTest::newRow("empty never asks") << 1 << 1 << "" << ok << "" << 0 << "";
+        QTest::newRow("no shift never asks") << 1 << 0 << "http://x.jp/" << ok << "" << 0 << "";
+        QTest::newRow("shift with ctrl never asks") << 1 << 3 << "http://x.jp/" << ok << "" << 0 << "";
+        QTest::newRow("right button never asks") << 2 << 1 << "http://x.jp/" << ok << "" << 0 << "";
+        QTest::newRow("result 32 counts as failure") << 1 << 1 << "http://x.jp/" << 32 << "http://x.jp/" << 0 << "";
+    }
+    void linksOpenOnlyForTheLeftButtonWithShiftAlone()
+    {
+        QFETCH(int, button);
+        QFETCH(int, shift);
+        QFETCH(QString, target);
+        QFETCH(int, openerResult);
+        QFETCH(QString, opened);
+        QFETCH(int, result);
+        QFETCH(QString, message);
+        RecordingMessageService messages;
+        RecordingShellOpener opener;
+        opener.result = openerResult;
+        QCOMPARE(OpenLink(button, shift, target), result);
+        QCOMPARE(opener.opened, opened.isEmpty() ? QStringList() : QStringList{opened});
+        if (message.isEmpty()) {
+            QCOMPARE(messages.count(), 0);
+        } else {
+            QCOMPARE(messages.count(), 1);
+            QCOMPARE(messages.last().text, message);
+            QCOMPARE(messages.last().title, QStringLiteral("Kobaru ver.1.0.2"));
+            QCOMPARE(messages.last().icon, MessageIcon::None);
+        }
+    }
+
+    void desktopOpenerRefusesWhatIsNoAddress_data()
+    {
+        QTest::addColumn<QString>("target");
+        QTest::addColumn<QString>("url");
+        QTest::newRow("extension") << "1234" << "";
+        QTest::newRow("blank") << " " << "";
+        QTest::newRow("www") << "www.example.jp" << "http://www.example.jp";
+        QTest::newRow("mailto") << "mailto:a@b.jp" << "mailto:a@b.jp";
+    }
+    void desktopOpenerRefusesWhatIsNoAddress()
+    {
+        QFETCH(QString, target);
+        QFETCH(QString, url);
+        QCOMPARE(desktopTargetFor(target).toString(), url);
+    }
+
+    void numbersThatAreLinks_data()
+    {
+        QTest::addColumn<QString>("number");
+        QTest::addColumn<bool>("link");
+        QTest::newRow("web") << "http://intra/" << true;
+        QTest::newRow("web inside") << "社内 http://intra/" << true;
+        QTest::newRow("www") << "www.example.jp" << true;
+        QTest::newRow("mailto") << "mailto:a@b.jp" << true;
+        QTest::newRow("capital HTTP is no link") << "HTTP://intra/" << false;
+        QTest::newRow("bare address is no link") << "a@b.jp" << false;
+        QTest::newRow("extension") << "1234" << false;
+        QTest::newRow("empty") << "" << false;
+    }
+    void numbersThatAreLinks()
+    {
+        QFETCH(QString, number);
+        QFETCH(bool, link);
+        QCOMPARE(isLinkNumber(number), link);
+    }
+
+    void existingFileIsALinkButAFolderIsNot()
+    {
+        QTemporaryDir folder;
+        const QString file = folder.filePath(QStringLiteral("内線表.pdf"));
+        QFile(file).open(QIODevice::WriteOnly);
+        QVERIFY(isLinkNumber(file));
+        QVERIFY(!isLinkNumber(folder.path()));
+    }
+
+    void memoIconFollowsDayBoundaries_data()
+    {
+        QTest::addColumn<QDateTime>("written");
+        QTest::addColumn<int>("icon");
+        const QDate today(2024, 5, 10);
+        QTest::newRow("today") << QDateTime(today, QTime(0, 0)) << int(MemoIcon::Blue);
+        QTest::newRow("late two days ago") << QDateTime(today.addDays(-2), QTime(23, 59)) << int(MemoIcon::Blue);
+        QTest::newRow("just before midnight three days ago")
+            << QDateTime(today.addDays(-3), QTime(23, 59, 59)) << int(MemoIcon::Yellow);
+        QTest::newRow("six days") << QDateTime(today.addDays(-6), QTime(8, 0)) << int(MemoIcon::Yellow);
+        QTest::newRow("seven days") << QDateTime(today.addDays(-7), QTime(23, 0)) << int(MemoIcon::Red);
+        QTest::newRow("a year") << QDateTime(today.addYears(-1), QTime(12, 0)) << int(MemoIcon::Red);
+        QTest::newRow("missing date counts as old") << QDateTime() << int(MemoIcon::Red);
+        QTest::newRow("a date in the future") << QDateTime(today.addDays(2), QTime(9, 0)) << int(MemoIcon::Blue);
+    }
+    void memoIconFollowsDayBoundaries()
+    {
+        QFETCH(QDateTime, written);
+        QFETCH(int, icon);
+        const QDateTime now(QDate(2024, 5, 10), QTime(0, 0, 1));
+        QCOMPARE(int(memoIconFor(written, now)), icon);
+    }
+
+    void clockCanBeReplaced()
+    {
+        const QDateTime fixed(QDate(2001, 2, 3), QTime(4, 5, 6));
+        setViewerClock([fixed] { return fixed; });
+        QCOMPARE(viewerNow(), fixed);
+        setViewerClock({});
+        QVERIFY(viewerNow().date().year() > 2020);
+    }
+
+    void columnsFollowTheByteCounts_data()
+    {
+        QTest::addColumn<int>("nameBytes");
+        QTest::addColumn<int>("numberBytes");
+        QTest::addColumn<int>("numberLeft");
+        QTest::addColumn<int>("windowWidth");
+        QTest::newRow("narrow gets the minimum") << 4 << 0 << 750 << 1500;
+        QTest::newRow("just above the minimum") << 8 << 1 << 1150 << 1600;
+        QTest::newRow("names and numbers") << 20 << 15 << 2350 << 4200;
+    }
+    void columnsFollowTheByteCounts()
+    {
+        QFETCH(int, nameBytes);
+        QFETCH(int, numberBytes);
+        QFETCH(int, numberLeft);
+        QFETCH(int, windowWidth);
+        const menu::Columns columns = menu::columnsFor(nameBytes, numberBytes);
+        QCOMPARE(columns.nameLeft, 300);
+        QCOMPARE(columns.nameWidth, 100 * nameBytes + 50);
+        QCOMPARE(columns.numberLeft, numberLeft);
+        QCOMPARE(columns.parentLeft, numberLeft + 100 * numberBytes + 50);
+        QCOMPARE(columns.windowWidth, windowWidth);
+    }
+
+    void numberColumnCountsAtMostFifteenBytes()
+    {
+        const menu::ItemSize bytes = menu::columnBytes({}, 1, {6, 20}, 0, {});
+        QCOMPARE(bytes.numberBytes, 15);
+        QCOMPARE(menu::columnsFor(bytes.nameBytes, bytes.numberBytes).numberWidth, 1550);
+    }
+
+    void phoneLinesCountOnlyWithoutMemberRows()
+    {
+        const menu::PhoneLines lines = menu::phoneLinesFor(false, QStringLiteral("03-1234-5678"), QString());
+        QCOMPARE(lines.size.nameBytes, 19);
+        QCOMPARE(menu::columnBytes(lines.size, 0, {}, 1, {4, 1}).nameBytes, 19);
+        QCOMPARE(menu::columnBytes(lines.size, 1, {4, 4}, 1, {4, 1}).nameBytes, 4);
+    }
+
+    void phoneLinesCloseUpWhenEmpty_data()
+    {
+        QTest::addColumn<QString>("phone");
+        QTest::addColumn<QString>("fax");
+        QTest::addColumn<int>("faxTop");
+        QTest::addColumn<int>("rowsTop");
+        QTest::addColumn<int>("visible");
+        QTest::newRow("both") << "100" << "200" << 225 << 450 << 2;
+        QTest::newRow("telephone only") << "100" << "" << 225 << 225 << 1;
+        QTest::newRow("fax only") << "" << "200" << 0 << 225 << 1;
+        QTest::newRow("neither") << "" << "" << 0 << 0 << 0;
+    }
+    void phoneLinesCloseUpWhenEmpty()
+    {
+        QFETCH(QString, phone);
+        QFETCH(QString, fax);
+        QFETCH(int, faxTop);
+        QFETCH(int, rowsTop);
+        QFETCH(int, visible);
+        const menu::PhoneLines lines = menu::phoneLinesFor(false, phone, fax);
+        QCOMPARE(lines.phoneText, QStringLiteral("   TEL:") + phone);
+        QCOMPARE(lines.faxText, QStringLiteral("   FAX:") + fax);
+        QCOMPARE(lines.faxTop, faxTop);
+        QCOMPARE(lines.rowsTop(), rowsTop);
+        QCOMPARE(lines.visibleCount(), visible);
+    }
+
+    void rootHasNoPhoneLines()
+    {
+        const menu::PhoneLines lines = menu::phoneLinesFor(true, QStringLiteral("1"), QStringLiteral("2"));
+        QCOMPARE(lines.visibleCount(), 0);
+        QCOMPARE(lines.rowsTop(), 0);
+        QCOMPARE(lines.size.nameBytes, 0);
+    }
+
+    void heightAddsRowsUntilTheScreenIsFull_data()
+    {
+        QTest::addColumn<bool>("root");
+        QTest::addColumn<int>("lines");
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<int>("height");
+        QTest::addColumn<bool>("markers");
+        QTest::addColumn<int>("lowerMarkerTop");
+        // A screen 9000 twips high: submenus stop below 8000 twips.
+        QTest::newRow("root") << true << 0 << 3 << 775 << false << 0;
+        QTest::newRow("root has at least 350") << true << 0 << 1 << 350 << false << 0;
+        QTest::newRow("empty submenu") << false << 0 << 0 << 350 << false << 0;
+        QTest::newRow("submenu with two lines") << false << 2 << 4 << 1430 << false << 0;
+        QTest::newRow("submenu that just fits") << false << 0 << 35 << 7955 << false << 0;
+        QTest::newRow("tall submenu") << false << 0 << 40 << 7965 << true << 225 * 34;
+        QTest::newRow("tall submenu with lines") << false << 2 << 40 << 7965 << true << 450 + 225 * 32;
+        QTest::newRow("tall root is not cut") << true << 0 << 40 << 9100 << false << 0;
+    }
+    void heightAddsRowsUntilTheScreenIsFull()
+    {
+        QFETCH(bool, root);
+        QFETCH(int, lines);
+        QFETCH(int, rows);
+        QFETCH(int, height);
+        QFETCH(bool, markers);
+        QFETCH(int, lowerMarkerTop);
+        const menu::Height result = menu::heightFor(root, lines, 225 * lines, rows, 9000);
+        QCOMPARE(result.height, height);
+        QCOMPARE(result.markers, markers);
+        if (markers) {
+            QCOMPARE(result.upperMarkerTop, 225 * lines);
+            QCOMPARE(result.lowerMarkerTop, lowerMarkerTop);
+        }
+    }
+
+    void windowsNearTheBottomMoveUp()
+    {
+        QCOMPARE(menu::clampedTop(1000, 2000, 9000), 1000);
+        QCOMPARE(menu::clampedTop(7000, 2000, 9000), 6500);
+    }
+
+    void cascadeTurnsAtTheScreenEdges_data()
+    {
+        QTest::addColumn<bool>("inherited");
+        QTest::addColumn<int>("left");
+        QTest::addColumn<int>("width");
+        QTest::addColumn<bool>("side");
+        QTest::newRow("room on the right") << true << 500 << 100 << true;
+        QTest::newRow("right edge turns left") << true << 950 << 100 << false;
+        QTest::newRow("left stays left with room") << false << 500 << 100 << false;
+        QTest::newRow("left edge turns right") << false << 80 << 100 << true;
+        QTest::newRow("no room on either side goes right") << true << 950 << 1000 << true;
+    }
+    void cascadeTurnsAtTheScreenEdges()
+    {
+        QFETCH(bool, inherited);
+        QFETCH(int, left);
+        QFETCH(int, width);
+        QFETCH(bool, side);
+        QCOMPARE(menu::showSideFor(inherited, left, width, 1024), side);
+    }
+
+    void mainBarStaysOnASmallScreen()
+    {
+        QCOMPARE(menu::mainBarOffset(1024, 280), 62);
+        QCOMPARE(menu::mainBarOffset(200, 280), 0);
+    }
+
+    void settingsFileHoldsExactlyOneLine_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::newRow("japanese path") << QStringLiteral("/共有/電話帳.mdb");
+        QTest::newRow("blanks at the end kept") << QStringLiteral("/data/a.mdb  ");
+        QTest::newRow("empty path") << QString();
+    }
+    void settingsFileHoldsExactlyOneLine()
+    {
+        QFETCH(QString, path);
+        QTemporaryDir folder;
+        QFile old(SettingsFilePath(folder.path()));
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write("DatabaseFile=/old.mdb\r\nOther=1\r\n");
+        old.close();
+        QVERIFY(writeDatabaseSetting(folder.path(), path));
+        QFile file(SettingsFilePath(folder.path()));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), QByteArray("DatabaseFile=") + cp932::encode(path) + QByteArray("\r\n"));
+    }
+
+    void missingFolderReportsFailure()
+    {
+        QTemporaryDir folder;
+        QVERIFY(!writeDatabaseSetting(folder.filePath(QStringLiteral("gone")), QStringLiteral("/a.mdb")));
+    }
+
+    void unwritableFolderKeepsTheOldSettings()
+    {
+        QTemporaryDir folder;
+        QFile old(SettingsFilePath(folder.path()));
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write("DatabaseFile=/old.mdb\r\n");
+        old.close();
+        QFile::setPermissions(folder.path(), QFile::ReadOwner | QFile::ExeOwner);
+        const bool written = writeDatabaseSetting(folder.path(), QStringLiteral("/new.mdb"));
+        QFile::setPermissions(folder.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        if (written)
+            QSKIP("the folder stays writable for this user (root)");
+        QFile file(SettingsFilePath(folder.path()));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), QByteArray("DatabaseFile=/old.mdb\r\n"));
+    }
+
+    void searchListsRootMembersFirstWithoutAGroupName()
+    {
+        TestDirectory directory;
+        const int sales = directory.addGroup(0, QStringLiteral("営業部"));
+        const int inGroup = directory.addMember(sales, QStringLiteral("佐藤花子"), QStringLiteral("2001"));
+        const int atRoot = directory.addMember(0, QStringLiteral("佐藤一郎"), QStringLiteral("1001"));
+        directory.addMember(sales, QStringLiteral("鈴木"), QStringLiteral("2002"));
+        // A real group named like the root stays a real group.
+        const int lookalike = directory.addGroup(0, QStringLiteral("ﾏｲﾌﾞｯｸ"));
+        const int inLookalike = directory.addMember(lookalike, QStringLiteral("佐藤三郎"), QStringLiteral("3001"));
+        DirectoryStore store(directory.databasePath());
+        const QList<MemberSearchHit> hits = searchMembersForViewer(store, QStringLiteral("佐藤"));
+        QCOMPARE(hits.size(), 3);
+        QCOMPARE(hits.at(0).id, atRoot);
+        QCOMPARE(hits.at(0).groupName, QString());
+        QCOMPARE(hits.at(0).phoneNumber, QStringLiteral("1001"));
+        QList<int> rest{hits.at(1).id, hits.at(2).id};
+        std::sort(rest.begin(), rest.end());
+        QCOMPARE(rest, (QList<int>{inGroup, inLookalike}));
+        for (int i = 1; i < 3; ++i)
+            QCOMPARE(hits.at(i).groupName, hits.at(i).id == inGroup ? QStringLiteral("営業部") : QStringLiteral("ﾏｲﾌﾞｯｸ"));
+    }
+};
+
+QTEST_GUILESS_MAIN(ViewerLogicTest)
+#include "test_viewer_logic.moc"

@@ -1,0 +1,371 @@
+// The main bar, the memo window and the search window of the viewer.
+#include "Cp932.h"
+#include "DirectoryStore.h"
+#include "RecordingMessageService.h"
+#include "RecordingShellOpener.h"
+#include "Settings.h"
+#include "ViewerFixture.h"
+#include "ViewerSource.h"
+#include "frmFind.h"
+#include "frmMain.h"
+#include "frmMemo.h"
+#include "frmSource.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include <memory>
+
+class ViewerWindowsTest : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<TestDirectory> directory;
+    QString previousFolder;
+
+    static QStringList rows(QListWidget *list)
+    {
+        QStringList texts;
+        for (int i = 0; i < list->count(); ++i)
+            texts << list->item(i)->text();
+        return texts;
+    }
+
+    static QWidget *nextTabStop(QWidget *widget)
+    {
+        QWidget *next = widget->nextInFocusChain();
+        while (next != widget && !(next->focusPolicy() & Qt::TabFocus))
+            next = next->nextInFocusChain();
+        return next;
+    }
+
+private Q_SLOTS:
+    void initTestCase() { fixViewerWorld(); }
+
+    void init()
+    {
+        directory = std::make_unique<TestDirectory>();
+        program().databasePath = directory->databasePath();
+        program().programFolder = directory->folder();
+        previousFolder = QDir::currentPath();
+        QDir::setCurrent(directory->folder());
+    }
+
+    void cleanup()
+    {
+        frmMemo::setTestDriver({});
+        QDir::setCurrent(previousFolder);
+        directory.reset();
+    }
+
+    void startingWithoutSettingsGreysBrowsingAndSearch()
+    {
+        RecordingMessageService messages;
+        frmMain main;
+        main.startUp();
+        QCOMPARE(messages.count(), 1);
+        QCOMPARE(messages.last().text, QStringLiteral("Phone.ini ファイルが見つかりませんでした"));
+        QVERIFY(!main.mnu0Group->isEnabled());
+        QVERIFY(!main.mnuFind->isEnabled());
+        QVERIFY(main.mnuToolItem1->isEnabled());
+        QVERIFY(main.mnuHelpItem0->isEnabled());
+        QCOMPARE(main.windowTitle(), QStringLiteral("Kobaru ver.1.0.2"));
+        // A twelfth of the free room from the corner of a 1024 by 600 screen.
+        QCOMPARE(main.pos(), QPoint((1024 - 280) / 12, (600 - 47) / 12));
+    }
+
+    void startingWithSettingsTakesTheDatabase()
+    {
+        QFile file(SettingsFilePath(directory->folder()));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("DatabaseFile=/elsewhere/a.mdb\r\n");
+        file.close();
+        RecordingMessageService messages;
+        frmMain main;
+        main.startUp();
+        QCOMPARE(messages.count(), 0);
+        QCOMPARE(program().databasePath, QStringLiteral("/elsewhere/a.mdb"));
+        QVERIFY(main.mnu0Group->isEnabled());
+        QVERIFY(main.mnuFind->isEnabled());
+    }
+
+    void menuBarHoldsTheCommands()
+    {
+        frmMain main;
+        QCOMPARE(main.mnu0Group->text(), QStringLiteral("番号一覧"));
+        QCOMPARE(main.mnuBlank->text(), QStringLiteral("      "));
+        QCOMPARE(main.mnuFind->text(), QStringLiteral("検索(&F)"));
+        QCOMPARE(main.mnuToolItem1->text(), QStringLiteral("ﾃﾞｰﾀﾍﾞｰｽ設定(&D)"));
+        QCOMPARE(main.mnuHelpItem0->text(), QStringLiteral("目次(&C)"));
+        QCOMPARE(main.mnuHelpItem0->shortcut(), QKeySequence(Qt::Key_F1));
+        QCOMPARE(main.mnuHelpItem1->text(), QStringLiteral("ﾊﾞｰｼﾞｮﾝ情報(&A)"));
+    }
+
+    void helpAndVersion()
+    {
+        RecordingShellOpener opener;
+        RecordingMessageService messages;
+        frmMain main;
+        main.mnuHelpItem0->trigger();
+        QCOMPARE(opener.opened, QStringList{directory->folder() + QDir::separator() + QStringLiteral("Phone.hlp")});
+        main.mnuHelpItem1->trigger();
+        QCOMPARE(messages.last().text, QStringLiteral("Kobaru ver.1.0.2"));
+        QCOMPARE(messages.last().title, QStringLiteral("ﾊﾞｰｼﾞｮﾝ情報"));
+        QCOMPARE(messages.last().icon, MessageIcon::None);
+    }
+
+    void closingTheBarClosesTheSearchWindow()
+    {
+        frmMain main;
+        main.show();
+        main.mnuFind->trigger();
+        frmFind *find = main.findChild<frmFind *>();
+        QVERIFY(find && find->isVisible());
+        main.close();
+        QVERIFY(!find->isVisible());
+    }
+
+    void choosingADatabaseWritesTheSettingsAndEnablesTheMenus_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::newRow("a path") << QStringLiteral("/共有/電話帳.mdb");
+        QTest::newRow("empty") << QString();
+    }
+    void choosingADatabaseWritesTheSettingsAndEnablesTheMenus()
+    {
+        QFETCH(QString, typed);
+        RecordingMessageService messages;
+        frmMain main;
+        main.startUp(); // no Phone.ini yet: the two menus start greyed
+        QVERIFY(!main.mnu0Group->isEnabled());
+        program().databasePath = QStringLiteral("/before.mdb");
+        QString caption;
+        QString preset;
+        frmSource::setTestDriver([&](frmSource &chooser) {
+            caption = chooser.windowTitle();
+            preset = chooser.txtSource()->text();
+            chooser.txtSource()->setText(typed);
+            chooser.cmdForm(0)->click();
+        });
+        main.mnuToolItem1->trigger();
+        frmSource::setTestDriver({});
+        QCOMPARE(caption, QStringLiteral("ファイル選択"));
+        QCOMPARE(preset, QStringLiteral("/before.mdb"));
+        QCOMPARE(program().databasePath, typed);
+        QFile file(SettingsFilePath(directory->folder()));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), QByteArray("DatabaseFile=") + cp932::encode(typed) + QByteArray("\r\n"));
+        QVERIFY(main.mnu0Group->isEnabled());
+        QVERIFY(main.mnuFind->isEnabled());
+    }
+
+    void closingTheChooserLeavesTheSettingsAlone()
+    {
+        QFile file(SettingsFilePath(directory->folder()));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("DatabaseFile=/old.mdb\r\n");
+        file.close();
+        frmMain main;
+        main.startUp();
+        frmSource::setTestDriver([](frmSource &chooser) {
+            chooser.txtSource()->setText(QStringLiteral("/typed.mdb"));
+            chooser.cmdForm(1)->click();
+        });
+        main.mnuToolItem1->trigger();
+        frmSource::setTestDriver({});
+        QCOMPARE(program().databasePath, QStringLiteral("/old.mdb"));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), QByteArray("DatabaseFile=/old.mdb\r\n"));
+    }
+
+    void writeSettingsTakesThePathEvenWhenTheFileCannotBeWritten()
+    {
+        RecordingMessageService messages;
+        program().programFolder = directory->filePath(QStringLiteral("gone"));
+        WriteSettings(QStringLiteral("/new.mdb"));
+        QCOMPARE(program().databasePath, QStringLiteral("/new.mdb"));
+        QCOMPARE(messages.count(), 1);
+        QCOMPARE(messages.last().text, QStringLiteral("設定ファイル Phone.ini を保存できませんでした。\r\n"
+                                                      "選んだﾃﾞｰﾀﾍﾞｰｽは今回の実行中だけ使います。"));
+        QCOMPARE(messages.last().title, QStringLiteral("設定保存エラー"));
+    }
+
+    void memoWindowLayout()
+    {
+        const int id = directory->addMember(memberWithMemo(0, QStringLiteral("山田"), QStringLiteral("1234"),
+                                                           QStringLiteral("メモ"), FixedNow));
+        frmMemo memo;
+        QCOMPARE(memo.SetMember(id), QStringLiteral(" %1").arg(id));
+        QCOMPARE(memo.MemberID, id);
+        QCOMPARE(memo.windowTitle(), QStringLiteral("メモ"));
+        QCOMPARE(memo.lblName->text(), QStringLiteral("山田"));
+        QCOMPARE(memo.lblNumber->text(), QStringLiteral("1234"));
+        QCOMPARE(memo.txtMemo->toPlainText(), QStringLiteral("メモ"));
+        QVERIFY(memo.lblDateWritingMemo->text().startsWith(QStringLiteral("記入日時:")));
+        QCOMPARE(memo.lblName->font().pointSize(), 36);
+        QVERIFY(memo.lblNumber->font().italic() && memo.lblNumber->font().underline());
+        QCOMPARE(memo.lblDateWritingMemo->font().pointSize(), 18);
+        QCOMPARE(memo.txtMemo->font().pointSizeF(), 15.75);
+        QCOMPARE(memo.cmdForm[0]->text(), QStringLiteral("更新"));
+        QCOMPARE(memo.cmdForm[1]->text(), QStringLiteral("OK"));
+        QCOMPARE(memo.cmdForm[2]->text(), QStringLiteral("閉じる"));
+        QCOMPARE(memo.cmdForm[2]->font().pointSize(), 12);
+        QCOMPARE(nextTabStop(memo.cmdForm[2]), memo.txtMemo);
+        QCOMPARE(nextTabStop(memo.txtMemo), memo.cmdForm[0]);
+        QCOMPARE(nextTabStop(memo.cmdForm[0]), memo.cmdForm[1]);
+        QWidget *focused = nullptr;
+        frmMemo::setTestDriver([&](frmMemo &shown) { focused = shown.focusWidget(); });
+        memo.showModal();
+        QCOMPARE(focused, memo.cmdForm[2]);
+    }
+
+    void failedOkKeepsTheWindowAndTheText()
+    {
+        const int id = directory->addMember(0, QStringLiteral("山田"), QStringLiteral("1234"));
+        RecordingMessageService messages;
+        bool stillOpen = false;
+        QString text;
+        frmMemo::setTestDriver([&](frmMemo &memo) {
+            memo.txtMemo->setPlainText(QStringLiteral("書きかけ"));
+            DirectoryStore(directory->databasePath()).deleteMember(id);
+            memo.cmdForm[1]->click();
+            stillOpen = memo.isVisible();
+            text = memo.txtMemo->toPlainText();
+        });
+        frmMemo memo;
+        memo.SetMember(id);
+        memo.showModal();
+        QVERIFY(stillOpen);
+        QCOMPARE(text, QStringLiteral("書きかけ"));
+        QCOMPARE(messages.count(), 1);
+        QCOMPARE(messages.last().text, QStringLiteral("データの変更に失敗しました"));
+        QCOMPARE(messages.last().title, QStringLiteral("Kobaru ver.1.0.2"));
+    }
+
+    void escapeClosesFromAButtonOnly()
+    {
+        const int id = directory->addMember(0, QStringLiteral("山田"), QStringLiteral("1234"));
+        bool openAfterEscInMemo = false;
+        bool openAfterEscOnButton = true;
+        frmMemo::setTestDriver([&](frmMemo &memo) {
+            memo.txtMemo->setFocus();
+            QTest::keyClick(memo.txtMemo, Qt::Key_Escape);
+            openAfterEscInMemo = memo.isVisible();
+            memo.cmdForm[0]->setFocus();
+            QTest::keyClick(memo.cmdForm[0], Qt::Key_Escape);
+            openAfterEscOnButton = memo.isVisible();
+        });
+        frmMemo memo;
+        memo.SetMember(id);
+        memo.showModal();
+        QVERIFY(openAfterEscInMemo);
+        QVERIFY(!openAfterEscOnButton);
+        DirectoryStore store(directory->databasePath());
+        QVERIFY(!store.findMember(id)->dateWritingMemo.isValid());
+    }
+
+    void searchListsRootMembersFirst()
+    {
+        const int sales = directory->addGroup(0, QStringLiteral("営業部"));
+        directory->addMember(memberWithMemo(sales, QStringLiteral("佐藤花子"), QStringLiteral("2001"),
+                                            QStringLiteral("m"), FixedNow));
+        const int rootId = directory->addMember(0, QStringLiteral("佐藤一郎"), QStringLiteral("1001"));
+        frmFind find(nullptr);
+        find.txtKey->setText(QStringLiteral("佐藤"));
+        find.cmdForm[0]->click();
+        QCOMPARE(rows(find.lstControl[1]), (QStringList{QString(), QStringLiteral("営業部")}));
+        QCOMPARE(rows(find.lstControl[2]).first(), QString::number(rootId));
+        QCOMPARE(rows(find.lstControl[3]), (QStringList{QStringLiteral("佐藤一郎"), QStringLiteral("佐藤花子")}));
+        QCOMPARE(rows(find.lstControl[4]), (QStringList{QStringLiteral("1001"), QStringLiteral("2001")}));
+        QCOMPARE(rows(find.lstControl[5]), (QStringList{QString(), QStringLiteral("ﾒﾓ")}));
+        QVERIFY(!find.lstControl[2]->isVisibleTo(&find));
+        // An empty key leaves the hits alone.
+        find.txtKey->clear();
+        find.cmdForm[0]->click();
+        QCOMPARE(find.lstControl[3]->count(), 2);
+        // A click in one list selects the row in every list.
+        find.lstControl[4]->setCurrentRow(1);
+        QCOMPARE(find.lstControl[1]->currentRow(), 1);
+        QCOMPARE(find.lstControl[2]->currentRow(), 1);
+        QCOMPARE(find.lstControl[5]->currentRow(), 1);
+    }
+
+    void enterInTheKeySearchesAndMovesToTheHits_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<bool>("inList");
+        QTest::newRow("hits") << "佐藤" << true;
+        QTest::newRow("no hits") << "該当なし" << false;
+        QTest::newRow("apostrophe") << "O'" << true;
+    }
+    void enterInTheKeySearchesAndMovesToTheHits()
+    {
+        QFETCH(QString, key);
+        QFETCH(bool, inList);
+        directory->addMember(0, QStringLiteral("佐藤"), QStringLiteral("1"));
+        directory->addMember(0, QStringLiteral("O'Brien"), QStringLiteral("2"));
+        RecordingMessageService messages;
+        frmFind find(nullptr);
+        find.show();
+        find.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&find));
+        find.txtKey->setFocus();
+        find.txtKey->setText(key);
+        QTest::keyClick(find.txtKey, Qt::Key_Return);
+        QCOMPARE(messages.count(), 0);
+        QCOMPARE(find.focusWidget(), inList ? static_cast<QWidget *>(find.lstControl[3]) : find.txtKey);
+        if (inList)
+            QCOMPARE(find.lstControl[3]->currentRow(), 0);
+    }
+
+    void doubleClickingAHitOpensItsMemo()
+    {
+        const int id = directory->addMember(memberWithMemo(0, QStringLiteral("佐藤"), QStringLiteral("1001"),
+                                                           QStringLiteral("内線のみ"), FixedNow));
+        QString name;
+        QString memoText;
+        int opened = 0;
+        frmMemo::setTestDriver([&](frmMemo &memo) {
+            ++opened;
+            name = memo.lblName->text();
+            memoText = memo.txtMemo->toPlainText();
+        });
+        frmFind find(nullptr);
+        find.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&find));
+        // Before any search there is nothing to open.
+        find.OpenSelectedMember();
+        QCOMPARE(opened, 0);
+        find.txtKey->setText(QStringLiteral("佐藤"));
+        find.Search();
+        QListWidget *names = find.lstControl[3];
+        names->setCurrentRow(0);
+        // What the list reports for a double-click on its first row.
+        Q_EMIT names->itemDoubleClicked(names->item(0));
+        QCOMPARE(opened, 1);
+        QCOMPARE(name, QStringLiteral("佐藤"));
+        QCOMPARE(memoText, QStringLiteral("内線のみ"));
+        Q_UNUSED(id);
+    }
+
+    void searchOnAMissingDatabaseShowsTheErrorBox()
+    {
+        program().databasePath = directory->filePath(QStringLiteral("missing.mdb"));
+        RecordingMessageService messages;
+        frmFind find(nullptr);
+        find.txtKey->setText(QStringLiteral("a"));
+        find.Search();
+        QCOMPARE(messages.count(), 1);
+        QCOMPARE(messages.last().title, QStringLiteral("ﾃﾞｰﾀﾍﾞｰｽｵｰﾌﾟﾝｴﾗｰ"));
+    }
+};
+
+QTEST_MAIN(ViewerWindowsTest)
+#include "test_viewer_windows.moc"

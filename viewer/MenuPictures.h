@@ -1,0 +1,18 @@
+#pragma once
+
+#include "MemoAge.h"
+
+#include <QPixmap>
+#include <QSize>
+
+// The small pictures of the menu windows, drawn at the size they are shown.
+namespace pictures {
+
+// A note pad with a spiral binding, in blue, yellow or red.
+QPixmap notePad(MemoIcon colour, QSize size);
+// The submenu arrow: a triangle pointing right.
+QPixmap submenuArrow(QSize size, const QColor &colour);
+// The scroll markers: a triangle pointing up or down on the button face.
+QPixmap scrollMarker(bool up, QSize size);
+
+} // namespace pictures

@@ -1,0 +1,12 @@
+#pragma once
+
+#include "Records.h"
+
+#include <QList>
+#include <QString>
+
+class DirectoryStore;
+
+// The viewer lists the root group's members first, without a group name,
+// then the members of real groups.
+QList<MemberSearchHit> searchMembersForViewer(DirectoryStore &store, const QString &key);

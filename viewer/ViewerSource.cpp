@@ -1,0 +1,32 @@
+#include "ViewerSource.h"
+
+#include "MessageService.h"
+#include "Program.h"
+#include "ViewerSettings.h"
+#include "ViewerTexts.h"
+#include "frmSource.h"
+
+#include <QDialog>
+#include <QLineEdit>
+
+bool chooseViewerDatabase(QWidget *mainWindow)
+{
+    frmSource chooser(mainWindow);
+    chooser.setObjectName(QStringLiteral("frmSource"));
+    chooser.strWindowCaption = texts::source::Caption;
+    chooser.strFileExtention = texts::source::Pattern;
+    chooser.strSelectedFile = program().databasePath;
+    chooser.txtSource()->setText(program().databasePath);
+    if (chooser.showModal() != QDialog::Accepted)
+        return false;
+    WriteSettings(chooser.strSelectedFile);
+    return true;
+}
+
+void WriteSettings(const QString &databasePath)
+{
+    program().databasePath = databasePath;
+    if (!writeDatabaseSetting(program().programFolder, databasePath))
+        showMessage(texts::source::SaveFailed + LineSeparator + texts::source::SaveFailedSecond,
+                    texts::source::SaveFailedTitle, MessageButtons::Ok, MessageIcon::Warning);
+}
