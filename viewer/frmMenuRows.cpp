@@ -93,13 +93,15 @@ void frmMenu::clickMarker(int marker)
 {
     if (m_rows.isEmpty())
         return;
-    const int markerTop = twips::fromPixelsY(imgUpDown[1]->y());
     if (marker == 0) {
-        if (m_rows.last().top <= markerTop - menu::RowHeight)
+        if (m_rows.last().top <= twips::fromPixelsY(imgUpDown[1]->y()) - menu::RowHeight)
             return;
         ScrollItems(false);
     } else {
-        if (m_rows.first().top >= m_lines.faxTop + 2 * menu::RowHeight)
+        // The first row stops just below the upper marker. Counting from the
+        // FAX line instead would leave an empty row there in a window without
+        // a FAX line, whose hidden line keeps the top of the TEL line.
+        if (m_rows.first().top >= twips::fromPixelsY(imgUpDown[0]->y()) + menu::RowHeight)
             return;
         ScrollItems(true);
     }

@@ -260,6 +260,45 @@ private Q_SLOTS:
         QCOMPARE(menu->row(0).top, 450 - 225 * 7);
     }
 
+    void tallWindowsStartAndStopBelowTheUpperMarker_data()
+    {
+        QTest::addColumn<bool>("inRoot");
+        QTest::addColumn<QString>("phone");
+        QTest::addColumn<QString>("fax");
+        QTest::newRow("TEL and FAX") << false << QStringLiteral("100") << QStringLiteral("200");
+        QTest::newRow("FAX only") << false << QString() << QStringLiteral("200");
+        QTest::newRow("TEL only") << false << QStringLiteral("100") << QString();
+        QTest::newRow("no lines") << false << QString() << QString();
+        QTest::newRow("root") << true << QString() << QString();
+    }
+    void tallWindowsStartAndStopBelowTheUpperMarker()
+    {
+        QFETCH(bool, inRoot);
+        QFETCH(QString, phone);
+        QFETCH(QString, fax);
+        int parentId = 0;
+        if (!inRoot) {
+            GroupRecord group;
+            group.name = QStringLiteral("大部屋");
+            group.phoneNumber = phone;
+            group.faxNumber = fax;
+            parentId = directory->addGroup(group);
+        }
+        for (int i = 0; i < 60; ++i)
+            directory->addMember(parentId, QStringLiteral("M%1").arg(i), QString::number(1000 + i), i);
+        main->move(100, 300);
+        frmMenu *menu = inRoot ? root() : submenu(root(), 0);
+        QVERIFY(menu->imgUpDown[0]->isVisible());
+        QVERIFY(menu->imgUpDown[1]->isVisible());
+        const int belowUpperMarker = twips::fromPixelsY(menu->imgUpDown[0]->y()) + 225;
+        QCOMPARE(menu->row(0).top, belowUpperMarker);
+        QTest::mouseClick(menu->imgUpDown[1], Qt::LeftButton);
+        QCOMPARE(menu->row(0).top, belowUpperMarker);
+        // The whole window stays on the screen.
+        QVERIFY(menu->y() >= FixedScreen.top());
+        QVERIFY(menu->geometry().bottom() <= FixedScreen.bottom());
+    }
+
     void cascadeTurnsLeftAtTheRightEdge()
     {
         int parent = 0;
