@@ -177,8 +177,18 @@ menu::ItemSize frmMenu::SetRow(const MemberRecord &member, int i)
     row.top = nextRowTop(i);
     row.imgNoteVisible = !member.memoText().isEmpty();
     row.imgNote = memoIconFor(member.dateWritingMemo, viewerNow());
+    // A row that cannot be read completely (a null name or number in stored
+    // data) keeps what was set before and counts with no width.
+    if (member.name.isNull()) {
+        m_rows.append(row);
+        return {};
+    }
     row.lblMember = member.name;
     row.lblMemberVisible = true;
+    if (member.phoneNumber.isNull()) {
+        m_rows.append(row);
+        return {};
+    }
     row.lblNumber = member.phoneNumber;
     row.lblNumberVisible = true;
     row.lblBackGroundVisible = true;
@@ -197,6 +207,10 @@ menu::ItemSize frmMenu::SetRow(const GroupRecord &group, int i)
     MenuRowControls row;
     row.top = nextRowTop(i);
     row.lblParentID = u' ' + QString::number(group.id);
+    if (group.name.isNull()) {
+        m_rows.append(row);
+        return {};
+    }
     row.lblMember = group.name;
     row.lblMemberVisible = true;
     row.lblNumber = QStringLiteral(" ");

@@ -478,6 +478,57 @@ private Q_SLOTS:
         QVERIFY(!menu->row(0).imgNoteVisible);
     }
 
+    void rowsWithNullTextKeepWhatWasSetAndCountNoWidth_data()
+    {
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<bool>("nameShown");
+        QTest::addColumn<bool>("memoIconShown");
+        QTest::newRow("member without a name") << "tblMember" << "Name" << false << true;
+        QTest::newRow("member without a number") << "tblMember" << "PhoneNumber" << true << true;
+        QTest::newRow("group without a name") << "tblGroup" << "Name" << false << false;
+    }
+    void rowsWithNullTextKeepWhatWasSetAndCountNoWidth()
+    {
+        QFETCH(QString, table);
+        QFETCH(QString, field);
+        QFETCH(bool, nameShown);
+        QFETCH(bool, memoIconShown);
+        // Wide enough texts that the window would pass its 1500-twip minimum
+        // if the row counted them.
+        const int id = table == QStringLiteral("tblGroup")
+            ? directory->addGroup(0, QStringLiteral("総務部情報管理課"))
+            : directory->addMember(memberWithMemo(0, QStringLiteral("総務部情報管理課"),
+                                                  QStringLiteral("03-1234-5678"), QStringLiteral("メモ"), FixedNow));
+        DirectoryStore(directory->databasePath())
+            .run(QStringLiteral("UPDATE %1 SET %2 = NULL WHERE ID = ?").arg(table, field), {id});
+
+        RecordingMessageService messages;
+        bool memoShown = false;
+        frmMemo::setTestDriver([&](frmMemo &) { memoShown = true; });
+        frmMenu *menu = root();
+        QVERIFY(menu);
+        QCOMPARE(menu->rowCount(), 1);
+        const MenuRowControls &row = menu->row(0);
+        QCOMPARE(row.lblMemberVisible, nameShown);
+        QVERIFY(!row.lblNumberVisible);
+        QVERIFY(!row.lblBackGroundVisible);
+        QVERIFY(!row.imgParentVisible);
+        QCOMPARE(row.imgNoteVisible, memoIconShown);
+        QVERIFY(row.lblID.isEmpty());
+        QCOMPARE(menu->widthTwips(), 1500);
+        QCOMPARE(messages.count(), 0);
+
+        // What is left of a member row still opens nothing but the message.
+        if (table == QStringLiteral("tblMember")) {
+            const QRect target = nameShown ? menu->memberRect(0) : menu->noteRect(0);
+            QTest::mouseDClick(rowsOf(menu), Qt::LeftButton, {}, onRows(menu, target.center()));
+            QVERIFY(!memoShown);
+            QCOMPARE(messages.count(), 1);
+            QCOMPARE(messages.last().text, QStringLiteral("ﾃﾞｰﾀﾍﾞｰｽが開けません。"));
+        }
+    }
+
     void memberThatIsGoneCannotBeOpened()
     {
         const int id = directory->addMember(0, QStringLiteral("山田"), QStringLiteral("1234"));
