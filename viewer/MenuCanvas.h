@@ -27,7 +27,10 @@ protected:
     {
         m_menu.buttonPressed(event->position().toPoint(), event->button(), event->modifiers());
     }
-    void mouseReleaseEvent(QMouseEvent *event) override { m_menu.buttonReleased(event->position().toPoint()); }
+    void mouseReleaseEvent(QMouseEvent *event) override
+    {
+        m_menu.buttonReleased(event->position().toPoint(), event->button());
+    }
     void mouseDoubleClickEvent(QMouseEvent *event) override { m_menu.doubleClicked(event->position().toPoint()); }
 
 private:

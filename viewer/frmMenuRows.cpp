@@ -196,11 +196,12 @@ void frmMenu::buttonPressed(QPoint pixel, Qt::MouseButton button, Qt::KeyboardMo
         OpenLink(buttonCode(button), shiftCode(modifiers), m_rows.at(i).lblNumber);
 }
 
-void frmMenu::buttonReleased(QPoint pixel)
+void frmMenu::buttonReleased(QPoint pixel, Qt::MouseButton button)
 {
     int i = -1;
     const Zone zone = zoneAt(pixel, &i);
-    const bool click = zone == Zone::Background && m_pressZone == Zone::Background && i == m_pressRow;
+    // A click is the left button's, pressed and released on the same row.
+    const bool click = button == Qt::LeftButton && zone == Zone::Background && m_pressZone == Zone::Background && i == m_pressRow;
     m_pressRow = -1;
     m_pressZone = Zone::None;
     if (click)

@@ -386,6 +386,8 @@ private Q_SLOTS:
         const QPoint emptyPart(menu->backgroundRect(0).left() + 2, menu->backgroundRect(0).center().y());
         QTest::mouseMove(menu, emptyPart);
         QVERIFY(!menu->isPointed(0));
+        QTest::mouseClick(rowsOf(menu), Qt::RightButton, {}, onRows(menu, emptyPart));
+        QVERIFY(!menu->isPointed(0));
         QTest::mouseClick(rowsOf(menu), Qt::LeftButton, {}, onRows(menu, emptyPart));
         QVERIFY(menu->isPointed(0));
     }
