@@ -27,6 +27,7 @@
 #include <QPushButton>
 #include <QTest>
 
+#include <cstdio>
 #include <functional>
 
 using namespace frmMainTexts;
@@ -457,5 +458,102 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(ManagerJourneyTest)
+// The manager's half of the journeys that need both programs: the viewer's
+// journey test starts this program as "--step NAME DATABASE ARGUMENTS..." and
+// reads the answers it prints, one a line.
+namespace step {
+
+void print(const QString &line)
+{
+    std::fputs((line + u'\n').toUtf8().constData(), stdout);
+    std::fflush(stdout);
+}
+
+QTreeWidgetItem *nodeNamed(const frmMain &window, const QString &name)
+{
+    for (QTreeWidgetItemIterator it(window.tvwGroup()); *it; ++it)
+        if ((*it)->text(0) == name)
+            return *it;
+    return nullptr;
+}
+
+QString memoShown(const frmMain &window, const QString &memberName)
+{
+    for (int row = 0; row < window.lvwMember()->topLevelItemCount(); ++row)
+        if (window.lvwMember()->topLevelItem(row)->text(0) == memberName)
+            return QStringLiteral("memo:") + window.lvwMember()->topLevelItem(row)->text(3);
+    return QStringLiteral("missing");
+}
+
+// watch-memo DATABASE GROUP MEMBER: shows the group, prints the member's memo
+// column, waits for a line on the standard input, shows the group again (the
+// list's next fill) and prints the column again.
+int watchMemo(const QStringList &arguments)
+{
+    frmMain window(arguments.at(0));
+    window.show();
+    QTreeWidgetItem *node = nodeNamed(window, arguments.at(1));
+    if (!node)
+        return 2;
+    clickItem(window.tvwGroup(), node);
+    print(memoShown(window, arguments.at(2)));
+    char line[16];
+    if (!std::fgets(line, sizeof line, stdin))
+        return 3;
+    clickItem(window.tvwGroup(), nodeOf(window, keys::RootGroupKey));
+    clickItem(window.tvwGroup(), nodeNamed(window, arguments.at(1)));
+    print(memoShown(window, arguments.at(2)));
+    return 0;
+}
+
+// create-group DATABASE NAME: a group in the root through the list's pop-up
+// and the properties dialog; prints the tree's top-level group names.
+int createGroup(const QStringList &arguments)
+{
+    frmMain window(arguments.at(0));
+    window.show();
+    const QString name = arguments.at(1);
+    frmPropaty::testDriver = [name](frmPropaty &dialog) {
+        dialog.findChild<QLineEdit *>(QStringLiteral("txtName"))->setText(name);
+        dialog.findChild<QPushButton *>(QStringLiteral("cmdForm_1"))->click();
+    };
+    QTreeWidget *list = window.lvwMember();
+    const QPoint below(list->viewport()->width() / 2, list->viewport()->height() - 5);
+    QTest::mousePress(list->viewport(), Qt::RightButton, {}, below);
+    QTest::mouseRelease(list->viewport(), Qt::RightButton, {}, below);
+    if (!window.mnuOpList()->isVisible())
+        return 2;
+    window.mnuOpList()->close();
+    window.mnuOpList()->findChild<QAction *>(QStringLiteral("mnuOpListItem_1"))->trigger();
+    frmPropaty::testDriver = nullptr;
+    QStringList names;
+    QTreeWidgetItem *root = nodeOf(window, keys::RootGroupKey);
+    for (int child = 0; root && child < root->childCount(); ++child)
+        names << root->child(child)->text(0);
+    print(names.join(u'|'));
+    return 0;
+}
+
+} // namespace step
+
+int main(int argc, char *argv[])
+{
+    QApplication application(argc, argv);
+    const QStringList arguments = QCoreApplication::arguments();
+    if (arguments.size() >= 3 && arguments.at(1) == QStringLiteral("--step")) {
+        installJapaneseFontSubstitutions();
+        RecordingMessageService messages;
+        WorkingFolder folder;
+        const QString name = arguments.at(2);
+        const QStringList rest = arguments.mid(3);
+        if (name == QStringLiteral("watch-memo") && rest.size() == 3)
+            return step::watchMemo(rest);
+        if (name == QStringLiteral("create-group") && rest.size() == 2)
+            return step::createGroup(rest);
+        return 1;
+    }
+    ManagerJourneyTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
 #include "test_manager_journeys.moc"
