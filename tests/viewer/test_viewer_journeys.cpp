@@ -115,9 +115,19 @@ private:
         return submenu;
     }
 
+    // A modal window opened by a double-click takes the button's release;
+    // the test hooks close it at once, so the release is given back here.
+    static void releaseButtonLeftDown(QWidget *widget, QPoint at)
+    {
+        if (QGuiApplication::mouseButtons() != Qt::NoButton)
+            QTest::mouseRelease(widget, Qt::LeftButton, {}, at);
+    }
+
     static void doubleClickRow(frmMenu *menu, int row)
     {
-        QTest::mouseDClick(rowsOf(menu), Qt::LeftButton, {}, onRows(menu, menu->memberRect(row).center()));
+        const QPoint at = onRows(menu, menu->memberRect(row).center());
+        QTest::mouseDClick(rowsOf(menu), Qt::LeftButton, {}, at);
+        releaseButtonLeftDown(rowsOf(menu), at);
 
     }
 
@@ -243,6 +253,7 @@ private Q_SLOTS:
         const QPoint hit = names->visualItemRect(names->item(0)).center();
         QTest::mouseClick(names->viewport(), Qt::LeftButton, {}, hit);
         QTest::mouseDClick(names->viewport(), Qt::LeftButton, {}, hit);
+        releaseButtonLeftDown(names->viewport(), hit);
         QCOMPARE(shown, QStringList({"上田/1101"}));
         QCOMPARE(DirectoryStore(directory->databasePath()).findMember(ueda)->memoText(),
                  QStringLiteral("内線変更予定"));
@@ -269,6 +280,28 @@ private Q_SLOTS:
         QVERIFY(root);
         QCOMPARE(rowNames(root), QStringList({"別館受付"}));
         QCOMPARE(messages.count(), 0);
+    }
+
+    void memoOfSeveralLinesKeepsTheManagersLineEndsThroughTheMemoWindow()
+    {
+        DirectoryStore(directory->databasePath())
+            .setMemo(aoki, QStringLiteral("一行目\r\n二行目"), FixedNow.addDays(-10));
+        RecordingMessageService messages;
+        DesktopLikeOpener opener;
+        std::unique_ptr<frmMain> main = startViewer();
+        QVERIFY(main);
+        frmMenu *submenu = pointAt(*main, openRootMenu(*main), 1);
+        QVERIFY(submenu);
+        QStringList lines;
+        frmMemo::setTestDriver([&lines](frmMemo &window) {
+            lines = window.txtMemo->toPlainText().split(u'\n');
+            window.cmdForm[1]->click();
+        });
+        doubleClickRow(submenu, rowNamed(submenu, QStringLiteral("青木")));
+        QCOMPARE(lines, QStringList({"一行目", "二行目"}));
+        const std::optional<MemberRecord> member = DirectoryStore(directory->databasePath()).findMember(aoki);
+        QCOMPARE(member->memoText(), QStringLiteral("一行目\r\n二行目"));
+        QCOMPARE(member->dateWritingMemo, FixedNow);
     }
 
     void memoWrittenByTheViewerShowsInTheManagersListAfterItsNextFill()
