@@ -5,11 +5,9 @@
 #include "MemberImages.h"
 #include "frmMainTexts.h"
 
-#include <QDrag>
 #include <QHash>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
-#include <QMimeData>
 #include <QSet>
 #include <QStringList>
 #include <QTreeWidgetItemIterator>
@@ -63,7 +61,7 @@ QList<GroupNode> groupTreeOrder(const QList<GroupNode> &groups, int startId)
 }
 
 GroupTreeWidget::GroupTreeWidget(const MemberImages &images, QWidget *parent)
-    : QTreeWidget(parent), m_images(images), m_closedIcon(images.icon(MemberImages::CloseGroup))
+    : KeyedTreeWidget(images.treeDragIcon(), parent), m_images(images), m_closedIcon(images.icon(MemberImages::CloseGroup))
 {
     // Selection follows a click only after the current item has moved, so the
     // images follow the selection itself.
@@ -127,16 +125,12 @@ void GroupTreeWidget::addGroupNodes(QTreeWidgetItem *detachedRoot, const QList<G
     }
 }
 
-QString GroupTreeWidget::keyOf(const QTreeWidgetItem *node)
-{
-    return node ? node->data(0, KeyRole).toString() : QString();
-}
-
 QTreeWidgetItem *GroupTreeWidget::makeNode(const QString &key, const QString &text) const
 {
     auto *node = new QTreeWidgetItem(QStringList{text});
     node->setData(0, KeyRole, key);
     node->setIcon(0, m_closedIcon);
+    node->setFlags(node->flags() | Qt::ItemIsEditable);
     return node;
 }
 
@@ -209,27 +203,4 @@ void GroupTreeWidget::keyPressEvent(QKeyEvent *event)
     QTreeWidget::keyPressEvent(event);
     if (currentItem() && currentItem() != before)
         Q_EMIT nodeChosenByKey(currentItem());
-}
-
-QMimeData *GroupTreeWidget::mimeData(const QList<QTreeWidgetItem *> &items) const
-{
-    QMimeData *dragged = QTreeWidget::mimeData(items);
-    if (!dragged)
-        return nullptr;
-    QStringList keyList;
-    for (const QTreeWidgetItem *item : items)
-        keyList << keyOf(item);
-    dragged->setData(KeysMimeType, keyList.join(u'\n').toUtf8());
-    return dragged;
-}
-
-void GroupTreeWidget::startDrag(Qt::DropActions supportedActions)
-{
-    const QList<QTreeWidgetItem *> items = selectedItems();
-    if (items.isEmpty())
-        return;
-    auto *drag = new QDrag(this);
-    drag->setMimeData(mimeData(items));
-    drag->setPixmap(m_images.treeDragIcon());
-    drag->exec(supportedActions, defaultDropAction());
 }

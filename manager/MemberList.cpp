@@ -6,9 +6,7 @@
 #include "MemberImages.h"
 #include "frmMainTexts.h"
 
-#include <QDrag>
 #include <QKeyEvent>
-#include <QMimeData>
 #include <QMouseEvent>
 #include <QSqlQuery>
 #include <QStringList>
@@ -45,14 +43,9 @@ QString textOf(const QSqlQuery &query, int column)
 } // namespace
 
 MemberListWidget::MemberListWidget(const MemberImages &images, QWidget *parent)
-    : QTreeWidget(parent), m_images(images)
+    : KeyedTreeWidget(images.listDragIcon(), parent), m_images(images)
 {
     setColumnCount(ColumnCount);
-}
-
-QString MemberListWidget::keyOf(const QTreeWidgetItem *item)
-{
-    return item ? item->data(0, KeyRole).toString() : QString();
 }
 
 QTreeWidgetItem *MemberListWidget::item(const QString &key) const
@@ -81,6 +74,7 @@ bool MemberListWidget::fill(const QString &path, int filterId)
                                                         textOf(members, 2), textOf(members, 3)});
             row->setData(0, KeyRole, keys::memberKey(members.value(0).toInt()));
             row->setIcon(0, memberIcon);
+            row->setFlags(row->flags() | Qt::ItemIsEditable);
             items.append(row);
         }
         members.finish();
@@ -94,6 +88,7 @@ bool MemberListWidget::fill(const QString &path, int filterId)
             auto *row = new QTreeWidgetItem(QStringList{textOf(groups, 1), frmMainTexts::KindGroup});
             row->setData(0, KeyRole, keys::groupKey(groups.value(0).toInt()));
             row->setIcon(0, groupIcon);
+            row->setFlags(row->flags() | Qt::ItemIsEditable);
             items.append(row);
         }
         groups.finish();
@@ -101,28 +96,6 @@ bool MemberListWidget::fill(const QString &path, int filterId)
         return true;
     } catch (const std::exception &) {
         return false;
-    }
-}
-
-void MemberListWidget::setDropHighlight(QTreeWidgetItem *target)
-{
-    if (QTreeWidgetItem *previous = dropHighlight())
-        markDropHighlight(previous, false);
-    m_dropHighlight = target ? QPersistentModelIndex(indexFromItem(target)) : QPersistentModelIndex();
-    if (target)
-        markDropHighlight(target, true);
-}
-
-QTreeWidgetItem *MemberListWidget::dropHighlight() const
-{
-    return m_dropHighlight.isValid() ? itemFromIndex(m_dropHighlight) : nullptr;
-}
-
-void MemberListWidget::markDropHighlight(QTreeWidgetItem *target, bool marked)
-{
-    for (int column = 0; column < columnCount(); ++column) {
-        target->setData(column, Qt::BackgroundRole, marked ? QVariant(palette().highlight()) : QVariant());
-        target->setData(column, Qt::ForegroundRole, marked ? QVariant(palette().highlightedText()) : QVariant());
     }
 }
 
@@ -151,25 +124,13 @@ void MemberListWidget::mouseReleaseEvent(QMouseEvent *event)
     QTreeWidget::mouseReleaseEvent(event);
 }
 
-QMimeData *MemberListWidget::mimeData(const QList<QTreeWidgetItem *> &items) const
+// F2 on another column edits the item's text; a click on another column
+// edits nothing.
+bool MemberListWidget::edit(const QModelIndex &index, EditTrigger trigger, QEvent *event)
 {
-    QMimeData *dragged = QTreeWidget::mimeData(items);
-    if (!dragged)
-        return nullptr;
-    QStringList keyList;
-    for (const QTreeWidgetItem *listed : items)
-        keyList << keyOf(listed);
-    dragged->setData(KeysMimeType, keyList.join(u'\n').toUtf8());
-    return dragged;
-}
-
-void MemberListWidget::startDrag(Qt::DropActions supportedActions)
-{
-    const QList<QTreeWidgetItem *> items = selectedItems();
-    if (items.isEmpty())
-        return;
-    auto *drag = new QDrag(this);
-    drag->setMimeData(mimeData(items));
-    drag->setPixmap(m_images.listDragIcon());
-    drag->exec(supportedActions, defaultDropAction());
+    if (index.column() == NameColumn)
+        return KeyedTreeWidget::edit(index, trigger, event);
+    if (trigger == EditKeyPressed)
+        return KeyedTreeWidget::edit(index.siblingAtColumn(NameColumn), trigger, event);
+    return false;
 }
