@@ -66,7 +66,14 @@ frmMain::frmMain(const QString &commandLine, QWidget *parent) : QMainWindow(pare
     Form_Load(commandLine);
 }
 
-frmMain::~frmMain() = default;
+frmMain::~frmMain()
+{
+    // The controls outlive this part of the window: a label still being
+    // edited is committed while they are destroyed, and must not reach a
+    // window that is gone.
+    m_tvwGroup->disconnect(this);
+    m_lvwMember->disconnect(this);
+}
 
 void frmMain::createControls()
 {
