@@ -56,6 +56,7 @@ public:
 
     // A detached node with the image "closegroup", its label editable.
     QTreeWidgetItem *makeNode(const QString &key, const QString &text) const;
+    QTreeWidgetItem *makeNode(int groupId, const QString &text) const;
     // The node with that key; nullptr when it is not in the tree.
     QTreeWidgetItem *node(const QString &key) const;
 

@@ -1,5 +1,7 @@
 #include "KeyedTreeWidget.h"
 
+#include "Keys.h"
+
 #include <QDrag>
 #include <QDragEnterEvent>
 #include <QDragLeaveEvent>
@@ -27,6 +29,61 @@ private:
     KeyedTreeWidget &m_view;
 };
 
+KeyedItem::KeyedItem(int id, QChar suffix, const QIcon &icon, const QString &text)
+    : QTreeWidgetItem(Type), m_id(id), m_suffix(suffix), m_icon(icon), m_texts{text}
+{
+    setFlags(flags() | Qt::ItemIsEditable);
+}
+
+KeyedItem::KeyedItem(int id, QChar suffix, const QIcon &icon, const std::array<QString, Columns> &texts)
+    : QTreeWidgetItem(Type), m_id(id), m_suffix(suffix), m_icon(icon), m_texts(texts)
+{
+    setFlags(flags() | Qt::ItemIsEditable);
+}
+
+QString KeyedItem::key() const
+{
+    return QString::number(m_id) + m_suffix;
+}
+
+QVariant KeyedItem::data(int column, int role) const
+{
+    if (column == 0 && role == KeyedTreeWidget::KeyRole)
+        return key();
+    QVariant stored = QTreeWidgetItem::data(column, role);
+    if (stored.isValid() || column < 0 || column >= Columns)
+        return stored;
+    switch (role) {
+    case Qt::DisplayRole:
+    case Qt::EditRole: {
+        const QString &text = m_texts[std::size_t(column)];
+        return text.isNull() ? QVariant() : QVariant(text);
+    }
+    case Qt::DecorationRole:
+        return column == 0 && !m_icon.isNull() ? QVariant(m_icon) : QVariant();
+    default:
+        return stored;
+    }
+}
+
+KeyMatcher::KeyMatcher(const QString &key) : m_key(key)
+{
+    const qsizetype idLength = key.size() - 1;
+    if (idLength <= 0)
+        return;
+    m_id = QStringView(key).left(idLength).toInt(&m_canonical);
+    // "012G" is no item's key: items make theirs from the ID.
+    m_canonical = m_canonical && key.left(idLength) == QString::number(m_id);
+}
+
+bool KeyMatcher::matches(const QTreeWidgetItem *item) const
+{
+    if (item->type() != KeyedItem::Type)
+        return KeyedTreeWidget::keyOf(item) == m_key;
+    const auto *keyed = static_cast<const KeyedItem *>(item);
+    return m_canonical && keyed->id() == m_id && keyed->suffix() == m_key.back();
+}
+
 KeyedTreeWidget::KeyedTreeWidget(const QPixmap &dragIcon, QWidget *parent)
     : QTreeWidget(parent), m_dragIcon(dragIcon)
 {
@@ -38,7 +95,11 @@ KeyedTreeWidget::KeyedTreeWidget(const QPixmap &dragIcon, QWidget *parent)
 
 QString KeyedTreeWidget::keyOf(const QTreeWidgetItem *item)
 {
-    return item ? item->data(0, KeyRole).toString() : QString();
+    if (!item)
+        return QString();
+    if (item->type() == KeyedItem::Type)
+        return static_cast<const KeyedItem *>(item)->key();
+    return item->data(0, KeyRole).toString();
 }
 
 void KeyedTreeWidget::setDropHighlight(QTreeWidgetItem *target)

@@ -50,8 +50,9 @@ MemberListWidget::MemberListWidget(const MemberImages &images, QWidget *parent)
 
 QTreeWidgetItem *MemberListWidget::item(const QString &key) const
 {
+    const KeyMatcher wanted(key);
     for (int row = 0; row < topLevelItemCount(); ++row)
-        if (keyOf(topLevelItem(row)) == key)
+        if (wanted.matches(topLevelItem(row)))
             return topLevelItem(row);
     return nullptr;
 }
@@ -60,6 +61,7 @@ bool MemberListWidget::fill(const QString &path, int filterId)
 {
     UpdatesPaused paused(*this);
     clear();
+    QList<QTreeWidgetItem *> items;
     try {
         // Only the fields the list shows: the driver converts every selected
         // field of every row, and a group may hold thousands of members.
@@ -68,33 +70,28 @@ bool MemberListWidget::fill(const QString &path, int filterId)
                                                       "WHERE ParentID=? ORDER BY SortNumber ASC, ID ASC"),
                                        {filterId});
         const QIcon memberIcon = m_images.icon(MemberImages::Member);
-        QList<QTreeWidgetItem *> items;
         while (members.next()) {
-            auto *row = new QTreeWidgetItem(QStringList{textOf(members, 1), frmMainTexts::KindMember,
-                                                        textOf(members, 2), textOf(members, 3)});
-            row->setData(0, KeyRole, keys::memberKey(members.value(0).toInt()));
-            row->setIcon(0, memberIcon);
-            row->setFlags(row->flags() | Qt::ItemIsEditable);
-            items.append(row);
+            items.append(new KeyedItem(int(members.value(0).toLongLong()), keys::MemberSuffix, memberIcon,
+                                       {textOf(members, 1), frmMainTexts::KindMember, textOf(members, 2),
+                                        textOf(members, 3)}));
         }
         members.finish();
         addTopLevelItems(items);
+        items.clear();
 
         QSqlQuery &groups = store.run(
             QStringLiteral("SELECT ID, Name FROM tblGroup WHERE ParentID=? ORDER BY SortNumber ASC, ID ASC"), {filterId});
         const QIcon groupIcon = m_images.icon(MemberImages::CloseGroup);
-        items.clear();
         while (groups.next()) {
-            auto *row = new QTreeWidgetItem(QStringList{textOf(groups, 1), frmMainTexts::KindGroup});
-            row->setData(0, KeyRole, keys::groupKey(groups.value(0).toInt()));
-            row->setIcon(0, groupIcon);
-            row->setFlags(row->flags() | Qt::ItemIsEditable);
-            items.append(row);
+            items.append(new KeyedItem(int(groups.value(0).toLongLong()), keys::GroupSuffix, groupIcon,
+                                       {textOf(groups, 1), frmMainTexts::KindGroup, QString(), QString()}));
         }
         groups.finish();
         addTopLevelItems(items);
         return true;
     } catch (const std::exception &) {
+        // The rows read before the failure are listed.
+        addTopLevelItems(items);
         return false;
     }
 }
