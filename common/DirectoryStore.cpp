@@ -58,11 +58,23 @@ bool hasSqliteHeader(const QString &path)
 
 } // namespace
 
-QString directoryUri(const QString &path, bool readOnly)
+namespace {
+
+// SQLite here is built to read any name that begins with "file:" as a URI,
+// so every path goes to it as one, with nothing of the path left to read as
+// a parameter.
+QString uriWithMode(const QString &path, const QString &mode)
 {
     QUrl url = QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath());
-    url.setQuery(readOnly ? QStringLiteral("mode=ro") : QStringLiteral("mode=rw"));
+    url.setQuery(QStringLiteral("mode=") + mode);
     return url.toString(QUrl::FullyEncoded);
+}
+
+} // namespace
+
+QString directoryUri(const QString &path, bool readOnly)
+{
+    return uriWithMode(path, readOnly ? QStringLiteral("ro") : QStringLiteral("rw"));
 }
 
 QString directoryConnectOptions(bool readOnly)
@@ -144,7 +156,8 @@ void DirectoryStore::createEmpty(const QString &path)
     const QString name = QStringLiteral("kobaru-create-%1").arg(connectionCounter.fetchAndAddRelaxed(1));
     {
         QSqlDatabase database = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-        database.setDatabaseName(buildPath);
+        database.setDatabaseName(uriWithMode(buildPath, QStringLiteral("rwc")));
+        database.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI"));
         if (!database.open()) {
             failure = database.lastError().text();
         } else {

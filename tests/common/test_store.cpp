@@ -476,6 +476,26 @@ private Q_SLOTS:
                  QStringList({QStringLiteral("共有 #?%")}));
     }
 
+    // SQLite reads a name that begins with "file:" as a URI unless it is
+    // handed one.
+    void createWritesTheFileOfALiteralFileColonName()
+    {
+        QTemporaryDir folder;
+        const QString previous = QDir::currentPath();
+        QVERIFY(QDir::setCurrent(folder.path()));
+        const QString name = QStringLiteral("file:a.mdb");
+        bool opened = false;
+        try {
+            DirectoryStore::createEmpty(name);
+            DirectoryStore store(name);
+            opened = store.isGroupTableEmpty();
+        } catch (const DatabaseError &) {
+        }
+        QDir::setCurrent(previous);
+        QVERIFY(opened);
+        QCOMPARE(QDir(folder.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList({name}));
+    }
+
     void createLeavesAnUnrelatedBuildingFileAlone()
     {
         QTemporaryDir folder;
