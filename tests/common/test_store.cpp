@@ -323,6 +323,66 @@ private Q_SLOTS:
         QVERIFY(!QFileInfo::exists(directory.databasePath() + QStringLiteral("-journal")));
     }
 
+    void connectionKeepsTheRollbackJournalAndWaitsForLocks_data()
+    {
+        QTest::addColumn<QString>("pragma");
+        QTest::addColumn<QString>("value");
+        QTest::newRow("journal") << QStringLiteral("journal_mode") << QStringLiteral("delete");
+        QTest::newRow("synchronous full") << QStringLiteral("synchronous") << QStringLiteral("2");
+        QTest::newRow("busy timeout") << QStringLiteral("busy_timeout") << QStringLiteral("200");
+    }
+    void connectionKeepsTheRollbackJournalAndWaitsForLocks()
+    {
+        QFETCH(QString, pragma);
+        QFETCH(QString, value);
+        TestDirectory directory;
+        // A file that another tool switched to WAL, which fails on a share.
+        directory.execute(QStringLiteral("PRAGMA journal_mode=WAL"));
+        DirectoryStore store(directory.databasePath());
+        QSqlQuery &query = store.run(QStringLiteral("PRAGMA ") + pragma);
+        QVERIFY(query.next());
+        QCOMPARE(query.value(0).toString().toLower(), value);
+        query.finish();
+    }
+
+    void commitThatMeetsAReaderRollsBackAndLeavesNoJournal()
+    {
+        TestDirectory directory;
+        directory.addGroup(0, QStringLiteral("a"));
+        const QString holderName = QStringLiteral("reader");
+        {
+            QSqlDatabase reader = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), holderName);
+            reader.setDatabaseName(directory.databasePath());
+            QVERIFY(reader.open());
+            QSqlQuery reading(reader);
+            QVERIFY(reading.exec(QStringLiteral("BEGIN")));
+            QVERIFY(reading.exec(QStringLiteral("SELECT ID FROM tblGroup")));
+            QVERIFY(reading.next());
+            {
+                DirectoryStore store(directory.databasePath());
+                bool failed = false;
+                try {
+                    DirectoryStore::Transaction transaction(store);
+                    store.addGroup(GroupRecord{});
+                    transaction.commit();
+                } catch (const DatabaseError &error) {
+                    failed = error.kind() == DatabaseError::Kind::Locked;
+                }
+                QVERIFY(failed);
+                // The store itself can read and begin again.
+                QCOMPARE(store.allGroups().size(), 1);
+            }
+            reading.finish();
+            QVERIFY(reading.exec(QStringLiteral("COMMIT")));
+            reading = QSqlQuery();
+            reader.close();
+        }
+        QSqlDatabase::removeDatabase(holderName);
+        DirectoryStore store(directory.databasePath());
+        QCOMPARE(store.allGroups().size(), 1);
+        QVERIFY(!QFileInfo::exists(directory.databasePath() + QStringLiteral("-journal")));
+    }
+
     void transactionRollsBackUnlessCommitted()
     {
         TestDirectory directory;
