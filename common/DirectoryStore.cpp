@@ -11,7 +11,7 @@
 
 namespace {
 
-int busyTimeout = 3000;
+QAtomicInteger<int> busyTimeout = 3000;
 QAtomicInteger<quint64> connectionCounter;
 
 // SQLite's primary result codes that the programs tell apart.
@@ -56,14 +56,34 @@ bool hasSqliteHeader(const QString &path)
     return file.read(16) == header;
 }
 
-QString uriFor(const QString &path, bool readOnly)
+} // namespace
+
+namespace {
+
+// SQLite here is built to read any name that begins with "file:" as a URI,
+// so every path goes to it as one, with nothing of the path left to read as
+// a parameter.
+QString uriWithMode(const QString &path, const QString &mode)
 {
     QUrl url = QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath());
-    url.setQuery(readOnly ? QStringLiteral("mode=ro") : QStringLiteral("mode=rw"));
+    url.setQuery(QStringLiteral("mode=") + mode);
     return url.toString(QUrl::FullyEncoded);
 }
 
 } // namespace
+
+QString directoryUri(const QString &path, bool readOnly)
+{
+    return uriWithMode(path, readOnly ? QStringLiteral("ro") : QStringLiteral("rw"));
+}
+
+QString directoryConnectOptions(bool readOnly)
+{
+    QString options = QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=%1").arg(busyTimeout.loadRelaxed());
+    if (readOnly)
+        options += QStringLiteral(";QSQLITE_OPEN_READONLY");
+    return options;
+}
 
 DirectoryStore::DirectoryStore(const QString &path) : m_path(path)
 {
@@ -77,32 +97,41 @@ DirectoryStore::DirectoryStore(const QString &path) : m_path(path)
 
     m_connectionName = QStringLiteral("kobaru-%1").arg(connectionCounter.fetchAndAddRelaxed(1));
     m_database = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connectionName);
-    m_database.setDatabaseName(uriFor(path, m_readOnly));
-    QString options = QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=%1").arg(busyTimeout);
-    if (m_readOnly)
-        options += QStringLiteral(";QSQLITE_OPEN_READONLY");
-    m_database.setConnectOptions(options);
-    if (!m_database.open()) {
-        const QSqlError error = m_database.lastError();
-        throw DatabaseError(kindOf(error) == DatabaseError::Kind::Failed ? DatabaseError::Kind::Missing
-                                                                           : kindOf(error),
-                            error.text());
-    }
-    installUnicodeLike(m_database);
-    checkSchema();
-    execute(QStringLiteral("PRAGMA synchronous=FULL"));
-    if (!m_readOnly) {
-        // The rollback journal works on network shares, where WAL does not.
-        QSqlQuery &mode = run(QStringLiteral("PRAGMA journal_mode"));
-        if (mode.next() && mode.value(0).toString().compare(QStringLiteral("delete"), Qt::CaseInsensitive) != 0) {
-            mode.finish();
-            execute(QStringLiteral("PRAGMA journal_mode=DELETE"));
+    // The destructor does not run for a constructor that throws: a failed
+    // open must remove its connection itself, or the file stays open.
+    try {
+        m_database.setDatabaseName(directoryUri(path, m_readOnly));
+        m_database.setConnectOptions(directoryConnectOptions(m_readOnly));
+        if (!m_database.open()) {
+            const QSqlError error = m_database.lastError();
+            throw DatabaseError(kindOf(error) == DatabaseError::Kind::Failed ? DatabaseError::Kind::Missing
+                                                                               : kindOf(error),
+                                error.text());
         }
-        mode.finish();
+        installUnicodeLike(m_database);
+        checkSchema();
+        execute(QStringLiteral("PRAGMA synchronous=FULL"));
+        if (!m_readOnly) {
+            // The rollback journal works on network shares, where WAL does not.
+            QSqlQuery &mode = run(QStringLiteral("PRAGMA journal_mode"));
+            if (mode.next() && mode.value(0).toString().compare(QStringLiteral("delete"), Qt::CaseInsensitive) != 0) {
+                mode.finish();
+                execute(QStringLiteral("PRAGMA journal_mode=DELETE"));
+            }
+            mode.finish();
+        }
+    } catch (...) {
+        closeConnection();
+        throw;
     }
 }
 
 DirectoryStore::~DirectoryStore()
+{
+    closeConnection();
+}
+
+void DirectoryStore::closeConnection()
 {
     m_statements.clear();
     if (m_database.isValid())
@@ -110,21 +139,25 @@ DirectoryStore::~DirectoryStore()
     m_database = QSqlDatabase();
     if (!m_connectionName.isEmpty())
         QSqlDatabase::removeDatabase(m_connectionName);
+    m_connectionName.clear();
 }
 
 void DirectoryStore::createEmpty(const QString &path)
 {
     if (QFileInfo::exists(path))
         throw DatabaseError(DatabaseError::Kind::Failed, QStringLiteral("file exists: %1").arg(path));
-    // Built beside the target and renamed into place, so a failure never
-    // leaves half a database under the chosen name.
-    const QString buildPath = path + QStringLiteral(".building");
-    QFile::remove(buildPath);
+    // Built beside the target under a free name (a file that happens to
+    // bear the first choice is not ours to remove) and renamed into place,
+    // so a failure never leaves half a database under the chosen name.
+    QString buildPath = path + QStringLiteral(".building");
+    for (int attempt = 1; QFileInfo::exists(buildPath); ++attempt)
+        buildPath = path + QStringLiteral(".building%1").arg(attempt);
     QString failure;
     const QString name = QStringLiteral("kobaru-create-%1").arg(connectionCounter.fetchAndAddRelaxed(1));
     {
         QSqlDatabase database = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-        database.setDatabaseName(buildPath);
+        database.setDatabaseName(uriWithMode(buildPath, QStringLiteral("rwc")));
+        database.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI"));
         if (!database.open()) {
             failure = database.lastError().text();
         } else {
@@ -149,12 +182,12 @@ void DirectoryStore::createEmpty(const QString &path)
 
 void DirectoryStore::setBusyTimeoutMs(int milliseconds)
 {
-    busyTimeout = milliseconds;
+    busyTimeout.storeRelaxed(milliseconds);
 }
 
 int DirectoryStore::busyTimeoutMs()
 {
-    return busyTimeout;
+    return busyTimeout.loadRelaxed();
 }
 
 void DirectoryStore::checkSchema()
@@ -194,6 +227,15 @@ QSqlQuery &DirectoryStore::run(const QString &sql, const QVariantList &values)
     for (qsizetype i = 0; i < values.size(); ++i)
         query.bindValue(int(i), values.at(i));
     if (!query.exec())
+        fail(query);
+    return query;
+}
+
+QSqlQuery DirectoryStore::walk(const QString &sql)
+{
+    QSqlQuery query(m_database);
+    query.setForwardOnly(true);
+    if (!query.exec(sql))
         fail(query);
     return query;
 }

@@ -96,13 +96,18 @@ public:
 
     // For statements of the tools that the operations above do not cover.
     // The statement is prepared once per connection; values are bound.
+    // Running the same SQL again resets the statement handed out before, and
+    // commit() resets them all: read a statement to its end (and finish it)
+    // before either.
     QSqlQuery &run(const QString &sql, const QVariantList &values = {});
     // Throws the DatabaseError that matches a failed query.
     [[noreturn]] void fail(const QSqlQuery &query) const;
 
 private:
     QSqlQuery &prepared(const QString &sql);
+    QSqlQuery walk(const QString &sql);
     void execute(const QString &sql);
+    void closeConnection();
     void checkSchema();
     void requireWritable() const;
     bool changedOneRow(QSqlQuery &query) const;
@@ -114,6 +119,11 @@ private:
     // Node-based, so references handed out stay valid while others are added.
     std::map<QString, QSqlQuery> m_statements;
 };
+
+// The URI and the driver options through which a directory database is
+// opened: "mode=rw" (or "ro") keeps SQLite from creating a missing file.
+QString directoryUri(const QString &path, bool readOnly);
+QString directoryConnectOptions(bool readOnly);
 
 // Text and dates as stored.
 QString storedDateText(const QDateTime &dateTime);

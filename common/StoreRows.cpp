@@ -298,9 +298,12 @@ QList<MemberSearchHit> DirectoryStore::searchMembers(const QString &key)
     return hits;
 }
 
+// A walk reads through a statement of its own rather than a shared one, so
+// that a visit may run any operation of the store, the same walk included,
+// without resetting the walk under it.
 void DirectoryStore::forEachGroup(const std::function<void(const GroupRecord &)> &visit)
 {
-    QSqlQuery &query = run(QStringLiteral("SELECT %1 FROM tblGroup ORDER BY ID").arg(GroupFields));
+    QSqlQuery query = walk(QStringLiteral("SELECT %1 FROM tblGroup ORDER BY ID").arg(GroupFields));
     while (query.next())
         visit(groupAt(query));
     query.finish();
@@ -308,7 +311,7 @@ void DirectoryStore::forEachGroup(const std::function<void(const GroupRecord &)>
 
 void DirectoryStore::forEachMember(const std::function<void(const MemberRecord &)> &visit)
 {
-    QSqlQuery &query = run(QStringLiteral("SELECT %1 FROM tblMember ORDER BY ID").arg(MemberFields));
+    QSqlQuery query = walk(QStringLiteral("SELECT %1 FROM tblMember ORDER BY ID").arg(MemberFields));
     while (query.next())
         visit(memberAt(query));
     query.finish();

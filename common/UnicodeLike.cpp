@@ -73,25 +73,34 @@ CompiledPattern compile(const QString &pattern, QChar escape)
     return compiled;
 }
 
-// Wildcard match on case-folded text: "%" any run, "_" one character.
-bool matchFolded(const QString &text, const QString &pattern, QChar escape)
+// Wildcard match on case-folded text: "%" any run, "_" one character. The
+// match runs on code points, so "_" takes a character outside the Basic
+// Multilingual Plane (𠮷) whole, as SQLite's own LIKE does.
+bool matchFolded(const QString &folded, const QString &foldedPattern, QChar escapeChar)
 {
+    const QList<uint> text = folded.toUcs4();
+    const QList<uint> pattern = foldedPattern.toUcs4();
+    const bool hasEscape = !escapeChar.isNull();
+    const uint escape = escapeChar.unicode();
     qsizetype t = 0, p = 0;
     qsizetype starPattern = -1, starText = 0;
     while (t < text.size()) {
         if (p < pattern.size()) {
-            const QChar pc = pattern.at(p);
-            if (!escape.isNull() && pc == escape && p + 1 < pattern.size()) {
+            const uint pc = pattern.at(p);
+            if (hasEscape && pc == escape) {
+                // An escape at the end of the pattern matches nothing.
+                if (p + 1 >= pattern.size())
+                    return false;
                 if (text.at(t) == pattern.at(p + 1)) {
                     t += 1;
                     p += 2;
                     continue;
                 }
-            } else if (pc == u'%') {
+            } else if (pc == U'%') {
                 starPattern = p++;
                 starText = t;
                 continue;
-            } else if (pc == u'_' || pc == text.at(t)) {
+            } else if (pc == U'_' || pc == text.at(t)) {
                 ++t;
                 ++p;
                 continue;
@@ -102,7 +111,7 @@ bool matchFolded(const QString &text, const QString &pattern, QChar escape)
         p = starPattern + 1;
         t = ++starText;
     }
-    while (p < pattern.size() && pattern.at(p) == u'%')
+    while (p < pattern.size() && pattern.at(p) == U'%')
         ++p;
     return p == pattern.size();
 }

@@ -40,6 +40,11 @@ private Q_SLOTS:
         QTest::newRow("zero") << QStringLiteral("abc") << 0 << QString();
         QTest::newRow("31 bytes to 30") << QStringLiteral("a") + QString(15, QChar(0x7DCF)) << 30
                                         << QStringLiteral("a") + QString(14, QChar(0x7DCF));
+        // A character beyond the BMP is written as one "?": it is cut whole.
+        QTest::newRow("surrogate pair kept whole") << QStringLiteral("a😀b") << 2 << QStringLiteral("a😀");
+        QTest::newRow("surrogate pair dropped whole") << QStringLiteral("総😀") << 2 << QStringLiteral("総");
+        QTest::newRow("lone surrogate counts one") << QStringLiteral("a") + QChar(0xD83D) + QStringLiteral("総") << 3
+                                                   << QStringLiteral("a") + QChar(0xD83D);
     }
     void cutNeverSplitsATwoByteCharacter()
     {

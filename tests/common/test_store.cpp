@@ -95,6 +95,27 @@ private Q_SLOTS:
         QVERIFY(keys::isGroupKey(keys::RootGroupKey));
     }
 
+    void keysReadAsThirtyTwoBitIntegers_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<int>("id");
+        QTest::newRow("group") << QStringLiteral("12G") << 12;
+        QTest::newRow("member") << QStringLiteral("7M") << 7;
+        QTest::newRow("root") << keys::RootGroupKey << 0;
+        QTest::newRow("largest") << QStringLiteral("2147483647G") << 2147483647;
+        QTest::newRow("beyond 32 bits") << QStringLiteral("99999999999G") << 0;
+        QTest::newRow("far beyond 64 bits") << QStringLiteral("999999999999999999999999M") << 0;
+        QTest::newRow("suffix alone") << QStringLiteral("G") << 0;
+        QTest::newRow("empty") << QString() << 0;
+        QTest::newRow("not a number") << QStringLiteral("abcG") << 0;
+    }
+    void keysReadAsThirtyTwoBitIntegers()
+    {
+        QFETCH(QString, key);
+        QFETCH(int, id);
+        QCOMPARE(keys::idOfKey(key), id);
+    }
+
     void idsAreNeverZeroAndNeverReused()
     {
         TestDirectory directory;
@@ -190,6 +211,10 @@ private Q_SLOTS:
         QTest::newRow("anchored") << QStringLiteral("xabc") << QStringLiteral("abc%") << false;
         QTest::newRow("percent in middle") << QStringLiteral("a--b--c") << QStringLiteral("a%c") << true;
         QTest::newRow("empty pattern") << QStringLiteral("") << QStringLiteral("") << true;
+        QTest::newRow("underscore takes a character beyond the BMP") << QStringLiteral("𠮷田") << QStringLiteral("_田")
+                                                                   << true;
+        QTest::newRow("one underscore is one character") << QStringLiteral("𠮷田") << QStringLiteral("__田") << false;
+        QTest::newRow("full-width case") << QStringLiteral("ＡＢＣ商事") << QStringLiteral("%ａｂ_%") << true;
     }
     void likePatternsKeepTheirMeaning()
     {
@@ -197,6 +222,165 @@ private Q_SLOTS:
         QFETCH(QString, pattern);
         QFETCH(bool, matches);
         QCOMPARE(matchesLikePattern(text, pattern), matches);
+    }
+
+    void likeEscapeKeepsItsMeaning_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("pattern");
+        QTest::addColumn<bool>("matches");
+        QTest::newRow("escaped percent") << QStringLiteral("100%") << QStringLiteral("100!%") << true;
+        QTest::newRow("escaped percent is literal") << QStringLiteral("1000") << QStringLiteral("100!%") << false;
+        QTest::newRow("escaped underscore") << QStringLiteral("a_b") << QStringLiteral("%!_%") << true;
+        QTest::newRow("escape at the end matches nothing") << QStringLiteral("a!") << QStringLiteral("a!") << false;
+    }
+    void likeEscapeKeepsItsMeaning()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, pattern);
+        QFETCH(bool, matches);
+        QCOMPARE(matchesLikePattern(text, pattern, u'!'), matches);
+        // The same through SQLite, where the function replaces LIKE.
+        TestDirectory directory;
+        directory.addMember(0, text);
+        DirectoryStore store(directory.databasePath());
+        QSqlQuery &query = store.run(QStringLiteral("SELECT COUNT(*) FROM tblMember WHERE Name LIKE ? ESCAPE '!'"),
+                                     {pattern});
+        QVERIFY(query.next());
+        QCOMPARE(query.value(0).toInt(), matches ? 1 : 0);
+        query.finish();
+    }
+
+    void searchKeepsSqlitesPatternCharacters_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QStringList>("hits");
+        QTest::newRow("underscore is any one character")
+            << QStringLiteral("山_") << QStringList({QStringLiteral("総務部/山田"), QStringLiteral("ﾏｲﾌﾞｯｸ/山𠮷口")});
+        QTest::newRow("underscore takes a character beyond the BMP")
+            << QStringLiteral("山_口") << QStringList({QStringLiteral("ﾏｲﾌﾞｯｸ/山𠮷口")});
+        QTest::newRow("percent is any run") << QStringLiteral("山%口") << QStringList({QStringLiteral("ﾏｲﾌﾞｯｸ/山𠮷口")});
+        QTest::newRow("full-width letters ignore case")
+            << QStringLiteral("ａｂｃ") << QStringList({QStringLiteral("総務部/ＡＢＣ商事")});
+    }
+    void searchKeepsSqlitesPatternCharacters()
+    {
+        QFETCH(QString, key);
+        QFETCH(QStringList, hits);
+        TestDirectory directory;
+        const int group = directory.addGroup(0, QStringLiteral("総務部"));
+        directory.addMember(group, QStringLiteral("山田"));
+        directory.addMember(group, QStringLiteral("ＡＢＣ商事"));
+        directory.addMember(0, QStringLiteral("山𠮷口"));
+        DirectoryStore store(directory.databasePath());
+        QCOMPARE(namesOf(store.searchMembers(key)), hits);
+    }
+
+    void nestedWalksOfOneTableSeeEveryRow()
+    {
+        TestDirectory directory;
+        for (const QString &name : {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")}) {
+            directory.addGroup(0, name);
+            directory.addMember(0, name);
+        }
+        DirectoryStore store(directory.databasePath());
+        QStringList pairs;
+        store.forEachGroup([&](const GroupRecord &outer) {
+            store.forEachGroup([&](const GroupRecord &inner) { pairs << outer.name + inner.name; });
+        });
+        QCOMPARE(pairs.size(), 9);
+        int members = 0;
+        store.forEachMember([&](const MemberRecord &) {
+            store.forEachMember([&](const MemberRecord &) { ++members; });
+        });
+        QCOMPARE(members, 9);
+    }
+
+    void errorInsideATransactionRollsBackAndReleasesTheFile()
+    {
+        TestDirectory directory;
+        const int kept = directory.addGroup(0, QStringLiteral("kept"));
+        {
+            DirectoryStore store(directory.databasePath());
+            try {
+                DirectoryStore::Transaction transaction(store);
+                store.addGroup(GroupRecord{});
+                // Reading, then a statement that fails: the ID is taken.
+                QSqlQuery &reading = store.run(QStringLiteral("SELECT ID FROM tblGroup"));
+                QVERIFY(reading.next());
+                store.run(QStringLiteral("INSERT INTO tblGroup (ID, ParentID) VALUES (?, 0)"), {kept});
+                QFAIL("the duplicate ID was accepted");
+            } catch (const DatabaseError &) {
+            }
+            // The same connection can begin again, and so can another one.
+            DirectoryStore::Transaction again(store);
+            again.commit();
+        }
+        DirectoryStore other(directory.databasePath());
+        DirectoryStore::Transaction transaction(other);
+        transaction.commit();
+        QCOMPARE(other.allGroups().size(), 1);
+        QVERIFY(!QFileInfo::exists(directory.databasePath() + QStringLiteral("-journal")));
+    }
+
+    void connectionKeepsTheRollbackJournalAndWaitsForLocks_data()
+    {
+        QTest::addColumn<QString>("pragma");
+        QTest::addColumn<QString>("value");
+        QTest::newRow("journal") << QStringLiteral("journal_mode") << QStringLiteral("delete");
+        QTest::newRow("synchronous full") << QStringLiteral("synchronous") << QStringLiteral("2");
+        QTest::newRow("busy timeout") << QStringLiteral("busy_timeout") << QStringLiteral("200");
+    }
+    void connectionKeepsTheRollbackJournalAndWaitsForLocks()
+    {
+        QFETCH(QString, pragma);
+        QFETCH(QString, value);
+        TestDirectory directory;
+        // A file that another tool switched to WAL, which fails on a share.
+        directory.execute(QStringLiteral("PRAGMA journal_mode=WAL"));
+        DirectoryStore store(directory.databasePath());
+        QSqlQuery &query = store.run(QStringLiteral("PRAGMA ") + pragma);
+        QVERIFY(query.next());
+        QCOMPARE(query.value(0).toString().toLower(), value);
+        query.finish();
+    }
+
+    void commitThatMeetsAReaderRollsBackAndLeavesNoJournal()
+    {
+        TestDirectory directory;
+        directory.addGroup(0, QStringLiteral("a"));
+        const QString holderName = QStringLiteral("reader");
+        {
+            QSqlDatabase reader = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), holderName);
+            reader.setDatabaseName(directory.databasePath());
+            QVERIFY(reader.open());
+            QSqlQuery reading(reader);
+            QVERIFY(reading.exec(QStringLiteral("BEGIN")));
+            QVERIFY(reading.exec(QStringLiteral("SELECT ID FROM tblGroup")));
+            QVERIFY(reading.next());
+            {
+                DirectoryStore store(directory.databasePath());
+                bool failed = false;
+                try {
+                    DirectoryStore::Transaction transaction(store);
+                    store.addGroup(GroupRecord{});
+                    transaction.commit();
+                } catch (const DatabaseError &error) {
+                    failed = error.kind() == DatabaseError::Kind::Locked;
+                }
+                QVERIFY(failed);
+                // The store itself can read and begin again.
+                QCOMPARE(store.allGroups().size(), 1);
+            }
+            reading.finish();
+            QVERIFY(reading.exec(QStringLiteral("COMMIT")));
+            reading = QSqlQuery();
+            reader.close();
+        }
+        QSqlDatabase::removeDatabase(holderName);
+        DirectoryStore store(directory.databasePath());
+        QCOMPARE(store.allGroups().size(), 1);
+        QVERIFY(!QFileInfo::exists(directory.databasePath() + QStringLiteral("-journal")));
     }
 
     void transactionRollsBackUnlessCommitted()
@@ -240,6 +424,152 @@ private Q_SLOTS:
         QCOMPARE(fingerprint(path), before);
         QCOMPARE(QFileInfo(path).lastModified(), modified);
         QCOMPARE(QDir(folder.path()).entryList(QDir::Files), QStringList({QStringLiteral("foreign.mdb")}));
+    }
+
+    void failedOpensLeaveNoConnectionOpen_data()
+    {
+        QTest::addColumn<QString>("fixture");
+        QTest::newRow("missing") << QStringLiteral("missing");
+        QTest::newRow("not sqlite") << QStringLiteral("text");
+        QTest::newRow("sqlite without the tables") << QStringLiteral("other");
+        QTest::newRow("locked") << QStringLiteral("locked");
+    }
+    void failedOpensLeaveNoConnectionOpen()
+    {
+        QFETCH(QString, fixture);
+        TestDirectory directory;
+        QString path = directory.databasePath();
+        const QString holderName = QStringLiteral("holder");
+        if (fixture == QStringLiteral("missing")) {
+            path = directory.filePath(QStringLiteral("none.mdb"));
+        } else if (fixture == QStringLiteral("text")) {
+            path = directory.filePath(QStringLiteral("text.mdb"));
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("DatabaseFile=x\r\n");
+        } else if (fixture == QStringLiteral("other")) {
+            directory.execute(QStringLiteral("DROP TABLE tblMember"));
+        }
+        const QStringList before = QSqlDatabase::connectionNames();
+        {
+            QSqlDatabase holder;
+            QSqlQuery hold;
+            if (fixture == QStringLiteral("locked")) {
+                holder = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), holderName);
+                holder.setDatabaseName(path);
+                QVERIFY(holder.open());
+                hold = QSqlQuery(holder);
+                QVERIFY(hold.exec(QStringLiteral("BEGIN EXCLUSIVE")));
+            }
+            QVERIFY_THROWS_EXCEPTION(DatabaseError, DirectoryStore store(path));
+            QStringList after = QSqlDatabase::connectionNames();
+            after.removeAll(holderName);
+            QCOMPARE(after, before);
+            if (holder.isValid()) {
+                hold.exec(QStringLiteral("ROLLBACK"));
+                hold = QSqlQuery();
+                holder.close();
+            }
+        }
+        QSqlDatabase::removeDatabase(holderName);
+    }
+
+    // Qt's driver opens with SQLITE_OPEN_CREATE; the URI's mode=rw is what
+    // keeps a missing file from being made.
+    void openUriNeverCreatesAFile_data()
+    {
+        QTest::addColumn<QString>("relativePath");
+        QTest::newRow("in a folder that exists") << QStringLiteral("none.mdb");
+        QTest::newRow("in a folder that does not") << QStringLiteral("nofolder/none.mdb");
+    }
+    void openUriNeverCreatesAFile()
+    {
+        QFETCH(QString, relativePath);
+        QTemporaryDir folder;
+        const QString path = folder.filePath(relativePath);
+        const QString name = QStringLiteral("uri-probe");
+        {
+            QSqlDatabase database = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+            database.setDatabaseName(directoryUri(path, false));
+            database.setConnectOptions(directoryConnectOptions(false));
+            const bool opened = database.open();
+            if (opened)
+                QSqlQuery(database).exec(QStringLiteral("CREATE TABLE t (x)"));
+            database.close();
+            QVERIFY(!opened);
+        }
+        QSqlDatabase::removeDatabase(name);
+        QVERIFY(!QFileInfo::exists(path));
+        QVERIFY(!QFileInfo::exists(folder.filePath(QStringLiteral("nofolder"))));
+        QCOMPARE(QDir(folder.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
+    }
+
+    void pathsWithUriCharactersOpenTheirOwnFile_data()
+    {
+        QTest::addColumn<QString>("fileName");
+        QTest::newRow("question mark") << QStringLiteral("a?mode=ro.mdb");
+        QTest::newRow("hash") << QStringLiteral("a#b.mdb");
+        QTest::newRow("percent") << QStringLiteral("100%.mdb");
+        QTest::newRow("percent escape") << QStringLiteral("a%3Fb.mdb");
+        QTest::newRow("blanks") << QStringLiteral(" 電話 帳 .mdb");
+        QTest::newRow("all together") << QStringLiteral("総務 #1? 50%.mdb");
+    }
+    void pathsWithUriCharactersOpenTheirOwnFile()
+    {
+        QFETCH(QString, fileName);
+        QTemporaryDir folder;
+        const QString subfolder = folder.filePath(QStringLiteral("共有 #?%"));
+        QVERIFY(QDir().mkpath(subfolder));
+        const QString path = QDir(subfolder).filePath(fileName);
+        DirectoryStore::createEmpty(path);
+        {
+            DirectoryStore store(path);
+            QVERIFY(!store.isReadOnly());
+            store.addGroup(GroupRecord{0, 0, QString(), QStringLiteral("総務部"), QString(), QString(), 1, 0});
+        }
+        {
+            DirectoryStore store(path);
+            QCOMPARE(namesOf(store.groupsUnder(0)), QStringList({QStringLiteral("総務部")}));
+        }
+        QCOMPARE(QDir(subfolder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList({fileName}));
+        QCOMPARE(QDir(folder.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+                 QStringList({QStringLiteral("共有 #?%")}));
+    }
+
+    // SQLite reads a name that begins with "file:" as a URI unless it is
+    // handed one.
+    void createWritesTheFileOfALiteralFileColonName()
+    {
+        QTemporaryDir folder;
+        const QString previous = QDir::currentPath();
+        QVERIFY(QDir::setCurrent(folder.path()));
+        const QString name = QStringLiteral("file:a.mdb");
+        bool opened = false;
+        try {
+            DirectoryStore::createEmpty(name);
+            DirectoryStore store(name);
+            opened = store.isGroupTableEmpty();
+        } catch (const DatabaseError &) {
+        }
+        QDir::setCurrent(previous);
+        QVERIFY(opened);
+        QCOMPARE(QDir(folder.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList({name}));
+    }
+
+    void createLeavesAnUnrelatedBuildingFileAlone()
+    {
+        QTemporaryDir folder;
+        const QString path = folder.filePath(QStringLiteral("new.mdb"));
+        const QString bystander = path + QStringLiteral(".building");
+        QFile file(bystander);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("someone else's");
+        file.close();
+        DirectoryStore::createEmpty(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), QByteArray("someone else's"));
+        DirectoryStore store(path);
+        QVERIFY(store.isGroupTableEmpty());
     }
 
     void missingFileIsNotCreated()
