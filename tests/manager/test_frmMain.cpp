@@ -331,6 +331,43 @@ private Q_SLOTS:
         QCOMPARE(window.windowTitle(), expectedCaption(QStringLiteral("ﾏｲﾌﾞｯｸ\\A")));
     }
 
+    // Only the left button chooses a node: the tree's selection, the list,
+    // the caption and the images stay as they were for the others.
+    void otherButtonsLeaveTheChosenGroup_data()
+    {
+        QTest::addColumn<Qt::MouseButton>("button");
+        QTest::newRow("right") << Qt::RightButton;
+        QTest::newRow("middle") << Qt::MiddleButton;
+    }
+    void otherButtonsLeaveTheChosenGroup()
+    {
+        QFETCH(Qt::MouseButton, button);
+        WorkingFolder folder;
+        TestDirectory directory;
+        const int a = directory.addGroup(0, QStringLiteral("A"), 1);
+        const int b = directory.addGroup(0, QStringLiteral("B"), 2);
+        directory.addMember(b, QStringLiteral("m"));
+        RecordingMessageService messages;
+        frmMain window(directory.databasePath());
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QTreeWidgetItem *nodeA = nodeOf(window, keys::groupKey(a));
+        QTreeWidgetItem *nodeB = nodeOf(window, keys::groupKey(b));
+        clickItem(window.tvwGroup(), nodeA);
+        clickItem(window.tvwGroup(), nodeB, button);
+        const QPoint at = visiblePointOf(window.tvwGroup(), nodeB);
+        QTest::mouseDClick(window.tvwGroup()->viewport(), button, {}, at);
+        QCOMPARE(window.tvwGroup()->currentItem(), nodeA);
+        QVERIFY(nodeA->isSelected());
+        QVERIFY(!nodeB->isSelected());
+        QVERIFY(!nodeB->isExpanded());
+        QCOMPARE(window.lvwParentID(), a);
+        QCOMPARE(window.lvwMember()->topLevelItemCount(), 0);
+        QCOMPARE(window.windowTitle(), expectedCaption(QStringLiteral("ﾏｲﾌﾞｯｸ\\A")));
+        QVERIFY(showsImage(window, nodeA, MemberImages::OpenGroup));
+        QVERIFY(showsImage(window, nodeB, MemberImages::CloseGroup));
+    }
+
     void addNodeAddsOnlyUnderAKnownParentAndOnlyNewKeys()
     {
         WorkingFolder folder;
