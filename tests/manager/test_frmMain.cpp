@@ -140,18 +140,29 @@ private Q_SLOTS:
     {
         QTest::addColumn<QByteArray>("content");
         QTest::addColumn<bool>("sqlite");
-        QTest::newRow("text") << QByteArray("DatabaseFile=x\r\n") << false;
-        QTest::newRow("sqlite without the tables") << QByteArray() << true;
+        QTest::addColumn<QStringList>("statements");
+        QTest::newRow("text") << QByteArray("DatabaseFile=x\r\n") << false << QStringList();
+        QTest::newRow("sqlite without the tables") << QByteArray() << true
+                                                   << QStringList{QStringLiteral("DROP TABLE tblGroup")};
+        QTest::newRow("groups that cannot be read")
+            << QByteArray() << true
+            << QStringList{QStringLiteral("INSERT INTO tblGroup (ID, ParentID, Name, SortNumber) VALUES (1, 0, 'x', 1)"),
+                           QStringLiteral("ALTER TABLE tblGroup RENAME TO tblGroupRows"),
+                           QStringLiteral("CREATE VIEW tblGroup AS SELECT ID, ParentID, PersonalID, Name, PhoneNumber, "
+                                          "FaxNumber, abs(-9223372036854775807 - 1) AS SortNumber, MemberSort "
+                                          "FROM tblGroupRows")};
     }
     void foreignFileIsReportedLeftAloneAndTheManagerStartsEmpty()
     {
         QFETCH(QByteArray, content);
         QFETCH(bool, sqlite);
+        QFETCH(QStringList, statements);
         WorkingFolder folder;
         TestDirectory directory;
         QString path = directory.filePath(QStringLiteral("foreign.mdb"));
         if (sqlite) {
-            directory.execute(QStringLiteral("DROP TABLE tblGroup"));
+            for (const QString &statement : statements)
+                directory.execute(statement);
             path = directory.databasePath();
         } else {
             QFile file(path);
