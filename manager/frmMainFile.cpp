@@ -6,7 +6,9 @@
 #include "OpenDatabaseDialogs.h"
 #include "Program.h"
 #include "ShowDatabaseError.h"
+#include "frmFind.h"
 #include "frmMainTexts.h"
+#include "frmSort.h"
 
 #include <QFileInfo>
 
@@ -36,6 +38,11 @@ void frmMain::OpenDatabase()
         ShowDatabaseError();
         return;
     }
+    // The sort dialog and the search window hold IDs of the previous file;
+    // in this one those IDs name other rows.
+    for (QWidget *window : findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly))
+        if (qobject_cast<frmSort *>(window) || qobject_cast<frmFind *>(window))
+            window->close();
     program().databasePath = path;
     try {
         ShowDatabase();

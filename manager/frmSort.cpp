@@ -182,7 +182,9 @@ bool frmSort::UpdateSortNumber()
         showMessage(text::UpdateFailed, program().applicationTitle, MessageButtons::Ok);
         return false;
     }
-    m_main.CreateMemberList(ParentID);
+    // The dialog is not modal: the main window may show another group by
+    // now, and its list must stay on the group that its tree and caption name.
+    m_main.CreateMemberList(m_main.lvwParentID());
     return true;
 }
 

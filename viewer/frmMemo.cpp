@@ -20,6 +20,18 @@ namespace {
 constexpr int WidthTwips = 5910;
 constexpr int HeightTwips = 7575;
 
+// The memo column separates lines by CR LF, as the manager writes them; the
+// box separates them by a line feed.
+QString memoForBox(QString memo)
+{
+    return memo.replace(LineSeparator, QStringLiteral("\n"));
+}
+
+QString memoForColumn(QString text)
+{
+    return text.replace(QStringLiteral("\n"), LineSeparator);
+}
+
 std::function<void(frmMemo &)> &testDriver()
 {
     static std::function<void(frmMemo &)> driver;
@@ -105,7 +117,7 @@ QString frmMemo::SetMember(int FindID)
             ShowDate(member->dateWritingMemo);
             lblName->setText(member->name);
             lblNumber->setText(member->phoneNumber);
-            txtMemo->setPlainText(member->memoText());
+            txtMemo->setPlainText(memoForBox(member->memoText()));
             return u' ' + QString::number(MemberID);
         }
     } catch (const DatabaseError &) {
@@ -133,7 +145,7 @@ bool frmMemo::UpdateMemo()
         // Stored to the second, and shown as stored.
         QDateTime now = viewerNow();
         now.setTime(QTime(now.time().hour(), now.time().minute(), now.time().second()));
-        if (store.setMemo(MemberID, txtMemo->toPlainText(), now)) {
+        if (store.setMemo(MemberID, memoForColumn(txtMemo->toPlainText()), now)) {
             ShowDate(now);
             return true;
         }
