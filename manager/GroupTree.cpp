@@ -8,6 +8,7 @@
 #include <QHash>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QSet>
 #include <QStringList>
 #include <QTreeWidgetItemIterator>
@@ -215,4 +216,37 @@ void GroupTreeWidget::keyPressEvent(QKeyEvent *event)
     QTreeWidget::keyPressEvent(event);
     if (currentItem() && currentItem() != before)
         Q_EMIT nodeChosenByKey(currentItem());
+}
+
+namespace {
+
+bool isLeftButtonEvent(const QMouseEvent &event)
+{
+    return event.button() == Qt::LeftButton;
+}
+
+} // namespace
+
+void GroupTreeWidget::mousePressEvent(QMouseEvent *event)
+{
+    if (isLeftButtonEvent(*event))
+        QTreeWidget::mousePressEvent(event);
+}
+
+void GroupTreeWidget::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    if (isLeftButtonEvent(*event))
+        QTreeWidget::mouseDoubleClickEvent(event);
+}
+
+void GroupTreeWidget::mouseMoveEvent(QMouseEvent *event)
+{
+    if (event->buttons() == Qt::NoButton || (event->buttons() & Qt::LeftButton))
+        QTreeWidget::mouseMoveEvent(event);
+}
+
+void GroupTreeWidget::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (isLeftButtonEvent(*event))
+        QTreeWidget::mouseReleaseEvent(event);
 }

@@ -75,6 +75,13 @@ Q_SIGNALS:
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
+    // Only the left button chooses, drags and edits nodes; the others do
+    // nothing here, so the tree never shows another group selected than the
+    // one the list and the caption show.
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
 
 private:
     void addGroupNodes(QTreeWidgetItem *detachedRoot, const QList<GroupNode> &groups);

@@ -194,7 +194,7 @@ void frmMain::Form_Load(const QString &commandLine)
     if (commandLine.isEmpty() || !QFileInfo(commandLine).isFile())
         return;
     try {
-        DirectoryStore probe(commandLine);
+        CheckDatabase(commandLine);
     } catch (const std::exception &) {
         ShowDatabaseError();
         return;
@@ -205,13 +205,14 @@ void frmMain::Form_Load(const QString &commandLine)
     } catch (const std::exception &) {
         // The file failed after it had opened: start as without a database.
         ShowDatabaseError();
-        program().databasePath.clear();
-        m_tvwGroup->clear();
-        m_lvwMember->clear();
-        m_mnuFind->setEnabled(false);
-        m_mnuTool->menuAction()->setEnabled(false);
-        m_lblFileName->setText(frmMainTexts::OpenFilePrompt);
+        ShowNoDatabase();
     }
+}
+
+void frmMain::CheckDatabase(const QString &path)
+{
+    DirectoryStore probe(path);
+    readGroupNodes(probe);
 }
 
 void frmMain::ShowDatabase()
@@ -232,6 +233,17 @@ void frmMain::ShowDatabase()
     m_mnuFind->setEnabled(true);
     setCaptionPath(keys::RootGroupName);
     m_lblFileName->setText(frmMainTexts::OpenFilePrompt + program().databasePath);
+}
+
+void frmMain::ShowNoDatabase()
+{
+    program().databasePath.clear();
+    m_tvwGroup->clear();
+    m_lvwMember->clear();
+    m_mnuFind->setEnabled(false);
+    m_mnuTool->menuAction()->setEnabled(false);
+    setCaptionPath(keys::RootGroupName);
+    m_lblFileName->setText(frmMainTexts::OpenFilePrompt);
 }
 
 void frmMain::setCaptionPath(const QString &path)

@@ -91,9 +91,14 @@ private:
     void createListMenu();
     void Form_Load(const QString &commandLine);
     void Form_Resize();
+    // Throws DatabaseError unless the file opens as a directory database
+    // whose groups can be read, before anything of the window changes.
+    static void CheckDatabase(const QString &path);
     // Builds the tree and the list of the database path's database and
     // selects the root.
     void ShowDatabase();
+    // Empties the window as after a start without a database.
+    void ShowNoDatabase();
     void setCaptionPath(const QString &path);
 
     void tvwGroup_NodeClick(QTreeWidgetItem *node);

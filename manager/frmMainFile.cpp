@@ -1,7 +1,6 @@
 // The File menu's open command.
 #include "frmMain.h"
 
-#include "DirectoryStore.h"
 #include "GroupTree.h"
 #include "MemberList.h"
 #include "OpenDatabaseDialogs.h"
@@ -34,7 +33,7 @@ void frmMain::OpenDatabase()
     // Only a file that opens as a directory database replaces what the
     // window shows; anything else leaves the previous database in place.
     try {
-        DirectoryStore probe(path);
+        CheckDatabase(path);
     } catch (const std::exception &) {
         ShowDatabaseError();
         return;
@@ -48,6 +47,17 @@ void frmMain::OpenDatabase()
     try {
         ShowDatabase();
     } catch (const std::exception &) {
+        // The file changed after the check: go back to the previous
+        // database rather than leave a half-built tree of this one.
         ShowDatabaseError();
+        program().databasePath = previous;
+        try {
+            if (previous.isEmpty())
+                ShowNoDatabase();
+            else
+                ShowDatabase();
+        } catch (const std::exception &) {
+            ShowNoDatabase();
+        }
     }
 }

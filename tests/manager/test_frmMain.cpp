@@ -140,18 +140,29 @@ private Q_SLOTS:
     {
         QTest::addColumn<QByteArray>("content");
         QTest::addColumn<bool>("sqlite");
-        QTest::newRow("text") << QByteArray("DatabaseFile=x\r\n") << false;
-        QTest::newRow("sqlite without the tables") << QByteArray() << true;
+        QTest::addColumn<QStringList>("statements");
+        QTest::newRow("text") << QByteArray("DatabaseFile=x\r\n") << false << QStringList();
+        QTest::newRow("sqlite without the tables") << QByteArray() << true
+                                                   << QStringList{QStringLiteral("DROP TABLE tblGroup")};
+        QTest::newRow("groups that cannot be read")
+            << QByteArray() << true
+            << QStringList{QStringLiteral("INSERT INTO tblGroup (ID, ParentID, Name, SortNumber) VALUES (1, 0, 'x', 1)"),
+                           QStringLiteral("ALTER TABLE tblGroup RENAME TO tblGroupRows"),
+                           QStringLiteral("CREATE VIEW tblGroup AS SELECT ID, ParentID, PersonalID, Name, PhoneNumber, "
+                                          "FaxNumber, abs(-9223372036854775807 - 1) AS SortNumber, MemberSort "
+                                          "FROM tblGroupRows")};
     }
     void foreignFileIsReportedLeftAloneAndTheManagerStartsEmpty()
     {
         QFETCH(QByteArray, content);
         QFETCH(bool, sqlite);
+        QFETCH(QStringList, statements);
         WorkingFolder folder;
         TestDirectory directory;
         QString path = directory.filePath(QStringLiteral("foreign.mdb"));
         if (sqlite) {
-            directory.execute(QStringLiteral("DROP TABLE tblGroup"));
+            for (const QString &statement : statements)
+                directory.execute(statement);
             path = directory.databasePath();
         } else {
             QFile file(path);
@@ -329,6 +340,43 @@ private Q_SLOTS:
         QCOMPARE(window.lvwParentID(), a);
         QCOMPARE(listKeys(*window.lvwMember()), QStringList({keys::memberKey(member)}));
         QCOMPARE(window.windowTitle(), expectedCaption(QStringLiteral("ﾏｲﾌﾞｯｸ\\A")));
+    }
+
+    // Only the left button chooses a node: the tree's selection, the list,
+    // the caption and the images stay as they were for the others.
+    void otherButtonsLeaveTheChosenGroup_data()
+    {
+        QTest::addColumn<Qt::MouseButton>("button");
+        QTest::newRow("right") << Qt::RightButton;
+        QTest::newRow("middle") << Qt::MiddleButton;
+    }
+    void otherButtonsLeaveTheChosenGroup()
+    {
+        QFETCH(Qt::MouseButton, button);
+        WorkingFolder folder;
+        TestDirectory directory;
+        const int a = directory.addGroup(0, QStringLiteral("A"), 1);
+        const int b = directory.addGroup(0, QStringLiteral("B"), 2);
+        directory.addMember(b, QStringLiteral("m"));
+        RecordingMessageService messages;
+        frmMain window(directory.databasePath());
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QTreeWidgetItem *nodeA = nodeOf(window, keys::groupKey(a));
+        QTreeWidgetItem *nodeB = nodeOf(window, keys::groupKey(b));
+        clickItem(window.tvwGroup(), nodeA);
+        clickItem(window.tvwGroup(), nodeB, button);
+        const QPoint at = visiblePointOf(window.tvwGroup(), nodeB);
+        QTest::mouseDClick(window.tvwGroup()->viewport(), button, {}, at);
+        QCOMPARE(window.tvwGroup()->currentItem(), nodeA);
+        QVERIFY(nodeA->isSelected());
+        QVERIFY(!nodeB->isSelected());
+        QVERIFY(!nodeB->isExpanded());
+        QCOMPARE(window.lvwParentID(), a);
+        QCOMPARE(window.lvwMember()->topLevelItemCount(), 0);
+        QCOMPARE(window.windowTitle(), expectedCaption(QStringLiteral("ﾏｲﾌﾞｯｸ\\A")));
+        QVERIFY(showsImage(window, nodeA, MemberImages::OpenGroup));
+        QVERIFY(showsImage(window, nodeB, MemberImages::CloseGroup));
     }
 
     void addNodeAddsOnlyUnderAKnownParentAndOnlyNewKeys()

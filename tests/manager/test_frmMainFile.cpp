@@ -224,14 +224,18 @@ private Q_SLOTS:
     {
         QTest::addColumn<bool>("open");
         QTest::addColumn<bool>("sqlite");
-        QTest::newRow("text file over an open database") << true << false;
-        QTest::newRow("foreign SQLite file over an open database") << true << true;
-        QTest::newRow("text file without a database") << false << false;
+        QTest::addColumn<bool>("unreadableGroups");
+        QTest::newRow("text file over an open database") << true << false << false;
+        QTest::newRow("foreign SQLite file over an open database") << true << true << false;
+        QTest::newRow("text file without a database") << false << false << false;
+        QTest::newRow("groups that cannot be read over an open database") << true << true << true;
+        QTest::newRow("groups that cannot be read without a database") << false << true << true;
     }
     void fileThatIsNoDirectoryKeepsEverythingAsItWas()
     {
         QFETCH(bool, open);
         QFETCH(bool, sqlite);
+        QFETCH(bool, unreadableGroups);
         WorkingFolder folder;
         TestDirectory directory;
         const int general = directory.addGroup(0, QStringLiteral("総務部"));
@@ -239,7 +243,15 @@ private Q_SLOTS:
         directory.addMember(personnel, QStringLiteral("山田"));
         TestDirectory other;
         QString foreign = other.filePath(QStringLiteral("foreign.mdb"));
-        if (sqlite) {
+        if (unreadableGroups) {
+            // The tables are there, but reading the groups fails.
+            other.addGroup(0, QStringLiteral("読めない"));
+            other.execute(QStringLiteral("ALTER TABLE tblGroup RENAME TO tblGroupRows"));
+            other.execute(QStringLiteral(
+                "CREATE VIEW tblGroup AS SELECT ID, ParentID, PersonalID, Name, PhoneNumber, FaxNumber, "
+                "abs(-9223372036854775807 - 1) AS SortNumber, MemberSort FROM tblGroupRows"));
+            foreign = other.databasePath();
+        } else if (sqlite) {
             other.execute(QStringLiteral("DROP TABLE tblMember"));
             foreign = other.databasePath();
         } else {
