@@ -36,6 +36,27 @@ QString decodeRun(const QByteArray &run)
 
 // The bytes of one character outside ASCII; a character that the code page
 // cannot hold is written as "?", as Windows writes it.
+// Characters that JIS-based input methods type where Windows has its own
+// code points (WAVE DASH for FULLWIDTH TILDE, MINUS SIGN for FULLWIDTH
+// HYPHEN-MINUS ...). Windows writes them as its near-equivalents instead of
+// "?", and so does this module.
+QByteArray windowsBestFit(QStringView character)
+{
+    if (character.size() != 1)
+        return QByteArray();
+    switch (character.at(0).unicode()) {
+    case 0x301C: return QByteArrayLiteral("\x81\x60"); // 〜 as ～
+    case 0x2016: return QByteArrayLiteral("\x81\x61"); // ‖ as ∥
+    case 0x2212: return QByteArrayLiteral("\x81\x7C"); // − as －
+    case 0x00A2: return QByteArrayLiteral("\x81\x91"); // ¢ as ￠
+    case 0x00A3: return QByteArrayLiteral("\x81\x92"); // £ as ￡
+    case 0x00AC: return QByteArrayLiteral("\x81\xCA"); // ¬ as ￢
+    case 0x00A5: return QByteArrayLiteral("\x5C");      // ¥ as the yen sign of the code page
+    case 0x203E: return QByteArrayLiteral("\x7E");      // ‾ as the overline of the code page
+    default: return QByteArray();
+    }
+}
+
 QByteArray encodeCharacter(QStringView character)
 {
     thread_local QHash<QString, QByteArray> known;
@@ -43,6 +64,10 @@ QByteArray encodeCharacter(QStringView character)
     const auto found = known.constFind(key);
     if (found != known.constEnd())
         return *found;
+    if (const QByteArray fitted = windowsBestFit(character); !fitted.isEmpty()) {
+        known.insert(key, fitted);
+        return fitted;
+    }
     QStringEncoder encoder(EncodingName, QStringConverter::Flag::Stateless);
     QByteArray bytes = encoder.encode(character);
     const bool substituted = encoder.hasError() || bytes.isEmpty() || bytes == "\xFC\xFC"

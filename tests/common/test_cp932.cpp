@@ -28,6 +28,25 @@ private Q_SLOTS:
             QCOMPARE(cp932::decode(bytes), text);
     }
 
+    // What Linux input methods type for these reads back as the code page's
+    // own character, as on Windows.
+    void inputMethodCharactersTakeWindowsNearEquivalents_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("wave dash") << QStringLiteral("10〜12") << QByteArray("10\x81\x60" "12");
+        QTest::newRow("minus sign") << QStringLiteral("−") << QByteArray("\x81\x7C");
+        QTest::newRow("double vertical line") << QStringLiteral("‖") << QByteArray("\x81\x61");
+        QTest::newRow("latin-1 signs") << QStringLiteral("¢£¬") << QByteArray("\x81\x91\x81\x92\x81\xCA");
+    }
+    void inputMethodCharactersTakeWindowsNearEquivalents()
+    {
+        QFETCH(QString, text);
+        QFETCH(QByteArray, bytes);
+        QCOMPARE(cp932::encode(text), bytes);
+        QCOMPARE(cp932::byteLength(text), int(bytes.size()));
+    }
+
     void cutNeverSplitsATwoByteCharacter_data()
     {
         QTest::addColumn<QString>("text");
