@@ -5,6 +5,9 @@
 
 #include <optional>
 
+// The text fields of the records read as a null QString where the stored
+// value is null (isNull()), and as a non-null QString otherwise.
+
 // One row of tblGroup.
 struct GroupRecord {
     int id = 0;

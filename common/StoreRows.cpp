@@ -18,11 +18,15 @@ QString tableOf(RowKind kind)
     return kind == RowKind::Group ? QStringLiteral("tblGroup") : QStringLiteral("tblMember");
 }
 
-// Null text in stored data reads as empty text.
+// Null text in stored data reads as a null QString, stored empty text as an
+// empty one that is not null, so that readers that must tell them apart can.
 QString textAt(const QSqlQuery &query, int column)
 {
     const QVariant value = query.value(column);
-    return value.isNull() ? QString() : value.toString();
+    if (value.isNull())
+        return QString();
+    const QString text = value.toString();
+    return text.isNull() ? QStringLiteral("") : text;
 }
 
 std::optional<QString> optionalTextAt(const QSqlQuery &query, int column)

@@ -125,7 +125,10 @@ bool frmSort::SetList(int parentId)
 
 void frmSort::cmdMoveMember_Click(int index)
 {
-    const int a = lstMember->currentRow();
+    // The selected entry, not the current one: a list that takes the focus
+    // gets a current row without any entry being selected.
+    const QList<QListWidgetItem *> selected = lstMember->selectedItems();
+    const int a = selected.isEmpty() ? -1 : lstMember->row(selected.first());
     const int n = lstMember->count();
     if (a < 0 || a > n - 1)
         return;

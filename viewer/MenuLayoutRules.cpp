@@ -57,25 +57,23 @@ Columns columnsFor(int nameBytes, int numberBytes)
 Height heightFor(bool root, int visibleLines, int firstRowTop, int rowCount, int screenHeight)
 {
     Height result;
-    if (root) {
-        result.height = 100 + RowHeight * rowCount;
-    } else {
-        int height = LineHeight * visibleLines + 80;
-        for (int i = 0; i < rowCount; ++i) {
-            height += RowHeight;
-            if (height > screenHeight - 1000) {
-                height = height - RowHeight + 10;
-                result.markers = true;
-                result.upperMarkerTop = LineHeight * visibleLines;
-                // The lower marker covers the last row that fits; on a screen
-                // too small for even one row it covers the first.
-                result.lowerMarkerTop = firstRowTop + RowHeight * std::max(i - 1, 0);
-                break;
-            }
+    // The root has no phone lines and 100 twips of room below its rows. It is
+    // held to the screen like a submenu: without the limit a tall root would
+    // be pushed above the screen's top edge by the bottom rule.
+    int height = root ? 100 : LineHeight * visibleLines + 80;
+    for (int i = 0; i < rowCount; ++i) {
+        height += RowHeight;
+        if (height > screenHeight - 1000) {
+            height = height - RowHeight + 10;
+            result.markers = true;
+            result.upperMarkerTop = LineHeight * visibleLines;
+            // The lower marker covers the last row that fits; on a screen
+            // too small for even one row it covers the first.
+            result.lowerMarkerTop = firstRowTop + RowHeight * std::max(i - 1, 0);
+            break;
         }
-        result.height = height;
     }
-    result.height = std::max(result.height, MinimumHeight);
+    result.height = std::max(height, MinimumHeight);
     return result;
 }
 

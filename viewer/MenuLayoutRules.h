@@ -59,7 +59,7 @@ struct Columns {
 
 Columns columnsFor(int nameBytes, int numberBytes);
 
-// The window's height, and for a submenu taller than the screen less 1000
+// The window's height, and for a window taller than the screen less 1000
 // twips the places of the two scroll markers. Rows are laid out from
 // firstRowTop, one RowHeight each.
 struct Height {

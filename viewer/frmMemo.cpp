@@ -97,7 +97,10 @@ QString frmMemo::SetMember(int FindID)
     try {
         DirectoryStore store(program().databasePath);
         const std::optional<MemberRecord> member = store.findMember(FindID);
-        if (member) {
+        // A null name or number cannot be shown: the member counts as
+        // unreadable, and MemberID stays 0 so that no save can overwrite a
+        // memo that the window never showed.
+        if (member && !member->name.isNull() && !member->phoneNumber.isNull()) {
             MemberID = member->id;
             ShowDate(member->dateWritingMemo);
             lblName->setText(member->name);

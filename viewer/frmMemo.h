@@ -23,7 +23,7 @@ public:
     int MemberID = 0;
 
     // Loads the member; returns its ID after one blank, or "" when it could
-    // not be read (the texts are then empty).
+    // not be read: gone, or a null name or number (the texts are then empty).
     QString SetMember(int FindID);
 
     // Shows the window modally. With a test driver set, the driver works the

@@ -102,7 +102,7 @@ private:
     Zone zoneAt(QPoint pixel, int *rowIndex) const;
     void pointerMoved(QPoint pixel);
     void buttonPressed(QPoint pixel, Qt::MouseButton button, Qt::KeyboardModifiers modifiers);
-    void buttonReleased(QPoint pixel);
+    void buttonReleased(QPoint pixel, Qt::MouseButton button);
     void doubleClicked(QPoint pixel);
     void paintRows(QPainter &painter, const QRect &area);
     QRect rowPixels(int i, int left, int width) const;

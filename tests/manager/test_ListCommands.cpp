@@ -94,6 +94,58 @@ private Q_SLOTS:
         QCOMPARE(fixture.main.listTexts(), QStringList{QStringLiteral("営業部")});
     }
 
+    void eachSelectedItemGoesWithOneRefill_data()
+    {
+        QTest::addColumn<QStringList>("selected");
+        QTest::addColumn<int>("groupsLeft");
+        QTest::addColumn<int>("membersLeft");
+        QTest::addColumn<QStringList>("nodesLeft");
+        // The directory: members A and B and the empty group E under the root,
+        // and the group F holding one member.
+        QTest::newRow("three selected items") << QStringList{QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("E")}
+                                              << 1 << 1 << QStringList{QStringLiteral("0G"), QStringLiteral("F")};
+        QTest::newRow("an empty group") << QStringList{QStringLiteral("E")} << 1 << 3
+                                        << QStringList{QStringLiteral("0G"), QStringLiteral("F")};
+        QTest::newRow("a member leaves the tree alone")
+            << QStringList{QStringLiteral("A")} << 2 << 2
+            << QStringList{QStringLiteral("0G"), QStringLiteral("E"), QStringLiteral("F")};
+    }
+
+    void eachSelectedItemGoesWithOneRefill()
+    {
+        QFETCH(QStringList, selected);
+        QFETCH(int, groupsLeft);
+        QFETCH(int, membersLeft);
+        QFETCH(QStringList, nodesLeft);
+        Fixture fixture;
+        QHash<QString, QString> keyOf;
+        keyOf.insert(QStringLiteral("0G"), keys::RootGroupKey);
+        keyOf.insert(QStringLiteral("A"), keys::memberKey(fixture.directory.addMember(0, QStringLiteral("A"), QString(), 1)));
+        keyOf.insert(QStringLiteral("B"), keys::memberKey(fixture.directory.addMember(0, QStringLiteral("B"), QString(), 2)));
+        keyOf.insert(QStringLiteral("E"), keys::groupKey(fixture.directory.addGroup(0, QStringLiteral("E"), 1)));
+        const int full = fixture.directory.addGroup(0, QStringLiteral("F"), 2);
+        keyOf.insert(QStringLiteral("F"), keys::groupKey(full));
+        fixture.directory.addMember(full, QStringLiteral("F1"));
+        fixture.main.buildTreeFromStore();
+        fixture.main.clickNode(keys::RootGroupKey);
+        QStringList selectedKeys;
+        for (const QString &name : selected)
+            selectedKeys << keyOf.value(name);
+        fixture.main.selectItems(selectedKeys);
+        const int fills = fixture.main.fillCount;
+
+        ListCommands(fixture.main).mnuOpListItem_Click(20);
+
+        QCOMPARE(fixture.messages.requests.size(), selected.size());
+        QCOMPARE(fixture.count(QStringLiteral("SELECT COUNT(*) FROM tblGroup")), groupsLeft);
+        QCOMPARE(fixture.count(QStringLiteral("SELECT COUNT(*) FROM tblMember")), membersLeft);
+        QStringList expectedNodes;
+        for (const QString &name : nodesLeft)
+            expectedNodes << keyOf.value(name);
+        QCOMPARE(fixture.main.nodeKeys(), expectedNodes);
+        QCOMPARE(fixture.main.fillCount, fills + 1);
+    }
+
     void aGroupAndAMemberSelectedTogetherAreBothDeletedGroupFirst()
     {
         Fixture fixture;

@@ -49,9 +49,11 @@ QStringList entries(frmSort &dialog, const char *name)
     return texts;
 }
 
-int currentRow(frmSort &dialog)
+int selectedRow(frmSort &dialog)
 {
-    return dialog.findChild<QListWidget *>(QStringLiteral("lstMember"))->currentRow();
+    const QListWidget *list = dialog.findChild<QListWidget *>(QStringLiteral("lstMember"));
+    const QList<QListWidgetItem *> selected = list->selectedItems();
+    return selected.isEmpty() ? -1 : list->row(selected.first());
 }
 
 void click(QWidget &dialog, const QString &name)
@@ -90,6 +92,7 @@ private Q_SLOTS:
         QTest::newRow("third of five up twice") << 2 << up + up << QStringLiteral("CABDE") << 0;
         QTest::newRow("second down") << 1 << down << QStringLiteral("ACBDE") << 2;
         QTest::newRow("nothing selected") << -1 << up + down << QStringLiteral("ABCDE") << -1;
+        QTest::newRow("nothing selected, list focused") << -2 << down << QStringLiteral("ABCDE") << -1;
     }
 
     void movesKeepTheTwoListsTogether()
@@ -106,9 +109,18 @@ private Q_SLOTS:
         frmSort *dialog = fixture.sort(0);
         QVERIFY(dialog);
         auto *list = dialog->findChild<QListWidget *>(QStringLiteral("lstMember"));
-        list->setCurrentRow(selected);
-        if (selected < 0)
+        if (selected >= 0) {
+            list->setCurrentRow(selected);
+        } else if (selected == -1) {
             list->setCurrentItem(nullptr);
+        } else {
+            // A list that takes the focus gets a current row, but no entry is
+            // selected until the user picks one.
+            QVERIFY(QTest::qWaitForWindowActive(dialog));
+            list->setFocus(Qt::TabFocusReason);
+            QCOMPARE(list->currentRow(), 0);
+            QVERIFY(list->selectedItems().isEmpty());
+        }
         for (const QString &move : moves)
             click(*dialog, move);
 
@@ -119,7 +131,7 @@ private Q_SLOTS:
         }
         QCOMPARE(entries(*dialog, "lstMember"), expectedNames);
         QCOMPARE(entries(*dialog, "lstMemberID"), expectedIds);
-        QCOMPARE(currentRow(*dialog), selectedAfter);
+        QCOMPARE(selectedRow(*dialog), selectedAfter);
         closeAndDelete(dialog);
     }
 

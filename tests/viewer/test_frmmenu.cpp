@@ -260,6 +260,45 @@ private Q_SLOTS:
         QCOMPARE(menu->row(0).top, 450 - 225 * 7);
     }
 
+    void tallWindowsStartAndStopBelowTheUpperMarker_data()
+    {
+        QTest::addColumn<bool>("inRoot");
+        QTest::addColumn<QString>("phone");
+        QTest::addColumn<QString>("fax");
+        QTest::newRow("TEL and FAX") << false << QStringLiteral("100") << QStringLiteral("200");
+        QTest::newRow("FAX only") << false << QString() << QStringLiteral("200");
+        QTest::newRow("TEL only") << false << QStringLiteral("100") << QString();
+        QTest::newRow("no lines") << false << QString() << QString();
+        QTest::newRow("root") << true << QString() << QString();
+    }
+    void tallWindowsStartAndStopBelowTheUpperMarker()
+    {
+        QFETCH(bool, inRoot);
+        QFETCH(QString, phone);
+        QFETCH(QString, fax);
+        int parentId = 0;
+        if (!inRoot) {
+            GroupRecord group;
+            group.name = QStringLiteral("大部屋");
+            group.phoneNumber = phone;
+            group.faxNumber = fax;
+            parentId = directory->addGroup(group);
+        }
+        for (int i = 0; i < 60; ++i)
+            directory->addMember(parentId, QStringLiteral("M%1").arg(i), QString::number(1000 + i), i);
+        main->move(100, 300);
+        frmMenu *menu = inRoot ? root() : submenu(root(), 0);
+        QVERIFY(menu->imgUpDown[0]->isVisible());
+        QVERIFY(menu->imgUpDown[1]->isVisible());
+        const int belowUpperMarker = twips::fromPixelsY(menu->imgUpDown[0]->y()) + 225;
+        QCOMPARE(menu->row(0).top, belowUpperMarker);
+        QTest::mouseClick(menu->imgUpDown[1], Qt::LeftButton);
+        QCOMPARE(menu->row(0).top, belowUpperMarker);
+        // The whole window stays on the screen.
+        QVERIFY(menu->y() >= FixedScreen.top());
+        QVERIFY(menu->geometry().bottom() <= FixedScreen.bottom());
+    }
+
     void cascadeTurnsLeftAtTheRightEdge()
     {
         int parent = 0;
@@ -346,6 +385,8 @@ private Q_SLOTS:
         frmMenu *menu = root();
         const QPoint emptyPart(menu->backgroundRect(0).left() + 2, menu->backgroundRect(0).center().y());
         QTest::mouseMove(menu, emptyPart);
+        QVERIFY(!menu->isPointed(0));
+        QTest::mouseClick(rowsOf(menu), Qt::RightButton, {}, onRows(menu, emptyPart));
         QVERIFY(!menu->isPointed(0));
         QTest::mouseClick(rowsOf(menu), Qt::LeftButton, {}, onRows(menu, emptyPart));
         QVERIFY(menu->isPointed(0));
@@ -437,6 +478,57 @@ private Q_SLOTS:
         QVERIFY(menu->row(0).imgNoteVisible);
         menu->ShowMemo(QString::number(id), 0);
         QVERIFY(!menu->row(0).imgNoteVisible);
+    }
+
+    void rowsWithNullTextKeepWhatWasSetAndCountNoWidth_data()
+    {
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<bool>("nameShown");
+        QTest::addColumn<bool>("memoIconShown");
+        QTest::newRow("member without a name") << "tblMember" << "Name" << false << true;
+        QTest::newRow("member without a number") << "tblMember" << "PhoneNumber" << true << true;
+        QTest::newRow("group without a name") << "tblGroup" << "Name" << false << false;
+    }
+    void rowsWithNullTextKeepWhatWasSetAndCountNoWidth()
+    {
+        QFETCH(QString, table);
+        QFETCH(QString, field);
+        QFETCH(bool, nameShown);
+        QFETCH(bool, memoIconShown);
+        // Wide enough texts that the window would pass its 1500-twip minimum
+        // if the row counted them.
+        const int id = table == QStringLiteral("tblGroup")
+            ? directory->addGroup(0, QStringLiteral("総務部情報管理課"))
+            : directory->addMember(memberWithMemo(0, QStringLiteral("総務部情報管理課"),
+                                                  QStringLiteral("03-1234-5678"), QStringLiteral("メモ"), FixedNow));
+        DirectoryStore(directory->databasePath())
+            .run(QStringLiteral("UPDATE %1 SET %2 = NULL WHERE ID = ?").arg(table, field), {id});
+
+        RecordingMessageService messages;
+        bool memoShown = false;
+        frmMemo::setTestDriver([&](frmMemo &) { memoShown = true; });
+        frmMenu *menu = root();
+        QVERIFY(menu);
+        QCOMPARE(menu->rowCount(), 1);
+        const MenuRowControls &row = menu->row(0);
+        QCOMPARE(row.lblMemberVisible, nameShown);
+        QVERIFY(!row.lblNumberVisible);
+        QVERIFY(!row.lblBackGroundVisible);
+        QVERIFY(!row.imgParentVisible);
+        QCOMPARE(row.imgNoteVisible, memoIconShown);
+        QVERIFY(row.lblID.isEmpty());
+        QCOMPARE(menu->widthTwips(), 1500);
+        QCOMPARE(messages.count(), 0);
+
+        // What is left of a member row still opens nothing but the message.
+        if (table == QStringLiteral("tblMember")) {
+            const QRect target = nameShown ? menu->memberRect(0) : menu->noteRect(0);
+            QTest::mouseDClick(rowsOf(menu), Qt::LeftButton, {}, onRows(menu, target.center()));
+            QVERIFY(!memoShown);
+            QCOMPARE(messages.count(), 1);
+            QCOMPARE(messages.last().text, QStringLiteral("ﾃﾞｰﾀﾍﾞｰｽが開けません。"));
+        }
     }
 
     void memberThatIsGoneCannotBeOpened()

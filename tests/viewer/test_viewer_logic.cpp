@@ -245,7 +245,8 @@ private Q_SLOTS:
         QTest::newRow("submenu that just fits") << false << 0 << 35 << 7955 << false << 0;
         QTest::newRow("tall submenu") << false << 0 << 40 << 7965 << true << 225 * 34;
         QTest::newRow("tall submenu with lines") << false << 2 << 40 << 7965 << true << 450 + 225 * 32;
-        QTest::newRow("tall root is not cut") << true << 0 << 40 << 9100 << false << 0;
+        QTest::newRow("root that just fits") << true << 0 << 35 << 7975 << false << 0;
+        QTest::newRow("tall root scrolls like a submenu") << true << 0 << 40 << 7985 << true << 225 * 34;
     }
     void heightAddsRowsUntilTheScreenIsFull()
     {

@@ -226,6 +226,35 @@ private Q_SLOTS:
         QCOMPARE(focused, memo.cmdForm[2]);
     }
 
+    void memberWithNullNameOrNumberIsNotLoaded_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::newRow("name") << "Name";
+        QTest::newRow("number") << "PhoneNumber";
+    }
+    void memberWithNullNameOrNumberIsNotLoaded()
+    {
+        QFETCH(QString, field);
+        const int id = directory->addMember(memberWithMemo(0, QStringLiteral("山田"), QStringLiteral("1234"),
+                                                           QStringLiteral("メモ"), FixedNow));
+        DirectoryStore(directory->databasePath())
+            .run(QStringLiteral("UPDATE tblMember SET %1 = NULL WHERE ID = ?").arg(field), {id});
+        frmMemo memo;
+        QCOMPARE(memo.SetMember(id), QString());
+        QCOMPARE(memo.MemberID, 0);
+        QVERIFY(memo.lblName->text().isEmpty());
+        QVERIFY(memo.lblNumber->text().isEmpty());
+        QVERIFY(memo.txtMemo->toPlainText().isEmpty());
+    }
+
+    void memberWithEmptyNumberIsLoaded()
+    {
+        const int id = directory->addMember(0, QStringLiteral("山田"), QStringLiteral(""));
+        frmMemo memo;
+        QCOMPARE(memo.SetMember(id), QStringLiteral(" %1").arg(id));
+        QCOMPARE(memo.lblName->text(), QStringLiteral("山田"));
+    }
+
     void failedOkKeepsTheWindowAndTheText()
     {
         const int id = directory->addMember(0, QStringLiteral("山田"), QStringLiteral("1234"));
