@@ -5,11 +5,9 @@
 #include "MemberImages.h"
 #include "frmMainTexts.h"
 
-#include <QDrag>
 #include <QHash>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
-#include <QMimeData>
 #include <QSet>
 #include <QStringList>
 #include <QTreeWidgetItemIterator>
@@ -23,7 +21,10 @@ QList<GroupNode> readGroupNodes(DirectoryStore &store)
     QList<GroupNode> groups;
     while (query.next()) {
         const QVariant name = query.value(2);
-        groups.append({query.value(0).toInt(), query.value(1).toInt(), name.isNull() ? QString() : name.toString()});
+        // The driver hands integers over as qlonglong, which converts to int
+        // only through the slow general conversion.
+        groups.append({int(query.value(0).toLongLong()), int(query.value(1).toLongLong()),
+                       name.isNull() ? QString() : name.toString()});
     }
     query.finish();
     return groups;
@@ -32,12 +33,15 @@ QList<GroupNode> readGroupNodes(DirectoryStore &store)
 QList<GroupNode> groupTreeOrder(const QList<GroupNode> &groups, int startId)
 {
     QHash<int, QList<const GroupNode *>> children;
+    children.reserve(groups.size());
     for (const GroupNode &group : groups)
         children[group.parentId].append(&group);
 
     QList<GroupNode> order;
     order.reserve(groups.size());
-    QSet<int> visited{startId};
+    QSet<int> visited;
+    visited.reserve(groups.size() + 1);
+    visited.insert(startId);
     // Each level of the walk: the children of one group and how far along them it is.
     QList<std::pair<const QList<const GroupNode *> *, qsizetype>> stack;
     const auto descend = [&](int id) {
@@ -53,9 +57,10 @@ QList<GroupNode> groupTreeOrder(const QList<GroupNode> &groups, int startId)
             continue;
         }
         const GroupNode &group = *siblings->at(next++);
-        if (visited.contains(group.id))
-            continue;
+        const qsizetype visitedBefore = visited.size();
         visited.insert(group.id);
+        if (visited.size() == visitedBefore)
+            continue;
         order.append(group);
         descend(group.id);
     }
@@ -63,7 +68,7 @@ QList<GroupNode> groupTreeOrder(const QList<GroupNode> &groups, int startId)
 }
 
 GroupTreeWidget::GroupTreeWidget(const MemberImages &images, QWidget *parent)
-    : QTreeWidget(parent), m_images(images), m_closedIcon(images.icon(MemberImages::CloseGroup))
+    : KeyedTreeWidget(images.treeDragIcon(), parent), m_images(images), m_closedIcon(images.icon(MemberImages::CloseGroup))
 {
     // Selection follows a click only after the current item has moved, so the
     // images follow the selection itself.
@@ -148,8 +153,11 @@ void GroupTreeWidget::AddChildNodes(const QString &path, const QString &key)
 void GroupTreeWidget::addGroupNodes(QTreeWidgetItem *detachedRoot, const QList<GroupNode> &groups)
 {
     QHash<int, QTreeWidgetItem *> nodes;
+    nodes.reserve(groups.size() + 1);
     for (QTreeWidgetItemIterator it(this); *it; ++it)
-        nodes.insert(keys::idOfKey(keyOf(*it)), *it);
+        nodes.insert((*it)->type() == KeyedItem::Type ? static_cast<const KeyedItem *>(*it)->id()
+                                                       : keys::idOfKey(keyOf(*it)),
+                     *it);
     if (detachedRoot)
         nodes.insert(keys::RootGroupID, detachedRoot);
     for (const GroupNode &group : groups) {
@@ -158,29 +166,27 @@ void GroupTreeWidget::addGroupNodes(QTreeWidgetItem *detachedRoot, const QList<G
         QTreeWidgetItem *parent = nodes.value(group.parentId);
         if (!parent)
             continue;
-        QTreeWidgetItem *added = makeNode(keys::groupKey(group.id), group.name);
+        QTreeWidgetItem *added = makeNode(group.id, group.name);
         parent->addChild(added);
         nodes.insert(group.id, added);
     }
 }
 
-QString GroupTreeWidget::keyOf(const QTreeWidgetItem *node)
-{
-    return node ? node->data(0, KeyRole).toString() : QString();
-}
-
 QTreeWidgetItem *GroupTreeWidget::makeNode(const QString &key, const QString &text) const
 {
-    auto *node = new QTreeWidgetItem(QStringList{text});
-    node->setData(0, KeyRole, key);
-    node->setIcon(0, m_closedIcon);
-    return node;
+    return makeNode(keys::idOfKey(key), text);
+}
+
+QTreeWidgetItem *GroupTreeWidget::makeNode(int groupId, const QString &text) const
+{
+    return new KeyedItem(groupId, keys::GroupSuffix, m_closedIcon, text);
 }
 
 QTreeWidgetItem *GroupTreeWidget::node(const QString &key) const
 {
+    const KeyMatcher wanted(key);
     for (QTreeWidgetItemIterator it(const_cast<GroupTreeWidget *>(this)); *it; ++it)
-        if (keyOf(*it) == key)
+        if (wanted.matches(*it))
             return *it;
     return nullptr;
 }
@@ -246,27 +252,4 @@ void GroupTreeWidget::keyPressEvent(QKeyEvent *event)
     QTreeWidget::keyPressEvent(event);
     if (currentItem() && currentItem() != before)
         Q_EMIT nodeChosenByKey(currentItem());
-}
-
-QMimeData *GroupTreeWidget::mimeData(const QList<QTreeWidgetItem *> &items) const
-{
-    QMimeData *dragged = QTreeWidget::mimeData(items);
-    if (!dragged)
-        return nullptr;
-    QStringList keyList;
-    for (const QTreeWidgetItem *item : items)
-        keyList << keyOf(item);
-    dragged->setData(KeysMimeType, keyList.join(u'\n').toUtf8());
-    return dragged;
-}
-
-void GroupTreeWidget::startDrag(Qt::DropActions supportedActions)
-{
-    const QList<QTreeWidgetItem *> items = selectedItems();
-    if (items.isEmpty())
-        return;
-    auto *drag = new QDrag(this);
-    drag->setMimeData(mimeData(items));
-    drag->setPixmap(m_images.treeDragIcon());
-    drag->exec(supportedActions, defaultDropAction());
 }

@@ -1,8 +1,9 @@
 #pragma once
 
+#include "KeyedTreeWidget.h"
+
 #include <QList>
 #include <QString>
-#include <QTreeWidget>
 
 class MemberImages;
 
@@ -29,15 +30,14 @@ QList<GroupNode> readGroupNodes(DirectoryStore &store);
 QList<GroupNode> groupTreeOrder(const QList<GroupNode> &groups, int startId);
 
 // The tree tvwGroup. Each node keeps its group key in Qt::UserRole of column 0
-// and its three image keys (image, selected image, expanded image) in the
+// (KeyRole) and its three image keys (image, selected image, expanded image) in the
 // roles below; an unset image is "closegroup". The icon shown follows the node's state: while selected, the
 // selected image (the image when that is unset); otherwise, while expanded,
 // the expanded image (when set); else the image.
-class GroupTreeWidget : public QTreeWidget {
+class GroupTreeWidget : public KeyedTreeWidget {
     Q_OBJECT
 
 public:
-    static constexpr int KeyRole = Qt::UserRole;
     static constexpr int ImageRole = Qt::UserRole + 1;
     static constexpr int SelectedImageRole = Qt::UserRole + 2;
     static constexpr int ExpandedImageRole = Qt::UserRole + 3;
@@ -63,9 +63,9 @@ public:
     // group that are not in the tree yet. Throws DatabaseError.
     void AddChildNodes(const QString &path, const QString &key);
 
-    static QString keyOf(const QTreeWidgetItem *node);
-    // A detached node with the image "closegroup".
+    // A detached node with the image "closegroup", its label editable.
     QTreeWidgetItem *makeNode(const QString &key, const QString &text) const;
+    QTreeWidgetItem *makeNode(int groupId, const QString &text) const;
     // The node with that key; nullptr when it is not in the tree.
     QTreeWidgetItem *node(const QString &key) const;
 
@@ -84,8 +84,6 @@ Q_SIGNALS:
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
-    QMimeData *mimeData(const QList<QTreeWidgetItem *> &items) const override;
-    void startDrag(Qt::DropActions supportedActions) override;
 
 private:
     void addGroupNodes(QTreeWidgetItem *detachedRoot, const QList<GroupNode> &groups);
@@ -95,7 +93,3 @@ private:
     const MemberImages &m_images;
     QIcon m_closedIcon;
 };
-
-// The MIME type under which the tree and the list drag their items' keys,
-// one key a line.
-inline const QString KeysMimeType = QStringLiteral("application/x-kobaru-keys");

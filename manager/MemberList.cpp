@@ -6,9 +6,7 @@
 #include "MemberImages.h"
 #include "frmMainTexts.h"
 
-#include <QDrag>
 #include <QKeyEvent>
-#include <QMimeData>
 #include <QMouseEvent>
 #include <QSqlQuery>
 #include <QStringList>
@@ -45,20 +43,16 @@ QString textOf(const QSqlQuery &query, int column)
 } // namespace
 
 MemberListWidget::MemberListWidget(const MemberImages &images, QWidget *parent)
-    : QTreeWidget(parent), m_images(images)
+    : KeyedTreeWidget(images.listDragIcon(), parent), m_images(images)
 {
     setColumnCount(ColumnCount);
 }
 
-QString MemberListWidget::keyOf(const QTreeWidgetItem *item)
-{
-    return item ? item->data(0, KeyRole).toString() : QString();
-}
-
 QTreeWidgetItem *MemberListWidget::item(const QString &key) const
 {
+    const KeyMatcher wanted(key);
     for (int row = 0; row < topLevelItemCount(); ++row)
-        if (keyOf(topLevelItem(row)) == key)
+        if (wanted.matches(topLevelItem(row)))
             return topLevelItem(row);
     return nullptr;
 }
@@ -67,6 +61,7 @@ bool MemberListWidget::fill(const QString &path, int filterId)
 {
     UpdatesPaused paused(*this);
     clear();
+    QList<QTreeWidgetItem *> items;
     try {
         // Only the fields the list shows: the driver converts every selected
         // field of every row, and a group may hold thousands of members.
@@ -75,54 +70,29 @@ bool MemberListWidget::fill(const QString &path, int filterId)
                                                       "WHERE ParentID=? ORDER BY SortNumber ASC, ID ASC"),
                                        {filterId});
         const QIcon memberIcon = m_images.icon(MemberImages::Member);
-        QList<QTreeWidgetItem *> items;
         while (members.next()) {
-            auto *row = new QTreeWidgetItem(QStringList{textOf(members, 1), frmMainTexts::KindMember,
-                                                        textOf(members, 2), textOf(members, 3)});
-            row->setData(0, KeyRole, keys::memberKey(members.value(0).toInt()));
-            row->setIcon(0, memberIcon);
-            items.append(row);
+            items.append(new KeyedItem(int(members.value(0).toLongLong()), keys::MemberSuffix, memberIcon,
+                                       {textOf(members, 1), frmMainTexts::KindMember, textOf(members, 2),
+                                        textOf(members, 3)}));
         }
         members.finish();
         addTopLevelItems(items);
+        items.clear();
 
         QSqlQuery &groups = store.run(
             QStringLiteral("SELECT ID, Name FROM tblGroup WHERE ParentID=? ORDER BY SortNumber ASC, ID ASC"), {filterId});
         const QIcon groupIcon = m_images.icon(MemberImages::CloseGroup);
-        items.clear();
         while (groups.next()) {
-            auto *row = new QTreeWidgetItem(QStringList{textOf(groups, 1), frmMainTexts::KindGroup});
-            row->setData(0, KeyRole, keys::groupKey(groups.value(0).toInt()));
-            row->setIcon(0, groupIcon);
-            items.append(row);
+            items.append(new KeyedItem(int(groups.value(0).toLongLong()), keys::GroupSuffix, groupIcon,
+                                       {textOf(groups, 1), frmMainTexts::KindGroup, QString(), QString()}));
         }
         groups.finish();
         addTopLevelItems(items);
         return true;
     } catch (const std::exception &) {
+        // The rows read before the failure are listed.
+        addTopLevelItems(items);
         return false;
-    }
-}
-
-void MemberListWidget::setDropHighlight(QTreeWidgetItem *target)
-{
-    if (QTreeWidgetItem *previous = dropHighlight())
-        markDropHighlight(previous, false);
-    m_dropHighlight = target ? QPersistentModelIndex(indexFromItem(target)) : QPersistentModelIndex();
-    if (target)
-        markDropHighlight(target, true);
-}
-
-QTreeWidgetItem *MemberListWidget::dropHighlight() const
-{
-    return m_dropHighlight.isValid() ? itemFromIndex(m_dropHighlight) : nullptr;
-}
-
-void MemberListWidget::markDropHighlight(QTreeWidgetItem *target, bool marked)
-{
-    for (int column = 0; column < columnCount(); ++column) {
-        target->setData(column, Qt::BackgroundRole, marked ? QVariant(palette().highlight()) : QVariant());
-        target->setData(column, Qt::ForegroundRole, marked ? QVariant(palette().highlightedText()) : QVariant());
     }
 }
 
@@ -151,25 +121,13 @@ void MemberListWidget::mouseReleaseEvent(QMouseEvent *event)
     QTreeWidget::mouseReleaseEvent(event);
 }
 
-QMimeData *MemberListWidget::mimeData(const QList<QTreeWidgetItem *> &items) const
+// F2 on another column edits the item's text; a click on another column
+// edits nothing.
+bool MemberListWidget::edit(const QModelIndex &index, EditTrigger trigger, QEvent *event)
 {
-    QMimeData *dragged = QTreeWidget::mimeData(items);
-    if (!dragged)
-        return nullptr;
-    QStringList keyList;
-    for (const QTreeWidgetItem *listed : items)
-        keyList << keyOf(listed);
-    dragged->setData(KeysMimeType, keyList.join(u'\n').toUtf8());
-    return dragged;
-}
-
-void MemberListWidget::startDrag(Qt::DropActions supportedActions)
-{
-    const QList<QTreeWidgetItem *> items = selectedItems();
-    if (items.isEmpty())
-        return;
-    auto *drag = new QDrag(this);
-    drag->setMimeData(mimeData(items));
-    drag->setPixmap(m_images.listDragIcon());
-    drag->exec(supportedActions, defaultDropAction());
+    if (index.column() == NameColumn)
+        return KeyedTreeWidget::edit(index, trigger, event);
+    if (trigger == EditKeyPressed)
+        return KeyedTreeWidget::edit(index.siblingAtColumn(NameColumn), trigger, event);
+    return false;
 }

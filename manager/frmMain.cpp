@@ -66,7 +66,14 @@ frmMain::frmMain(const QString &commandLine, QWidget *parent) : QMainWindow(pare
     Form_Load(commandLine);
 }
 
-frmMain::~frmMain() = default;
+frmMain::~frmMain()
+{
+    // The controls outlive this part of the window: a label still being
+    // edited is committed while they are destroyed, and must not reach a
+    // window that is gone.
+    m_tvwGroup->disconnect(this);
+    m_lvwMember->disconnect(this);
+}
 
 void frmMain::createControls()
 {
@@ -84,6 +91,9 @@ void frmMain::createControls()
     m_tvwGroup->setGeometry(twips::toPixels(0, 0, 3855, 5895));
     connect(m_tvwGroup, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem *node) { tvwGroup_NodeClick(node); });
     connect(m_tvwGroup, &GroupTreeWidget::nodeChosenByKey, this, &frmMain::tvwGroup_NodeClick);
+    connect(m_tvwGroup, &GroupTreeWidget::dragMoved, this, &frmMain::tvwGroup_DragEvent);
+    connect(m_tvwGroup, &GroupTreeWidget::dropped, this, &frmMain::tvwGroup_DropEvent);
+    connect(m_tvwGroup, &GroupTreeWidget::labelEdited, this, &frmMain::tvwGroup_AfterLabelEdit);
 
     m_lvwMember = new MemberListWidget(m_imgMember, client);
     m_lvwMember->setObjectName(QStringLiteral("lvwMember"));
@@ -100,6 +110,9 @@ void frmMain::createControls()
     m_lvwMember->setGeometry(twips::toPixels(4080, 0, 4815, 5895));
     connect(m_lvwMember, &QTreeWidget::itemDoubleClicked, this, [this] { lvwMember_DblClick(); });
     connect(m_lvwMember, &MemberListWidget::rightButtonPressed, this, &frmMain::lvwMember_MouseDown);
+    connect(m_lvwMember, &MemberListWidget::dragMoved, this, &frmMain::lvwMember_DragEvent);
+    connect(m_lvwMember, &MemberListWidget::dropped, this, &frmMain::lvwMember_DropEvent);
+    connect(m_lvwMember, &MemberListWidget::labelEdited, this, &frmMain::lvwMember_AfterLabelEdit);
 
     m_lblFileName = new QLabel(frmMainTexts::OpenFilePrompt, client);
     m_lblFileName->setObjectName(QStringLiteral("lblFileName"));

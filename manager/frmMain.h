@@ -9,6 +9,8 @@
 class GroupTreeWidget;
 class MemberListWidget;
 class QAction;
+class QDragMoveEvent;
+class QDropEvent;
 class QLabel;
 class QMenu;
 class QTreeWidgetItem;
@@ -68,6 +70,18 @@ public:
     void mnuFileItem_Click(int index);
     void mnuHelpItem_Click(int index);
 
+    // Moves by drag and drop inside the window. source is the control the
+    // drag comes from (tvwGroup or lvwMember); position is in the viewport
+    // of the control dragged over. A drop acts on the drop highlight that the
+    // last drag-over set, and clears it.
+    void tvwGroup_DragOver(QObject *source, const QPoint &position);
+    void tvwGroup_DragDrop(QObject *source);
+    void lvwMember_DragOver(const QPoint &position);
+    void lvwMember_DragDrop(QObject *source);
+    // The key of the tree node that a drag from the tree last carried over
+    // the tree.
+    QString DragItemKey() const { return m_DragItemKey; }
+
 protected:
     void resizeEvent(QResizeEvent *event) override;
 
@@ -89,6 +103,28 @@ private:
     void mnuToolItem_Click(int index);
     void OpenDatabase();
 
+    // The controls' drag and drop events: drags of the window's own items
+    // are moves; the list also takes texts, files and folders from other
+    // programs, which are imported.
+    bool isOwnDrag(const QDropEvent &event) const;
+    void tvwGroup_DragEvent(QDragMoveEvent *event);
+    void tvwGroup_DropEvent(QDropEvent *event);
+    void lvwMember_DragEvent(QDragMoveEvent *event);
+    void lvwMember_DropEvent(QDropEvent *event);
+    void dropOnNode(QObject *source, const QTreeWidgetItem *target);
+    void dropOnListItem(const QString &targetKey);
+    // Puts the moved group's node and everything below it under the target.
+    void moveGroupNode(const QString &key, const QString &targetKey);
+    QStringList selectedListKeys() const;
+
+    // Renaming in place; the label keeps its old text unless the new one is
+    // stored.
+    void tvwGroup_AfterLabelEdit(QTreeWidgetItem *node, const QString &newString);
+    void lvwMember_AfterLabelEdit(QTreeWidgetItem *item, const QString &newString);
+    // Whether the name was stored; a record that no longer exists is
+    // reported, every other failure ends quietly.
+    bool RenameItem(const QString &name, const QString &key);
+
     MemberImages m_imgMember;
     GroupTreeWidget *m_tvwGroup = nullptr;
     MemberListWidget *m_lvwMember = nullptr;
@@ -98,4 +134,5 @@ private:
     QMenu *m_mnuOpList = nullptr;
     QAction *m_mnuOpListItem30 = nullptr;
     int m_lvwParentID = 0;
+    QString m_DragItemKey;
 };

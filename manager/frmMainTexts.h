@@ -42,6 +42,7 @@ inline const QString OpListDelete = QStringLiteral("削除(&D)");
 inline const QString OpListProperties = QStringLiteral("ﾌﾟﾛﾊﾟﾃｨ(&R)");
 
 inline const QString NoDatabaseOpen = QStringLiteral("ﾃﾞｰﾀﾍﾞｰｽが開かれていません");
+inline const QString ItemNotFound = QStringLiteral("メンバーもしくはグループが見つかりませんでした");
 
 inline const QString OpenDatabaseCaption = QStringLiteral("ﾃﾞｰﾀﾍﾞｰｽﾌｧｲﾙを開く");
 inline const QString DatabasePattern = QStringLiteral("*.mdb");

@@ -96,6 +96,26 @@ private Q_SLOTS:
         QCOMPARE(window.listItems().at(1).text, QStringLiteral("G"));
     }
 
+    void itemsAndNodesAreFoundByTheirExactKey()
+    {
+        WorkingFolder folder;
+        TestDirectory directory;
+        const int group = directory.addGroup(0, QStringLiteral("G"));
+        const int member = directory.addMember(0, QStringLiteral("M"));
+        QCOMPARE(group, member);
+        RecordingMessageService messages;
+        frmMain window(directory.databasePath());
+        MemberListWidget *list = window.lvwMember();
+        QCOMPARE(list->item(keys::memberKey(member))->text(0), QStringLiteral("M"));
+        QCOMPARE(list->item(keys::groupKey(group))->text(0), QStringLiteral("G"));
+        QCOMPARE(window.tvwGroup()->node(keys::groupKey(group))->text(0), QStringLiteral("G"));
+        for (const QString &key : {QStringLiteral("0%1G").arg(group), QStringLiteral("%1").arg(group),
+                                   QStringLiteral("G"), QString(), QStringLiteral("%1X").arg(group)}) {
+            QVERIFY2(!list->item(key), qPrintable(key));
+            QVERIFY2(!window.tvwGroup()->node(key), qPrintable(key));
+        }
+    }
+
     void failedFillKeepsItsPartAndThePreviousGroup()
     {
         WorkingFolder folder;

@@ -1,0 +1,52 @@
+// Renaming groups and members by editing a tree node's or a list item's
+// label in place.
+#include "frmMain.h"
+
+#include "GroupTree.h"
+#include "ItemMoves.h"
+#include "Keys.h"
+#include "MemberList.h"
+#include "MessageService.h"
+#include "Program.h"
+#include "frmMainTexts.h"
+
+#include <exception>
+
+void frmMain::tvwGroup_AfterLabelEdit(QTreeWidgetItem *node, const QString &newString)
+{
+    if (newString.isEmpty())
+        return;
+    if (RenameItem(newString, GroupTreeWidget::keyOf(node)))
+        node->setText(0, newString);
+}
+
+void frmMain::lvwMember_AfterLabelEdit(QTreeWidgetItem *item, const QString &newString)
+{
+    if (newString.isEmpty())
+        return;
+    const QString key = MemberListWidget::keyOf(item);
+    if (!RenameItem(newString, key))
+        return;
+    item->setText(0, newString);
+    if (keys::isGroupKey(key))
+        setNodeText(key, newString);
+}
+
+bool frmMain::RenameItem(const QString &name, const QString &key)
+{
+    try {
+        switch (::RenameItem(name, key)) {
+        case RenameResult::Renamed:
+            return true;
+        case RenameResult::NotFound:
+            showMessage(frmMainTexts::ItemNotFound, program().applicationTitle, MessageButtons::Ok,
+                        MessageIcon::None);
+            return false;
+        case RenameResult::Ignored:
+            return false;
+        }
+    } catch (const std::exception &) {
+        // The record keeps its old name.
+    }
+    return false;
+}

@@ -1,0 +1,266 @@
+// Renaming groups and members in place in the manager's main window.
+#include "ManagerTestSupport.h"
+
+#include "DatabaseLock.h"
+#include "DirectoryStore.h"
+#include "JapaneseFonts.h"
+#include "Keys.h"
+#include "RecordingMessageService.h"
+#include "TestDirectory.h"
+
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QPointer>
+#include <QTest>
+
+using namespace frmMainTexts;
+
+namespace {
+
+QLineEdit *openEditor(QTreeWidget *view)
+{
+    return view->viewport()->findChild<QLineEdit *>();
+}
+
+// Edits the label as the user does: F2 on the current item, the new text,
+// Enter.
+void editLabel(QTreeWidget *view, QTreeWidgetItem *item, const QString &text)
+{
+    view->setCurrentItem(item, 0);
+    QTest::keyClick(view, Qt::Key_F2);
+    QPointer<QLineEdit> editor = openEditor(view);
+    QVERIFY(editor);
+    editor->selectAll();
+    QTest::keyClick(editor, Qt::Key_Delete);
+    // QTest types ASCII only.
+    editor->insert(text);
+    QTest::keyClick(editor, Qt::Key_Return);
+    QTRY_VERIFY(!editor);
+}
+
+QString storedGroupName(const TestDirectory &directory, int id)
+{
+    return DirectoryStore(directory.databasePath()).findGroup(id)->name;
+}
+
+QString storedMemberName(const TestDirectory &directory, int id)
+{
+    return DirectoryStore(directory.databasePath()).findMember(id)->name;
+}
+
+} // namespace
+
+class FrmMainRenameTest : public QObject {
+    Q_OBJECT
+
+private:
+    static void show(frmMain &window)
+    {
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+    }
+
+private Q_SLOTS:
+    void initTestCase() { installJapaneseFontSubstitutions(); }
+
+    void emptyTextRestoresTheLabelAndStoresNothing_data()
+    {
+        QTest::addColumn<bool>("inTree");
+        QTest::addColumn<bool>("member");
+        QTest::newRow("tree node") << true << false;
+        QTest::newRow("listed group") << false << false;
+        QTest::newRow("listed member") << false << true;
+    }
+    void emptyTextRestoresTheLabelAndStoresNothing()
+    {
+        QFETCH(bool, inTree);
+        QFETCH(bool, member);
+        WorkingFolder folder;
+        TestDirectory directory;
+        const int group = directory.addGroup(0, QStringLiteral("総務部"));
+        const int person = directory.addMember(0, QStringLiteral("山田"));
+        RecordingMessageService messages;
+        frmMain window(directory.databasePath());
+        show(window);
+        QTreeWidget *view = inTree ? static_cast<QTreeWidget *>(window.tvwGroup()) : window.lvwMember();
+        QTreeWidgetItem *item = inTree ? nodeOf(window, keys::groupKey(group))
+                                       : window.lvwMember()->item(member ? keys::memberKey(person) : keys::groupKey(group));
+        const QString before = item->text(0);
+        editLabel(view, item, QString());
+        QCOMPARE(item->text(0), before);
+        QCOMPARE(storedGroupName(directory, group), QStringLiteral("総務部"));
+        QCOMPARE(storedMemberName(directory, person), QStringLiteral("山田"));
+        QCOMPARE(nodeOf(window, keys::groupKey(group))->text(0), QStringLiteral("総務部"));
+        QCOMPARE(messages.count(), 0);
+    }
+
+    void renamingAListedGroupRenamesItsNode()
+    {
+        WorkingFolder folder;
+        TestDirectory directory;
+        const int group = directory.addGroup(0, QStringLiteral("営業"));
+        RecordingMessageService messages;
+        frmMain window(directory.databasePath());
+        show(window);
+        QTreeWidgetItem *item = window.lvwMember()->item(keys::groupKey(group));
+        editLabel(window.lvwMember(), item, QStringLiteral("営業企画"));
+        QCOMPARE(item->text(0), QStringLiteral("営業企画"));
+        QCOMPARE(nodeOf(window, keys::groupKey(group))->text(0), QStringLiteral("営業企画"));
+        QCOMPARE(storedGroupName(directory, group), QStringLiteral("営業企画"));
+        QCOMPARE(messages.count(), 0);
+    }
+
+    void renamingATreeNodeStoresItsName()
+    {
+        WorkingFolder folder;
+        TestDirectory directory;
+        const int group = directory.addGroup(0, QStringLiteral("総務部"));
+        const int sub = directory.addGroup(group, QStringLiteral("人事課"));
+        RecordingMessageService messages;
+        frmMain window(directory.databasePath());
+        show(window);
+        window.tvwGroup()->expandAll();
+        editLabel(window.tvwGroup(), nodeOf(window, keys::groupKey(sub)), QStringLiteral("人事・労務課"));
+        QCOMPARE(nodeOf(window, keys::groupKey(sub))->text(0), QStringLiteral("人事・労務課"));
+        QCOMPARE(storedGroupName(directory, sub), QStringLiteral("人事・労務課"));
+        QCOMPARE(storedGroupName(directory, group), QStringLiteral("総務部"));
+        QCOMPARE(window.nodePath(keys::groupKey(sub)), QStringLiteral("ﾏｲﾌﾞｯｸ\\総務部\\人事・労務課"));
+    }
+
+    void renamingAMemberKeepsItsOtherFields()
+    {
+        WorkingFolder folder;
+        TestDirectory directory;
+        MemberRecord member;
+        member.name = QStringLiteral("山田");
+        member.lastName = QStringLiteral("山田");
+        member.firstName = QStringLiteral("太郎");
+        member.phoneNumber = QStringLiteral("1234");
+        member.memo = QStringLiteral("午後のみ");
+        member.sortNumber = 4;
+        const int id = directory.addMember(member);
+        RecordingMessageService messages;
+        frmMain window(directory.databasePath());
+        show(window);
+        QTreeWidgetItem *item = window.lvwMember()->item(keys::memberKey(id));
+        // Blanks only are a name as good as any.
+        editLabel(window.lvwMember(), item, QStringLiteral("  "));
+        QCOMPARE(item->text(0), QStringLiteral("  "));
+        const MemberRecord stored = *DirectoryStore(directory.databasePath()).findMember(id);
+        QCOMPARE(stored.name, QStringLiteral("  "));
+        QCOMPARE(stored.lastName, member.lastName);
+        QCOMPARE(stored.firstName, member.firstName);
+        QCOMPARE(stored.phoneNumber, member.phoneNumber);
+        QCOMPARE(stored.memo, member.memo);
+        QCOMPARE(stored.sortNumber, member.sortNumber);
+    }
+
+    void renamingAnItemWithoutRecordShowsTheMessage_data()
+    {
+        QTest::addColumn<bool>("root");
+        QTest::newRow("the root node") << true;
+        QTest::newRow("a member another program deleted") << false;
+    }
+    void renamingAnItemWithoutRecordShowsTheMessage()
+    {
+        QFETCH(bool, root);
+        WorkingFolder folder;
+        TestDirectory directory;
+        directory.addGroup(0, QStringLiteral("総務部"));
+        const int member = directory.addMember(0, QStringLiteral("山田"));
+        RecordingMessageService messages;
+        frmMain window(directory.databasePath());
+        show(window);
+        QTreeWidget *view = root ? static_cast<QTreeWidget *>(window.tvwGroup()) : window.lvwMember();
+        QTreeWidgetItem *item = root ? nodeOf(window, keys::RootGroupKey) : window.lvwMember()->item(keys::memberKey(member));
+        const QString before = item->text(0);
+        if (!root)
+            directory.execute(QStringLiteral("DELETE FROM tblMember"));
+        editLabel(view, item, QStringLiteral("新しい名前"));
+
+        QCOMPARE(messages.count(), 1);
+        QCOMPARE(messages.last().text, QStringLiteral("メンバーもしくはグループが見つかりませんでした"));
+        QCOMPARE(messages.last().title, ApplicationTitle);
+        QCOMPARE(messages.last().buttons, MessageButtons::Ok);
+        QCOMPARE(messages.last().icon, MessageIcon::None);
+        QCOMPARE(item->text(0), before);
+        QCOMPARE(directory.queryValue(QStringLiteral("SELECT COUNT(*) FROM tblGroup WHERE Name='新しい名前'")).toInt(), 0);
+        QCOMPARE(directory.queryValue(QStringLiteral("SELECT COUNT(*) FROM tblGroup")).toInt(), 1);
+    }
+
+    void failedStoreEndsQuietlyWithTheStoredName()
+    {
+        WorkingFolder folder;
+        TestDirectory directory;
+        const int group = directory.addGroup(0, QStringLiteral("総務部"));
+        RecordingMessageService messages;
+        frmMain window(directory.databasePath());
+        show(window);
+        const int timeout = DirectoryStore::busyTimeoutMs();
+        DirectoryStore::setBusyTimeoutMs(50);
+        {
+            DatabaseLock lock(directory.databasePath(), DatabaseLock::Kind::Writer);
+            editLabel(window.lvwMember(), window.lvwMember()->item(keys::groupKey(group)), QStringLiteral("人事部"));
+        }
+        DirectoryStore::setBusyTimeoutMs(timeout);
+        QCOMPARE(messages.count(), 0);
+        QCOMPARE(window.lvwMember()->item(keys::groupKey(group))->text(0), QStringLiteral("総務部"));
+        QCOMPARE(nodeOf(window, keys::groupKey(group))->text(0), QStringLiteral("総務部"));
+        QCOMPARE(storedGroupName(directory, group), QStringLiteral("総務部"));
+    }
+
+    void clickOnTheSelectedItemEditsOnlyItsName_data()
+    {
+        QTest::addColumn<int>("column");
+        QTest::addColumn<bool>("edits");
+        QTest::newRow("name") << 0 << true;
+        QTest::newRow("number") << 2 << false;
+    }
+    void clickOnTheSelectedItemEditsOnlyItsName()
+    {
+        QFETCH(int, column);
+        QFETCH(bool, edits);
+        WorkingFolder folder;
+        TestDirectory directory;
+        directory.addMember(0, QStringLiteral("山田"), QStringLiteral("1234"));
+        RecordingMessageService messages;
+        frmMain window(directory.databasePath());
+        show(window);
+        MemberListWidget *list = window.lvwMember();
+        QTreeWidgetItem *item = list->topLevelItem(0);
+        const QPoint at(list->header()->sectionViewportPosition(column) + 5, list->visualItemRect(item).center().y());
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
+        QVERIFY(item->isSelected());
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
+        if (edits) {
+            QTRY_VERIFY(openEditor(list));
+            QCOMPARE(openEditor(list)->text(), QStringLiteral("山田"));
+        } else {
+            QTest::qWait(QApplication::doubleClickInterval() + 100);
+            QVERIFY(!openEditor(list));
+            // F2 there edits the name.
+            QTest::keyClick(list, Qt::Key_F2);
+            QVERIFY(openEditor(list));
+            QCOMPARE(openEditor(list)->text(), QStringLiteral("山田"));
+        }
+    }
+
+    void clickOnTheSelectedNodeEditsItsLabel()
+    {
+        WorkingFolder folder;
+        TestDirectory directory;
+        const int group = directory.addGroup(0, QStringLiteral("総務部"));
+        RecordingMessageService messages;
+        frmMain window(directory.databasePath());
+        show(window);
+        QTreeWidgetItem *node = nodeOf(window, keys::groupKey(group));
+        clickItem(window.tvwGroup(), node);
+        QVERIFY(!openEditor(window.tvwGroup()));
+        clickItem(window.tvwGroup(), node);
+        QTRY_VERIFY(openEditor(window.tvwGroup()));
+        QCOMPARE(openEditor(window.tvwGroup())->text(), QStringLiteral("総務部"));
+    }
+};
+
+QTEST_MAIN(FrmMainRenameTest)
+#include "test_frmMainRename.moc"
