@@ -109,6 +109,26 @@ private Q_SLOTS:
         QCOMPARE(treeNodeCount(*window.tvwGroup()), ChainDepth + 1);
     }
 
+    void deepChainDraggedOntoAnotherGroupMovesWhole()
+    {
+        WorkingFolder folder;
+        TestDirectory directory;
+        fillChain(directory, ChainDepth);
+        const int other = directory.addGroup(0, QStringLiteral("other"), 2);
+        RecordingMessageService messages;
+        frmMain window(directory.databasePath());
+        GroupTreeWidget *tree = window.tvwGroup();
+        QTreeWidgetItem *top = nodeOf(window, keys::groupKey(1));
+        tree->setCurrentItem(top);
+        window.tvwGroup_DragOver(tree, visiblePointOf(tree, top));
+        window.tvwGroup_DragOver(tree, visiblePointOf(tree, nodeOf(window, keys::groupKey(other))));
+        window.tvwGroup_DragDrop(tree);
+        QCOMPARE(DirectoryStore(directory.databasePath()).findGroup(1)->parentId, other);
+        QCOMPARE(nodeOf(window, keys::groupKey(1))->parent(), nodeOf(window, keys::groupKey(other)));
+        QCOMPARE(treeNodeCount(*tree), ChainDepth + 2);
+        QCOMPARE(messages.count(), 0);
+    }
+
     void deepChainIsExportedCleanedAndDeleted()
     {
         TestDirectory directory;
