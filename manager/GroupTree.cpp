@@ -84,6 +84,43 @@ GroupTreeWidget::GroupTreeWidget(const MemberImages &images, QWidget *parent)
     connect(this, &QTreeWidget::itemCollapsed, this, &GroupTreeWidget::refreshImage);
 }
 
+GroupTreeWidget::~GroupTreeWidget()
+{
+    // The images may be gone already: no refresh while the nodes go.
+    disconnect(selectionModel(), nullptr, this, nullptr);
+    disconnect(this, nullptr, this, nullptr);
+    clear();
+}
+
+void GroupTreeWidget::clear()
+{
+    while (topLevelItemCount() > 0)
+        deleteNode(takeTopLevelItem(topLevelItemCount() - 1));
+    QTreeWidget::clear();
+}
+
+void GroupTreeWidget::deleteNode(QTreeWidgetItem *node)
+{
+    if (!node)
+        return;
+    // Out of the view first, so taking the subtree apart sends no model signals.
+    if (QTreeWidgetItem *parent = node->parent())
+        parent->removeChild(node);
+    else if (QTreeWidget *tree = node->treeWidget())
+        tree->takeTopLevelItem(tree->indexOfTopLevelItem(node));
+    // Every node, each level after the one above it. Going back from the
+    // deepest, each node's children are leaves by the time it is reached;
+    // taking them from it walks only them (taking a whole subtree at once
+    // would walk it again at every level).
+    QList<QTreeWidgetItem *> nodes{node};
+    for (qsizetype i = 0; i < nodes.size(); ++i)
+        for (int child = 0; child < nodes.at(i)->childCount(); ++child)
+            nodes.append(nodes.at(i)->child(child));
+    for (qsizetype i = nodes.size() - 1; i >= 0; --i)
+        qDeleteAll(nodes.at(i)->takeChildren());
+    delete node;
+}
+
 void GroupTreeWidget::CreateList(const QString &path)
 {
     QList<GroupNode> groups;

@@ -45,6 +45,15 @@ public:
     static constexpr int ShownImageRole = Qt::UserRole + 4;
 
     GroupTreeWidget(const MemberImages &images, QWidget *parent = nullptr);
+    ~GroupTreeWidget() override;
+
+    // QTreeWidgetItem deletes its children recursively, one stack frame per
+    // level, and a chain of groups may nest far deeper than the stack allows.
+    // These take the nodes apart level by level before deleting them.
+    // Removes every node (hides QTreeWidget::clear).
+    void clear();
+    // Deletes the node with everything below it; nullptr is ignored.
+    static void deleteNode(QTreeWidgetItem *node);
 
     // Adds the root node and every group reachable from it to the (empty)
     // tree, from one read of tblGroup of the database at path; nothing when

@@ -13,13 +13,16 @@ QString shortcutTargetOf(const QString &text)
 
 QString readShortcutTarget(const QString &path, bool *readable)
 {
+    // A shortcut is a few lines; a file of any length must not exhaust
+    // memory, so a larger one counts as unreadable.
+    constexpr qint64 LargestShortcutFile = 1 << 20;
     QFile file(path);
-    const bool opened = file.open(QIODevice::ReadOnly);
+    const bool opened = file.open(QIODevice::ReadOnly) && file.size() <= LargestShortcutFile;
     if (readable)
         *readable = opened;
     if (!opened)
         return QString();
-    return shortcutTargetOf(cp932::decode(file.readAll()));
+    return shortcutTargetOf(cp932::decode(file.read(LargestShortcutFile)));
 }
 
 bool isInternetShortcutName(const QString &fileName)

@@ -7,7 +7,8 @@
 // a [DEFAULT] section before the [InternetShortcut] section's URL line wins.
 QString shortcutTargetOf(const QString &text);
 
-// Reads the file whole; empty text when it cannot be read.
+// Reads the file whole; empty text when it cannot be read or is larger than
+// any shortcut (1 MiB).
 QString readShortcutTarget(const QString &path, bool *readable = nullptr);
 
 // Which files an import treats as shortcuts: an Internet shortcut's name

@@ -26,7 +26,7 @@ void frmMain::AddNode(const QString &filterKey, const QString &memberKey, const 
 
 void frmMain::removeNode(const QString &groupKey)
 {
-    delete m_tvwGroup->node(groupKey);
+    GroupTreeWidget::deleteNode(m_tvwGroup->node(groupKey));
 }
 
 void frmMain::setNodeText(const QString &groupKey, const QString &text)

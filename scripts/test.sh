@@ -1,16 +1,41 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds (Release, in build/) and runs the whole
-# test suite headless. Tests run on Qt's offscreen platform; a test that
-# needs a real X server carries the ctest label "needs-x11" and runs under
-# Xvfb. Exits with ctest's status.
+# Installs what is missing, builds and runs the whole test suite headless,
+# twice: the Release build in build/, then a Debug build with
+# AddressSanitizer and UndefinedBehaviorSanitizer in build-asan/, where any
+# sanitizer report fails its test. Tests run on Qt's offscreen platform; a
+# test that needs a real X server carries the ctest label "needs-x11" and
+# runs under Xvfb.
+#   scripts/test.sh            both builds
+#   scripts/test.sh release    the Release build only
+#   scripts/test.sh asan       the sanitizer build only
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+which=${1:-all}
+jobs=${KOBARU_JOBS:-$(nproc)}
 "$root/scripts/setup.sh"
-"$root/scripts/build.sh"
 
-cd "$root/build"
-export QT_QPA_PLATFORM=offscreen
-ctest --output-on-failure -j"$(nproc)" -LE needs-x11
-if ctest -N -L needs-x11 | grep -q 'Total Tests: [1-9]'; then
-  xvfb-run -a ctest --output-on-failure -L needs-x11
+run_suite() {
+  cd "$1"
+  export QT_QPA_PLATFORM=offscreen
+  ctest --output-on-failure -j"$jobs" -LE needs-x11
+  if ctest -N -L needs-x11 | grep -q 'Total Tests: [1-9]'; then
+    xvfb-run -a ctest --output-on-failure -L needs-x11
+  fi
+}
+
+if [ "$which" = all ] || [ "$which" = release ]; then
+  "$root/scripts/build.sh"
+  (run_suite "$root/build")
+fi
+
+if [ "$which" = all ] || [ "$which" = asan ]; then
+  cmake -S "$root" -B "$root/build-asan" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKOBARU_SANITIZE=ON
+  cmake --build "$root/build-asan" -j"$jobs"
+  # A report ends the test program with a failure. Leaks are looked for
+  # everywhere; the suppressions name only system libraries' own
+  # allocations that live until exit.
+  export ASAN_OPTIONS=detect_leaks=1:halt_on_error=1:abort_on_error=0:detect_stack_use_after_return=0
+  export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
+  export LSAN_OPTIONS="suppressions=$root/scripts/lsan.supp:print_suppressions=0"
+  (run_suite "$root/build-asan")
 fi

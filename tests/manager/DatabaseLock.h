@@ -6,10 +6,11 @@
 
 // Another program's hold on the directory file, for failure tests. A writer
 // holds the write lock, so no one else may begin writing; a reader holds a
-// read transaction, so others may write but not commit.
+// read transaction, so others may write but not commit; an exclusive
+// holder keeps everyone else from reading too.
 class DatabaseLock {
 public:
-    enum class Kind { Writer, Reader };
+    enum class Kind { Writer, Reader, Exclusive };
 
     DatabaseLock(const QString &path, Kind kind)
     {
@@ -17,7 +18,9 @@ public:
         m_database.setDatabaseName(path);
         m_database.open();
         QSqlQuery query(m_database);
-        if (kind == Kind::Writer) {
+        if (kind == Kind::Exclusive) {
+            query.exec(QStringLiteral("BEGIN EXCLUSIVE"));
+        } else if (kind == Kind::Writer) {
             query.exec(QStringLiteral("BEGIN IMMEDIATE"));
         } else {
             query.exec(QStringLiteral("BEGIN"));

@@ -1,18 +1,28 @@
-// The manager and the viewer work on one file from two processes at once.
-// Each worker logs the writes the store acknowledged; afterwards every
+// The manager and the viewer work on one file from two processes at once,
+// each through the programs' own code: the manager's record creation,
+// moves, renames and deletions, the viewer's memo window saving with "更新".
+// Each worker logs the writes that were acknowledged; afterwards every
 // acknowledged write must be there, and no row may be lost or doubled.
 #include "DirectoryStore.h"
+#include "GroupDeletion.h"
+#include "ItemMoves.h"
+#include "Keys.h"
+#include "NewRecords.h"
+#include "Program.h"
+#include "RecordingMessageService.h"
 #include "TestDirectory.h"
+#include "frmMemo.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QDeadlineTimer>
 #include <QFile>
 #include <QHash>
+#include <QPlainTextEdit>
 #include <QProcess>
+#include <QPushButton>
 #include <QRandomGenerator>
 #include <QSet>
 #include <QTest>
-#include <QTextStream>
 
 #include <cstdio>
 
@@ -30,83 +40,140 @@ struct Log {
     {
         file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered);
     }
-    void write(const QString &line)
-    {
-        file.write((line + u'\n').toUtf8());
-    }
+    void write(const QString &line) { file.write((line + u'\n').toUtf8()); }
     QFile file;
 };
 
-// The manager's side: creates, renames, moves and deletes members and groups.
+// What the manager's acknowledged writes leave: its groups and members.
+struct ManagerState {
+    QHash<int, int> groupParent;
+    struct Member {
+        int parentId;
+        QString name;
+    };
+    QHash<int, Member> members;
+
+    // Replays one line of the manager's log.
+    void apply(const QString &line)
+    {
+        const QStringList parts = line.split(u' ');
+        const int id = parts.value(1).toInt();
+        const QString &kind = parts.at(0);
+        if (kind == QStringLiteral("group")) {
+            groupParent.insert(id, parts.value(2).toInt());
+        } else if (kind == QStringLiteral("add")) {
+            members.insert(id, Member{parts.value(2).toInt(), parts.value(3)});
+        } else if (kind == QStringLiteral("rename")) {
+            members[id].name = parts.value(2);
+        } else if (kind == QStringLiteral("move")) {
+            members[id].parentId = parts.value(2).toInt();
+        } else if (kind == QStringLiteral("delete")) {
+            members.remove(id);
+        } else if (kind == QStringLiteral("delgroup")) {
+            QSet<int> gone{id};
+            for (bool grew = true; grew;) {
+                grew = false;
+                for (auto it = groupParent.cbegin(); it != groupParent.cend(); ++it)
+                    if (gone.contains(it.value()) && !gone.contains(it.key())) {
+                        gone.insert(it.key());
+                        grew = true;
+                    }
+            }
+            for (const int group : gone)
+                groupParent.remove(group);
+            for (auto it = members.begin(); it != members.end();)
+                it = gone.contains(it->parentId) ? members.erase(it) : std::next(it);
+        }
+    }
+};
+
+// The manager's side, through the manager's own functions.
 int runManager(const QString &database, const QString &logPath)
 {
+    program().databasePath = database;
+    RecordingMessageService messages;
     Log log(logPath);
+    ManagerState state;
     QRandomGenerator random(1);
-    QList<int> groups{0};
-    QList<int> ownMembers;
     int serial = 0;
+    const auto anyGroup = [&]() {
+        const QList<int> groups = state.groupParent.keys();
+        const int pick = int(random.bounded(groups.size() + 1));
+        return pick == groups.size() ? keys::RootGroupID : groups.at(pick);
+    };
+    const auto acknowledge = [&](const QString &line) {
+        log.write(line);
+        state.apply(line);
+    };
     const QDeadlineTimer deadline(WorkerSeconds * 1000);
     for (int operation = 0; operation < ManagerOperations && !deadline.hasExpired(); ++operation) {
+        const qsizetype refusedBefore = messages.count();
         try {
-            DirectoryStore store(database);
-            const int choice = int(random.bounded(10));
-            if (choice < 2) {
-                GroupRecord group;
-                group.parentId = groups.at(int(random.bounded(groups.size())));
-                group.name = QStringLiteral("g%1").arg(++serial);
-                const int id = store.addGroup(group);
-                groups.append(id);
-                log.write(QStringLiteral("group %1").arg(id));
-            } else if (choice < 6 || ownMembers.isEmpty()) {
-                MemberRecord member;
-                member.parentId = groups.at(int(random.bounded(groups.size())));
-                member.name = QStringLiteral("m%1").arg(++serial);
-                member.memo = QString();
-                const int id = store.addMember(member);
-                ownMembers.append(id);
-                log.write(QStringLiteral("add %1 %2").arg(id).arg(member.name));
-            } else if (choice < 8) {
-                const int id = ownMembers.at(int(random.bounded(ownMembers.size())));
+            const int choice = int(random.bounded(20));
+            const QList<int> own = state.members.keys();
+            if (choice < 3) {
+                const int parent = anyGroup();
+                QString name = QStringLiteral("g%1").arg(++serial);
+                if (const int id = CreateNewGroup(database, name, parent))
+                    acknowledge(QStringLiteral("group %1 %2").arg(id).arg(parent));
+            } else if (choice < 10 || own.isEmpty()) {
+                const int parent = anyGroup();
+                QString name = QStringLiteral("m%1").arg(++serial);
+                if (const int id = CreateNewMember(database, name, QStringLiteral("tel"), parent))
+                    acknowledge(QStringLiteral("add %1 %2 %3").arg(id).arg(parent).arg(name));
+            } else if (choice < 14) {
+                const int id = own.at(int(random.bounded(own.size())));
                 const QString name = QStringLiteral("r%1").arg(++serial);
-                if (store.setName(RowKind::Member, id, name))
-                    log.write(QStringLiteral("rename %1 %2").arg(id).arg(name));
-            } else if (choice < 9) {
-                const int id = ownMembers.at(int(random.bounded(ownMembers.size())));
-                store.setParentId(RowKind::Member, id, groups.at(int(random.bounded(groups.size()))));
-                log.write(QStringLiteral("move %1").arg(id));
-            } else {
-                const int id = ownMembers.takeAt(int(random.bounded(ownMembers.size())));
-                DirectoryStore::Transaction transaction(store);
-                store.deleteMember(id);
-                transaction.commit();
-                log.write(QStringLiteral("delete %1").arg(id));
+                if (RenameItem(name, keys::memberKey(id)) == RenameResult::Renamed)
+                    acknowledge(QStringLiteral("rename %1 %2").arg(id).arg(name));
+            } else if (choice < 17) {
+                const int id = own.at(int(random.bounded(own.size())));
+                const int target = anyGroup();
+                MoveItem(keys::memberKey(id), keys::groupKey(target));
+                acknowledge(QStringLiteral("move %1 %2").arg(id).arg(target));
+            } else if (choice < 19) {
+                const int id = own.at(int(random.bounded(own.size())));
+                DirectoryStore store(database);
+                if (deleteMemberRecord(store, id))
+                    acknowledge(QStringLiteral("delete %1").arg(id));
+            } else if (!state.groupParent.isEmpty()) {
+                const QList<int> groups = state.groupParent.keys();
+                const int id = groups.at(int(random.bounded(groups.size())));
+                DirectoryStore store(database);
+                if (deleteGroupWithContents(store, id))
+                    acknowledge(QStringLiteral("delgroup %1").arg(id));
             }
         } catch (const DatabaseError &) {
             log.write(QStringLiteral("refused"));
+            continue;
         }
+        if (messages.count() != refusedBefore)
+            log.write(QStringLiteral("refused"));
     }
     return 0;
 }
 
-// The viewer's side: rewrites the memos of the seeded members.
+// The viewer's side: the memo window rewrites the seeded members' memos.
 int runViewer(const QString &database, const QString &logPath)
 {
+    program().databasePath = database;
+    RecordingMessageService messages;
     Log log(logPath);
     QRandomGenerator random(2);
     int serial = 0;
+    frmMemo memo;
     const QDeadlineTimer deadline(WorkerSeconds * 1000);
     for (int operation = 0; operation < ViewerOperations && !deadline.hasExpired(); ++operation) {
-        try {
-            DirectoryStore store(database);
-            const int id = 1 + int(random.bounded(SeedMembers));
-            const QString memo = QStringLiteral("memo %1\r\n二行目").arg(++serial);
-            if (store.setMemo(id, memo, QDateTime::currentDateTime()))
-                log.write(QStringLiteral("memo %1 %2").arg(id).arg(serial));
-            // The viewer reads as much as it writes.
-            store.membersUnder(0);
-        } catch (const DatabaseError &) {
+        const int id = 1 + int(random.bounded(SeedMembers));
+        if (memo.SetMember(id).isEmpty()) {
             log.write(QStringLiteral("refused"));
+            continue;
         }
+        memo.txtMemo->setPlainText(QStringLiteral("memo %1\n二行目").arg(++serial));
+        const qsizetype before = messages.count();
+        memo.cmdForm[0]->click();
+        log.write(messages.count() == before ? QStringLiteral("memo %1 %2").arg(id).arg(serial)
+                                             : QStringLiteral("refused"));
     }
     return 0;
 }
@@ -134,6 +201,8 @@ private Q_SLOTS:
         const QString viewerLog = directory.filePath(QStringLiteral("viewer.log"));
         QProcess manager;
         QProcess viewer;
+        manager.setProcessChannelMode(QProcess::ForwardedChannels);
+        viewer.setProcessChannelMode(QProcess::ForwardedChannels);
         const QString self = QCoreApplication::applicationFilePath();
         manager.start(self, {QStringLiteral("--worker"), QStringLiteral("manager"), directory.databasePath(), managerLog});
         viewer.start(self, {QStringLiteral("--worker"), QStringLiteral("viewer"), directory.databasePath(), viewerLog});
@@ -142,26 +211,16 @@ private Q_SLOTS:
         QCOMPARE(manager.exitCode(), 0);
         QCOMPARE(viewer.exitCode(), 0);
 
-        // What the manager's acknowledged writes say must be there.
-        QHash<int, QString> expectedNames;
-        QSet<int> deleted;
-        QSet<int> groups;
+        ManagerState expected;
         int managerWrites = 0;
         int refused = 0;
         for (const QString &line : linesOf(managerLog)) {
-            const QStringList parts = line.split(u' ');
-            if (parts[0] == QStringLiteral("refused")) {
+            if (line == QStringLiteral("refused")) {
                 ++refused;
                 continue;
             }
             ++managerWrites;
-            const int id = parts.value(1).toInt();
-            if (parts[0] == QStringLiteral("add") || parts[0] == QStringLiteral("rename"))
-                expectedNames[id] = parts[2];
-            else if (parts[0] == QStringLiteral("delete"))
-                deleted.insert(id);
-            else if (parts[0] == QStringLiteral("group"))
-                groups.insert(id);
+            expected.apply(line);
         }
         QHash<int, int> lastMemo;
         int memoWrites = 0;
@@ -180,24 +239,32 @@ private Q_SLOTS:
         QVERIFY(integrity.next());
         QCOMPARE(integrity.value(0).toString(), QStringLiteral("ok"));
         integrity.finish();
+        // Exactly the manager's acknowledged rows, as last written, and the seeds.
         QHash<int, int> seen;
         store.forEachMember([&](const MemberRecord &member) {
             ++seen[member.id];
-            if (expectedNames.contains(member.id))
-                QCOMPARE(member.name, expectedNames.value(member.id));
-            if (lastMemo.contains(member.id))
-                QCOMPARE(member.memoText(), QStringLiteral("memo %1\r\n二行目").arg(lastMemo.value(member.id)));
+            if (member.id <= SeedMembers) {
+                QCOMPARE(member.parentId, 0);
+                if (lastMemo.contains(member.id))
+                    QCOMPARE(member.memoText(),
+                             QStringLiteral("memo %1\n二行目").arg(lastMemo.value(member.id)));
+                return;
+            }
+            QVERIFY2(expected.members.contains(member.id), qPrintable(QString::number(member.id)));
+            QCOMPARE(member.parentId, expected.members.value(member.id).parentId);
+            QCOMPARE(member.name, expected.members.value(member.id).name);
         });
-        for (auto it = expectedNames.cbegin(); it != expectedNames.cend(); ++it)
-            QCOMPARE(seen.value(it.key()), deleted.contains(it.key()) ? 0 : 1);
+        for (auto it = expected.members.cbegin(); it != expected.members.cend(); ++it)
+            QCOMPARE(seen.value(it.key()), 1);
         for (int id = 1; id <= SeedMembers; ++id)
             QCOMPARE(seen.value(id), 1);
         int groupRows = 0;
         store.forEachGroup([&](const GroupRecord &group) {
-            QVERIFY(groups.contains(group.id));
+            QVERIFY(expected.groupParent.contains(group.id));
+            QCOMPARE(group.parentId, expected.groupParent.value(group.id));
             ++groupRows;
         });
-        QCOMPARE(groupRows, int(groups.size()));
+        QCOMPARE(groupRows, int(expected.groupParent.size()));
         std::printf("two programs: %d manager writes, %d memo writes acknowledged, %d refused by locks, 0 lost\n",
                     managerWrites, memoWrites, refused);
         QVERIFY(managerWrites > 0);
@@ -207,7 +274,7 @@ private Q_SLOTS:
 
 int main(int argc, char *argv[])
 {
-    QCoreApplication application(argc, argv);
+    QApplication application(argc, argv);
     if (argc == 5 && qstrcmp(argv[1], "--worker") == 0) {
         const QString database = QString::fromLocal8Bit(argv[3]);
         const QString log = QString::fromLocal8Bit(argv[4]);
