@@ -247,7 +247,7 @@ private Q_SLOTS:
                 QCOMPARE(member.parentId, 0);
                 if (lastMemo.contains(member.id))
                     QCOMPARE(member.memoText(),
-                             QStringLiteral("memo %1\n二行目").arg(lastMemo.value(member.id)));
+                             QStringLiteral("memo %1\r\n二行目").arg(lastMemo.value(member.id)));
                 return;
             }
             QVERIFY2(expected.members.contains(member.id), qPrintable(QString::number(member.id)));
