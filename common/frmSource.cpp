@@ -1,5 +1,6 @@
 #include "frmSource.h"
 
+#include "ModalDialog.h"
 #include "Twips.h"
 
 #include <QApplication>
@@ -22,12 +23,6 @@ const QString OkText = QStringLiteral("OK");
 const QString CloseText = QStringLiteral("閉じる");
 
 constexpr int PathRole = Qt::UserRole;
-
-std::function<void(frmSource &)> &testDriver()
-{
-    static std::function<void(frmSource &)> driver;
-    return driver;
-}
 
 // The folders from the file system's root down to the given one.
 QStringList chainTo(const QString &folder)
@@ -104,7 +99,7 @@ QPushButton *frmSource::cmdForm(int index) const
 
 void frmSource::setTestDriver(std::function<void(frmSource &)> driver)
 {
-    testDriver() = std::move(driver);
+    testDriverOf<frmSource>() = std::move(driver);
 }
 
 int frmSource::showModal()
@@ -116,15 +111,7 @@ int frmSource::showModal()
         FillFiles();
     }
     PlaceBesideOwner();
-    setResult(QDialog::Rejected);
-
-    if (!testDriver())
-        return exec();
-    show();
-    testDriver()(*this);
-    if (isVisible())
-        reject();
-    return result();
+    return execOrDrive(*this, testDriverOf<frmSource>());
 }
 
 QString frmSource::BuildFilePath(const QString &folder, const QString &fileName)

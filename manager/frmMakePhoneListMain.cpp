@@ -2,6 +2,7 @@
 
 #include "JapaneseFonts.h"
 #include "MessageService.h"
+#include "ModalDialog.h"
 #include "PhoneListExport.h"
 #include "Twips.h"
 #include "frmSource.h"
@@ -47,12 +48,6 @@ const QString DoneTitle = QStringLiteral("リスト出力成功画面");
 const QString Failed = QStringLiteral("ﾘｽﾄの出力に失敗しました");
 const QString FailedTitle = QStringLiteral("リスト出力失敗画面");
 } // namespace text
-
-std::function<void(frmMakePhoneListMain &)> &testDriver()
-{
-    static std::function<void(frmMakePhoneListMain &)> driver;
-    return driver;
-}
 
 bool onlyDigits(const QString &value)
 {
@@ -157,19 +152,12 @@ void frmMakePhoneListMain::CentreOverOwner(const QWidget *owner)
 
 int frmMakePhoneListMain::showModal()
 {
-    setResult(QDialog::Rejected);
-    if (!testDriver())
-        return exec();
-    show();
-    testDriver()(*this);
-    if (isVisible())
-        reject();
-    return result();
+    return execOrDrive(*this, testDriverOf<frmMakePhoneListMain>());
 }
 
 void frmMakePhoneListMain::setTestDriver(std::function<void(frmMakePhoneListMain &)> driver)
 {
-    testDriver() = std::move(driver);
+    testDriverOf<frmMakePhoneListMain>() = std::move(driver);
 }
 
 void frmMakePhoneListMain::cmdForm_Click(int index)

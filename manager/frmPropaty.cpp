@@ -5,6 +5,7 @@
 #include "Keys.h"
 #include "MainWindowContext.h"
 #include "MemoDate.h"
+#include "ModalDialog.h"
 #include "Program.h"
 #include "ShowDatabaseError.h"
 #include "Twips.h"
@@ -103,6 +104,7 @@ frmPropaty::frmPropaty(MainWindowContext &main)
     setWindowTitle(text::DesignCaption);
     setFont(gothicFont(9));
     setFixedSize(twips::toPixels(FormWidth, FormHeight));
+    setModal(true);
     createControls();
 
     const QString selectedKey = m_main.selectedListKey();
@@ -233,13 +235,7 @@ void frmPropaty::ShowMemberPropaty()
 
 void frmPropaty::showModal()
 {
-    if (testDriver) {
-        setWindowModality(Qt::ApplicationModal);
-        show();
-        testDriver(*this);
-        return;
-    }
-    exec();
+    execOrDrive(*this, testDriver);
 }
 
 bool frmPropaty::ReadData()

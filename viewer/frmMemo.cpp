@@ -4,6 +4,7 @@
 #include "JapaneseFonts.h"
 #include "MemoAge.h"
 #include "MessageService.h"
+#include "ModalDialog.h"
 #include "Program.h"
 #include "Twips.h"
 #include "ViewerScreen.h"
@@ -30,12 +31,6 @@ QString memoForBox(QString memo)
 QString memoForColumn(QString text)
 {
     return text.replace(QStringLiteral("\n"), LineSeparator);
-}
-
-std::function<void(frmMemo &)> &testDriver()
-{
-    static std::function<void(frmMemo &)> driver;
-    return driver;
 }
 
 QFont memoFont(double points)
@@ -188,20 +183,11 @@ void frmMemo::keyPressEvent(QKeyEvent *event)
 int frmMemo::showModal()
 {
     cmdForm[2]->setFocus();
-    if (const auto &driver = testDriver()) {
-        show();
-        cmdForm[2]->setFocus();
-        driver(*this);
-        if (isVisible())
-            reject();
-        return result();
-    }
     QWidget *closeButton = cmdForm[2];
-    QMetaObject::invokeMethod(closeButton, [closeButton] { closeButton->setFocus(); }, Qt::QueuedConnection);
-    return exec();
+    return execOrDrive(*this, testDriverOf<frmMemo>(), [closeButton] { closeButton->setFocus(); });
 }
 
 void frmMemo::setTestDriver(std::function<void(frmMemo &)> driver)
 {
-    testDriver() = std::move(driver);
+    testDriverOf<frmMemo>() = std::move(driver);
 }
