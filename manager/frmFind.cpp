@@ -1,6 +1,7 @@
 #include "frmFind.h"
 
 #include "DirectoryStore.h"
+#include "FixedWindow.h"
 #include "JapaneseFonts.h"
 #include "MainWindowContext.h"
 #include "MemberSearch.h"
@@ -40,13 +41,9 @@ bool isEnter(int key)
 
 frmFind::frmFind(MainWindowContext &main, QWidget *parent) : QWidget(parent), m_main(main)
 {
-    setObjectName(QStringLiteral("frmFind"));
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint
-                   | Qt::WindowCloseButtonHint);
+    setWindowFlags(FixedWindowFlags | Qt::CustomizeWindowHint);
     setAttribute(Qt::WA_DeleteOnClose);
-    setWindowTitle(text::Caption);
-    setFont(gothicFont(9));
-    setFixedSize(twips::toPixels(WidthTwips, HeightTwips));
+    setUpFixedWindow(*this, QStringLiteral("frmFind"), text::Caption, WidthTwips, HeightTwips);
 
     const auto place = [](QWidget *widget, const QString &name, int left, int top, int width, int height) {
         widget->setObjectName(name);

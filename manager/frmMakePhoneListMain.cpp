@@ -1,5 +1,6 @@
 #include "frmMakePhoneListMain.h"
 
+#include "FixedWindow.h"
 #include "JapaneseFonts.h"
 #include "MessageService.h"
 #include "ModalDialog.h"
@@ -87,13 +88,9 @@ bool fileExists(const QString &path)
 
 frmMakePhoneListMain::frmMakePhoneListMain(QWidget *parent) : QDialog(parent)
 {
-    setObjectName(QStringLiteral("frmMakePhoneListMain"));
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint
-                   | Qt::WindowCloseButtonHint);
-    setWindowTitle(text::Caption);
+    setWindowFlags(FixedWindowFlags | Qt::CustomizeWindowHint);
     setModal(true);
-    setFont(gothicFont(9));
-    setFixedSize(twips::toPixels(WidthTwips, HeightTwips));
+    setUpFixedWindow(*this, QStringLiteral("frmMakePhoneListMain"), text::Caption, WidthTwips, HeightTwips);
 
     const auto place = [](QWidget *widget, const QString &name, int left, int top, int width, int height) {
         widget->setObjectName(name);

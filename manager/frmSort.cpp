@@ -1,12 +1,11 @@
 #include "frmSort.h"
 
 #include "DirectoryStore.h"
-#include "JapaneseFonts.h"
+#include "FixedWindow.h"
 #include "MainWindowContext.h"
 #include "MessageService.h"
 #include "Program.h"
 #include "ShowDatabaseError.h"
-#include "Twips.h"
 
 #include <QLabel>
 #include <QListWidget>
@@ -32,11 +31,6 @@ const QString GroupTable = QStringLiteral("tblGroup");
 constexpr int FormWidth = 5055;
 constexpr int FormHeight = 4995;
 
-void place(QWidget *widget, int left, int top, int width, int height)
-{
-    widget->setGeometry(twips::toPixels(left, top, width, height));
-}
-
 // The table names are the only two sources; anything else sorts nothing.
 std::optional<RowKind> kindOfTable(const QString &table)
 {
@@ -49,15 +43,9 @@ std::optional<RowKind> kindOfTable(const QString &table)
 
 } // namespace
 
-frmSort::frmSort(MainWindowContext &main)
-    : QDialog(main.dialogParent(), Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint
-                                       | Qt::WindowCloseButtonHint)
-    , m_main(main)
+frmSort::frmSort(MainWindowContext &main) : QDialog(main.dialogParent(), FixedWindowFlags), m_main(main)
 {
-    setObjectName(QStringLiteral("frmSort"));
-    setWindowTitle(text::Caption);
-    setFont(gothicFont(9));
-    setFixedSize(twips::toPixels(FormWidth, FormHeight));
+    setUpFixedWindow(*this, QStringLiteral("frmSort"), text::Caption, FormWidth, FormHeight);
     setModal(false);
     createControls();
 }
@@ -66,12 +54,12 @@ void frmSort::createControls()
 {
     lblParentGroup = new QLabel(text::ParentGroupDesign, this);
     lblParentGroup->setObjectName(QStringLiteral("lblParentGroup"));
-    place(lblParentGroup, 240, 240, 4215, 255);
+    placeInTwips(lblParentGroup, 240, 240, 4215, 255);
 
     lstMember = new QListWidget(this);
     lstMember->setObjectName(QStringLiteral("lstMember"));
     lstMember->setSelectionMode(QAbstractItemView::SingleSelection);
-    place(lstMember, 240, 1080, 4215, 2940);
+    placeInTwips(lstMember, 240, 1080, 4215, 2940);
     lstMemberID = new QListWidget(this);
     lstMemberID->setObjectName(QStringLiteral("lstMemberID"));
     lstMemberID->hide();
@@ -80,7 +68,7 @@ void frmSort::createControls()
     for (int index = 0; index < 2; ++index) {
         auto *button = new QPushButton(text::Moves[index], this);
         button->setObjectName(QStringLiteral("cmdMoveMember_%1").arg(index));
-        place(button, 4560, moveTop[index], 375, 1455);
+        placeInTwips(button, 4560, moveTop[index], 375, 1455);
         button->setAutoDefault(false);
         connect(button, &QPushButton::clicked, this, [this, index] { cmdMoveMember_Click(index); });
         cmdMoveMember[index] = button;
@@ -89,7 +77,7 @@ void frmSort::createControls()
     for (int index = 0; index < 3; ++index) {
         auto *button = new QPushButton(text::Buttons[index], this);
         button->setObjectName(QStringLiteral("cmdForm_%1").arg(index));
-        place(button, buttonLeft[index], 4200, 1215, 615);
+        placeInTwips(button, buttonLeft[index], 4200, 1215, 615);
         button->setAutoDefault(false);
         connect(button, &QPushButton::clicked, this, [this, index] { cmdForm_Click(index); });
         cmdForm[index] = button;

@@ -1,6 +1,7 @@
 #include "frmFind.h"
 
 #include "DirectoryStore.h"
+#include "FixedWindow.h"
 #include "JapaneseFonts.h"
 #include "Program.h"
 #include "Twips.h"
@@ -25,12 +26,9 @@ constexpr int OffsetTwips = 500;
 
 frmFind::frmFind(QWidget *mainWindow) : QDialog(mainWindow)
 {
-    setObjectName(QStringLiteral("frmFind"));
-    setWindowTitle(texts::find::Caption);
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setWindowFlags(FixedWindowFlags);
     setAttribute(Qt::WA_DeleteOnClose);
-    setFont(gothicFont(9));
-    setFixedSize(twips::toPixels(WidthTwips, HeightTwips));
+    setUpFixedWindow(*this, QStringLiteral("frmFind"), texts::find::Caption, WidthTwips, HeightTwips);
 
     lblPrompt = new QLabel(texts::find::Prompt, this);
     lblPrompt->setObjectName(QStringLiteral("lblPrompt"));

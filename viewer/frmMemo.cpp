@@ -1,6 +1,7 @@
 #include "frmMemo.h"
 
 #include "DirectoryStore.h"
+#include "FixedWindow.h"
 #include "JapaneseFonts.h"
 #include "MemoAge.h"
 #include "MessageService.h"
@@ -44,11 +45,8 @@ QFont memoFont(double points)
 
 frmMemo::frmMemo(QWidget *parent) : QDialog(parent)
 {
-    setObjectName(QStringLiteral("frmMemo"));
-    setWindowTitle(texts::memo::Caption);
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-    setFont(gothicFont(9));
-    setFixedSize(twips::toPixels(WidthTwips, HeightTwips));
+    setWindowFlags(FixedWindowFlags);
+    setUpFixedWindow(*this, QStringLiteral("frmMemo"), texts::memo::Caption, WidthTwips, HeightTwips);
 
     lblName = new QLabel(this);
     lblName->setObjectName(QStringLiteral("lblName"));
