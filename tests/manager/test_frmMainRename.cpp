@@ -13,6 +13,8 @@
 #include <QPointer>
 #include <QTest>
 
+#include <memory>
+
 using namespace frmMainTexts;
 
 namespace {
@@ -38,27 +40,32 @@ void editLabel(QTreeWidget *view, QTreeWidgetItem *item, const QString &text)
     QTRY_VERIFY(!editor);
 }
 
-QString storedGroupName(const TestDirectory &directory, int id)
-{
-    return DirectoryStore(directory.databasePath()).findGroup(id)->name;
-}
+// A working folder, a directory for the test to fill and the message
+// recorder; open() then shows the main window on the directory.
+struct Fixture {
+    WorkingFolder folder;
+    TestDirectory directory;
+    RecordingMessageService messages;
+    std::unique_ptr<frmMain> window;
 
-QString storedMemberName(const TestDirectory &directory, int id)
-{
-    return DirectoryStore(directory.databasePath()).findMember(id)->name;
-}
+    frmMain &open()
+    {
+        window = std::make_unique<frmMain>(directory.databasePath());
+        window->show();
+        // QVERIFY without its return, which a function with a result cannot use.
+        QTest::qVerify(QTest::qWaitForWindowExposed(window.get()), "qWaitForWindowExposed(window)", "", __FILE__,
+                       __LINE__);
+        return *window;
+    }
+
+    QString storedGroupName(int id) const { return DirectoryStore(directory.databasePath()).findGroup(id)->name; }
+    QString storedMemberName(int id) const { return DirectoryStore(directory.databasePath()).findMember(id)->name; }
+};
 
 } // namespace
 
 class FrmMainRenameTest : public QObject {
     Q_OBJECT
-
-private:
-    static void show(frmMain &window)
-    {
-        window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
-    }
 
 private Q_SLOTS:
     void initTestCase() { installJapaneseFontSubstitutions(); }
@@ -75,62 +82,52 @@ private Q_SLOTS:
     {
         QFETCH(bool, inTree);
         QFETCH(bool, member);
-        WorkingFolder folder;
-        TestDirectory directory;
-        const int group = directory.addGroup(0, QStringLiteral("総務部"));
-        const int person = directory.addMember(0, QStringLiteral("山田"));
-        RecordingMessageService messages;
-        frmMain window(directory.databasePath());
-        show(window);
+        Fixture fixture;
+        const int group = fixture.directory.addGroup(0, QStringLiteral("総務部"));
+        const int person = fixture.directory.addMember(0, QStringLiteral("山田"));
+        frmMain &window = fixture.open();
         QTreeWidget *view = inTree ? static_cast<QTreeWidget *>(window.tvwGroup()) : window.lvwMember();
         QTreeWidgetItem *item = inTree ? nodeOf(window, keys::groupKey(group))
                                        : window.lvwMember()->item(member ? keys::memberKey(person) : keys::groupKey(group));
         const QString before = item->text(0);
         editLabel(view, item, QString());
         QCOMPARE(item->text(0), before);
-        QCOMPARE(storedGroupName(directory, group), QStringLiteral("総務部"));
-        QCOMPARE(storedMemberName(directory, person), QStringLiteral("山田"));
+        QCOMPARE(fixture.storedGroupName(group), QStringLiteral("総務部"));
+        QCOMPARE(fixture.storedMemberName(person), QStringLiteral("山田"));
         QCOMPARE(nodeOf(window, keys::groupKey(group))->text(0), QStringLiteral("総務部"));
-        QCOMPARE(messages.count(), 0);
+        QCOMPARE(fixture.messages.count(), 0);
     }
 
     void renamingAListedGroupRenamesItsNode()
     {
-        WorkingFolder folder;
-        TestDirectory directory;
-        const int group = directory.addGroup(0, QStringLiteral("営業"));
-        RecordingMessageService messages;
-        frmMain window(directory.databasePath());
-        show(window);
+        Fixture fixture;
+        const int group = fixture.directory.addGroup(0, QStringLiteral("営業"));
+        frmMain &window = fixture.open();
         QTreeWidgetItem *item = window.lvwMember()->item(keys::groupKey(group));
         editLabel(window.lvwMember(), item, QStringLiteral("営業企画"));
         QCOMPARE(item->text(0), QStringLiteral("営業企画"));
         QCOMPARE(nodeOf(window, keys::groupKey(group))->text(0), QStringLiteral("営業企画"));
-        QCOMPARE(storedGroupName(directory, group), QStringLiteral("営業企画"));
-        QCOMPARE(messages.count(), 0);
+        QCOMPARE(fixture.storedGroupName(group), QStringLiteral("営業企画"));
+        QCOMPARE(fixture.messages.count(), 0);
     }
 
     void renamingATreeNodeStoresItsName()
     {
-        WorkingFolder folder;
-        TestDirectory directory;
-        const int group = directory.addGroup(0, QStringLiteral("総務部"));
-        const int sub = directory.addGroup(group, QStringLiteral("人事課"));
-        RecordingMessageService messages;
-        frmMain window(directory.databasePath());
-        show(window);
+        Fixture fixture;
+        const int group = fixture.directory.addGroup(0, QStringLiteral("総務部"));
+        const int sub = fixture.directory.addGroup(group, QStringLiteral("人事課"));
+        frmMain &window = fixture.open();
         window.tvwGroup()->expandAll();
         editLabel(window.tvwGroup(), nodeOf(window, keys::groupKey(sub)), QStringLiteral("人事・労務課"));
         QCOMPARE(nodeOf(window, keys::groupKey(sub))->text(0), QStringLiteral("人事・労務課"));
-        QCOMPARE(storedGroupName(directory, sub), QStringLiteral("人事・労務課"));
-        QCOMPARE(storedGroupName(directory, group), QStringLiteral("総務部"));
+        QCOMPARE(fixture.storedGroupName(sub), QStringLiteral("人事・労務課"));
+        QCOMPARE(fixture.storedGroupName(group), QStringLiteral("総務部"));
         QCOMPARE(window.nodePath(keys::groupKey(sub)), QStringLiteral("ﾏｲﾌﾞｯｸ\\総務部\\人事・労務課"));
     }
 
     void renamingAMemberKeepsItsOtherFields()
     {
-        WorkingFolder folder;
-        TestDirectory directory;
+        Fixture fixture;
         MemberRecord member;
         member.name = QStringLiteral("山田");
         member.lastName = QStringLiteral("山田");
@@ -138,15 +135,13 @@ private Q_SLOTS:
         member.phoneNumber = QStringLiteral("1234");
         member.memo = QStringLiteral("午後のみ");
         member.sortNumber = 4;
-        const int id = directory.addMember(member);
-        RecordingMessageService messages;
-        frmMain window(directory.databasePath());
-        show(window);
+        const int id = fixture.directory.addMember(member);
+        frmMain &window = fixture.open();
         QTreeWidgetItem *item = window.lvwMember()->item(keys::memberKey(id));
         // Blanks only are a name as good as any.
         editLabel(window.lvwMember(), item, QStringLiteral("  "));
         QCOMPARE(item->text(0), QStringLiteral("  "));
-        const MemberRecord stored = *DirectoryStore(directory.databasePath()).findMember(id);
+        const MemberRecord stored = *DirectoryStore(fixture.directory.databasePath()).findMember(id);
         QCOMPARE(stored.name, QStringLiteral("  "));
         QCOMPARE(stored.lastName, member.lastName);
         QCOMPARE(stored.firstName, member.firstName);
@@ -164,49 +159,43 @@ private Q_SLOTS:
     void renamingAnItemWithoutRecordShowsTheMessage()
     {
         QFETCH(bool, root);
-        WorkingFolder folder;
-        TestDirectory directory;
-        directory.addGroup(0, QStringLiteral("総務部"));
-        const int member = directory.addMember(0, QStringLiteral("山田"));
-        RecordingMessageService messages;
-        frmMain window(directory.databasePath());
-        show(window);
+        Fixture fixture;
+        fixture.directory.addGroup(0, QStringLiteral("総務部"));
+        const int member = fixture.directory.addMember(0, QStringLiteral("山田"));
+        frmMain &window = fixture.open();
         QTreeWidget *view = root ? static_cast<QTreeWidget *>(window.tvwGroup()) : window.lvwMember();
         QTreeWidgetItem *item = root ? nodeOf(window, keys::RootGroupKey) : window.lvwMember()->item(keys::memberKey(member));
         const QString before = item->text(0);
         if (!root)
-            directory.execute(QStringLiteral("DELETE FROM tblMember"));
+            fixture.directory.execute(QStringLiteral("DELETE FROM tblMember"));
         editLabel(view, item, QStringLiteral("新しい名前"));
 
-        QCOMPARE(messages.count(), 1);
-        QCOMPARE(messages.last().text, QStringLiteral("メンバーもしくはグループが見つかりませんでした"));
-        QCOMPARE(messages.last().title, ApplicationTitle);
-        QCOMPARE(messages.last().buttons, MessageButtons::Ok);
-        QCOMPARE(messages.last().icon, MessageIcon::None);
+        QCOMPARE(fixture.messages.count(), 1);
+        QCOMPARE(fixture.messages.last().text, QStringLiteral("メンバーもしくはグループが見つかりませんでした"));
+        QCOMPARE(fixture.messages.last().title, ApplicationTitle);
+        QCOMPARE(fixture.messages.last().buttons, MessageButtons::Ok);
+        QCOMPARE(fixture.messages.last().icon, MessageIcon::None);
         QCOMPARE(item->text(0), before);
-        QCOMPARE(directory.queryValue(QStringLiteral("SELECT COUNT(*) FROM tblGroup WHERE Name='新しい名前'")).toInt(), 0);
-        QCOMPARE(directory.queryValue(QStringLiteral("SELECT COUNT(*) FROM tblGroup")).toInt(), 1);
+        QCOMPARE(fixture.directory.queryValue(QStringLiteral("SELECT COUNT(*) FROM tblGroup WHERE Name='新しい名前'")).toInt(), 0);
+        QCOMPARE(fixture.directory.queryValue(QStringLiteral("SELECT COUNT(*) FROM tblGroup")).toInt(), 1);
     }
 
     void failedStoreEndsQuietlyWithTheStoredName()
     {
-        WorkingFolder folder;
-        TestDirectory directory;
-        const int group = directory.addGroup(0, QStringLiteral("総務部"));
-        RecordingMessageService messages;
-        frmMain window(directory.databasePath());
-        show(window);
+        Fixture fixture;
+        const int group = fixture.directory.addGroup(0, QStringLiteral("総務部"));
+        frmMain &window = fixture.open();
         const int timeout = DirectoryStore::busyTimeoutMs();
         DirectoryStore::setBusyTimeoutMs(50);
         {
-            DatabaseLock lock(directory.databasePath(), DatabaseLock::Kind::Writer);
+            DatabaseLock lock(fixture.directory.databasePath(), DatabaseLock::Kind::Writer);
             editLabel(window.lvwMember(), window.lvwMember()->item(keys::groupKey(group)), QStringLiteral("人事部"));
         }
         DirectoryStore::setBusyTimeoutMs(timeout);
-        QCOMPARE(messages.count(), 0);
+        QCOMPARE(fixture.messages.count(), 0);
         QCOMPARE(window.lvwMember()->item(keys::groupKey(group))->text(0), QStringLiteral("総務部"));
         QCOMPARE(nodeOf(window, keys::groupKey(group))->text(0), QStringLiteral("総務部"));
-        QCOMPARE(storedGroupName(directory, group), QStringLiteral("総務部"));
+        QCOMPARE(fixture.storedGroupName(group), QStringLiteral("総務部"));
     }
 
     void clickOnTheSelectedItemEditsOnlyItsName_data()
@@ -220,12 +209,9 @@ private Q_SLOTS:
     {
         QFETCH(int, column);
         QFETCH(bool, edits);
-        WorkingFolder folder;
-        TestDirectory directory;
-        directory.addMember(0, QStringLiteral("山田"), QStringLiteral("1234"));
-        RecordingMessageService messages;
-        frmMain window(directory.databasePath());
-        show(window);
+        Fixture fixture;
+        fixture.directory.addMember(0, QStringLiteral("山田"), QStringLiteral("1234"));
+        frmMain &window = fixture.open();
         MemberListWidget *list = window.lvwMember();
         QTreeWidgetItem *item = list->topLevelItem(0);
         const QPoint at(list->header()->sectionViewportPosition(column) + 5, list->visualItemRect(item).center().y());
@@ -247,12 +233,9 @@ private Q_SLOTS:
 
     void clickOnTheSelectedNodeEditsItsLabel()
     {
-        WorkingFolder folder;
-        TestDirectory directory;
-        const int group = directory.addGroup(0, QStringLiteral("総務部"));
-        RecordingMessageService messages;
-        frmMain window(directory.databasePath());
-        show(window);
+        Fixture fixture;
+        const int group = fixture.directory.addGroup(0, QStringLiteral("総務部"));
+        frmMain &window = fixture.open();
         QTreeWidgetItem *node = nodeOf(window, keys::groupKey(group));
         clickItem(window.tvwGroup(), node);
         QVERIFY(!openEditor(window.tvwGroup()));
