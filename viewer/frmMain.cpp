@@ -1,6 +1,5 @@
 #include "frmMain.h"
 
-#include "DatabaseError.h"
 #include "JapaneseFonts.h"
 #include "MenuLayoutRules.h"
 #include "MessageService.h"
@@ -8,7 +7,6 @@
 #include "Settings.h"
 #include "ShellOpener.h"
 #include "Twips.h"
-#include "ViewerErrors.h"
 #include "ViewerScreen.h"
 #include "ViewerSource.h"
 #include "ViewerTexts.h"
@@ -101,15 +99,7 @@ void frmMain::Show0Group(qint16)
     window->frmIndex = 0;
     const QRect frame = frameGeometry();
     window->move(frame.left(), frame.top() + frame.height());
-    try {
-        window->SetItem(0);
-    } catch (const DatabaseError &) {
-        window->close();
-        showViewerDatabaseError();
-        return;
-    }
-    window->SetShowSide();
-    window->show();
+    window->ShowGroup(0);
 }
 
 void frmMain::CloseAllMenus()

@@ -294,17 +294,24 @@ void frmMenu::ShowSubMenu(qint16 Index)
     window->move(x() + width() - twips::toPixelsX(menu::SubmenuOverlap),
                  y() + Border + twips::toPixelsY(m_rows.at(Index).top + menu::SubmenuDrop));
     window->frmIndex = qint16(level);
-    try {
-        window->SetItem(m_rows.at(Index).lblParentID.trimmed().toInt());
-    } catch (const DatabaseError &) {
-        window->close();
-        showViewerDatabaseError();
+    if (!window->ShowGroup(m_rows.at(Index).lblParentID.trimmed().toInt()))
         return;
-    }
-    window->SetShowSide();
-    window->show();
     if (m_main.MenuNumber < level)
         m_main.MenuNumber = qint16(level);
+}
+
+bool frmMenu::ShowGroup(int FilterID)
+{
+    try {
+        SetItem(FilterID);
+    } catch (const DatabaseError &) {
+        close();
+        showViewerDatabaseError();
+        return false;
+    }
+    SetShowSide();
+    show();
+    return true;
 }
 
 void frmMenu::ShowMemo(const QString &MemberID, int Index)

@@ -54,6 +54,10 @@ public:
     // gone.
     qint16 SetItem(int FilterID);
     void SetShowSide();
+    // Fills the window with the group's rows and shows it. When the directory
+    // cannot be read, closes the window and shows the database error instead;
+    // false then.
+    bool ShowGroup(int FilterID);
     void ShowSubMenu(qint16 Index);
     void ShowMemo(const QString &MemberID, int Index);
 
