@@ -1,5 +1,6 @@
 #include "frmSource.h"
 
+#include "JapaneseFonts.h"
 #include "ModalDialog.h"
 #include "Twips.h"
 
@@ -56,6 +57,10 @@ frmSource::frmSource(QWidget *parent)
 {
     setObjectName(QStringLiteral("frmSource"));
     setWindowTitle(DesignCaption);
+    // No font of its own was chosen for the chooser: it takes the form font
+    // that a Japanese system gives every new window, so that folder and file
+    // names are not drawn in a Latin fallback font.
+    setFont(proportionalGothicFont(9));
     setFixedSize(twips::toPixels(WidthTwips, HeightTwips));
 
     m_txtSource->setObjectName(QStringLiteral("txtSource"));

@@ -1,3 +1,4 @@
+#include "JapaneseFonts.h"
 #include "Twips.h"
 #include "frmSource.h"
 
@@ -102,6 +103,20 @@ private Q_SLOTS:
         QCOMPARE(chooser.findChild<QPushButton *>(QStringLiteral("cmdForm_1"))->text(), QStringLiteral("閉じる"));
         QVERIFY(!(chooser.windowFlags() & Qt::WindowMinimizeButtonHint));
         QVERIFY(!(chooser.windowFlags() & Qt::WindowMaximizeButtonHint));
+    }
+
+    // Folder and file names are Japanese as often as not: every control of
+    // the chooser draws them in the Japanese gothic, none in the Latin
+    // default font.
+    void controlsUseTheJapaneseGothic()
+    {
+        frmSource chooser;
+        const QList<QWidget *> controls{chooser.txtSource(), chooser.dirSource(), chooser.filSource(),
+                                        chooser.drvSource(), chooser.cmdForm(0), chooser.cmdForm(1)};
+        for (QWidget *control : controls) {
+            QCOMPARE(control->font().family(), ProportionalGothicFamily);
+            QCOMPARE(control->font().pointSize(), 9);
+        }
     }
 
     void captionAndPatternComeFromTheMembers()
