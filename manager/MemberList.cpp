@@ -8,8 +8,10 @@
 
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QRegularExpression>
 #include <QSqlQuery>
 #include <QStringList>
+#include <QStyledItemDelegate>
 
 #include <exception>
 
@@ -40,12 +42,28 @@ QString textOf(const QSqlQuery &query, int column)
     return value.isNull() ? QString() : value.toString();
 }
 
+// A report row is one line high, as its other columns are: a memo of
+// several lines shows them side by side, joined by a blank, instead of
+// making its row (and, with uniform heights, every row) taller. The item
+// keeps the memo as stored.
+class MemoColumnDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    QString displayText(const QVariant &value, const QLocale &locale) const override
+    {
+        static const QRegularExpression lineBreak(QStringLiteral("\\r\\n|\\r|\\n"));
+        return QStyledItemDelegate::displayText(value.toString().replace(lineBreak, QStringLiteral(" ")), locale);
+    }
+};
+
 } // namespace
 
 MemberListWidget::MemberListWidget(const MemberImages &images, QWidget *parent)
     : KeyedTreeWidget(images.listDragIcon(), parent), m_images(images)
 {
     setColumnCount(ColumnCount);
+    setItemDelegateForColumn(MemoColumn, new MemoColumnDelegate(this));
 }
 
 QTreeWidgetItem *MemberListWidget::item(const QString &key) const

@@ -82,6 +82,35 @@ private Q_SLOTS:
         QCOMPARE(window.lvwMember()->topLevelItem(2)->icon(0).cacheKey(), groupIcon.cacheKey());
     }
 
+    void memoOfSeveralLinesKeepsTheRowsOneLineHigh()
+    {
+        WorkingFolder folder;
+        TestDirectory directory;
+        const int severalLines = directory.addGroup(0, QStringLiteral("A"));
+        const int oneLine = directory.addGroup(0, QStringLiteral("B"));
+        const QString memo = QStringLiteral("一行目\r\n二行目\r\n三行目");
+        MemberRecord member;
+        member.parentId = severalLines;
+        member.name = QStringLiteral("佐藤");
+        member.memo = memo;
+        directory.addMember(member);
+        member.memo = QStringLiteral("一行目");
+        directory.addMember(member);
+        member.parentId = oneLine;
+        directory.addMember(member);
+        RecordingMessageService messages;
+        frmMain window(directory.databasePath());
+        show(window);
+        QTreeWidget *list = window.lvwMember();
+
+        window.CreateMemberList(oneLine);
+        const int lineHeight = list->visualItemRect(list->topLevelItem(0)).height();
+        window.CreateMemberList(severalLines);
+        QCOMPARE(list->visualItemRect(list->topLevelItem(0)).height(), lineHeight);
+        QCOMPARE(list->visualItemRect(list->topLevelItem(1)).height(), lineHeight);
+        QCOMPARE(list->topLevelItem(0)->text(3), memo);
+    }
+
     void groupAndMemberWithTheSameIdStandSideBySide()
     {
         WorkingFolder folder;
