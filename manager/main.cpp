@@ -1,4 +1,4 @@
-#include "JapaneseFonts.h"
+#include "JapaneseDesktop.h"
 #include "MessageService.h"
 #include "Program.h"
 #include "WidgetMessageService.h"
@@ -10,7 +10,7 @@
 int main(int argc, char *argv[])
 {
     QApplication application(argc, argv);
-    installJapaneseFontSubstitutions();
+    installJapaneseDesktop();
     WidgetMessageService messages;
     installMessageService(&messages);
     program().applicationTitle = frmMainTexts::ApplicationTitle;

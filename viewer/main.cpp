@@ -1,4 +1,4 @@
-#include "JapaneseFonts.h"
+#include "JapaneseDesktop.h"
 #include "MessageService.h"
 #include "Program.h"
 #include "ViewerTexts.h"
@@ -16,7 +16,7 @@ int main(int argc, char *argv[])
         qputenv("QT_QPA_PLATFORM", "xcb");
 
     QApplication application(argc, argv);
-    installJapaneseFontSubstitutions();
+    installJapaneseDesktop();
     WidgetMessageService messages;
     installMessageService(&messages);
     program().applicationTitle = texts::ApplicationTitle;
