@@ -57,8 +57,12 @@ public:
     int addGroup(const GroupRecord &group);
     int addMember(const MemberRecord &member);
 
-    // Writes every field but the ID of an existing row; false when no row has
-    // that ID (nothing is written then).
+    // Writes the properties of an existing row: PersonalID, Name, the numbers
+    // and MemberSort of a group; PersonalID, Name, LastName, FirstName and
+    // PhoneNumber of a member. Its place (ParentID, SortNumber) changes only
+    // by moving and sorting, a member's memo only through setMemo, so a move
+    // or a memo written meanwhile by another program is kept. False when no
+    // row has that ID (nothing is written then).
     bool updateGroup(const GroupRecord &group);
     bool updateMember(const MemberRecord &member);
 

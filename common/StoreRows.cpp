@@ -195,10 +195,9 @@ bool DirectoryStore::updateGroup(const GroupRecord &group)
 {
     requireWritable();
     QSqlQuery &query = run(
-        QStringLiteral("UPDATE tblGroup SET ParentID=?, PersonalID=?, Name=?, PhoneNumber=?, FaxNumber=?, "
-                       "SortNumber=?, MemberSort=? WHERE ID=?"),
-        {group.parentId, text(group.personalId), text(group.name), text(group.phoneNumber),
-         text(group.faxNumber), group.sortNumber, group.memberSort, group.id});
+        QStringLiteral("UPDATE tblGroup SET PersonalID=?, Name=?, PhoneNumber=?, FaxNumber=?, MemberSort=? WHERE ID=?"),
+        {text(group.personalId), text(group.name), text(group.phoneNumber), text(group.faxNumber), group.memberSort,
+         group.id});
     return changedOneRow(query);
 }
 
@@ -206,11 +205,9 @@ bool DirectoryStore::updateMember(const MemberRecord &member)
 {
     requireWritable();
     QSqlQuery &query = run(
-        QStringLiteral("UPDATE tblMember SET ParentID=?, PersonalID=?, Name=?, LastName=?, FirstName=?, "
-                       "PhoneNumber=?, Memo=?, DateWritingMemo=?, SortNumber=? WHERE ID=?"),
-        {member.parentId, text(member.personalId), text(member.name), nullable(member.lastName),
-         nullable(member.firstName), text(member.phoneNumber), nullable(member.memo),
-         date(member.dateWritingMemo), member.sortNumber, member.id});
+        QStringLiteral("UPDATE tblMember SET PersonalID=?, Name=?, LastName=?, FirstName=?, PhoneNumber=? WHERE ID=?"),
+        {text(member.personalId), text(member.name), nullable(member.lastName), nullable(member.firstName),
+         text(member.phoneNumber), member.id});
     return changedOneRow(query);
 }
 

@@ -25,16 +25,12 @@ QString nonNull(const QString &value)
     return value.isNull() ? QStringLiteral("") : value;
 }
 
-QVariant storedText(const QString &value)
-{
-    return QVariant(nonNull(value));
-}
-
-QVariant storedNameText(const QString &value, bool wasNull)
+// A hidden name that was null when read is written back as null.
+std::optional<QString> storedName(const QString &value, bool wasNull)
 {
     if (wasNull && value.isEmpty())
-        return QVariant(QMetaType(QMetaType::QString));
-    return storedText(value);
+        return std::nullopt;
+    return nonNull(value);
 }
 
 // The memo box separates lines by a line feed; the memo column by CR LF.
@@ -159,13 +155,14 @@ bool frmPropaty::storeGroup(DirectoryStore &store, int currentGroupId, const QSt
         return true;
     }
     // ParentID and SortNumber stay as stored.
-    QSqlQuery &query = store.run(
-        QStringLiteral("UPDATE tblGroup SET PersonalID=?, Name=?, PhoneNumber=?, FaxNumber=?, MemberSort=? WHERE ID=?"),
-        {storedText(txtPersonalID->text()), storedText(txtName->text()), storedText(txtPhoneNumber->text()),
-         storedText(txtFaxNumber->text()), memberSort, lngID});
-    const bool found = query.numRowsAffected() > 0;
-    query.finish();
-    return found;
+    GroupRecord group;
+    group.id = lngID;
+    group.personalId = txtPersonalID->text();
+    group.name = txtName->text();
+    group.phoneNumber = txtPhoneNumber->text();
+    group.faxNumber = txtFaxNumber->text();
+    group.memberSort = memberSort;
+    return store.updateGroup(group);
 }
 
 // Writes the member within the caller's transaction; a new member becomes
@@ -191,13 +188,14 @@ bool frmPropaty::storeMember(DirectoryStore &store, int currentGroupId, const QD
     // ParentID and SortNumber stay as stored; the memo and its date change
     // only when the memo was edited, so a memo that the viewer wrote
     // meanwhile is not overwritten with what this dialog read.
-    QSqlQuery &query = store.run(
-        QStringLiteral("UPDATE tblMember SET PersonalID=?, Name=?, LastName=?, FirstName=?, PhoneNumber=? WHERE ID=?"),
-        {storedText(txtPersonalID->text()), storedText(txtName->text()),
-         storedNameText(txtLastName->text(), m_lastNameWasNull),
-         storedNameText(txtFirstName->text(), m_firstNameWasNull), storedText(txtPhoneNumber->text()), lngID});
-    const bool found = query.numRowsAffected() > 0;
-    query.finish();
+    MemberRecord member;
+    member.id = lngID;
+    member.personalId = txtPersonalID->text();
+    member.name = txtName->text();
+    member.lastName = storedName(txtLastName->text(), m_lastNameWasNull);
+    member.firstName = storedName(txtFirstName->text(), m_firstNameWasNull);
+    member.phoneNumber = txtPhoneNumber->text();
+    const bool found = store.updateMember(member);
     if (found && MemoChanged)
         store.setMemo(lngID, memoText(), now);
     return found;

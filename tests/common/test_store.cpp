@@ -181,6 +181,46 @@ private Q_SLOTS:
         QCOMPARE(store.findGroup(id)->sortNumber, 0);
     }
 
+    void propertyUpdatesKeepThePlaceAndTheMemo()
+    {
+        TestDirectory directory;
+        const int group = directory.addGroup(0, QStringLiteral("営業部"), 3);
+        MemberRecord member;
+        member.parentId = group;
+        member.name = QStringLiteral("山田");
+        member.memo = QStringLiteral("viewer wrote this");
+        member.dateWritingMemo = QDateTime(QDate(2026, 12, 20), QTime(8, 0));
+        member.sortNumber = 5;
+        const int id = directory.addMember(member);
+        DirectoryStore store(directory.databasePath());
+
+        MemberRecord edited;
+        edited.id = id;
+        edited.name = QStringLiteral("山田 太郎");
+        edited.phoneNumber = QStringLiteral("1234");
+        edited.memo = QStringLiteral("stale copy");
+        QVERIFY(store.updateMember(edited));
+        const MemberRecord read = *store.findMember(id);
+        QCOMPARE(read.name, edited.name);
+        QCOMPARE(read.phoneNumber, edited.phoneNumber);
+        QCOMPARE(read.lastName, std::nullopt);
+        QCOMPARE(read.parentId, group);
+        QCOMPARE(read.sortNumber, 5);
+        QCOMPARE(read.memo, member.memo);
+        QCOMPARE(read.dateWritingMemo, member.dateWritingMemo);
+
+        GroupRecord renamed = *store.findGroup(group);
+        renamed.name = QStringLiteral("営業本部");
+        renamed.parentId = 99;
+        renamed.sortNumber = 0;
+        QVERIFY(store.updateGroup(renamed));
+        QCOMPARE(store.findGroup(group)->name, renamed.name);
+        QCOMPARE(store.findGroup(group)->parentId, 0);
+        QCOMPARE(store.findGroup(group)->sortNumber, 3);
+        renamed.id = group + 1;
+        QVERIFY(!store.updateGroup(renamed));
+    }
+
     void searchIgnoresCaseBeyondAsciiAndListsRootMembersLast()
     {
         TestDirectory directory;
