@@ -2,10 +2,10 @@
 // Runs every registered figure (or those whose name contains one of the
 // NAMEs) on a directory of 5,000 groups and 100,000 members, generated once
 // into FOLDER and reused, and prints one line per figure.
-#include "BenchRegistry.h"
+#include "bench/BenchRegistry.h"
 
-#include "DirectoryStore.h"
-#include "GeneratedDirectory.h"
+#include "common/core/DirectoryStore.h"
+#include "tools/logic/GeneratedDirectory.h"
 
 #include <QApplication>
 #include <QDir>
@@ -14,6 +14,8 @@
 #include <QTextStream>
 
 #include <exception>
+
+using namespace kobaru;
 
 namespace {
 

@@ -1,10 +1,10 @@
 // manager.delete: deleting a group that holds 1,000 subgroups and 20,000
 // members through the manager's cascade, against one recursive-CTE delete of
 // the same rows on bare SQLite.
-#include "Bench.h"
+#include "bench/Bench.h"
 
-#include "DirectoryStore.h"
-#include "GroupDeletion.h"
+#include "common/core/DirectoryStore.h"
+#include "manager/logic/GroupDeletion.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -15,6 +15,8 @@
 #include <algorithm>
 #include <limits>
 #include <stdexcept>
+
+using namespace vorla;
 
 namespace {
 

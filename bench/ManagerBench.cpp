@@ -1,9 +1,9 @@
-#include "Bench.h"
+#include "bench/Bench.h"
 
-#include "DirectoryStore.h"
-#include "GroupTree.h"
-#include "MemberImages.h"
-#include "MemberList.h"
+#include "common/core/DirectoryStore.h"
+#include "manager/windows/GroupTree.h"
+#include "manager/windows/MemberImages.h"
+#include "manager/windows/MemberList.h"
 
 #include <sqlite3.h>
 
@@ -12,6 +12,8 @@
 #include <QTreeWidget>
 
 #include <stdexcept>
+
+using namespace vorla;
 
 namespace {
 

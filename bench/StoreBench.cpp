@@ -1,6 +1,6 @@
-#include "Bench.h"
+#include "bench/Bench.h"
 
-#include "DirectoryStore.h"
+#include "common/core/DirectoryStore.h"
 
 #include <sqlite3.h>
 

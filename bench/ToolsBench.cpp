@@ -1,10 +1,10 @@
 // tools.export, tools.search and tools.cleanup: the manager's tools on the
 // benchmark directory, each against the shortest direct SQLite route.
-#include "Bench.h"
+#include "bench/Bench.h"
 
-#include "BugDataCleanup.h"
-#include "DirectoryStore.h"
-#include "PhoneListExport.h"
+#include "manager/logic/BugDataCleanup.h"
+#include "common/core/DirectoryStore.h"
+#include "manager/logic/PhoneListExport.h"
 
 #include <sqlite3.h>
 
@@ -15,6 +15,8 @@
 #include <cstdio>
 #include <limits>
 #include <stdexcept>
+
+using namespace vorla;
 
 namespace {
 

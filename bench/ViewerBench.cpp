@@ -1,17 +1,19 @@
 // viewer.menu: filling and showing the menu window of a group of 1,000
 // members, against reading the same rows straight from SQLite.
-#include "Bench.h"
+#include "bench/Bench.h"
 
-#include "DirectoryStore.h"
-#include "Program.h"
-#include "frmMain.h"
-#include "frmMenu.h"
+#include "common/core/DirectoryStore.h"
+#include "common/core/Program.h"
+#include "viewer/windows/frmMain.h"
+#include "viewer/windows/frmMenu.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
 
 #include <sqlite3.h>
+
+using namespace phone;
 
 namespace {
 

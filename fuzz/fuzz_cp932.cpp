@@ -1,7 +1,7 @@
 // The code page helpers on any text: lengths agree with the encoding, cuts
 // fit their limit and never split a character, and decoding what was
 // encoded gives back every character the code page holds.
-#include "Cp932.h"
+#include "common/core/Cp932.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -1,14 +1,16 @@
 // Fields of any text written as one line of the exported lists, read back
 // by a separate CSV reader: the same number of fields, each what the code
 // page holds of the field written, and nothing after the line's end.
-#include "Cp932.h"
-#include "PhoneListCsv.h"
+#include "common/core/Cp932.h"
+#include "manager/logic/PhoneListCsv.h"
 
 #include <QStringList>
 
 #include <cstdint>
 #include <cstdlib>
 #include <optional>
+
+using namespace vorla;
 
 namespace {
 

@@ -1,8 +1,8 @@
 // Settings text of any bytes: the reader must end, and what it returns must
 // be a part of the text it was given.
-#include "Cp932.h"
-#include "Program.h"
-#include "Settings.h"
+#include "common/core/Cp932.h"
+#include "common/core/Program.h"
+#include "common/core/Settings.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -1,10 +1,12 @@
 // Internet shortcut text of any bytes: the reader ends, and the target it
 // returns is a part of one line of the text.
-#include "Cp932.h"
-#include "ShortcutFile.h"
+#include "common/core/Cp932.h"
+#include "manager/logic/ShortcutFile.h"
 
 #include <cstdint>
 #include <cstdlib>
+
+using namespace vorla;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {

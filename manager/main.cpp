@@ -1,9 +1,9 @@
-#include "JapaneseDesktop.h"
-#include "MessageService.h"
-#include "Program.h"
-#include "WidgetMessageService.h"
-#include "frmMain.h"
-#include "frmMainTexts.h"
+#include "common/ui/JapaneseDesktop.h"
+#include "common/core/MessageService.h"
+#include "common/core/Program.h"
+#include "common/ui/WidgetMessageService.h"
+#include "manager/windows/frmMain.h"
+#include "manager/windows/frmMainTexts.h"
 
 #include <QApplication>
 
@@ -13,9 +13,9 @@ int main(int argc, char *argv[])
     installJapaneseDesktop();
     WidgetMessageService messages;
     installMessageService(&messages);
-    program().applicationTitle = frmMainTexts::ApplicationTitle;
+    program().applicationTitle = vorla::frmMainTexts::ApplicationTitle;
 
-    frmMain window(commandLinePath(application.arguments()));
+    vorla::frmMain window(vorla::commandLinePath(application.arguments()));
     window.show();
     const int result = application.exec();
     installMessageService(nullptr);

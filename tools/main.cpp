@@ -1,9 +1,11 @@
-#include "Commands.h"
+#include "tools/commands/Commands.h"
 
 #include <QCoreApplication>
 #include <QTextStream>
 
 #include <exception>
+
+using namespace kobaru;
 
 namespace {
 

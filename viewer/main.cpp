@@ -1,9 +1,9 @@
-#include "JapaneseDesktop.h"
-#include "MessageService.h"
-#include "Program.h"
-#include "ViewerTexts.h"
-#include "WidgetMessageService.h"
-#include "frmMain.h"
+#include "common/ui/JapaneseDesktop.h"
+#include "common/core/MessageService.h"
+#include "common/core/Program.h"
+#include "viewer/windows/ViewerTexts.h"
+#include "common/ui/WidgetMessageService.h"
+#include "viewer/windows/frmMain.h"
 
 #include <QApplication>
 
@@ -19,9 +19,9 @@ int main(int argc, char *argv[])
     installJapaneseDesktop();
     WidgetMessageService messages;
     installMessageService(&messages);
-    program().applicationTitle = texts::ApplicationTitle;
+    program().applicationTitle = phone::texts::ApplicationTitle;
 
-    frmMain window;
+    phone::frmMain window;
     window.startUp();
     window.show();
     return application.exec();

@@ -1,4 +1,4 @@
-#include "Cp932.h"
+#include "common/core/Cp932.h"
 
 #include <QTest>
 

@@ -1,6 +1,6 @@
-#include "Program.h"
-#include "RecordingMessageService.h"
-#include "ShowDatabaseError.h"
+#include "common/core/Program.h"
+#include "tests/support/RecordingMessageService.h"
+#include "common/core/ShowDatabaseError.h"
 
 #include <QDir>
 #include <QFile>

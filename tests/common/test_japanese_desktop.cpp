@@ -1,4 +1,4 @@
-#include "JapaneseDesktop.h"
+#include "common/ui/JapaneseDesktop.h"
 
 #include <QAbstractButton>
 #include <QFontInfo>

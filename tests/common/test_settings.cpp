@@ -1,7 +1,7 @@
-#include "Cp932.h"
-#include "Program.h"
-#include "RecordingMessageService.h"
-#include "Settings.h"
+#include "common/core/Cp932.h"
+#include "common/core/Program.h"
+#include "tests/support/RecordingMessageService.h"
+#include "common/core/Settings.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,7 +1,7 @@
-#include "DirectoryStore.h"
-#include "Keys.h"
-#include "TestDirectory.h"
-#include "UnicodeLike.h"
+#include "common/core/DirectoryStore.h"
+#include "common/core/Keys.h"
+#include "tests/support/TestDirectory.h"
+#include "common/core/UnicodeLike.h"
 
 #include <QCryptographicHash>
 #include <QDir>

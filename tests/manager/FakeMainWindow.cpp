@@ -1,8 +1,10 @@
-#include "FakeMainWindow.h"
+#include "tests/manager/FakeMainWindow.h"
 
-#include "DirectoryStore.h"
-#include "Keys.h"
-#include "Program.h"
+#include "common/core/DirectoryStore.h"
+#include "common/core/Keys.h"
+#include "common/core/Program.h"
+
+namespace vorla {
 
 FakeMainWindow::FakeMainWindow()
 {
@@ -143,3 +145,5 @@ void FakeMainWindow::CreateMemberList(int filterId)
     }
     m_parentId = filterId;
 }
+
+} // namespace vorla

@@ -1,11 +1,13 @@
 #pragma once
 
-#include "MainWindowContext.h"
+#include "manager/windows/MainWindowContext.h"
 
 #include <QList>
 #include <QString>
 #include <QStringList>
 #include <QWidget>
+
+namespace vorla {
 
 // A stand-in for frmMain: a tree of nodes (key, text, parent) and a list
 // filled from the directory at program().databasePath, without widgets.
@@ -61,3 +63,5 @@ private:
     int m_parentId = 0;
     QWidget m_window;
 };
+
+} // namespace vorla

@@ -1,12 +1,12 @@
 #pragma once
 
-#include "Cp932.h"
-#include "GroupTree.h"
-#include "MemberList.h"
-#include "Program.h"
-#include "Settings.h"
-#include "frmMain.h"
-#include "frmMainTexts.h"
+#include "common/core/Cp932.h"
+#include "manager/windows/GroupTree.h"
+#include "manager/windows/MemberList.h"
+#include "common/core/Program.h"
+#include "common/core/Settings.h"
+#include "manager/windows/frmMain.h"
+#include "manager/windows/frmMainTexts.h"
 
 #include <QDir>
 #include <QFile>
@@ -14,6 +14,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTreeWidgetItemIterator>
+
+namespace vorla {
 
 // A working folder of its own for one test, current while the test runs:
 // the manager finds its "Phone.ini" and help file there. The settings name
@@ -103,3 +105,5 @@ inline bool showsImage(const frmMain &window, const QTreeWidgetItem *node, const
     return GroupTreeWidget::shownImage(node) == imageKey
         && node->icon(0).cacheKey() == window.imgMember().icon(imageKey).cacheKey();
 }
+
+} // namespace vorla

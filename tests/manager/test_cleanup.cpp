@@ -1,11 +1,13 @@
-#include "BugDataCleanup.h"
-#include "DirectoryStore.h"
-#include "RecordingMessageService.h"
-#include "TestDirectory.h"
+#include "manager/logic/BugDataCleanup.h"
+#include "common/core/DirectoryStore.h"
+#include "tests/support/RecordingMessageService.h"
+#include "tests/support/TestDirectory.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QTest>
+
+using namespace vorla;
 
 namespace {
 

@@ -1,10 +1,12 @@
-#include "DatabaseLock.h"
-#include "DirectoryStore.h"
-#include "GroupDeletion.h"
-#include "MemoDate.h"
-#include "TestDirectory.h"
+#include "tests/manager/DatabaseLock.h"
+#include "common/core/DirectoryStore.h"
+#include "manager/logic/GroupDeletion.h"
+#include "manager/logic/MemoDate.h"
+#include "tests/support/TestDirectory.h"
 
 #include <QTest>
+
+using namespace vorla;
 
 namespace {
 

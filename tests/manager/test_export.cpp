@@ -1,12 +1,14 @@
-#include "Cp932.h"
-#include "DirectoryStore.h"
-#include "PhoneListExport.h"
-#include "SqlScript.h"
-#include "TestDirectory.h"
+#include "common/core/Cp932.h"
+#include "common/core/DirectoryStore.h"
+#include "manager/logic/PhoneListExport.h"
+#include "tests/support/SqlScript.h"
+#include "tests/support/TestDirectory.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTest>
+
+using namespace vorla;
 
 namespace {
 

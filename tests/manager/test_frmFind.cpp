@@ -1,12 +1,12 @@
-#include "DirectoryStore.h"
-#include "RecordingMainWindow.h"
-#include "Program.h"
-#include "RecordingMessageService.h"
-#include "TestDirectory.h"
-#include "ToolCommands.h"
-#include "Twips.h"
-#include "frmFind.h"
-#include "frmPropaty.h"
+#include "common/core/DirectoryStore.h"
+#include "tests/support/RecordingMainWindow.h"
+#include "common/core/Program.h"
+#include "tests/support/RecordingMessageService.h"
+#include "tests/support/TestDirectory.h"
+#include "manager/windows/ToolCommands.h"
+#include "common/ui/Twips.h"
+#include "manager/windows/frmFind.h"
+#include "manager/windows/frmPropaty.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -15,6 +15,8 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
+
+using namespace vorla;
 
 namespace {
 

@@ -1,14 +1,14 @@
 // Start-up, the group tree and the Help menu of the manager's main window.
-#include "ManagerTestSupport.h"
+#include "tests/manager/ManagerTestSupport.h"
 
-#include "DirectoryStore.h"
-#include "JapaneseFonts.h"
-#include "Keys.h"
-#include "MemberImages.h"
-#include "RecordingMessageService.h"
-#include "RecordingShellOpener.h"
-#include "TestDirectory.h"
-#include "Twips.h"
+#include "common/core/DirectoryStore.h"
+#include "common/ui/JapaneseFonts.h"
+#include "common/core/Keys.h"
+#include "manager/windows/MemberImages.h"
+#include "tests/support/RecordingMessageService.h"
+#include "tests/support/RecordingShellOpener.h"
+#include "tests/support/TestDirectory.h"
+#include "common/ui/Twips.h"
 
 #include <QAction>
 #include <QFile>
@@ -19,6 +19,8 @@
 #include <QTest>
 
 #include <memory>
+
+using namespace vorla;
 
 using namespace frmMainTexts;
 

@@ -1,13 +1,13 @@
 // Moving groups and members by drag and drop in the manager's main window:
 // drops on the tree and on the list, refusals, highlights, failures, and
 // drops from other programs.
-#include "ManagerTestSupport.h"
+#include "tests/manager/ManagerTestSupport.h"
 
-#include "DirectoryStore.h"
-#include "JapaneseFonts.h"
-#include "Keys.h"
-#include "RecordingMessageService.h"
-#include "TestDirectory.h"
+#include "common/core/DirectoryStore.h"
+#include "common/ui/JapaneseFonts.h"
+#include "common/core/Keys.h"
+#include "tests/support/RecordingMessageService.h"
+#include "tests/support/TestDirectory.h"
 
 #include <QApplication>
 #include <QDragEnterEvent>
@@ -17,6 +17,8 @@
 #include <QTest>
 
 #include <memory>
+
+using namespace vorla;
 
 namespace {
 

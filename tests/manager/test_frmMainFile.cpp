@@ -1,13 +1,13 @@
 // The File menu of the manager's main window.
-#include "ManagerTestSupport.h"
+#include "tests/manager/ManagerTestSupport.h"
 
-#include "JapaneseFonts.h"
-#include "Keys.h"
-#include "MemberImages.h"
-#include "frmMessage.h"
-#include "frmSource.h"
-#include "RecordingMessageService.h"
-#include "TestDirectory.h"
+#include "common/ui/JapaneseFonts.h"
+#include "common/core/Keys.h"
+#include "manager/windows/MemberImages.h"
+#include "common/ui/frmMessage.h"
+#include "common/ui/frmSource.h"
+#include "tests/support/RecordingMessageService.h"
+#include "tests/support/TestDirectory.h"
 
 #include <QAction>
 #include <QApplication>
@@ -17,6 +17,8 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QTest>
+
+using namespace vorla;
 
 using namespace frmMainTexts;
 

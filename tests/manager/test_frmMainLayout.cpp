@@ -1,16 +1,18 @@
 // The main window's layout rule, its place on the screen and the order in
 // which the group tree is built.
-#include "ManagerTestSupport.h"
+#include "tests/manager/ManagerTestSupport.h"
 
-#include "GroupTree.h"
-#include "JapaneseFonts.h"
-#include "Keys.h"
-#include "MainLayout.h"
-#include "RecordingMessageService.h"
-#include "Twips.h"
+#include "manager/windows/GroupTree.h"
+#include "common/ui/JapaneseFonts.h"
+#include "common/core/Keys.h"
+#include "manager/logic/MainLayout.h"
+#include "tests/support/RecordingMessageService.h"
+#include "common/ui/Twips.h"
 
 #include <QLabel>
 #include <QTest>
+
+using namespace vorla;
 
 class FrmMainLayoutTest : public QObject {
     Q_OBJECT

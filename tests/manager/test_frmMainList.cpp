@@ -1,13 +1,13 @@
 // The member list of the manager's main window: its fill, double-click,
 // pop-up menu and drop highlight.
-#include "ManagerTestSupport.h"
+#include "tests/manager/ManagerTestSupport.h"
 
-#include "JapaneseFonts.h"
-#include "Keys.h"
-#include "MemberImages.h"
-#include "RecordingMessageService.h"
-#include "TestDirectory.h"
-#include "frmPropaty.h"
+#include "common/ui/JapaneseFonts.h"
+#include "common/core/Keys.h"
+#include "manager/windows/MemberImages.h"
+#include "tests/support/RecordingMessageService.h"
+#include "tests/support/TestDirectory.h"
+#include "manager/windows/frmPropaty.h"
 
 #include <QAction>
 #include <QMenu>
@@ -15,6 +15,8 @@
 #include <QTest>
 
 #include <utility>
+
+using namespace vorla;
 
 using namespace frmMainTexts;
 

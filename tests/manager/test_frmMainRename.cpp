@@ -1,12 +1,12 @@
 // Renaming groups and members in place in the manager's main window.
-#include "ManagerTestSupport.h"
+#include "tests/manager/ManagerTestSupport.h"
 
-#include "DatabaseLock.h"
-#include "DirectoryStore.h"
-#include "JapaneseFonts.h"
-#include "Keys.h"
-#include "RecordingMessageService.h"
-#include "TestDirectory.h"
+#include "tests/manager/DatabaseLock.h"
+#include "common/core/DirectoryStore.h"
+#include "common/ui/JapaneseFonts.h"
+#include "common/core/Keys.h"
+#include "tests/support/RecordingMessageService.h"
+#include "tests/support/TestDirectory.h"
 
 #include <QHeaderView>
 #include <QLineEdit>
@@ -14,6 +14,8 @@
 #include <QTest>
 
 #include <memory>
+
+using namespace vorla;
 
 using namespace frmMainTexts;
 

@@ -1,12 +1,12 @@
-#include "RecordingMainWindow.h"
-#include "Program.h"
-#include "RecordingMessageService.h"
-#include "SqlScript.h"
-#include "TestDirectory.h"
-#include "ToolCommands.h"
-#include "Twips.h"
-#include "frmMakePhoneListMain.h"
-#include "frmSource.h"
+#include "tests/support/RecordingMainWindow.h"
+#include "common/core/Program.h"
+#include "tests/support/RecordingMessageService.h"
+#include "tests/support/SqlScript.h"
+#include "tests/support/TestDirectory.h"
+#include "manager/windows/ToolCommands.h"
+#include "common/ui/Twips.h"
+#include "manager/windows/frmMakePhoneListMain.h"
+#include "common/ui/frmSource.h"
 
 #include <QDir>
 #include <QFile>
@@ -14,6 +14,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+
+using namespace vorla;
 
 namespace {
 

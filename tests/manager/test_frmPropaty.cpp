@@ -1,14 +1,14 @@
-#include "DatabaseLock.h"
-#include "DirectoryStore.h"
-#include "FakeMainWindow.h"
-#include "Keys.h"
-#include "ListCommands.h"
-#include "MemoDate.h"
-#include "Program.h"
-#include "RecordingMessageService.h"
-#include "TestDirectory.h"
-#include "Twips.h"
-#include "frmPropaty.h"
+#include "tests/manager/DatabaseLock.h"
+#include "common/core/DirectoryStore.h"
+#include "tests/manager/FakeMainWindow.h"
+#include "common/core/Keys.h"
+#include "manager/windows/ListCommands.h"
+#include "manager/logic/MemoDate.h"
+#include "common/core/Program.h"
+#include "tests/support/RecordingMessageService.h"
+#include "tests/support/TestDirectory.h"
+#include "common/ui/Twips.h"
+#include "manager/windows/frmPropaty.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -18,6 +18,8 @@
 #include <QTest>
 
 #include <memory>
+
+using namespace vorla;
 
 namespace {
 

@@ -1,19 +1,21 @@
-#include "DatabaseLock.h"
-#include "DirectoryStore.h"
-#include "FakeMainWindow.h"
-#include "Keys.h"
-#include "ListCommands.h"
-#include "Program.h"
-#include "RecordingMessageService.h"
-#include "TestDirectory.h"
-#include "frmPropaty.h"
-#include "frmSort.h"
+#include "tests/manager/DatabaseLock.h"
+#include "common/core/DirectoryStore.h"
+#include "tests/manager/FakeMainWindow.h"
+#include "common/core/Keys.h"
+#include "manager/windows/ListCommands.h"
+#include "common/core/Program.h"
+#include "tests/support/RecordingMessageService.h"
+#include "tests/support/TestDirectory.h"
+#include "manager/windows/frmPropaty.h"
+#include "manager/windows/frmSort.h"
 
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTest>
+
+using namespace vorla;
 
 namespace {
 

@@ -1,18 +1,20 @@
-#include "Cp932.h"
-#include "DirectoryStore.h"
-#include "DropImport.h"
-#include "FavoritesLocator.h"
-#include "FolderImport.h"
-#include "NewRecords.h"
-#include "Program.h"
-#include "RecordingMessageService.h"
-#include "ShortcutFile.h"
-#include "TestDirectory.h"
+#include "common/core/Cp932.h"
+#include "common/core/DirectoryStore.h"
+#include "manager/logic/DropImport.h"
+#include "manager/logic/FavoritesLocator.h"
+#include "manager/logic/FolderImport.h"
+#include "manager/logic/NewRecords.h"
+#include "common/core/Program.h"
+#include "tests/support/RecordingMessageService.h"
+#include "manager/logic/ShortcutFile.h"
+#include "tests/support/TestDirectory.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+
+using namespace vorla;
 
 namespace {
 

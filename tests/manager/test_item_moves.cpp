@@ -1,11 +1,13 @@
-#include "DirectoryStore.h"
-#include "ItemMoves.h"
-#include "Keys.h"
-#include "Program.h"
-#include "TestDirectory.h"
+#include "common/core/DirectoryStore.h"
+#include "manager/logic/ItemMoves.h"
+#include "common/core/Keys.h"
+#include "common/core/Program.h"
+#include "tests/support/TestDirectory.h"
 
 #include <QHash>
 #include <QTest>
+
+using namespace vorla;
 
 class ItemMovesTest : public QObject {
     Q_OBJECT

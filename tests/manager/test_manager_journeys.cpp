@@ -1,19 +1,19 @@
 // Whole journeys through the manager's real windows wired together: the main
 // window, the properties and sort dialogs, the member search, the export
 // window and the Tools commands, driven as a user drives them.
-#include "ManagerTestSupport.h"
+#include "tests/manager/ManagerTestSupport.h"
 
-#include "Cp932.h"
-#include "DirectoryStore.h"
-#include "JapaneseFonts.h"
-#include "Keys.h"
-#include "RecordingMessageService.h"
-#include "TestDirectory.h"
-#include "frmFind.h"
-#include "frmMakePhoneListMain.h"
-#include "frmPropaty.h"
-#include "frmSort.h"
-#include "frmSource.h"
+#include "common/core/Cp932.h"
+#include "common/core/DirectoryStore.h"
+#include "common/ui/JapaneseFonts.h"
+#include "common/core/Keys.h"
+#include "tests/support/RecordingMessageService.h"
+#include "tests/support/TestDirectory.h"
+#include "manager/windows/frmFind.h"
+#include "manager/windows/frmMakePhoneListMain.h"
+#include "manager/windows/frmPropaty.h"
+#include "manager/windows/frmSort.h"
+#include "common/ui/frmSource.h"
 
 #include <QAction>
 #include <QApplication>
@@ -29,6 +29,8 @@
 
 #include <cstdio>
 #include <functional>
+
+using namespace vorla;
 
 using namespace frmMainTexts;
 

@@ -1,12 +1,12 @@
-#include "DirectoryStore.h"
-#include "RecordingMainWindow.h"
-#include "FavoritesLocator.h"
-#include "Program.h"
-#include "RecordingMessageService.h"
-#include "TestDirectory.h"
-#include "ToolCommands.h"
-#include "frmFind.h"
-#include "frmMessage.h"
+#include "common/core/DirectoryStore.h"
+#include "tests/support/RecordingMainWindow.h"
+#include "manager/logic/FavoritesLocator.h"
+#include "common/core/Program.h"
+#include "tests/support/RecordingMessageService.h"
+#include "tests/support/TestDirectory.h"
+#include "manager/windows/ToolCommands.h"
+#include "manager/windows/frmFind.h"
+#include "common/ui/frmMessage.h"
 
 #include <QApplication>
 #include <QDir>
@@ -16,6 +16,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUrl>
+
+using namespace vorla;
 
 namespace {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "DirectoryStore.h"
+#include "common/core/DirectoryStore.h"
 
 #include <QByteArray>
 #include <QFile>

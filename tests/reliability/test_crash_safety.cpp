@@ -2,13 +2,13 @@
 // import of a folder tree or an export leaves a directory that passes
 // integrity_check with each item's change all done or not done, and lists
 // that are either the previous ones or complete.
-#include "FaultSupport.h"
+#include "tests/reliability/FaultSupport.h"
 
-#include "FolderImport.h"
-#include "GroupDeletion.h"
-#include "PhoneListExport.h"
-#include "RecordingMessageService.h"
-#include "TestDirectory.h"
+#include "manager/logic/FolderImport.h"
+#include "manager/logic/GroupDeletion.h"
+#include "manager/logic/PhoneListExport.h"
+#include "tests/support/RecordingMessageService.h"
+#include "tests/support/TestDirectory.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -19,6 +19,8 @@
 
 #include <csignal>
 #include <cstdio>
+
+using namespace vorla;
 
 using faults::integrityOf;
 using faults::readAll;

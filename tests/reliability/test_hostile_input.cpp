@@ -2,17 +2,17 @@
 // deeper than the call stack, a group that is its own parent, names of
 // 10,000 characters, text the code page cannot hold, damaged tables and odd
 // Internet shortcut files. Each gives a clear message or a sound result.
-#include "ManagerTestSupport.h"
+#include "tests/manager/ManagerTestSupport.h"
 
-#include "BugDataCleanup.h"
-#include "DirectoryStore.h"
-#include "FolderImport.h"
-#include "GroupDeletion.h"
-#include "Keys.h"
-#include "PhoneListExport.h"
-#include "RecordingMessageService.h"
-#include "ShortcutFile.h"
-#include "TestDirectory.h"
+#include "manager/logic/BugDataCleanup.h"
+#include "common/core/DirectoryStore.h"
+#include "manager/logic/FolderImport.h"
+#include "manager/logic/GroupDeletion.h"
+#include "common/core/Keys.h"
+#include "manager/logic/PhoneListExport.h"
+#include "tests/support/RecordingMessageService.h"
+#include "manager/logic/ShortcutFile.h"
+#include "tests/support/TestDirectory.h"
 
 #include <QApplication>
 #include <QFile>
@@ -24,6 +24,8 @@
 #include <memory>
 
 #include <sys/resource.h>
+
+using namespace vorla;
 
 namespace {
 

@@ -1,8 +1,8 @@
 // "Phone.ini" files that no program wrote: each is read to a sound result or
 // refused quietly, and the program goes on.
-#include "Program.h"
-#include "RecordingMessageService.h"
-#include "Settings.h"
+#include "common/core/Program.h"
+#include "tests/support/RecordingMessageService.h"
+#include "common/core/Settings.h"
 
 #include <QDir>
 #include <QFile>

@@ -3,20 +3,20 @@
 // deleted or replaced while the window shows it. Each ends with its message
 // (or quietly where the command does), leaves every item all old or all
 // new, and the next command after the fault works.
-#include "DatabaseLock.h"
-#include "FaultSupport.h"
-#include "ManagerTestSupport.h"
+#include "tests/manager/DatabaseLock.h"
+#include "tests/reliability/FaultSupport.h"
+#include "tests/manager/ManagerTestSupport.h"
 
-#include "BugDataCleanup.h"
-#include "FavoritesLocator.h"
-#include "GroupDeletion.h"
-#include "ItemMoves.h"
-#include "Keys.h"
-#include "PhoneListExport.h"
-#include "RecordingMainWindow.h"
-#include "RecordingMessageService.h"
-#include "TestDirectory.h"
-#include "ToolCommands.h"
+#include "manager/logic/BugDataCleanup.h"
+#include "manager/logic/FavoritesLocator.h"
+#include "manager/logic/GroupDeletion.h"
+#include "manager/logic/ItemMoves.h"
+#include "common/core/Keys.h"
+#include "manager/logic/PhoneListExport.h"
+#include "tests/support/RecordingMainWindow.h"
+#include "tests/support/RecordingMessageService.h"
+#include "tests/support/TestDirectory.h"
+#include "manager/windows/ToolCommands.h"
 
 #include <QApplication>
 #include <QDir>
@@ -24,6 +24,8 @@
 #include <QUrl>
 
 #include <algorithm>
+
+using namespace vorla;
 
 using faults::integrityOf;
 using faults::readAll;

@@ -3,15 +3,15 @@
 // moves, renames and deletions, the viewer's memo window saving with "更新".
 // Each worker logs the writes that were acknowledged; afterwards every
 // acknowledged write must be there, and no row may be lost or doubled.
-#include "DirectoryStore.h"
-#include "GroupDeletion.h"
-#include "ItemMoves.h"
-#include "Keys.h"
-#include "NewRecords.h"
-#include "Program.h"
-#include "RecordingMessageService.h"
-#include "TestDirectory.h"
-#include "frmMemo.h"
+#include "common/core/DirectoryStore.h"
+#include "manager/logic/GroupDeletion.h"
+#include "manager/logic/ItemMoves.h"
+#include "common/core/Keys.h"
+#include "manager/logic/NewRecords.h"
+#include "common/core/Program.h"
+#include "tests/support/RecordingMessageService.h"
+#include "tests/support/TestDirectory.h"
+#include "viewer/windows/frmMemo.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>
@@ -25,6 +25,9 @@
 #include <QTest>
 
 #include <cstdio>
+
+using namespace vorla;
+using namespace phone;
 
 namespace {
 

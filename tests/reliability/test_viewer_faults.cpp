@@ -2,18 +2,20 @@
 // the busy timeout, a file that may not be written, and a file deleted or
 // replaced while the memo window shows its member: the message, the memo
 // all old, the window open with the text typed, and the next save works.
-#include "DatabaseLock.h"
-#include "FaultSupport.h"
-#include "ViewerFixture.h"
+#include "tests/manager/DatabaseLock.h"
+#include "tests/reliability/FaultSupport.h"
+#include "tests/viewer/ViewerFixture.h"
 
-#include "RecordingMessageService.h"
-#include "frmMemo.h"
+#include "tests/support/RecordingMessageService.h"
+#include "viewer/windows/frmMemo.h"
 
 #include <QApplication>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
+
+using namespace phone;
 
 using faults::integrityOf;
 using faults::readAll;

@@ -1,12 +1,14 @@
 #pragma once
 
-#include "MainWindowContext.h"
+#include "manager/windows/MainWindowContext.h"
 
 #include <QMap>
 #include <QStringList>
 #include <QWidget>
 
 #include <functional>
+
+namespace vorla {
 
 // Stands in for frmMain in tests of the tools (fills are recorded, not made): a tree of node keys and texts,
 // a record of list fills, and a plain widget as the owner of the windows.
@@ -73,3 +75,5 @@ public:
     int parentId = 0;
     std::function<void()> onCreateMemberList;
 };
+
+} // namespace vorla

@@ -1,4 +1,4 @@
-#include "RecordingMessageService.h"
+#include "tests/support/RecordingMessageService.h"
 
 RecordingMessageService::RecordingMessageService()
 {

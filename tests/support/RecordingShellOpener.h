@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ShellOpener.h"
+#include "common/ui/ShellOpener.h"
 
 #include <QStringList>
 

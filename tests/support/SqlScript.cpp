@@ -1,6 +1,6 @@
-#include "SqlScript.h"
+#include "tests/support/SqlScript.h"
 
-#include "TestDirectory.h"
+#include "tests/support/TestDirectory.h"
 
 #include <QFile>
 

@@ -1,6 +1,6 @@
-#include "TestDirectory.h"
+#include "tests/support/TestDirectory.h"
 
-#include "DirectoryStore.h"
+#include "common/core/DirectoryStore.h"
 
 #include <QSqlDatabase>
 #include <QSqlError>

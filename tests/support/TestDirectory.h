@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Records.h"
+#include "common/core/Records.h"
 
 #include <QString>
 #include <QTemporaryDir>

@@ -1,6 +1,6 @@
-#include "DemoDirectory.h"
-#include "DirectoryStore.h"
-#include "GeneratedDirectory.h"
+#include "tools/logic/DemoDirectory.h"
+#include "common/core/DirectoryStore.h"
+#include "tools/logic/GeneratedDirectory.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -11,6 +11,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+using namespace kobaru;
+
 namespace {
 
 struct Run {
@@ -19,7 +21,7 @@ struct Run {
     QString errors;
 };
 
-Run kobaru(const QStringList &arguments)
+Run runKobaru(const QStringList &arguments)
 {
     QProcess process;
     process.start(QStringLiteral(KOBARU_TOOL), arguments);
@@ -116,7 +118,7 @@ private Q_SLOTS:
             QVERIFY(file.open(QIODevice::WriteOnly));
             file.write(original);
         }
-        const Run run = kobaru(command + QStringList{path});
+        const Run run = runKobaru(command + QStringList{path});
         QCOMPARE(run.status, 1);
         QVERIFY(run.errors.contains(QStringLiteral("exists")));
         QCOMPARE(contentsOf(path), original);
@@ -161,7 +163,7 @@ private Q_SLOTS:
     void unwritableFolderFailsWithStatusOne()
     {
         QTemporaryDir folder;
-        const Run run = kobaru({QStringLiteral("create"), folder.filePath(QStringLiteral("no/such/x.mdb"))});
+        const Run run = runKobaru({QStringLiteral("create"), folder.filePath(QStringLiteral("no/such/x.mdb"))});
         QCOMPARE(run.status, 1);
         QVERIFY(!run.errors.isEmpty());
     }
@@ -170,7 +172,7 @@ private Q_SLOTS:
     {
         QTemporaryDir folder;
         const QString path = folder.filePath(QStringLiteral("empty.mdb"));
-        QCOMPARE(kobaru({QStringLiteral("create"), path}).status, 0);
+        QCOMPARE(runKobaru({QStringLiteral("create"), path}).status, 0);
         DirectoryStore store(path);
         QVERIFY(store.isGroupTableEmpty());
         QCOMPARE(store.countMembersUnder(0), 0);
@@ -180,7 +182,7 @@ private Q_SLOTS:
     {
         QTemporaryDir folder;
         const QString path = folder.filePath(QStringLiteral("demo.mdb"));
-        const Run run = kobaru({QStringLiteral("demo"), path});
+        const Run run = runKobaru({QStringLiteral("demo"), path});
         QCOMPARE(run.status, 0);
         const QStringList groupColumns = columnsOf(path, QStringLiteral("tblGroup"));
         for (const char *field : {"ID INTEGER", "ParentID INTEGER", "PersonalID TEXT", "Name TEXT",
@@ -236,7 +238,7 @@ private Q_SLOTS:
         const QString first = folder.filePath(QStringLiteral("first.mdb"));
         const QString second = folder.filePath(QStringLiteral("second.mdb"));
         writeGeneratedDirectory(first, options);
-        QCOMPARE(kobaru({QStringLiteral("generate"), second, QStringLiteral("--groups"), QStringLiteral("60"),
+        QCOMPARE(runKobaru({QStringLiteral("generate"), second, QStringLiteral("--groups"), QStringLiteral("60"),
                          QStringLiteral("--members"), QStringLiteral("700"), QStringLiteral("--depth=3")})
                      .status,
                  0);

@@ -1,5 +1,5 @@
-#include "SqlScript.h"
-#include "TestDirectory.h"
+#include "tests/support/SqlScript.h"
+#include "tests/support/TestDirectory.h"
 
 #include <QDir>
 #include <QFile>

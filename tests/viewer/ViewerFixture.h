@@ -1,14 +1,16 @@
 #pragma once
 
-#include "MemoAge.h"
-#include "Program.h"
-#include "TestDirectory.h"
-#include "Twips.h"
-#include "ViewerScreen.h"
-#include "frmMenu.h"
+#include "viewer/logic/MemoAge.h"
+#include "common/core/Program.h"
+#include "tests/support/TestDirectory.h"
+#include "common/ui/Twips.h"
+#include "viewer/windows/ViewerScreen.h"
+#include "viewer/windows/frmMenu.h"
 
 #include <QApplication>
 #include <QWidget>
+
+namespace phone {
 
 // A fixed screen, a fixed clock and a fresh directory for each viewer test.
 inline const QDateTime FixedNow(QDate(2024, 5, 10), QTime(9, 0));
@@ -43,3 +45,5 @@ inline MemberRecord memberWithMemo(int parentId, const QString &name, const QStr
     member.sortNumber = sortNumber;
     return member;
 }
+
+} // namespace phone

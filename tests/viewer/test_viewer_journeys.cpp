@@ -2,17 +2,17 @@
 // folder whose "Phone.ini" names the database, the menu cascade, the memo
 // window, the search and the database choice; and, with the manager's journey
 // program as the other process, the two programs on one file.
-#include "Cp932.h"
-#include "DirectoryStore.h"
-#include "RecordingMessageService.h"
-#include "Settings.h"
-#include "ShellOpener.h"
-#include "Settings.h"
-#include "ViewerFixture.h"
-#include "frmFind.h"
-#include "frmMain.h"
-#include "frmMemo.h"
-#include "frmSource.h"
+#include "common/core/Cp932.h"
+#include "common/core/DirectoryStore.h"
+#include "tests/support/RecordingMessageService.h"
+#include "common/core/Settings.h"
+#include "common/ui/ShellOpener.h"
+#include "common/core/Settings.h"
+#include "tests/viewer/ViewerFixture.h"
+#include "viewer/windows/frmFind.h"
+#include "viewer/windows/frmMain.h"
+#include "viewer/windows/frmMemo.h"
+#include "common/ui/frmSource.h"
 
 #include <QDir>
 #include <QFile>
@@ -25,6 +25,8 @@
 #include <QTest>
 
 #include <memory>
+
+using namespace phone;
 
 // Answers as the desktop does: an ordinary number opens nothing, so a
 // double-click goes on to the memo window.

@@ -1,22 +1,24 @@
 // The viewer's rules that need no window: links, memo ages, the menu
 // windows' sizes and sides, the settings file and the search order.
-#include "Cp932.h"
-#include "DirectoryStore.h"
-#include "LinkOpening.h"
-#include "MemoAge.h"
-#include "MenuLayoutRules.h"
-#include "Program.h"
-#include "RecordingMessageService.h"
-#include "RecordingShellOpener.h"
-#include "Settings.h"
-#include "ShellOpener.h"
-#include "TestDirectory.h"
-#include "ViewerSearch.h"
-#include "ViewerSettings.h"
+#include "common/core/Cp932.h"
+#include "common/core/DirectoryStore.h"
+#include "viewer/logic/LinkOpening.h"
+#include "viewer/logic/MemoAge.h"
+#include "viewer/logic/MenuLayoutRules.h"
+#include "common/core/Program.h"
+#include "tests/support/RecordingMessageService.h"
+#include "tests/support/RecordingShellOpener.h"
+#include "common/core/Settings.h"
+#include "common/ui/ShellOpener.h"
+#include "tests/support/TestDirectory.h"
+#include "viewer/logic/ViewerSearch.h"
+#include "viewer/logic/ViewerSettings.h"
 
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+
+using namespace phone;
 
 class ViewerLogicTest : public QObject {
     Q_OBJECT

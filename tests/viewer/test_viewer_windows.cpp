@@ -1,15 +1,15 @@
 // The main bar, the memo window and the search window of the viewer.
-#include "Cp932.h"
-#include "DirectoryStore.h"
-#include "RecordingMessageService.h"
-#include "RecordingShellOpener.h"
-#include "Settings.h"
-#include "ViewerFixture.h"
-#include "ViewerSource.h"
-#include "frmFind.h"
-#include "frmMain.h"
-#include "frmMemo.h"
-#include "frmSource.h"
+#include "common/core/Cp932.h"
+#include "common/core/DirectoryStore.h"
+#include "tests/support/RecordingMessageService.h"
+#include "tests/support/RecordingShellOpener.h"
+#include "common/core/Settings.h"
+#include "tests/viewer/ViewerFixture.h"
+#include "viewer/windows/ViewerSource.h"
+#include "viewer/windows/frmFind.h"
+#include "viewer/windows/frmMain.h"
+#include "viewer/windows/frmMemo.h"
+#include "common/ui/frmSource.h"
 
 #include <QAction>
 #include <QDir>
@@ -22,6 +22,8 @@
 #include <QTest>
 
 #include <memory>
+
+using namespace phone;
 
 class ViewerWindowsTest : public QObject {
     Q_OBJECT

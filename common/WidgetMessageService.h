@@ -1,9 +1,0 @@
-#pragma once
-
-#include "MessageService.h"
-
-// Shows message boxes as real QMessageBox windows, over the active window.
-class WidgetMessageService final : public MessageService {
-public:
-    MessageAnswer show(const MessageRequest &request) override;
-};

@@ -1,0 +1,134 @@
+#pragma once
+
+#include "common/core/DatabaseError.h"
+#include "common/core/Records.h"
+
+#include <QList>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QString>
+#include <QVariant>
+
+#include <functional>
+#include <map>
+#include <optional>
+
+// An open directory database: tblGroup and tblMember in one SQLite file.
+// The object is the connection; it is opened for one operation and closes
+// itself when it goes out of scope, so no connection outlives an event.
+// Every failure throws DatabaseError.
+class DirectoryStore {
+public:
+    // Opens an existing directory database. A missing file, a file that is
+    // not SQLite, an SQLite file without the two tables and a file locked by
+    // another program all throw, and leave the file exactly as it was. A file
+    // that may not be written opens for reading; writes to it then throw.
+    explicit DirectoryStore(const QString &path);
+    ~DirectoryStore();
+
+    DirectoryStore(const DirectoryStore &) = delete;
+    DirectoryStore &operator=(const DirectoryStore &) = delete;
+
+    // Writes a new, empty directory database; refuses a path that exists.
+    static void createEmpty(const QString &path);
+
+    // How long a statement waits for another program's lock before failing.
+    static void setBusyTimeoutMs(int milliseconds);
+    static int busyTimeoutMs();
+
+    QString path() const { return m_path; }
+    bool isReadOnly() const { return m_readOnly; }
+
+    // Rows under one parent in "SortNumber ASC" order (equal numbers by ID).
+    QList<GroupRecord> groupsUnder(int parentId);
+    QList<MemberRecord> membersUnder(int parentId);
+    // Every group, ordered by ParentID and then as groupsUnder orders them.
+    QList<GroupRecord> allGroups();
+
+    int countGroupsUnder(int parentId);
+    int countMembersUnder(int parentId);
+    bool isGroupTableEmpty();
+
+    std::optional<GroupRecord> findGroup(int id);
+    std::optional<MemberRecord> findMember(int id);
+
+    // Adds a row and returns the ID the store assigned (the record's id is
+    // ignored). IDs are never 0 and never reused after a delete.
+    int addGroup(const GroupRecord &group);
+    int addMember(const MemberRecord &member);
+
+    // Writes the properties of an existing row: PersonalID, Name, the numbers
+    // and MemberSort of a group; PersonalID, Name, LastName, FirstName and
+    // PhoneNumber of a member. Its place (ParentID, SortNumber) changes only
+    // by moving and sorting, a member's memo only through setMemo, so a move
+    // or a memo written meanwhile by another program is kept. False when no
+    // row has that ID (nothing is written then).
+    bool updateGroup(const GroupRecord &group);
+    bool updateMember(const MemberRecord &member);
+
+    // Single-column changes; false when no row has that ID.
+    bool setParentId(RowKind kind, int id, int parentId);
+    bool setName(RowKind kind, int id, const QString &name);
+    bool setSortNumber(RowKind kind, int id, int sortNumber);
+    bool setMemo(int memberId, const QString &memo, const QDateTime &written);
+
+    bool deleteGroup(int id);
+    bool deleteMember(int id);
+    // Deletes every member of one group; returns how many.
+    int deleteMembersOf(int parentId);
+
+    // The member search: members whose Name contains the key, ignoring letter
+    // case (beyond ASCII too); SQLite's "%" and "_" in the key keep their
+    // pattern meaning. Members of real groups first, in the order SQLite
+    // returns them, then the root's members, named "ﾏｲﾌﾞｯｸ".
+    QList<MemberSearchHit> searchMembers(const QString &key);
+
+    void forEachGroup(const std::function<void(const GroupRecord &)> &visit);
+    void forEachMember(const std::function<void(const MemberRecord &)> &visit);
+
+    // Several changes that must succeed or fail together.
+    class Transaction {
+    public:
+        explicit Transaction(DirectoryStore &store);
+        ~Transaction(); // rolls back unless committed
+        void commit();
+
+    private:
+        DirectoryStore &m_store;
+        bool m_done = false;
+    };
+
+    // For statements of the tools that the operations above do not cover.
+    // The statement is prepared once per connection; values are bound.
+    // Running the same SQL again resets the statement handed out before, and
+    // commit() resets them all: read a statement to its end (and finish it)
+    // before either.
+    QSqlQuery &run(const QString &sql, const QVariantList &values = {});
+    // Throws the DatabaseError that matches a failed query.
+    [[noreturn]] void fail(const QSqlQuery &query) const;
+
+private:
+    QSqlQuery &prepared(const QString &sql);
+    QSqlQuery walk(const QString &sql);
+    void execute(const QString &sql);
+    void closeConnection();
+    void checkSchema();
+    void requireWritable() const;
+    bool changedOneRow(QSqlQuery &query) const;
+
+    QString m_path;
+    QString m_connectionName;
+    bool m_readOnly = false;
+    QSqlDatabase m_database;
+    // Node-based, so references handed out stay valid while others are added.
+    std::map<QString, QSqlQuery> m_statements;
+};
+
+// The URI and the driver options through which a directory database is
+// opened: "mode=rw" (or "ro") keeps SQLite from creating a missing file.
+QString directoryUri(const QString &path, bool readOnly);
+QString directoryConnectOptions(bool readOnly);
+
+// Text and dates as stored.
+QString storedDateText(const QDateTime &dateTime);
+QDateTime dateFromStored(const QVariant &value);

@@ -1,0 +1,42 @@
+#include "common/core/MessageService.h"
+
+namespace {
+
+MessageService *installedService = nullptr;
+
+// Without a window toolkit (the command-line tool) nothing can be asked:
+// every question takes its first answer.
+class SilentMessageService final : public MessageService {
+public:
+    MessageAnswer show(const MessageRequest &request) override
+    {
+        switch (request.buttons) {
+        case MessageButtons::YesNo:
+        case MessageButtons::YesNoCancel:
+            return MessageAnswer::Yes;
+        default:
+            return MessageAnswer::Ok;
+        }
+    }
+};
+
+} // namespace
+
+MessageService &messageService()
+{
+    if (installedService)
+        return *installedService;
+    static SilentMessageService silent;
+    return silent;
+}
+
+void installMessageService(MessageService *service)
+{
+    installedService = service;
+}
+
+MessageAnswer showMessage(const QString &text, const QString &title,
+                          MessageButtons buttons, MessageIcon icon)
+{
+    return messageService().show(MessageRequest{text, title, buttons, icon});
+}

@@ -1,0 +1,94 @@
+#include "common/core/Settings.h"
+
+#include "common/core/Cp932.h"
+#include "common/core/MessageService.h"
+#include "common/core/Program.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace {
+
+QString withoutTrailingSeparator(QString folder)
+{
+    folder = QDir::toNativeSeparators(folder);
+    if (folder.endsWith(QDir::separator()))
+        folder.chop(1);
+    return folder;
+}
+
+// Blanks at both ends, as the settings reader trims them: spaces only, so a
+// tab or a line feed that belongs to the value stays.
+QString trimBlanks(const QString &text)
+{
+    qsizetype start = 0;
+    qsizetype end = text.size();
+    while (start < end && text.at(start) == u' ')
+        ++start;
+    while (end > start && text.at(end - 1) == u' ')
+        --end;
+    return text.mid(start, end - start);
+}
+
+} // namespace
+
+QString GetSettingValue(const QString &key, QString &text)
+{
+    if (!text.endsWith(LineSeparator))
+        text += LineSeparator;
+    if (key.isEmpty())
+        return QString();
+    const qsizetype keyAt = text.indexOf(key, 0, Qt::CaseInsensitive);
+    if (keyAt < 0)
+        return QString();
+    const qsizetype equalsAt = text.indexOf(u'=', keyAt);
+    if (equalsAt < 0)
+        return QString();
+    const qsizetype lineEnd = text.indexOf(LineSeparator, equalsAt);
+    return trimBlanks(text.mid(equalsAt + 1, lineEnd - equalsAt - 1));
+}
+
+QString FindProgramFolder()
+{
+    QString folder = QDir::currentPath();
+    if (folder.isEmpty())
+        folder = QCoreApplication::applicationDirPath();
+    return withoutTrailingSeparator(folder);
+}
+
+QString SettingsFilePath(const QString &programFolder)
+{
+    return programFolder + QDir::separator() + SettingsFileName;
+}
+
+QString ReadSettings()
+{
+    Program &state = program();
+    state.programFolder = FindProgramFolder();
+    const QString path = SettingsFilePath(state.programFolder);
+
+    const QFileInfo info(path);
+    if (!info.exists()) {
+        showMessage(QStringLiteral("Phone.ini ファイルが見つかりませんでした"), state.applicationTitle);
+        return QString();
+    }
+
+    QFile file(path);
+    if (!info.isFile() || !file.open(QIODevice::ReadOnly))
+        return QString();
+    // Exactly the length taken first is read; a file of any length must not
+    // exhaust memory, and no sensible settings file is larger than this.
+    constexpr qint64 LargestSettingsFile = 1 << 20;
+    const qint64 length = file.size();
+    if (length > LargestSettingsFile)
+        return QString();
+    const QByteArray bytes = file.read(length);
+    if (bytes.size() != length)
+        return QString();
+
+    QString text = cp932::decode(bytes);
+    state.databasePath = GetSettingValue(DatabaseFileKey, text);
+    return path;
+}

@@ -1,0 +1,315 @@
+// The row operations of DirectoryStore: reading, adding, changing and
+// deleting groups and members.
+#include "common/core/DirectoryStore.h"
+
+#include "common/core/Keys.h"
+
+#include <QSqlRecord>
+
+namespace {
+
+const QString GroupFields = QStringLiteral(
+    "ID, ParentID, PersonalID, Name, PhoneNumber, FaxNumber, SortNumber, MemberSort");
+const QString MemberFields = QStringLiteral(
+    "ID, ParentID, PersonalID, Name, LastName, FirstName, PhoneNumber, Memo, DateWritingMemo, SortNumber");
+
+QString tableOf(RowKind kind)
+{
+    return kind == RowKind::Group ? QStringLiteral("tblGroup") : QStringLiteral("tblMember");
+}
+
+// Null text in stored data reads as a null QString, stored empty text as an
+// empty one that is not null, so that readers that must tell them apart can.
+QString textAt(const QSqlQuery &query, int column)
+{
+    const QVariant value = query.value(column);
+    if (value.isNull())
+        return QString();
+    const QString text = value.toString();
+    return text.isNull() ? QStringLiteral("") : text;
+}
+
+std::optional<QString> optionalTextAt(const QSqlQuery &query, int column)
+{
+    const QVariant value = query.value(column);
+    if (value.isNull())
+        return std::nullopt;
+    return value.toString();
+}
+
+GroupRecord groupAt(const QSqlQuery &query)
+{
+    GroupRecord group;
+    group.id = query.value(0).toInt();
+    group.parentId = query.value(1).toInt();
+    group.personalId = textAt(query, 2);
+    group.name = textAt(query, 3);
+    group.phoneNumber = textAt(query, 4);
+    group.faxNumber = textAt(query, 5);
+    group.sortNumber = query.value(6).toInt();
+    group.memberSort = query.value(7).toInt();
+    return group;
+}
+
+MemberRecord memberAt(const QSqlQuery &query)
+{
+    MemberRecord member;
+    member.id = query.value(0).toInt();
+    member.parentId = query.value(1).toInt();
+    member.personalId = textAt(query, 2);
+    member.name = textAt(query, 3);
+    member.lastName = optionalTextAt(query, 4);
+    member.firstName = optionalTextAt(query, 5);
+    member.phoneNumber = textAt(query, 6);
+    member.memo = optionalTextAt(query, 7);
+    member.dateWritingMemo = dateFromStored(query.value(8));
+    member.sortNumber = query.value(9).toInt();
+    return member;
+}
+
+QVariant nullable(const std::optional<QString> &text)
+{
+    return text ? QVariant(*text) : QVariant(QMetaType(QMetaType::QString));
+}
+
+// Qt binds a null QString as SQL NULL; the programs store "" for empty text.
+QVariant text(const QString &value)
+{
+    return value.isNull() ? QVariant(QStringLiteral("")) : QVariant(value);
+}
+
+QVariant date(const QDateTime &value)
+{
+    return value.isValid() ? QVariant(storedDateText(value)) : QVariant(QMetaType(QMetaType::QString));
+}
+
+} // namespace
+
+QList<GroupRecord> DirectoryStore::groupsUnder(int parentId)
+{
+    QSqlQuery &query = run(QStringLiteral("SELECT %1 FROM tblGroup WHERE ParentID=? ORDER BY SortNumber ASC, ID ASC")
+                               .arg(GroupFields),
+                           {parentId});
+    QList<GroupRecord> groups;
+    while (query.next())
+        groups.append(groupAt(query));
+    query.finish();
+    return groups;
+}
+
+QList<MemberRecord> DirectoryStore::membersUnder(int parentId)
+{
+    QSqlQuery &query = run(QStringLiteral("SELECT %1 FROM tblMember WHERE ParentID=? ORDER BY SortNumber ASC, ID ASC")
+                               .arg(MemberFields),
+                           {parentId});
+    QList<MemberRecord> members;
+    while (query.next())
+        members.append(memberAt(query));
+    query.finish();
+    return members;
+}
+
+QList<GroupRecord> DirectoryStore::allGroups()
+{
+    QSqlQuery &query = run(
+        QStringLiteral("SELECT %1 FROM tblGroup ORDER BY ParentID ASC, SortNumber ASC, ID ASC").arg(GroupFields));
+    QList<GroupRecord> groups;
+    while (query.next())
+        groups.append(groupAt(query));
+    query.finish();
+    return groups;
+}
+
+int DirectoryStore::countGroupsUnder(int parentId)
+{
+    QSqlQuery &query = run(QStringLiteral("SELECT COUNT(*) FROM tblGroup WHERE ParentID=?"), {parentId});
+    const int count = query.next() ? query.value(0).toInt() : 0;
+    query.finish();
+    return count;
+}
+
+int DirectoryStore::countMembersUnder(int parentId)
+{
+    QSqlQuery &query = run(QStringLiteral("SELECT COUNT(*) FROM tblMember WHERE ParentID=?"), {parentId});
+    const int count = query.next() ? query.value(0).toInt() : 0;
+    query.finish();
+    return count;
+}
+
+bool DirectoryStore::isGroupTableEmpty()
+{
+    QSqlQuery &query = run(QStringLiteral("SELECT EXISTS (SELECT 1 FROM tblGroup)"));
+    const bool empty = !(query.next() && query.value(0).toBool());
+    query.finish();
+    return empty;
+}
+
+std::optional<GroupRecord> DirectoryStore::findGroup(int id)
+{
+    QSqlQuery &query = run(QStringLiteral("SELECT %1 FROM tblGroup WHERE ID=?").arg(GroupFields), {id});
+    std::optional<GroupRecord> group;
+    if (query.next())
+        group = groupAt(query);
+    query.finish();
+    return group;
+}
+
+std::optional<MemberRecord> DirectoryStore::findMember(int id)
+{
+    QSqlQuery &query = run(QStringLiteral("SELECT %1 FROM tblMember WHERE ID=?").arg(MemberFields), {id});
+    std::optional<MemberRecord> member;
+    if (query.next())
+        member = memberAt(query);
+    query.finish();
+    return member;
+}
+
+int DirectoryStore::addGroup(const GroupRecord &group)
+{
+    requireWritable();
+    QSqlQuery &query = run(
+        QStringLiteral("INSERT INTO tblGroup (ParentID, PersonalID, Name, PhoneNumber, FaxNumber, SortNumber, MemberSort) "
+                       "VALUES (?, ?, ?, ?, ?, ?, ?)"),
+        {group.parentId, text(group.personalId), text(group.name), text(group.phoneNumber),
+         text(group.faxNumber), group.sortNumber, group.memberSort});
+    const int id = query.lastInsertId().toInt();
+    query.finish();
+    return id;
+}
+
+int DirectoryStore::addMember(const MemberRecord &member)
+{
+    requireWritable();
+    QSqlQuery &query = run(
+        QStringLiteral("INSERT INTO tblMember (ParentID, PersonalID, Name, LastName, FirstName, PhoneNumber, Memo, "
+                       "DateWritingMemo, SortNumber) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+        {member.parentId, text(member.personalId), text(member.name), nullable(member.lastName),
+         nullable(member.firstName), text(member.phoneNumber), nullable(member.memo),
+         date(member.dateWritingMemo), member.sortNumber});
+    const int id = query.lastInsertId().toInt();
+    query.finish();
+    return id;
+}
+
+bool DirectoryStore::updateGroup(const GroupRecord &group)
+{
+    requireWritable();
+    QSqlQuery &query = run(
+        QStringLiteral("UPDATE tblGroup SET PersonalID=?, Name=?, PhoneNumber=?, FaxNumber=?, MemberSort=? WHERE ID=?"),
+        {text(group.personalId), text(group.name), text(group.phoneNumber), text(group.faxNumber), group.memberSort,
+         group.id});
+    return changedOneRow(query);
+}
+
+bool DirectoryStore::updateMember(const MemberRecord &member)
+{
+    requireWritable();
+    QSqlQuery &query = run(
+        QStringLiteral("UPDATE tblMember SET PersonalID=?, Name=?, LastName=?, FirstName=?, PhoneNumber=? WHERE ID=?"),
+        {text(member.personalId), text(member.name), nullable(member.lastName), nullable(member.firstName),
+         text(member.phoneNumber), member.id});
+    return changedOneRow(query);
+}
+
+bool DirectoryStore::setParentId(RowKind kind, int id, int parentId)
+{
+    requireWritable();
+    QSqlQuery &query = run(QStringLiteral("UPDATE %1 SET ParentID=? WHERE ID=?").arg(tableOf(kind)), {parentId, id});
+    return changedOneRow(query);
+}
+
+bool DirectoryStore::setName(RowKind kind, int id, const QString &name)
+{
+    requireWritable();
+    QSqlQuery &query = run(QStringLiteral("UPDATE %1 SET Name=? WHERE ID=?").arg(tableOf(kind)), {text(name), id});
+    return changedOneRow(query);
+}
+
+bool DirectoryStore::setSortNumber(RowKind kind, int id, int sortNumber)
+{
+    requireWritable();
+    QSqlQuery &query =
+        run(QStringLiteral("UPDATE %1 SET SortNumber=? WHERE ID=?").arg(tableOf(kind)), {sortNumber, id});
+    return changedOneRow(query);
+}
+
+bool DirectoryStore::setMemo(int memberId, const QString &memo, const QDateTime &written)
+{
+    requireWritable();
+    QSqlQuery &query = run(QStringLiteral("UPDATE tblMember SET Memo=?, DateWritingMemo=? WHERE ID=?"),
+                           {text(memo), date(written), memberId});
+    return changedOneRow(query);
+}
+
+bool DirectoryStore::deleteGroup(int id)
+{
+    requireWritable();
+    QSqlQuery &query = run(QStringLiteral("DELETE FROM tblGroup WHERE ID=?"), {id});
+    return changedOneRow(query);
+}
+
+bool DirectoryStore::deleteMember(int id)
+{
+    requireWritable();
+    QSqlQuery &query = run(QStringLiteral("DELETE FROM tblMember WHERE ID=?"), {id});
+    return changedOneRow(query);
+}
+
+int DirectoryStore::deleteMembersOf(int parentId)
+{
+    requireWritable();
+    QSqlQuery &query = run(QStringLiteral("DELETE FROM tblMember WHERE ParentID=?"), {parentId});
+    const int count = query.numRowsAffected();
+    query.finish();
+    return count;
+}
+
+QList<MemberSearchHit> DirectoryStore::searchMembers(const QString &key)
+{
+    QList<MemberSearchHit> hits;
+    const QString pattern = QStringLiteral("%") + key + QStringLiteral("%");
+    const auto collect = [&hits](QSqlQuery &query, const std::optional<QString> &groupName) {
+        while (query.next()) {
+            MemberSearchHit hit;
+            hit.groupName = groupName ? *groupName : textAt(query, 0);
+            hit.id = query.value(1).toInt();
+            hit.name = textAt(query, 2);
+            hit.phoneNumber = textAt(query, 3);
+            hit.memo = textAt(query, 4);
+            hit.parentId = query.value(5).toInt();
+            hits.append(hit);
+        }
+        query.finish();
+    };
+    // Members of real groups: the join never finds the root, which has no row.
+    collect(run(QStringLiteral("SELECT tblGroup.Name AS GroupName, tblMember.ID, tblMember.Name, "
+                               "tblMember.PhoneNumber, tblMember.Memo, tblMember.ParentID "
+                               "FROM tblGroup INNER JOIN tblMember ON tblGroup.ID = tblMember.ParentID "
+                               "WHERE tblMember.Name LIKE ?"),
+                {pattern}),
+            std::nullopt);
+    collect(run(QStringLiteral("SELECT NULL, ID, Name, PhoneNumber, Memo, ParentID FROM tblMember "
+                               "WHERE ParentID = ? AND Name LIKE ?"),
+                {keys::RootGroupID, pattern}),
+            keys::RootGroupName);
+    return hits;
+}
+
+// A walk reads through a statement of its own rather than a shared one, so
+// that a visit may run any operation of the store, the same walk included,
+// without resetting the walk under it.
+void DirectoryStore::forEachGroup(const std::function<void(const GroupRecord &)> &visit)
+{
+    QSqlQuery query = walk(QStringLiteral("SELECT %1 FROM tblGroup ORDER BY ID").arg(GroupFields));
+    while (query.next())
+        visit(groupAt(query));
+    query.finish();
+}
+
+void DirectoryStore::forEachMember(const std::function<void(const MemberRecord &)> &visit)
+{
+    QSqlQuery query = walk(QStringLiteral("SELECT %1 FROM tblMember ORDER BY ID").arg(MemberFields));
+    while (query.next())
+        visit(memberAt(query));
+    query.finish();
+}

@@ -1,0 +1,74 @@
+#include "common/ui/frmMessage.h"
+
+#include "common/ui/JapaneseFonts.h"
+#include "common/ui/Twips.h"
+
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QScreen>
+
+#include <cmath>
+
+namespace {
+
+const QString DesignText = QStringLiteral("メッセージ");
+
+} // namespace
+
+frmMessage::frmMessage(QWidget *parent)
+    : QWidget(parent,
+              // A bordered tool window without title text or buttons: it
+              // stays out of the task bar and offers nothing to close it.
+              Qt::Tool | Qt::CustomizeWindowHint),
+      m_lblPrompt(new QLabel(DesignText, this))
+{
+    setObjectName(QStringLiteral("frmMessage"));
+    setWindowTitle(QString());
+    setFixedSize(twips::toPixels(WidthTwips, HeightTwips));
+
+    m_lblPrompt->setObjectName(QStringLiteral("lblPrompt"));
+    m_lblPrompt->setGeometry(twips::toPixels(120, 480, 6615, 615));
+    m_lblPrompt->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    m_lblPrompt->setWordWrap(true);
+    m_lblPrompt->setFont(gothicFont(12, true));
+    QPalette palette = m_lblPrompt->palette();
+    palette.setColor(QPalette::WindowText, QColor(0, 0, 255));
+    m_lblPrompt->setPalette(palette);
+
+    CentreOnScreen();
+}
+
+int frmMessage::CentredOrigin(double screenTwips, double windowTwips)
+{
+    // Whole twips first (halves to even, as the integer division of the
+    // original rounds its operands), then the halving drops the fraction.
+    const long difference = std::lrint(screenTwips - windowTwips);
+    return int(difference / 2);
+}
+
+void frmMessage::CentreOnScreen()
+{
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    const QRect area = screen->geometry();
+    move(area.left() + twips::toPixelsX(CentredOrigin(twips::fromPixelsX(area.width()), WidthTwips)),
+         area.top() + twips::toPixelsY(CentredOrigin(twips::fromPixelsY(area.height()), HeightTwips)));
+}
+
+void frmMessage::closeEvent(QCloseEvent *event)
+{
+    // The window manager's close request is refused; the caller removes the
+    // window when its work is done.
+    if (event->spontaneous())
+        event->ignore();
+    else
+        QWidget::closeEvent(event);
+}
+
+void frmMessage::keyPressEvent(QKeyEvent *event)
+{
+    event->accept();
+}

@@ -1,0 +1,257 @@
+#include "common/ui/frmSource.h"
+
+#include "common/ui/JapaneseFonts.h"
+#include "common/ui/ModalDialog.h"
+#include "common/ui/Twips.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QStorageInfo>
+
+#include <utility>
+
+namespace {
+
+// The chooser's texts.
+const QString DesignCaption = QStringLiteral("ﾃﾞｰﾀﾍﾞｰｽを開く");
+const QString DesignPattern = QStringLiteral("*.mdb");
+const QString OkText = QStringLiteral("OK");
+const QString CloseText = QStringLiteral("閉じる");
+
+constexpr int PathRole = Qt::UserRole;
+
+// The folders from the file system's root down to the given one.
+QStringList chainTo(const QString &folder)
+{
+    QStringList chain;
+    QDir dir(folder);
+    for (;;) {
+        chain.prepend(dir.absolutePath());
+        if (dir.isRoot() || !dir.cdUp())
+            break;
+    }
+    return chain;
+}
+
+QString folderLabel(const QString &path)
+{
+    const QString name = QFileInfo(path).fileName();
+    return QDir::toNativeSeparators(name.isEmpty() ? path : name);
+}
+
+} // namespace
+
+frmSource::frmSource(QWidget *parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
+      m_txtSource(new QLineEdit(this)),
+      m_dirSource(new QListWidget(this)),
+      m_filSource(new QListWidget(this)),
+      m_drvSource(new QComboBox(this)),
+      m_cmdForm{new QPushButton(OkText, this), new QPushButton(CloseText, this)},
+      m_pattern(DesignPattern)
+{
+    setObjectName(QStringLiteral("frmSource"));
+    setWindowTitle(DesignCaption);
+    // No font of its own was chosen for the chooser: it takes the form font
+    // that a Japanese system gives every new window, so that folder and file
+    // names are not drawn in a Latin fallback font.
+    setFont(proportionalGothicFont(9));
+    setFixedSize(twips::toPixels(WidthTwips, HeightTwips));
+
+    m_txtSource->setObjectName(QStringLiteral("txtSource"));
+    m_txtSource->setGeometry(twips::toPixels(120, 120, 5775, 270));
+    m_dirSource->setObjectName(QStringLiteral("dirSource"));
+    m_dirSource->setGeometry(twips::toPixels(120, 480, 3855, 2550));
+    m_filSource->setObjectName(QStringLiteral("filSource"));
+    m_filSource->setGeometry(twips::toPixels(4080, 480, 1815, 2580));
+    m_drvSource->setObjectName(QStringLiteral("drvSource"));
+    m_drvSource->setGeometry(twips::toPixels(120, 3240, 2775, 300));
+    m_cmdForm[0]->setObjectName(QStringLiteral("cmdForm_0"));
+    m_cmdForm[0]->setGeometry(twips::toPixels(3120, 3240, 1215, 375));
+    m_cmdForm[1]->setObjectName(QStringLiteral("cmdForm_1"));
+    m_cmdForm[1]->setGeometry(twips::toPixels(4560, 3240, 1335, 375));
+    // Enter in the text box must not press a button by itself.
+    for (QPushButton *button : m_cmdForm)
+        button->setAutoDefault(false);
+
+    connect(m_drvSource, &QComboBox::activated, this, &frmSource::OnDriveChosen);
+    connect(m_dirSource, &QListWidget::itemActivated, this, &frmSource::OnFolderActivated);
+    connect(m_filSource, &QListWidget::itemClicked, this, &frmSource::OnFileClicked);
+    connect(m_filSource, &QListWidget::currentItemChanged, this,
+            [this](QListWidgetItem *current) {
+                if (!m_filling && current)
+                    OnFileClicked(current);
+            });
+    connect(m_cmdForm[0], &QPushButton::clicked, this, [this] { OnCommand(0); });
+    connect(m_cmdForm[1], &QPushButton::clicked, this, [this] { OnCommand(1); });
+
+    FillDrives();
+    ChangeFolder(QDir::currentPath());
+    PlaceBesideOwner();
+}
+
+frmSource::~frmSource() = default;
+
+QPushButton *frmSource::cmdForm(int index) const
+{
+    return (index == 0 || index == 1) ? m_cmdForm[index] : nullptr;
+}
+
+void frmSource::setTestDriver(std::function<void(frmSource &)> driver)
+{
+    testDriverOf<frmSource>() = std::move(driver);
+}
+
+int frmSource::showModal()
+{
+    if (!strWindowCaption.isEmpty())
+        setWindowTitle(strWindowCaption);
+    if (!strFileExtention.isEmpty() && strFileExtention != m_pattern) {
+        m_pattern = strFileExtention;
+        FillFiles();
+    }
+    PlaceBesideOwner();
+    return execOrDrive(*this, testDriverOf<frmSource>());
+}
+
+QString frmSource::BuildFilePath(const QString &folder, const QString &fileName)
+{
+    const QString nativeFolder = QDir::toNativeSeparators(folder);
+    const QChar separator = QDir::separator();
+    if (nativeFolder.endsWith(separator))
+        return nativeFolder + fileName;
+    return nativeFolder + separator + fileName;
+}
+
+void frmSource::PlaceBesideOwner()
+{
+    QWidget *owner = parentWidget() ? parentWidget()->window() : QApplication::activeWindow();
+    if (!owner || owner == this)
+        return;
+    const QPoint corner = owner->frameGeometry().topLeft();
+    move(corner + QPoint(twips::toPixelsX(OffsetTwips), twips::toPixelsY(OffsetTwips)));
+}
+
+void frmSource::FillDrives()
+{
+    m_drvSource->clear();
+    // mountedVolumes() leaves out what cannot be queried, so a volume that
+    // went away never stops the list from filling.
+    const QList<QStorageInfo> volumes = QStorageInfo::mountedVolumes();
+    QStringList roots;
+    for (const QStorageInfo &volume : volumes) {
+        if (!volume.isValid() || roots.contains(volume.rootPath()))
+            continue;
+        roots << volume.rootPath();
+        QString text = QDir::toNativeSeparators(volume.rootPath());
+        const QString name = volume.name();
+        if (!name.isEmpty())
+            text += QStringLiteral(" [%1]").arg(name);
+        m_drvSource->addItem(text, volume.rootPath());
+    }
+    const QString rootOfTree = QDir::rootPath();
+    if (!roots.contains(rootOfTree))
+        m_drvSource->insertItem(0, QDir::toNativeSeparators(rootOfTree), rootOfTree);
+}
+
+bool frmSource::ChangeDrive(const QString &rootPath)
+{
+    const QFileInfo root(rootPath);
+    if (!root.isDir() || !root.isReadable() || !QDir(rootPath).isReadable()) {
+        // A volume that cannot be read (gone, or no permission): stay where
+        // the lists were.
+        const int current = m_drvSource->findData(m_driveRoot);
+        if (current >= 0)
+            m_drvSource->setCurrentIndex(current);
+        return false;
+    }
+    ChangeFolder(rootPath);
+    return true;
+}
+
+void frmSource::ChangeFolder(const QString &folder)
+{
+    const QFileInfo info(folder);
+    if (!info.isDir())
+        return;
+    m_folder = QDir::cleanPath(info.absoluteFilePath());
+    m_driveRoot = QStorageInfo(m_folder).rootPath();
+    if (m_driveRoot.isEmpty())
+        m_driveRoot = QDir::rootPath();
+    const int drive = m_drvSource->findData(m_driveRoot);
+    if (drive >= 0)
+        m_drvSource->setCurrentIndex(drive);
+    FillFolders();
+    FillFiles();
+}
+
+void frmSource::FillFolders()
+{
+    m_dirSource->clear();
+    const QStringList chain = chainTo(m_folder);
+    const QString indent = QStringLiteral("  ");
+    for (qsizetype depth = 0; depth < chain.size(); ++depth) {
+        auto *item = new QListWidgetItem(indent.repeated(depth) + folderLabel(chain.at(depth)), m_dirSource);
+        item->setData(PathRole, chain.at(depth));
+    }
+    m_dirSource->setCurrentRow(int(chain.size()) - 1);
+    const QDir dir(m_folder);
+    const QStringList children =
+        dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase);
+    for (const QString &child : children) {
+        auto *item = new QListWidgetItem(indent.repeated(chain.size()) + child, m_dirSource);
+        item->setData(PathRole, dir.absoluteFilePath(child));
+    }
+}
+
+void frmSource::FillFiles()
+{
+    m_filling = true;
+    m_filSource->clear();
+    QStringList patterns = m_pattern.split(QLatin1Char(';'), Qt::SkipEmptyParts);
+    for (QString &pattern : patterns)
+        pattern = pattern.trimmed();
+    if (patterns.isEmpty())
+        patterns << QStringLiteral("*");
+    // Patterns match without regard to letter case, as "*.mdb" matches "A.MDB".
+    const QStringList files = QDir(m_folder).entryList(patterns, QDir::Files, QDir::Name | QDir::IgnoreCase);
+    m_filSource->addItems(files);
+    m_filling = false;
+}
+
+void frmSource::OnDriveChosen(int index)
+{
+    ChangeDrive(m_drvSource->itemData(index).toString());
+}
+
+void frmSource::OnFolderActivated(QListWidgetItem *item)
+{
+    if (item)
+        ChangeFolder(item->data(PathRole).toString());
+}
+
+void frmSource::OnFileClicked(QListWidgetItem *item)
+{
+    if (item)
+        m_txtSource->setText(BuildFilePath(m_folder, item->text()));
+}
+
+void frmSource::OnCommand(int index)
+{
+    try {
+        if (index == 0) {
+            const QString text = m_txtSource->text();
+            strSelectedFile = text.isEmpty() ? QString() : text;
+            accept();
+        } else {
+            reject();
+        }
+    } catch (...) {
+        // Failures inside the buttons are ignored.
+    }
+}

@@ -1,0 +1,33 @@
+#include "manager/logic/DropImport.h"
+
+#include "manager/logic/NewRecords.h"
+
+#include <QFileInfo>
+
+namespace vorla {
+
+int ImportDroppedText(DirectoryStore &store, const QString &text, int parentId)
+{
+    QString name = text;
+    return CreateNewMember(store, name, text, parentId);
+}
+
+void ImportDroppedPaths(DirectoryStore &store, const QStringList &paths, int parentId, const ImportHooks &hooks)
+{
+    for (const QString &path : paths) {
+        const QFileInfo info(path);
+        if (info.isDir()) {
+            ImportFolder(store, path, parentId, ShortcutReading::FilePathsOnly, hooks);
+        } else if (info.isFile()) {
+            const FileMember member = memberForFile(path, ShortcutReading::FilePathsOnly);
+            QString name = member.name;
+            CreateNewMember(store, name, member.number, parentId);
+        } else {
+            throw DropImportError("cannot read " + path.toStdString());
+        }
+        if (hooks.letMessagesRun)
+            hooks.letMessagesRun();
+    }
+}
+
+} // namespace vorla

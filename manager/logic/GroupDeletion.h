@@ -1,0 +1,25 @@
+#pragma once
+
+class DirectoryStore;
+
+namespace vorla {
+
+// Deleting groups and members from the directory. A group goes with
+// everything below it. Each call is one transaction: when any statement
+// fails (a locked file), nothing of that group or member is deleted.
+
+// Deletes every member of group id and every group below it at any depth,
+// with their members; the group id itself stays. The caller holds the
+// transaction. A ParentID loop among the groups below cannot make it run
+// forever: each group is collected once.
+void DeleteChildData(DirectoryStore &store, int id);
+
+// Deletes group id with everything below it. False when the group's own
+// record was no longer there (everything below it is deleted all the same).
+// The root group has no record and is never deleted.
+bool deleteGroupWithContents(DirectoryStore &store, int id);
+
+// Deletes one member; false when its record was no longer there.
+bool deleteMemberRecord(DirectoryStore &store, int id);
+
+} // namespace vorla

@@ -1,0 +1,57 @@
+#include "manager/logic/ItemMoves.h"
+
+#include "common/core/DirectoryStore.h"
+#include "common/core/Keys.h"
+#include "common/core/Program.h"
+
+#include <QSet>
+
+namespace vorla {
+
+namespace {
+
+RowKind kindOfKey(const QString &key)
+{
+    return keys::isMemberKey(key) ? RowKind::Member : RowKind::Group;
+}
+
+} // namespace
+
+void MoveItem(const QString &key, const QString &targetKey)
+{
+    if (key.isEmpty() || key == targetKey)
+        return;
+    DirectoryStore store(program().databasePath);
+    store.setParentId(kindOfKey(key), keys::idOfKey(key), keys::idOfKey(targetKey));
+}
+
+bool IsInsideGroup(const QString &groupKey, const QString &targetKey,
+                   const std::function<QString(const QString &)> &parentKeyOf)
+{
+    if (groupKey == keys::RootGroupKey)
+        return true;
+    // Walk up from the target; a loop in the parents ends the walk.
+    QSet<QString> seen;
+    for (QString key = targetKey; !key.isEmpty() && !seen.contains(key); key = parentKeyOf(key)) {
+        if (key == groupKey)
+            return true;
+        seen.insert(key);
+    }
+    return false;
+}
+
+RenameResult RenameItem(const QString &name, const QString &key)
+{
+    if (key.isEmpty())
+        return RenameResult::Ignored;
+    DirectoryStore store(program().databasePath);
+    const RowKind kind = kindOfKey(key);
+    const int id = keys::idOfKey(key);
+    const bool exists = kind == RowKind::Group ? store.findGroup(id).has_value() : store.findMember(id).has_value();
+    if (!exists)
+        return RenameResult::NotFound;
+    store.setName(kind, id, name);
+    return RenameResult::Renamed;
+}
+
+} // namespace vorla

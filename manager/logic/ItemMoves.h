@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+
+namespace vorla {
+
+// Moving and renaming groups and members by their keys (group key "12G",
+// member key "12M"). Each opens the directory at the database path itself
+// and throws DatabaseError when it cannot be opened or written.
+
+// Makes the item a child of the target group: only its ParentID changes; it
+// keeps its SortNumber. Nothing happens when key equals targetKey or the
+// record no longer exists.
+void MoveItem(const QString &key, const QString &targetKey);
+
+// Whether a group must not be dropped on the target: the root itself, the
+// group itself, or any group in its subtree. parentKeyOf gives the key of a
+// group's parent ("0G" under the root, empty at the top or when unknown).
+bool IsInsideGroup(const QString &groupKey, const QString &targetKey,
+                   const std::function<QString(const QString &)> &parentKeyOf);
+
+enum class RenameResult { Renamed, NotFound, Ignored };
+
+// Writes the name, exactly as typed, into the record's Name column.
+RenameResult RenameItem(const QString &name, const QString &key);
+
+} // namespace vorla

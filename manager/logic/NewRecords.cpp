@@ -1,0 +1,104 @@
+#include "manager/logic/NewRecords.h"
+
+#include "common/core/Cp932.h"
+#include "common/core/DirectoryStore.h"
+#include "common/core/MessageService.h"
+#include "common/core/Program.h"
+
+#include <QDateTime>
+
+namespace vorla {
+
+namespace {
+
+const QString GroupFailedText = QStringLiteral("グループ登録に失敗しました");
+const QString MemberFailedPrefix = QStringLiteral("メンバー ");
+const QString MemberFailedSuffix = QStringLiteral(" の登録に失敗しました");
+
+int addGroup(DirectoryStore &store, const QString &name, int parentId)
+{
+    GroupRecord group;
+    group.parentId = parentId;
+    group.name = name;
+    group.personalId = QStringLiteral("");
+    group.phoneNumber = QStringLiteral("");
+    group.faxNumber = QStringLiteral("");
+    group.sortNumber = store.countGroupsUnder(parentId) + 1;
+    return store.addGroup(group);
+}
+
+int addMember(DirectoryStore &store, const QString &name, const QString &number, int parentId)
+{
+    MemberRecord member;
+    member.parentId = parentId;
+    member.name = name;
+    member.personalId = QStringLiteral("");
+    member.phoneNumber = number;
+    member.memo = QStringLiteral("");
+    member.dateWritingMemo = QDateTime::currentDateTime();
+    member.sortNumber = store.countMembersUnder(parentId) + 1;
+    return store.addMember(member);
+}
+
+void showGroupFailed()
+{
+    showMessage(GroupFailedText, program().applicationTitle);
+}
+
+void showMemberFailed(const QString &name)
+{
+    showMessage(MemberFailedPrefix + name + MemberFailedSuffix, program().applicationTitle);
+}
+
+} // namespace
+
+int CreateNewGroup(DirectoryStore &store, QString &strName, int lngParentID)
+{
+    strName = cp932::cutToBytes(strName, ImportedNameBytes);
+    try {
+        return addGroup(store, strName, lngParentID);
+    } catch (const std::exception &) {
+        showGroupFailed();
+        return 0;
+    }
+}
+
+int CreateNewGroup(const QString &databasePath, QString &strName, int lngParentID)
+{
+    strName = cp932::cutToBytes(strName, ImportedNameBytes);
+    try {
+        DirectoryStore store(databasePath);
+        return addGroup(store, strName, lngParentID);
+    } catch (const std::exception &) {
+        showGroupFailed();
+        return 0;
+    }
+}
+
+int CreateNewMember(DirectoryStore &store, QString &strName, const QString &strNumber, int lngParentID)
+{
+    const QString number = strNumber;
+    strName = cp932::cutToBytes(strName, ImportedNameBytes);
+    try {
+        return addMember(store, strName, number, lngParentID);
+    } catch (const std::exception &) {
+        showMemberFailed(strName);
+        return 0;
+    }
+}
+
+int CreateNewMember(const QString &databasePath, QString &strName, const QString &strNumber,
+                    int lngParentID)
+{
+    const QString number = strNumber;
+    strName = cp932::cutToBytes(strName, ImportedNameBytes);
+    try {
+        DirectoryStore store(databasePath);
+        return addMember(store, strName, number, lngParentID);
+    } catch (const std::exception &) {
+        showMemberFailed(strName);
+        return 0;
+    }
+}
+
+} // namespace vorla

@@ -1,0 +1,293 @@
+#include "manager/windows/GroupTree.h"
+
+#include "common/core/DirectoryStore.h"
+#include "common/core/Keys.h"
+#include "manager/windows/MemberImages.h"
+#include "manager/windows/frmMainTexts.h"
+
+#include <QHash>
+#include <QItemSelectionModel>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QSet>
+#include <QStringList>
+#include <QTreeWidgetItemIterator>
+
+#include <utility>
+
+namespace vorla {
+
+QList<GroupNode> readGroupNodes(DirectoryStore &store)
+{
+    QSqlQuery &query =
+        store.run(QStringLiteral("SELECT ID, ParentID, Name FROM tblGroup ORDER BY ParentID ASC, SortNumber ASC, ID ASC"));
+    QList<GroupNode> groups;
+    while (query.next()) {
+        const QVariant name = query.value(2);
+        // The driver hands integers over as qlonglong, which converts to int
+        // only through the slow general conversion.
+        groups.append({int(query.value(0).toLongLong()), int(query.value(1).toLongLong()),
+                       name.isNull() ? QString() : name.toString()});
+    }
+    query.finish();
+    return groups;
+}
+
+QList<GroupNode> groupTreeOrder(const QList<GroupNode> &groups, int startId)
+{
+    QHash<int, QList<const GroupNode *>> children;
+    children.reserve(groups.size());
+    for (const GroupNode &group : groups)
+        children[group.parentId].append(&group);
+
+    QList<GroupNode> order;
+    order.reserve(groups.size());
+    QSet<int> visited;
+    visited.reserve(groups.size() + 1);
+    visited.insert(startId);
+    // Each level of the walk: the children of one group and how far along them it is.
+    QList<std::pair<const QList<const GroupNode *> *, qsizetype>> stack;
+    const auto descend = [&](int id) {
+        const auto found = children.constFind(id);
+        if (found != children.constEnd())
+            stack.append({&found.value(), 0});
+    };
+    descend(startId);
+    while (!stack.isEmpty()) {
+        auto &[siblings, next] = stack.last();
+        if (next == siblings->size()) {
+            stack.removeLast();
+            continue;
+        }
+        const GroupNode &group = *siblings->at(next++);
+        const qsizetype visitedBefore = visited.size();
+        visited.insert(group.id);
+        if (visited.size() == visitedBefore)
+            continue;
+        order.append(group);
+        descend(group.id);
+    }
+    return order;
+}
+
+GroupTreeWidget::GroupTreeWidget(const MemberImages &images, QWidget *parent)
+    : KeyedTreeWidget(images.treeDragIcon(), parent), m_images(images), m_closedIcon(images.icon(MemberImages::CloseGroup))
+{
+    // Selection follows a click only after the current item has moved, so the
+    // images follow the selection itself.
+    connect(selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            [this](const QItemSelection &selected, const QItemSelection &deselected) {
+                for (const QItemSelection *change : {&deselected, &selected})
+                    for (const QModelIndex &index : change->indexes())
+                        if (QTreeWidgetItem *changed = itemFromIndex(index))
+                            refreshImage(changed);
+            });
+    connect(this, &QTreeWidget::itemExpanded, this, &GroupTreeWidget::refreshImage);
+    connect(this, &QTreeWidget::itemCollapsed, this, &GroupTreeWidget::refreshImage);
+}
+
+GroupTreeWidget::~GroupTreeWidget()
+{
+    // The images may be gone already: no refresh while the nodes go.
+    disconnect(selectionModel(), nullptr, this, nullptr);
+    disconnect(this, nullptr, this, nullptr);
+    clear();
+}
+
+void GroupTreeWidget::clear()
+{
+    while (topLevelItemCount() > 0)
+        deleteNode(takeTopLevelItem(topLevelItemCount() - 1));
+    QTreeWidget::clear();
+}
+
+void GroupTreeWidget::deleteNode(QTreeWidgetItem *node)
+{
+    if (!node)
+        return;
+    // Out of the view first, so taking the subtree apart sends no model signals.
+    if (QTreeWidgetItem *parent = node->parent())
+        parent->removeChild(node);
+    else if (QTreeWidget *tree = node->treeWidget())
+        tree->takeTopLevelItem(tree->indexOfTopLevelItem(node));
+    // Every node, each level after the one above it. Going back from the
+    // deepest, each node's children are leaves by the time it is reached;
+    // taking them from it walks only them (taking a whole subtree at once
+    // would walk it again at every level).
+    QList<QTreeWidgetItem *> nodes{node};
+    for (qsizetype i = 0; i < nodes.size(); ++i)
+        for (int child = 0; child < nodes.at(i)->childCount(); ++child)
+            nodes.append(nodes.at(i)->child(child));
+    for (qsizetype i = nodes.size() - 1; i >= 0; --i)
+        qDeleteAll(nodes.at(i)->takeChildren());
+    delete node;
+}
+
+void GroupTreeWidget::CreateList(const QString &path)
+{
+    QList<GroupNode> groups;
+    {
+        DirectoryStore store(path);
+        groups = groupTreeOrder(readGroupNodes(store), keys::RootGroupID);
+    }
+    if (groups.isEmpty())
+        return;
+    // The whole tree is put together before it joins the view, so the view
+    // takes it in once.
+    QTreeWidgetItem *root = node(keys::RootGroupKey) ? nullptr : makeNode(keys::RootGroupKey, keys::RootGroupName);
+    addGroupNodes(root, groups);
+    if (root)
+        addTopLevelItem(root);
+}
+
+void GroupTreeWidget::AddChildNodes(const QString &path, const QString &key)
+{
+    QList<GroupNode> groups;
+    {
+        DirectoryStore store(path);
+        groups = groupTreeOrder(readGroupNodes(store), keys::idOfKey(key));
+    }
+    addGroupNodes(nullptr, groups);
+}
+
+// Adds the groups below the nodes already in the tree, skipping groups that
+// are there and groups whose parent is missing, as AddNode does, but finding
+// the nodes through one index instead of a search per node.
+void GroupTreeWidget::addGroupNodes(QTreeWidgetItem *detachedRoot, const QList<GroupNode> &groups)
+{
+    QHash<int, QTreeWidgetItem *> nodes;
+    nodes.reserve(groups.size() + 1);
+    for (QTreeWidgetItemIterator it(this); *it; ++it)
+        nodes.insert((*it)->type() == KeyedItem::Type ? static_cast<const KeyedItem *>(*it)->id()
+                                                       : keys::idOfKey(keyOf(*it)),
+                     *it);
+    if (detachedRoot)
+        nodes.insert(keys::RootGroupID, detachedRoot);
+    for (const GroupNode &group : groups) {
+        if (nodes.contains(group.id))
+            continue;
+        QTreeWidgetItem *parent = nodes.value(group.parentId);
+        if (!parent)
+            continue;
+        QTreeWidgetItem *added = makeNode(group.id, group.name);
+        parent->addChild(added);
+        nodes.insert(group.id, added);
+    }
+}
+
+QTreeWidgetItem *GroupTreeWidget::makeNode(const QString &key, const QString &text) const
+{
+    return makeNode(keys::idOfKey(key), text);
+}
+
+QTreeWidgetItem *GroupTreeWidget::makeNode(int groupId, const QString &text) const
+{
+    return new KeyedItem(groupId, keys::GroupSuffix, m_closedIcon, text);
+}
+
+QTreeWidgetItem *GroupTreeWidget::node(const QString &key) const
+{
+    const KeyMatcher wanted(key);
+    for (QTreeWidgetItemIterator it(const_cast<GroupTreeWidget *>(this)); *it; ++it)
+        if (wanted.matches(*it))
+            return *it;
+    return nullptr;
+}
+
+QString GroupTreeWidget::fullPath(const QTreeWidgetItem *node)
+{
+    QStringList texts;
+    for (; node; node = node->parent())
+        texts.prepend(node->text(0));
+    return texts.join(frmMainTexts::PathSeparator);
+}
+
+void GroupTreeWidget::setSelectedImage(QTreeWidgetItem *node, const QString &imageKey)
+{
+    node->setData(0, SelectedImageRole, imageKey);
+    refreshImage(node);
+}
+
+void GroupTreeWidget::setExpandedImage(QTreeWidgetItem *node, const QString &imageKey)
+{
+    node->setData(0, ExpandedImageRole, imageKey);
+    refreshImage(node);
+}
+
+void GroupTreeWidget::setExpandedImageOfAll(const QString &imageKey)
+{
+    for (QTreeWidgetItemIterator it(this); *it; ++it)
+        if ((*it)->data(0, ExpandedImageRole).toString() != imageKey)
+            setExpandedImage(*it, imageKey);
+}
+
+QString GroupTreeWidget::shownImage(const QTreeWidgetItem *node)
+{
+    return imageOf(node, ShownImageRole);
+}
+
+QString GroupTreeWidget::imageOf(const QTreeWidgetItem *node, int role)
+{
+    const QString image = node->data(0, role).toString();
+    return image.isEmpty() ? MemberImages::CloseGroup : image;
+}
+
+void GroupTreeWidget::refreshImage(QTreeWidgetItem *node)
+{
+    QString shown = imageOf(node, ImageRole);
+    const QString selected = node->data(0, SelectedImageRole).toString();
+    const QString expanded = node->data(0, ExpandedImageRole).toString();
+    if (node->isSelected()) {
+        if (!selected.isEmpty())
+            shown = selected;
+    } else if (node->isExpanded() && !expanded.isEmpty()) {
+        shown = expanded;
+    }
+    if (shown == shownImage(node))
+        return;
+    node->setData(0, ShownImageRole, shown);
+    node->setIcon(0, m_images.icon(shown));
+}
+
+void GroupTreeWidget::keyPressEvent(QKeyEvent *event)
+{
+    QTreeWidgetItem *before = currentItem();
+    QTreeWidget::keyPressEvent(event);
+    if (currentItem() && currentItem() != before)
+        Q_EMIT nodeChosenByKey(currentItem());
+}
+
+namespace {
+
+bool isLeftButtonEvent(const QMouseEvent &event)
+{
+    return event.button() == Qt::LeftButton;
+}
+
+} // namespace
+
+void GroupTreeWidget::mousePressEvent(QMouseEvent *event)
+{
+    if (isLeftButtonEvent(*event))
+        QTreeWidget::mousePressEvent(event);
+}
+
+void GroupTreeWidget::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    if (isLeftButtonEvent(*event))
+        QTreeWidget::mouseDoubleClickEvent(event);
+}
+
+void GroupTreeWidget::mouseMoveEvent(QMouseEvent *event)
+{
+    if (event->buttons() == Qt::NoButton || (event->buttons() & Qt::LeftButton))
+        QTreeWidget::mouseMoveEvent(event);
+}
+
+void GroupTreeWidget::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (isLeftButtonEvent(*event))
+        QTreeWidget::mouseReleaseEvent(event);
+}
+
+} // namespace vorla

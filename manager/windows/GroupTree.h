@@ -1,0 +1,106 @@
+#pragma once
+
+#include "manager/windows/KeyedTreeWidget.h"
+
+#include <QList>
+#include <QString>
+
+class DirectoryStore;
+
+namespace vorla {
+
+class MemberImages;
+
+// What the tree shows of one group.
+struct GroupNode {
+    int id = 0;
+    int parentId = 0;
+    QString name;
+};
+
+// Every group of the directory from one statement, ordered by ParentID and
+// each parent's children in "SortNumber ASC" order (equal numbers by ID), as
+// DirectoryStore::groupsUnder orders them. Reads only the three fields the
+// tree shows: the driver converts every selected field of every row.
+QList<GroupNode> readGroupNodes(DirectoryStore &store);
+
+// The groups below group startId in the order in which the depth-first
+// build adds them: each group's children in their order in groups, every
+// subtree before the next sibling. Groups whose chain of parents does not
+// reach startId are left out; each group is visited once, so a ParentID loop
+// (or a stored row with the root's ID 0) cannot make the walk run on.
+QList<GroupNode> groupTreeOrder(const QList<GroupNode> &groups, int startId);
+
+// The tree tvwGroup. Each node keeps its group key in Qt::UserRole of column 0
+// (KeyRole) and its three image keys (image, selected image, expanded image) in the
+// roles below; an unset image is "closegroup". The icon shown follows the node's state: while selected, the
+// selected image (the image when that is unset); otherwise, while expanded,
+// the expanded image (when set); else the image.
+class GroupTreeWidget : public KeyedTreeWidget {
+    Q_OBJECT
+
+public:
+    static constexpr int ImageRole = Qt::UserRole + 1;
+    static constexpr int SelectedImageRole = Qt::UserRole + 2;
+    static constexpr int ExpandedImageRole = Qt::UserRole + 3;
+    // The key of the image the node shows now; unset while "closegroup".
+    static constexpr int ShownImageRole = Qt::UserRole + 4;
+
+    GroupTreeWidget(const MemberImages &images, QWidget *parent = nullptr);
+    ~GroupTreeWidget() override;
+
+    // QTreeWidgetItem deletes its children recursively, one stack frame per
+    // level, and a chain of groups may nest far deeper than the stack allows.
+    // These take the nodes apart level by level before deleting them.
+    // Removes every node (hides QTreeWidget::clear).
+    void clear();
+    // Deletes the node with everything below it; nullptr is ignored.
+    static void deleteNode(QTreeWidgetItem *node);
+
+    // Adds the root node and every group reachable from it to the (empty)
+    // tree, from one read of tblGroup of the database at path; nothing when
+    // no group lies directly under the root. Throws DatabaseError.
+    void CreateList(const QString &path);
+    // Adds below the node with that key the nodes of all groups under its
+    // group that are not in the tree yet. Throws DatabaseError.
+    void AddChildNodes(const QString &path, const QString &key);
+
+    // A detached node with the image "closegroup", its label editable.
+    QTreeWidgetItem *makeNode(const QString &key, const QString &text) const;
+    QTreeWidgetItem *makeNode(int groupId, const QString &text) const;
+    // The node with that key; nullptr when it is not in the tree.
+    QTreeWidgetItem *node(const QString &key) const;
+
+    // The node's texts from the root down, joined by "\".
+    static QString fullPath(const QTreeWidgetItem *node);
+
+    void setSelectedImage(QTreeWidgetItem *node, const QString &imageKey);
+    void setExpandedImage(QTreeWidgetItem *node, const QString &imageKey);
+    // Sets the expanded image of every node, in tree order.
+    void setExpandedImageOfAll(const QString &imageKey);
+    static QString shownImage(const QTreeWidgetItem *node);
+
+Q_SIGNALS:
+    // The user moved the selection to another node with the keyboard.
+    void nodeChosenByKey(QTreeWidgetItem *node);
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+    // Only the left button chooses, drags and edits nodes; the others do
+    // nothing here, so the tree never shows another group selected than the
+    // one the list and the caption show.
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+
+private:
+    void addGroupNodes(QTreeWidgetItem *detachedRoot, const QList<GroupNode> &groups);
+    static QString imageOf(const QTreeWidgetItem *node, int role);
+    void refreshImage(QTreeWidgetItem *node);
+
+    const MemberImages &m_images;
+    QIcon m_closedIcon;
+};
+
+} // namespace vorla

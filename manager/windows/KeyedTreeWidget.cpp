@@ -1,0 +1,188 @@
+#include "manager/windows/KeyedTreeWidget.h"
+
+#include "common/core/Keys.h"
+
+#include <QDrag>
+#include <QDragEnterEvent>
+#include <QDragLeaveEvent>
+#include <QDragMoveEvent>
+#include <QDropEvent>
+#include <QMetaProperty>
+#include <QMimeData>
+#include <QStringList>
+#include <QStyledItemDelegate>
+
+namespace vorla {
+
+// Hands the edited text to the view instead of writing it into the item.
+class KeyedTreeWidget::LabelEditDelegate : public QStyledItemDelegate {
+public:
+    explicit LabelEditDelegate(KeyedTreeWidget &view) : QStyledItemDelegate(&view), m_view(view) {}
+
+    void setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const override
+    {
+        Q_UNUSED(model);
+        const QMetaProperty text = editor->metaObject()->userProperty();
+        if (QTreeWidgetItem *edited = m_view.itemFromIndex(index))
+            Q_EMIT m_view.labelEdited(edited, text.read(editor).toString());
+    }
+
+private:
+    KeyedTreeWidget &m_view;
+};
+
+KeyedItem::KeyedItem(int id, QChar suffix, const QIcon &icon, const QString &text)
+    : QTreeWidgetItem(Type), m_id(id), m_suffix(suffix), m_icon(icon), m_texts{text}
+{
+    setFlags(flags() | Qt::ItemIsEditable);
+}
+
+KeyedItem::KeyedItem(int id, QChar suffix, const QIcon &icon, const std::array<QString, Columns> &texts)
+    : QTreeWidgetItem(Type), m_id(id), m_suffix(suffix), m_icon(icon), m_texts(texts)
+{
+    setFlags(flags() | Qt::ItemIsEditable);
+}
+
+QString KeyedItem::key() const
+{
+    return QString::number(m_id) + m_suffix;
+}
+
+QVariant KeyedItem::data(int column, int role) const
+{
+    if (column == 0 && role == KeyedTreeWidget::KeyRole)
+        return key();
+    QVariant stored = QTreeWidgetItem::data(column, role);
+    if (stored.isValid() || column < 0 || column >= Columns)
+        return stored;
+    switch (role) {
+    case Qt::DisplayRole:
+    case Qt::EditRole: {
+        const QString &text = m_texts[std::size_t(column)];
+        return text.isNull() ? QVariant() : QVariant(text);
+    }
+    case Qt::DecorationRole:
+        return column == 0 && !m_icon.isNull() ? QVariant(m_icon) : QVariant();
+    default:
+        return stored;
+    }
+}
+
+KeyMatcher::KeyMatcher(const QString &key) : m_key(key)
+{
+    const qsizetype idLength = key.size() - 1;
+    if (idLength <= 0)
+        return;
+    m_id = QStringView(key).left(idLength).toInt(&m_canonical);
+    // "012G" is no item's key: items make theirs from the ID.
+    m_canonical = m_canonical && key.left(idLength) == QString::number(m_id);
+}
+
+bool KeyMatcher::matches(const QTreeWidgetItem *item) const
+{
+    if (item->type() != KeyedItem::Type)
+        return KeyedTreeWidget::keyOf(item) == m_key;
+    const auto *keyed = static_cast<const KeyedItem *>(item);
+    return m_canonical && keyed->id() == m_id && keyed->suffix() == m_key.back();
+}
+
+KeyedTreeWidget::KeyedTreeWidget(const QPixmap &dragIcon, QWidget *parent)
+    : QTreeWidget(parent), m_dragIcon(dragIcon)
+{
+    setItemDelegateForColumn(0, new LabelEditDelegate(*this));
+    setEditTriggers(QAbstractItemView::EditKeyPressed | QAbstractItemView::SelectedClicked);
+    setAcceptDrops(true);
+    setDropIndicatorShown(false);
+}
+
+QString KeyedTreeWidget::keyOf(const QTreeWidgetItem *item)
+{
+    if (!item)
+        return QString();
+    if (item->type() == KeyedItem::Type)
+        return static_cast<const KeyedItem *>(item)->key();
+    return item->data(0, KeyRole).toString();
+}
+
+void KeyedTreeWidget::setDropHighlight(QTreeWidgetItem *target)
+{
+    QTreeWidgetItem *previous = dropHighlight();
+    if (previous == target)
+        return;
+    if (previous)
+        markDropHighlight(previous, false);
+    m_dropHighlight = target ? QPersistentModelIndex(indexFromItem(target)) : QPersistentModelIndex();
+    if (target)
+        markDropHighlight(target, true);
+}
+
+QTreeWidgetItem *KeyedTreeWidget::dropHighlight() const
+{
+    return m_dropHighlight.isValid() ? itemFromIndex(m_dropHighlight) : nullptr;
+}
+
+void KeyedTreeWidget::markDropHighlight(QTreeWidgetItem *target, bool marked)
+{
+    for (int column = 0; column < columnCount(); ++column) {
+        target->setData(column, Qt::BackgroundRole, marked ? QVariant(palette().highlight()) : QVariant());
+        target->setData(column, Qt::ForegroundRole, marked ? QVariant(palette().highlightedText()) : QVariant());
+    }
+}
+
+// The base class keeps the state that scrolls the view while a drag nears
+// its edge; what may be dropped and what a drop does is the window's.
+void KeyedTreeWidget::dragEnterEvent(QDragEnterEvent *event)
+{
+    QTreeWidget::dragEnterEvent(event);
+    setState(DraggingState);
+    event->ignore();
+    Q_EMIT dragMoved(event);
+}
+
+void KeyedTreeWidget::dragMoveEvent(QDragMoveEvent *event)
+{
+    QTreeWidget::dragMoveEvent(event);
+    event->ignore();
+    Q_EMIT dragMoved(event);
+}
+
+// The pointer left the control: nothing lies under it any more.
+void KeyedTreeWidget::dragLeaveEvent(QDragLeaveEvent *event)
+{
+    QTreeWidget::dragLeaveEvent(event);
+    setDropHighlight(nullptr);
+}
+
+void KeyedTreeWidget::dropEvent(QDropEvent *event)
+{
+    stopAutoScroll();
+    setState(NoState);
+    event->ignore();
+    Q_EMIT dropped(event);
+    viewport()->update();
+}
+
+QMimeData *KeyedTreeWidget::mimeData(const QList<QTreeWidgetItem *> &items) const
+{
+    QMimeData *dragged = QTreeWidget::mimeData(items);
+    if (!dragged)
+        return nullptr;
+    QStringList keyList;
+    for (const QTreeWidgetItem *item : items)
+        keyList << keyOf(item);
+    dragged->setData(KeysMimeType, keyList.join(u'\n').toUtf8());
+    return dragged;
+}
+
+void KeyedTreeWidget::startDrag(Qt::DropActions supportedActions)
+{
+    const QList<QTreeWidgetItem *> items = selectedItems();
+    if (items.isEmpty())
+        return;
+    auto *drag = new QDrag(this);
+    drag->setMimeData(mimeData(items));
+    drag->setPixmap(m_dragIcon);
+    drag->exec(supportedActions, Qt::MoveAction);
+}
+
+} // namespace vorla

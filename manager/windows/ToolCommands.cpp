@@ -1,0 +1,254 @@
+#include "manager/windows/ToolCommands.h"
+
+#include "manager/logic/BugDataCleanup.h"
+#include "common/core/DirectoryStore.h"
+#include "manager/logic/DropImport.h"
+#include "manager/logic/FavoritesLocator.h"
+#include "common/core/Keys.h"
+#include "manager/windows/MainWindowContext.h"
+#include "common/core/MessageService.h"
+#include "manager/logic/NewRecords.h"
+#include "common/core/Program.h"
+#include "common/core/ShowDatabaseError.h"
+#include "manager/windows/frmFind.h"
+#include "manager/windows/frmMakePhoneListMain.h"
+#include "common/ui/frmMessage.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QLabel>
+#include <QMimeData>
+#include <QPointer>
+#include <QUrl>
+
+#include <memory>
+
+namespace vorla {
+
+namespace {
+
+// The texts of the Tools commands.
+namespace text {
+const QString FavoritesQuestion = QStringLiteral("Internet Explorer のお気に入りを取込みます。(ver.4 以上)")
+                                  + LineSeparator + QStringLiteral("よろしいですか？");
+const QString FavoritesQuestionTitle = QStringLiteral("Internet Explorerお気に入り取込み確認画面");
+const QString FavoritesNotFound = QStringLiteral("お気に入りが見つかりませんでした。") + LineSeparator;
+const QString FavoritesNotFoundTitle = QStringLiteral("お気に入り 検査結果");
+const QString ImportingFavorites = QStringLiteral("ただいま、お気に入りを取込み中です");
+const QString FavoritesGroupName = QStringLiteral("お気に入り");
+const QString FavoritesDone = QStringLiteral("お気に入り取込みが終了しました。") + LineSeparator;
+const QString FavoritesDoneTitle = QStringLiteral("お気に入り取込み終了画面");
+const QString ImportingFiles = QStringLiteral("ただいまファイルを登録中です");
+const QString CleanupQuestion =
+    QStringLiteral("登録ミスデータを削除します。") + LineSeparator + QStringLiteral("よろしいですか？");
+const QString CleanupQuestionTitle = QStringLiteral("登録ミスデータ削除確認画面");
+const QString Cleaning = QStringLiteral("ただいま、登録ミスデータを削除中です");
+const QString CleanupDone = QStringLiteral("登録ミスデータの削除が終了しました。") + LineSeparator;
+const QString CleanupDoneTitle = QStringLiteral("登録ミスデータ削除終了画面");
+} // namespace text
+
+void letMessagesRun()
+{
+    QCoreApplication::processEvents();
+}
+
+// The main window is disabled for the length of a long command.
+class MainWindowDisabled {
+public:
+    explicit MainWindowDisabled(MainWindowContext &main) : m_window(main.dialogParent())
+    {
+        if (m_window)
+            m_window->setEnabled(false);
+    }
+    ~MainWindowDisabled()
+    {
+        if (m_window)
+            m_window->setEnabled(true);
+    }
+    MainWindowDisabled(const MainWindowDisabled &) = delete;
+    MainWindowDisabled &operator=(const MainWindowDisabled &) = delete;
+
+private:
+    QPointer<QWidget> m_window;
+};
+
+// The please-wait window, shown and painted at once and gone at scope end.
+class PleaseWait {
+public:
+    PleaseWait(MainWindowContext &main, const QString &prompt) : m_window(new frmMessage(main.dialogParent()))
+    {
+        m_window->lblPrompt()->setText(prompt);
+        m_window->show();
+        letMessagesRun();
+    }
+    ~PleaseWait() { delete m_window.data(); }
+    PleaseWait(const PleaseWait &) = delete;
+    PleaseWait &operator=(const PleaseWait &) = delete;
+
+private:
+    QPointer<frmMessage> m_window;
+};
+
+// The local files and folders of a drop, in the order given.
+QStringList droppedPaths(const QMimeData &data)
+{
+    QStringList paths;
+    if (!data.hasUrls())
+        return paths;
+    for (const QUrl &url : data.urls())
+        if (url.isLocalFile())
+            paths << QDir::toNativeSeparators(url.toLocalFile());
+    return paths;
+}
+
+} // namespace
+
+ImportHooks ToolCommands::importHooks(MainWindowContext &main)
+{
+    ImportHooks hooks;
+    hooks.groupAdded = [&main](int parentId, int groupId, const QString &name) {
+        main.AddNode(keys::groupKey(parentId), keys::groupKey(groupId), name);
+    };
+    hooks.letMessagesRun = letMessagesRun;
+    return hooks;
+}
+
+void ToolCommands::mnuFind_Click()
+{
+    if (!isDatabaseOpen())
+        return;
+    // One search window at a time; it lives until it is closed.
+    static QPointer<frmFind> window;
+    QWidget *owner = m_main.dialogParent();
+    if (!window || window->parentWidget() != owner)
+        window = new frmFind(m_main, owner);
+    window->show();
+    window->raise();
+    window->activateWindow();
+}
+
+void ToolCommands::mnuToolItem_Click(int index)
+{
+    switch (index) {
+    case 0:
+        MakePhoneList();
+        break;
+    case 1:
+        ImportFavorites();
+        break;
+    case 2:
+        DeleteBugData();
+        break;
+    default:
+        break;
+    }
+}
+
+void ToolCommands::MakePhoneList()
+{
+    QWidget *owner = m_main.dialogParent();
+    frmMakePhoneListMain window(owner);
+    window.SetDefaultPaths(QDir::currentPath());
+    window.CentreOverOwner(owner);
+    window.LocalDatabaseFile = program().databasePath;
+    window.showModal();
+}
+
+void ToolCommands::ImportFavorites()
+{
+    if (showMessage(text::FavoritesQuestion, text::FavoritesQuestionTitle, MessageButtons::YesNo,
+                    MessageIcon::Information)
+        != MessageAnswer::Yes)
+        return;
+    const MainWindowDisabled disabled(m_main);
+    const QString folder = findFavoritesFolder(currentFavoritesCandidates());
+    if (folder.isEmpty()) {
+        showMessage(text::FavoritesNotFound, text::FavoritesNotFoundTitle, MessageButtons::Ok, MessageIcon::Critical);
+        return;
+    }
+    const int parentId = m_main.lvwParentID();
+    bool failed = false;
+    {
+        const PleaseWait wait(m_main, text::ImportingFavorites);
+        try {
+            DirectoryStore store(program().databasePath);
+            const int groupId =
+                ImportFolder(store, folder, parentId, ShortcutReading::ReadInternetShortcuts, importHooks(m_main));
+            // When the folder's group could not be made there is nothing to
+            // rename (and the root must keep its name).
+            if (groupId != 0) {
+                m_main.setNodeText(keys::groupKey(groupId), text::FavoritesGroupName);
+                store.setName(RowKind::Group, groupId, text::FavoritesGroupName);
+            }
+        } catch (const std::exception &) {
+            failed = true;
+        }
+        m_main.CreateMemberList(parentId);
+    }
+    if (failed) {
+        ShowDatabaseError();
+        return;
+    }
+    showMessage(text::FavoritesDone, text::FavoritesDoneTitle, MessageButtons::Ok, MessageIcon::Information);
+}
+
+void ToolCommands::DeleteBugData()
+{
+    if (showMessage(text::CleanupQuestion, text::CleanupQuestionTitle, MessageButtons::YesNo,
+                    MessageIcon::Information)
+        != MessageAnswer::Yes)
+        return;
+    const MainWindowDisabled disabled(m_main);
+    bool failed = false;
+    {
+        const PleaseWait wait(m_main, text::Cleaning);
+        try {
+            DirectoryStore store(program().databasePath);
+            vorla::DeleteBugData(store, letMessagesRun);
+        } catch (const std::exception &) {
+            failed = true;
+        }
+    }
+    if (failed) {
+        ShowDatabaseError();
+        return;
+    }
+    showMessage(text::CleanupDone, text::CleanupDoneTitle, MessageButtons::Ok, MessageIcon::Information);
+}
+
+bool ToolCommands::canImportDrop(const QMimeData &data)
+{
+    return !droppedPaths(data).isEmpty() || data.hasText();
+}
+
+void ToolCommands::importDrop(const QMimeData &data)
+{
+    if (!isDatabaseOpen())
+        return;
+    const int parentId = m_main.lvwParentID();
+    // File managers offer the paths as text too: files and folders win, so
+    // that a dropped file is imported as a file.
+    const QStringList paths = droppedPaths(data);
+    if (paths.isEmpty()) {
+        if (!data.hasText())
+            return;
+        const QString dropped = data.text();
+        QString name = dropped;
+        CreateNewMember(program().databasePath, name, dropped, parentId);
+        m_main.CreateMemberList(parentId);
+        return;
+    }
+    const MainWindowDisabled disabled(m_main);
+    const PleaseWait wait(m_main, text::ImportingFiles);
+    try {
+        DirectoryStore store(program().databasePath);
+        ImportDroppedPaths(store, paths, parentId, importHooks(m_main));
+    } catch (const DatabaseError &) {
+        ShowDatabaseError();
+    } catch (const std::exception &) {
+        // An unreadable entry ends the import; what was made so far stays.
+    }
+    m_main.CreateMemberList(parentId);
+}
+
+} // namespace vorla

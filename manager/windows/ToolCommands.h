@@ -1,0 +1,39 @@
+#pragma once
+
+#include "manager/logic/FolderImport.h"
+
+class QMimeData;
+
+namespace vorla {
+
+class MainWindowContext;
+
+// The manager's tools: the member search (menu bar command mnuFind), the
+// Tools menu mnuTool (0 phone list export, 1 favourites import, 2 cleanup)
+// and the import of texts, files and folders dropped on the member list from
+// other programs.
+class ToolCommands {
+public:
+    explicit ToolCommands(MainWindowContext &main) : m_main(main) {}
+
+    void mnuFind_Click();
+    void mnuToolItem_Click(int index);
+
+    // Whether a drop from another program carries something to import, and
+    // the import itself into the current group.
+    static bool canImportDrop(const QMimeData &data);
+    void importDrop(const QMimeData &data);
+
+    // What an import does in the main window as it goes: a tree node for
+    // every group it makes (AddNode), pending window messages between entries.
+    static ImportHooks importHooks(MainWindowContext &main);
+
+private:
+    void MakePhoneList();
+    void ImportFavorites();
+    void DeleteBugData();
+
+    MainWindowContext &m_main;
+};
+
+} // namespace vorla

@@ -1,0 +1,230 @@
+#include "manager/windows/frmFind.h"
+
+#include "common/core/DirectoryStore.h"
+#include "common/ui/FixedWindow.h"
+#include "common/ui/JapaneseFonts.h"
+#include "manager/windows/MainWindowContext.h"
+#include "manager/logic/MemberSearch.h"
+#include "common/core/Program.h"
+#include "common/core/ShowDatabaseError.h"
+#include "common/ui/Twips.h"
+#include "manager/windows/frmPropaty.h"
+
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QScrollBar>
+
+namespace vorla {
+
+namespace {
+
+// The window's texts.
+namespace text {
+const QString Caption = QStringLiteral("ﾒﾝﾊﾞｰ検索画面");
+const QString Prompt = QStringLiteral("検索ｷｰを入力してください。検索はあいまい検索で実行します");
+const QString KeyLabel = QStringLiteral("検索ｷｰ：");
+const QString Search = QStringLiteral("検索");
+const QString Close = QStringLiteral("閉じる");
+const QString MemoHeading = QStringLiteral("ﾒﾓ");
+const QString GroupHeading = QStringLiteral("ｸﾞﾙｰﾌﾟ");
+const QString NameHeading = QStringLiteral("名前");
+const QString NumberHeading = QStringLiteral("番号");
+} // namespace text
+
+bool isEnter(int key)
+{
+    return key == Qt::Key_Return || key == Qt::Key_Enter;
+}
+
+} // namespace
+
+frmFind::frmFind(MainWindowContext &main, QWidget *parent) : QWidget(parent), m_main(main)
+{
+    setWindowFlags(FixedWindowFlags | Qt::CustomizeWindowHint);
+    setAttribute(Qt::WA_DeleteOnClose);
+    setUpFixedWindow(*this, QStringLiteral("frmFind"), text::Caption, WidthTwips, HeightTwips);
+
+    const auto place = [](QWidget *widget, const QString &name, int left, int top, int width, int height) {
+        widget->setObjectName(name);
+        widget->setGeometry(twips::toPixels(left, top, width, height));
+    };
+
+    m_lblPrompt = new QLabel(text::Prompt, this);
+    place(m_lblPrompt, QStringLiteral("lblPrompt"), 240, 120, 5535, 255);
+    m_label1 = new QLabel(text::KeyLabel, this);
+    place(m_label1, QStringLiteral("Label1"), 240, 480, 855, 255);
+    m_txtKey = new QLineEdit(this);
+    place(m_txtKey, QStringLiteral("txtKey"), 1080, 480, 3615, 375);
+    m_cmdForm[0] = new QPushButton(text::Search, this);
+    place(m_cmdForm[0], QStringLiteral("cmdForm_0"), 4920, 480, 1095, 375);
+    m_cmdForm[1] = new QPushButton(text::Close, this);
+    place(m_cmdForm[1], QStringLiteral("cmdForm_1"), 6120, 480, 1095, 375);
+
+    m_lblMemo = new QLabel(text::MemoHeading, this);
+    place(m_lblMemo, QStringLiteral("lblMemo"), 120, 960, 495, 255);
+    const QString headings[3] = {text::GroupHeading, text::NameHeading, text::NumberHeading};
+    const int headingPlaces[3][2] = {{720, 2055}, {2880, 2295}, {5160, 2055}};
+    for (int i = 0; i < 3; ++i) {
+        m_lblMemberInfo[i] = new QLabel(headings[i], this);
+        place(m_lblMemberInfo[i], QStringLiteral("lblMemberInfo_%1").arg(i), headingPlaces[i][0], 960,
+              headingPlaces[i][1], 255);
+    }
+    m_lblMemo->setAlignment(Qt::AlignCenter);
+    for (QLabel *label : m_lblMemberInfo)
+        label->setAlignment(Qt::AlignCenter);
+
+    const auto makeList = [&](const QString &name, int left, int width, bool proportional) {
+        auto *list = new QListWidget(this);
+        place(list, name, left, 1200, width, 2760);
+        if (proportional)
+            list->setFont(proportionalGothicFont(9));
+        list->setSelectionMode(QAbstractItemView::SingleSelection);
+        list->setUniformItemSizes(true);
+        return list;
+    };
+    m_lstMemo = makeList(QStringLiteral("lstMemo"), 120, 615, false);
+    m_lstGroupName = makeList(QStringLiteral("lstGroupName"), 720, 2055, true);
+    m_lstName = makeList(QStringLiteral("lstName"), 2760, 2415, true);
+    m_lstNumber = makeList(QStringLiteral("lstNumber"), 5160, 2055, true);
+    m_lstMemberID = makeList(QStringLiteral("lstMemberID"), 0, 0, false);
+    m_lstMemberID->hide();
+
+    connect(m_cmdForm[0], &QPushButton::clicked, this, [this]() { cmdForm_Click(0); });
+    connect(m_cmdForm[1], &QPushButton::clicked, this, [this]() { cmdForm_Click(1); });
+    m_txtKey->installEventFilter(this);
+    m_lstName->installEventFilter(this);
+
+    // The four columns read as one table: a row chosen in one, by click or
+    // by keys, is chosen in all, and they scroll together.
+    QListWidget *const visible[] = {m_lstGroupName, m_lstName, m_lstNumber, m_lstMemo};
+    for (QListWidget *list : visible) {
+        connect(list, &QListWidget::currentRowChanged, this, [this](int row) {
+            if (row >= 0)
+                SelectListRow(row);
+        });
+        connect(list, &QListWidget::itemDoubleClicked, this, [this]() { ShowFoundMember(); });
+        connect(list->verticalScrollBar(), &QScrollBar::valueChanged, this, [this, visible](int value) {
+            for (QListWidget *other : visible)
+                other->verticalScrollBar()->setValue(value);
+        });
+    }
+
+    PlaceBesideOwner();
+}
+
+void frmFind::PlaceBesideOwner()
+{
+    const QWidget *owner = m_main.dialogParent();
+    if (!owner)
+        return;
+    const QPoint corner = owner->frameGeometry().topLeft();
+    move(corner.x() + twips::toPixelsX(OffsetTwips), corner.y() + twips::toPixelsY(OffsetTwips));
+}
+
+void frmFind::cmdForm_Click(int index)
+{
+    if (index == 0)
+        Search();
+    else
+        close();
+}
+
+void frmFind::ClearLists()
+{
+    for (QListWidget *list : {m_lstGroupName, m_lstName, m_lstNumber, m_lstMemberID, m_lstMemo})
+        list->clear();
+}
+
+void frmFind::Search()
+{
+    const QString key = m_txtKey->text();
+    if (key.isEmpty())
+        return;
+    ClearLists();
+    QList<MemberSearchHit> hits;
+    try {
+        DirectoryStore store(program().databasePath);
+        hits = store.searchMembers(key);
+    } catch (const std::exception &) {
+        ShowDatabaseError();
+        return;
+    }
+    m_selecting = true;
+    for (const MemberSearchHit &hit : hits) {
+        m_lstGroupName->addItem(hit.groupName);
+        m_lstName->addItem(hit.name);
+        m_lstNumber->addItem(hit.phoneNumber);
+        m_lstMemberID->addItem(QString::number(hit.id));
+        m_lstMemo->addItem(memoMarkOf(hit));
+    }
+    m_selecting = false;
+}
+
+void frmFind::SelectListRow(int index)
+{
+    if (m_selecting)
+        return;
+    m_selecting = true;
+    for (QListWidget *list : {m_lstGroupName, m_lstName, m_lstNumber, m_lstMemberID, m_lstMemo}) {
+        if (index >= 0 && index < list->count())
+            list->setCurrentRow(index);
+    }
+    m_selecting = false;
+}
+
+void frmFind::ShowFoundMember()
+{
+    const int row = m_lstName->currentRow();
+    if (row < 0 || row >= m_lstMemberID->count())
+        return;
+    m_lstMemberID->setCurrentRow(row);
+    bool ok = false;
+    const int memberId = m_lstMemberID->item(row)->text().toInt(&ok);
+    if (!ok)
+        return;
+    // The hit lists are not refreshed after the dialog.
+    frmPropaty dialog(m_main);
+    dialog.lngID = memberId;
+    dialog.ShowMemberPropaty();
+}
+
+bool frmFind::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() != QEvent::KeyPress)
+        return QWidget::eventFilter(watched, event);
+    const int key = static_cast<QKeyEvent *>(event)->key();
+    if (key == Qt::Key_Escape && (watched == m_txtKey || watched == m_lstName)) {
+        close();
+        return true;
+    }
+    if (isEnter(key) && watched == m_txtKey) {
+        Search();
+        m_lstName->setFocus();
+        if (m_lstName->count() > 0)
+            SelectListRow(0);
+        else
+            m_txtKey->setFocus();
+        return true;
+    }
+    if (isEnter(key) && watched == m_lstName) {
+        ShowFoundMember();
+        m_lstName->setFocus();
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void frmFind::keyPressEvent(QKeyEvent *event)
+{
+    // Only the key box and the name list answer Enter and Escape.
+    if (event->key() == Qt::Key_Escape || isEnter(event->key())) {
+        event->accept();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+} // namespace vorla

@@ -1,0 +1,324 @@
+#include "manager/windows/frmMain.h"
+
+#include "common/core/DirectoryStore.h"
+#include "manager/windows/GroupTree.h"
+#include "common/ui/JapaneseFonts.h"
+#include "common/core/Keys.h"
+#include "manager/logic/MainLayout.h"
+#include "manager/windows/MemberList.h"
+#include "common/core/MessageService.h"
+#include "common/core/Program.h"
+#include "common/core/Settings.h"
+#include "common/ui/ShellOpener.h"
+#include "common/core/ShowDatabaseError.h"
+#include "manager/windows/ToolCommands.h"
+#include "common/ui/Twips.h"
+#include "manager/windows/frmMainTexts.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFileInfo>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QResizeEvent>
+#include <QScreen>
+
+#include <exception>
+
+namespace vorla {
+
+namespace {
+
+constexpr int WindowWidth = 10000;
+constexpr int WindowHeight = 7000;
+constexpr int WindowFontPoints = 9;
+
+struct ColumnHeader {
+    const QString &text;
+    int width;
+};
+
+QAction *addItem(QMenu *menu, const QString &arrayName, int index, const QString &caption,
+                 const QKeySequence &shortcut = {})
+{
+    QAction *action = menu->addAction(caption);
+    action->setObjectName(QStringLiteral("%1_%2").arg(arrayName).arg(index));
+    action->setShortcut(shortcut);
+    return action;
+}
+
+} // namespace
+
+QString commandLinePath(const QStringList &arguments)
+{
+    return arguments.mid(1).join(u' ');
+}
+
+frmMain::frmMain(const QString &commandLine, QWidget *parent) : QMainWindow(parent)
+{
+    setObjectName(QStringLiteral("frmMain"));
+    // The menus are windows of their own; they take the window's font too.
+    setAttribute(Qt::WA_WindowPropagation);
+    setFont(gothicFont(WindowFontPoints));
+    setWindowTitle(frmMainTexts::DesignCaption);
+    createControls();
+    createMenus();
+    Form_Load(commandLine);
+}
+
+frmMain::~frmMain()
+{
+    // The controls outlive this part of the window: a label still being
+    // edited is committed while they are destroyed, and must not reach a
+    // window that is gone.
+    m_tvwGroup->disconnect(this);
+    m_lvwMember->disconnect(this);
+}
+
+void frmMain::createControls()
+{
+    auto *client = new QWidget(this);
+    client->setObjectName(QStringLiteral("client"));
+    setCentralWidget(client);
+
+    m_tvwGroup = new GroupTreeWidget(m_imgMember, client);
+    m_tvwGroup->setObjectName(QStringLiteral("tvwGroup"));
+    m_tvwGroup->setHeaderHidden(true);
+    m_tvwGroup->setColumnCount(1);
+    m_tvwGroup->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_tvwGroup->setIconSize(QSize(16, 16));
+    m_tvwGroup->setDragEnabled(true);
+    m_tvwGroup->setGeometry(twips::toPixels(0, 0, 3855, 5895));
+    connect(m_tvwGroup, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem *node) { tvwGroup_NodeClick(node); });
+    connect(m_tvwGroup, &GroupTreeWidget::nodeChosenByKey, this, &frmMain::tvwGroup_NodeClick);
+    connect(m_tvwGroup, &GroupTreeWidget::dragMoved, this, &frmMain::tvwGroup_DragEvent);
+    connect(m_tvwGroup, &GroupTreeWidget::dropped, this, &frmMain::tvwGroup_DropEvent);
+    connect(m_tvwGroup, &GroupTreeWidget::labelEdited, this, &frmMain::tvwGroup_AfterLabelEdit);
+
+    m_lvwMember = new MemberListWidget(m_imgMember, client);
+    m_lvwMember->setObjectName(QStringLiteral("lvwMember"));
+    m_lvwMember->setRootIsDecorated(false);
+    m_lvwMember->setItemsExpandable(false);
+    m_lvwMember->setSortingEnabled(false);
+    m_lvwMember->setUniformRowHeights(true);
+    m_lvwMember->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    m_lvwMember->setIconSize(QSize(16, 16));
+    m_lvwMember->setDragEnabled(true);
+    m_lvwMember->setContextMenuPolicy(Qt::PreventContextMenu);
+    m_lvwMember->setHeaderLabels(QStringList(4, QString()));
+    m_lvwMember->header()->setStretchLastSection(false);
+    m_lvwMember->setGeometry(twips::toPixels(4080, 0, 4815, 5895));
+    connect(m_lvwMember, &QTreeWidget::itemDoubleClicked, this, [this] { lvwMember_DblClick(); });
+    connect(m_lvwMember, &MemberListWidget::rightButtonPressed, this, &frmMain::lvwMember_MouseDown);
+    connect(m_lvwMember, &MemberListWidget::dragMoved, this, &frmMain::lvwMember_DragEvent);
+    connect(m_lvwMember, &MemberListWidget::dropped, this, &frmMain::lvwMember_DropEvent);
+    connect(m_lvwMember, &MemberListWidget::labelEdited, this, &frmMain::lvwMember_AfterLabelEdit);
+
+    m_lblFileName = new QLabel(frmMainTexts::OpenFilePrompt, client);
+    m_lblFileName->setObjectName(QStringLiteral("lblFileName"));
+    m_lblFileName->setFrameStyle(QFrame::Box | QFrame::Plain);
+    m_lblFileName->setLineWidth(1);
+    m_lblFileName->setAutoFillBackground(false);
+    m_lblFileName->setGeometry(twips::toPixels(0, 6000, 6735, 300));
+}
+
+void frmMain::createMenus()
+{
+    using namespace frmMainTexts;
+    QMenuBar *bar = menuBar();
+
+    QMenu *file = bar->addMenu(MenuFile);
+    file->setObjectName(QStringLiteral("mnuFile"));
+    connect(addItem(file, QStringLiteral("mnuFileItem"), 0, MenuFileOpen, QKeySequence(Qt::CTRL | Qt::Key_O)),
+            &QAction::triggered, this, [this] { mnuFileItem_Click(0); });
+    file->addSeparator()->setObjectName(QStringLiteral("mnuFileItem_9"));
+    connect(addItem(file, QStringLiteral("mnuFileItem"), 99, MenuFileClose), &QAction::triggered, this,
+            [this] { mnuFileItem_Click(99); });
+
+    m_mnuFind = bar->addAction(MenuFind);
+    m_mnuFind->setObjectName(QStringLiteral("mnuFind"));
+    connect(m_mnuFind, &QAction::triggered, this, &frmMain::mnuFind_Click);
+
+    m_mnuTool = bar->addMenu(MenuTool);
+    m_mnuTool->setObjectName(QStringLiteral("mnuTool"));
+    const QString toolItems[] = {MenuToolList, MenuToolFavourites, MenuToolCleanup};
+    const QKeySequence toolKeys[] = {QKeySequence(Qt::CTRL | Qt::Key_L), QKeySequence(Qt::CTRL | Qt::Key_I), {}};
+    for (int index = 0; index < 3; ++index)
+        connect(addItem(m_mnuTool, QStringLiteral("mnuToolItem"), index, toolItems[index], toolKeys[index]),
+                &QAction::triggered, this, [this, index] { mnuToolItem_Click(index); });
+
+    QMenu *help = bar->addMenu(MenuHelp);
+    help->setObjectName(QStringLiteral("mnuHelp"));
+    connect(addItem(help, QStringLiteral("mnuHelpItem"), 0, MenuHelpContents, QKeySequence(Qt::Key_F1)),
+            &QAction::triggered, this, [this] { mnuHelpItem_Click(0); });
+    connect(addItem(help, QStringLiteral("mnuHelpItem"), 1, MenuHelpVersion), &QAction::triggered, this,
+            [this] { mnuHelpItem_Click(1); });
+
+    createListMenu();
+}
+
+void frmMain::Form_Load(const QString &commandLine)
+{
+    m_mnuFind->setEnabled(false);
+    m_mnuTool->menuAction()->setEnabled(false);
+
+    resize(twips::toPixels(WindowWidth, WindowHeight));
+    Form_Resize();
+
+    const ColumnHeader columns[] = {{frmMainTexts::ColumnName, 1500},
+                                    {frmMainTexts::ColumnKind, 500},
+                                    {frmMainTexts::ColumnNumber, 1200},
+                                    {frmMainTexts::ColumnMemo, 50000}};
+    QStringList headers;
+    for (const ColumnHeader &column : columns)
+        headers << column.text;
+    m_lvwMember->setHeaderLabels(headers);
+    for (int index = 0; index < 4; ++index)
+        m_lvwMember->setColumnWidth(index, twips::toPixelsX(columns[index].width));
+
+    if (const QScreen *display = screen()) {
+        const QRect area = display->geometry();
+        const WindowPlace place =
+            placeMainWindow(twips::fromPixelsX(area.width()), twips::fromPixelsY(area.height()),
+                            twips::fromPixelsX(width()), twips::fromPixelsY(height()));
+        move(area.topLeft() + QPoint(twips::toPixelsX(place.left), twips::toPixelsY(place.top)));
+    }
+
+    setCaptionPath(keys::RootGroupName);
+
+    // The settings name a database, but the manager opens only the one on
+    // its command line or chosen through the File menu.
+    ReadSettings();
+    program().databasePath.clear();
+
+    if (commandLine.isEmpty() || !QFileInfo(commandLine).isFile())
+        return;
+    try {
+        CheckDatabase(commandLine);
+    } catch (const std::exception &) {
+        ShowDatabaseError();
+        return;
+    }
+    program().databasePath = commandLine;
+    try {
+        ShowDatabase();
+    } catch (const std::exception &) {
+        // The file failed after it had opened: start as without a database.
+        ShowDatabaseError();
+        ShowNoDatabase();
+    }
+}
+
+void frmMain::CheckDatabase(const QString &path)
+{
+    DirectoryStore probe(path);
+    readGroupNodes(probe);
+}
+
+void frmMain::ShowDatabase()
+{
+    m_tvwGroup->clear();
+    CreateList();
+    CreateMemberList(keys::RootGroupID);
+    // Also when tblGroup holds only groups that the tree cannot reach: the
+    // root group always exists, and the steps below need its node.
+    if (!hasNode(keys::RootGroupKey))
+        m_tvwGroup->addTopLevelItem(m_tvwGroup->makeNode(keys::RootGroupKey, keys::RootGroupName));
+    QTreeWidgetItem *root = m_tvwGroup->node(keys::RootGroupKey);
+    root->setExpanded(true);
+    m_tvwGroup->setCurrentItem(root);
+    m_tvwGroup->setSelectedImage(root, MemberImages::OpenGroup);
+
+    m_mnuTool->menuAction()->setEnabled(true);
+    m_mnuFind->setEnabled(true);
+    setCaptionPath(keys::RootGroupName);
+    m_lblFileName->setText(frmMainTexts::OpenFilePrompt + program().databasePath);
+}
+
+void frmMain::ShowNoDatabase()
+{
+    program().databasePath.clear();
+    m_tvwGroup->clear();
+    m_lvwMember->clear();
+    m_mnuFind->setEnabled(false);
+    m_mnuTool->menuAction()->setEnabled(false);
+    setCaptionPath(keys::RootGroupName);
+    m_lblFileName->setText(frmMainTexts::OpenFilePrompt);
+}
+
+void frmMain::setCaptionPath(const QString &path)
+{
+    setWindowTitle(program().applicationTitle + frmMainTexts::CaptionGap + path);
+}
+
+void frmMain::resizeEvent(QResizeEvent *event)
+{
+    QMainWindow::resizeEvent(event);
+    Form_Resize();
+}
+
+void frmMain::Form_Resize()
+{
+    if (isMinimized())
+        return;
+    const int labelHeight = m_lblFileName->height();
+    const MainLayout layout = computeMainLayout(twips::fromPixelsX(width()), twips::fromPixelsY(height()),
+                                                twips::fromPixelsY(labelHeight));
+    // A control refuses a negative size; the rest of the layout is skipped then.
+    if (layout.treeWidth < 0 || layout.treeHeight < 0)
+        return;
+    m_tvwGroup->setGeometry(twips::toPixels(0, 0, layout.treeWidth, layout.treeHeight));
+    if (layout.listWidth < 0 || layout.listHeight < 0)
+        return;
+    m_lvwMember->setGeometry(twips::toPixels(layout.listLeft, 0, layout.listWidth, layout.listHeight));
+    if (layout.labelWidth < 0)
+        return;
+    m_lblFileName->setGeometry(twips::toPixelsX(layout.labelLeft), twips::toPixelsY(layout.labelTop),
+                               twips::toPixelsX(layout.labelWidth), labelHeight);
+}
+
+void frmMain::mnuFind_Click()
+{
+    if (m_mnuFind->isEnabled())
+        ToolCommands(*this).mnuFind_Click();
+}
+
+void frmMain::mnuToolItem_Click(int index)
+{
+    // The items' shortcuts reach here also while the menu itself is disabled.
+    if (m_mnuTool->menuAction()->isEnabled())
+        ToolCommands(*this).mnuToolItem_Click(index);
+}
+
+void frmMain::mnuHelpItem_Click(int index)
+{
+    switch (index) {
+    case 0:
+        // A missing help file, or nothing to show it with, shows nothing.
+        shellOpener().open(program().programFolder + QDir::separator() + frmMainTexts::HelpFileName);
+        break;
+    case 1:
+        showMessage(program().applicationTitle, QString(), MessageButtons::Ok, MessageIcon::None);
+        break;
+    default:
+        break;
+    }
+}
+
+void frmMain::mnuFileItem_Click(int index)
+{
+    switch (index) {
+    case 0:
+        OpenDatabase();
+        break;
+    case 99:
+        close();
+        break;
+    default:
+        break;
+    }
+}
+
+} // namespace vorla

@@ -1,0 +1,148 @@
+#pragma once
+
+#include "manager/windows/MainWindowContext.h"
+#include "manager/windows/MemberImages.h"
+
+#include <QMainWindow>
+#include <QStringList>
+
+class QAction;
+class QDragMoveEvent;
+class QDropEvent;
+class QLabel;
+class QMenu;
+class QTreeWidgetItem;
+
+namespace vorla {
+
+class GroupTreeWidget;
+class MemberListWidget;
+
+// The database path that the manager's command line names: the arguments
+// after the program's name joined by single blanks, so a path with blanks
+// needs no quotes.
+QString commandLinePath(const QStringList &arguments);
+
+// The manager's main window: the group tree tvwGroup on the left, the
+// contents of the current group in lvwMember on the right, and lblFileName
+// naming the open database under them.
+//
+// Both tvwGroup and lvwMember are QTreeWidgets. Every tree node and every
+// list item keeps its key in Qt::UserRole of column 0: the group key ("12G",
+// the root "0G") for nodes and group items, the member key ("12M") for member
+// items. The tree nodes keep their image keys in the roles that
+// GroupTreeWidget names.
+class frmMain : public QMainWindow, public MainWindowContext {
+    Q_OBJECT
+
+public:
+    // Starts the manager: commandLine, when it names an existing file, is
+    // the database to open.
+    explicit frmMain(const QString &commandLine, QWidget *parent = nullptr);
+    ~frmMain() override;
+
+    // Adds the root node and every group reachable from it to the (empty)
+    // tree, from one read of tblGroup. Throws DatabaseError.
+    void CreateList();
+    // Adds below the node with that key the nodes of all groups under its
+    // group that are not in the tree yet. Throws DatabaseError.
+    void AddChildNodes(const QString &key);
+
+    // MainWindowContext
+    QString selectedNodeKey() const override;
+    QString selectedNodePath() const override;
+    QString nodePath(const QString &groupKey) const override;
+    bool hasNode(const QString &groupKey) const override;
+    void AddNode(const QString &filterKey, const QString &memberKey, const QString &name) override;
+    void removeNode(const QString &groupKey) override;
+    void setNodeText(const QString &groupKey, const QString &text) override;
+    void CreateMemberList(int filterId) override;
+    int lvwParentID() const override { return m_lvwParentID; }
+    QString selectedListKey() const override;
+    QList<ListItemInfo> listItems() const override;
+    void selectListItem(const QString &key) override;
+    QWidget *dialogParent() override { return this; }
+
+    GroupTreeWidget *tvwGroup() const { return m_tvwGroup; }
+    MemberListWidget *lvwMember() const { return m_lvwMember; }
+    QLabel *lblFileName() const { return m_lblFileName; }
+    QMenu *mnuOpList() const { return m_mnuOpList; }
+    const MemberImages &imgMember() const { return m_imgMember; }
+
+    // The menu commands, by the index of their item.
+    void mnuFileItem_Click(int index);
+    void mnuHelpItem_Click(int index);
+
+    // Moves by drag and drop inside the window. source is the control the
+    // drag comes from (tvwGroup or lvwMember); position is in the viewport
+    // of the control dragged over. A drop acts on the drop highlight that the
+    // last drag-over set, and clears it.
+    void tvwGroup_DragOver(QObject *source, const QPoint &position);
+    void tvwGroup_DragDrop(QObject *source);
+    void lvwMember_DragOver(const QPoint &position);
+    void lvwMember_DragDrop(QObject *source);
+    // The key of the tree node that a drag from the tree last carried over
+    // the tree.
+    QString DragItemKey() const { return m_DragItemKey; }
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void createControls();
+    void createMenus();
+    void createListMenu();
+    void Form_Load(const QString &commandLine);
+    void Form_Resize();
+    // Throws DatabaseError unless the file opens as a directory database
+    // whose groups can be read, before anything of the window changes.
+    static void CheckDatabase(const QString &path);
+    // Builds the tree and the list of the database path's database and
+    // selects the root.
+    void ShowDatabase();
+    // Empties the window as after a start without a database.
+    void ShowNoDatabase();
+    void setCaptionPath(const QString &path);
+
+    void tvwGroup_NodeClick(QTreeWidgetItem *node);
+    void lvwMember_DblClick();
+    void lvwMember_MouseDown(const QPoint &globalPosition);
+    void mnuFind_Click();
+    void mnuToolItem_Click(int index);
+    void OpenDatabase();
+
+    // The controls' drag and drop events: drags of the window's own items
+    // are moves; the list also takes texts, files and folders from other
+    // programs, which are imported.
+    bool isOwnDrag(const QDropEvent &event) const;
+    void tvwGroup_DragEvent(QDragMoveEvent *event);
+    void tvwGroup_DropEvent(QDropEvent *event);
+    void lvwMember_DragEvent(QDragMoveEvent *event);
+    void lvwMember_DropEvent(QDropEvent *event);
+    void dropOnNode(QObject *source, const QTreeWidgetItem *target);
+    void dropOnListItem(const QString &targetKey);
+    // Puts the moved group's node and everything below it under the target.
+    void moveGroupNode(const QString &key, const QString &targetKey);
+    QStringList selectedListKeys() const;
+
+    // Renaming in place; the label keeps its old text unless the new one is
+    // stored.
+    void tvwGroup_AfterLabelEdit(QTreeWidgetItem *node, const QString &newString);
+    void lvwMember_AfterLabelEdit(QTreeWidgetItem *item, const QString &newString);
+    // Whether the name was stored; a record that no longer exists is
+    // reported, every other failure ends quietly.
+    bool RenameItem(const QString &name, const QString &key);
+
+    MemberImages m_imgMember;
+    GroupTreeWidget *m_tvwGroup = nullptr;
+    MemberListWidget *m_lvwMember = nullptr;
+    QLabel *m_lblFileName = nullptr;
+    QAction *m_mnuFind = nullptr;
+    QMenu *m_mnuTool = nullptr;
+    QMenu *m_mnuOpList = nullptr;
+    QAction *m_mnuOpListItem30 = nullptr;
+    int m_lvwParentID = 0;
+    QString m_DragItemKey;
+};
+
+} // namespace vorla

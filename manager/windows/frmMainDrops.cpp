@@ -1,0 +1,193 @@
+// Moving groups and members by drag and drop inside the main window, and
+// handing drops from other programs on the list to the import.
+#include "manager/windows/frmMain.h"
+
+#include "manager/windows/GroupTree.h"
+#include "manager/logic/ItemMoves.h"
+#include "common/core/Keys.h"
+#include "manager/windows/MemberList.h"
+#include "manager/windows/ToolCommands.h"
+
+#include <QDragMoveEvent>
+#include <QDropEvent>
+#include <QHash>
+#include <QMimeData>
+
+#include <exception>
+
+namespace vorla {
+
+namespace {
+
+void acceptAsMove(QDropEvent &event)
+{
+    if (event.possibleActions() & Qt::MoveAction)
+        event.setDropAction(Qt::MoveAction);
+    event.accept();
+}
+
+// The parent keys of the target node and of its ancestors as the tree holds
+// them: enough to tell whether the target lies inside a group.
+std::function<QString(const QString &)> treeParentsOf(const QTreeWidgetItem *target)
+{
+    QHash<QString, QString> parents;
+    for (const QTreeWidgetItem *node = target; node; node = node->parent())
+        parents.insert(KeyedTreeWidget::keyOf(node), KeyedTreeWidget::keyOf(node->parent()));
+    return [parents](const QString &key) { return parents.value(key); };
+}
+
+} // namespace
+
+bool frmMain::isOwnDrag(const QDropEvent &event) const
+{
+    const QObject *source = event.source();
+    return (source == m_tvwGroup || source == m_lvwMember) && event.mimeData()
+        && event.mimeData()->hasFormat(KeysMimeType);
+}
+
+void frmMain::tvwGroup_DragEvent(QDragMoveEvent *event)
+{
+    if (!isOwnDrag(*event))
+        return;
+    tvwGroup_DragOver(event->source(), event->position().toPoint());
+    acceptAsMove(*event);
+}
+
+void frmMain::tvwGroup_DropEvent(QDropEvent *event)
+{
+    if (!isOwnDrag(*event)) {
+        m_tvwGroup->setDropHighlight(nullptr);
+        return;
+    }
+    acceptAsMove(*event);
+    tvwGroup_DragDrop(event->source());
+}
+
+void frmMain::lvwMember_DragEvent(QDragMoveEvent *event)
+{
+    if (isOwnDrag(*event)) {
+        lvwMember_DragOver(event->position().toPoint());
+        acceptAsMove(*event);
+    } else if (event->mimeData() && ToolCommands::canImportDrop(*event->mimeData())) {
+        event->acceptProposedAction();
+    }
+}
+
+void frmMain::lvwMember_DropEvent(QDropEvent *event)
+{
+    if (isOwnDrag(*event)) {
+        acceptAsMove(*event);
+        lvwMember_DragDrop(event->source());
+        return;
+    }
+    m_lvwMember->setDropHighlight(nullptr);
+    if (!event->mimeData() || !ToolCommands::canImportDrop(*event->mimeData()))
+        return;
+    event->acceptProposedAction();
+    ToolCommands(*this).importDrop(*event->mimeData());
+}
+
+void frmMain::tvwGroup_DragOver(QObject *source, const QPoint &position)
+{
+    if (source == m_tvwGroup)
+        m_DragItemKey = selectedNodeKey();
+    m_tvwGroup->setDropHighlight(m_tvwGroup->itemAt(position));
+}
+
+void frmMain::lvwMember_DragOver(const QPoint &position)
+{
+    m_lvwMember->setDropHighlight(m_lvwMember->itemAt(position));
+}
+
+void frmMain::tvwGroup_DragDrop(QObject *source)
+{
+    if (const QTreeWidgetItem *target = m_tvwGroup->dropHighlight()) {
+        try {
+            dropOnNode(source, target);
+        } catch (const std::exception &) {
+            // A failed move ends the drop quietly; the moves done so far stay.
+        }
+    }
+    m_tvwGroup->setDropHighlight(nullptr);
+}
+
+void frmMain::dropOnNode(QObject *source, const QTreeWidgetItem *target)
+{
+    const QString targetKey = GroupTreeWidget::keyOf(target);
+    const auto parentKeyOf = treeParentsOf(target);
+    if (source == m_lvwMember) {
+        const QStringList dragged = selectedListKeys();
+        for (const QString &key : dragged)
+            if (keys::isGroupKey(key) && IsInsideGroup(key, targetKey, parentKeyOf))
+                return;
+        for (const QString &key : dragged) {
+            MoveItem(key, targetKey);
+            if (keys::isGroupKey(key))
+                moveGroupNode(key, targetKey);
+        }
+        CreateMemberList(m_lvwParentID);
+    } else if (source == m_tvwGroup) {
+        const QString key = m_DragItemKey;
+        if (key.isEmpty() || IsInsideGroup(key, targetKey, parentKeyOf))
+            return;
+        MoveItem(key, targetKey);
+        moveGroupNode(key, targetKey);
+    }
+}
+
+void frmMain::lvwMember_DragDrop(QObject *source)
+{
+    const QTreeWidgetItem *target = m_lvwMember->dropHighlight();
+    if (source == m_lvwMember && target) {
+        try {
+            dropOnListItem(MemberListWidget::keyOf(target));
+            CreateMemberList(m_lvwParentID);
+        } catch (const std::exception &) {
+            // A failed move ends the drop quietly; the moves done so far stay.
+        }
+    }
+    m_lvwMember->setDropHighlight(nullptr);
+}
+
+void frmMain::dropOnListItem(const QString &targetKey)
+{
+    if (!keys::isGroupKey(targetKey))
+        return;
+    QStringList dragged = selectedListKeys();
+    dragged.removeAll(targetKey);
+    // The listed groups are the target's siblings, unless a move in the tree
+    // has changed them since the list was filled: a group must never land
+    // below itself.
+    const auto parentKeyOf = treeParentsOf(m_tvwGroup->node(targetKey));
+    for (const QString &key : std::as_const(dragged))
+        if (keys::isGroupKey(key) && IsInsideGroup(key, targetKey, parentKeyOf))
+            return;
+    for (auto key = dragged.crbegin(); key != dragged.crend(); ++key) {
+        MoveItem(*key, targetKey);
+        if (keys::isGroupKey(*key))
+            moveGroupNode(*key, targetKey);
+    }
+}
+
+void frmMain::moveGroupNode(const QString &key, const QString &targetKey)
+{
+    // Removing the selected node (or one above it) selects another; the
+    // moved node is selected again so that the commands keep their group.
+    const QString selected = selectedNodeKey();
+    removeNode(key);
+    AddChildNodes(targetKey);
+    if (selectedNodeKey() != selected)
+        if (QTreeWidgetItem *node = m_tvwGroup->node(selected))
+            m_tvwGroup->setCurrentItem(node);
+}
+
+QStringList frmMain::selectedListKeys() const
+{
+    QStringList selected;
+    for (int row = 0; row < m_lvwMember->topLevelItemCount(); ++row)
+        if (const QTreeWidgetItem *item = m_lvwMember->topLevelItem(row); item->isSelected())
+            selected << MemberListWidget::keyOf(item);
+    return selected;
+}
+
+} // namespace vorla

@@ -1,0 +1,67 @@
+// The File menu's open command.
+#include "manager/windows/frmMain.h"
+
+#include "manager/windows/GroupTree.h"
+#include "manager/windows/MemberList.h"
+#include "manager/windows/OpenDatabaseDialogs.h"
+#include "common/core/Program.h"
+#include "common/core/ShowDatabaseError.h"
+#include "manager/windows/frmFind.h"
+#include "manager/windows/frmMainTexts.h"
+#include "manager/windows/frmSort.h"
+
+#include <QFileInfo>
+
+#include <exception>
+
+namespace vorla {
+
+void frmMain::OpenDatabase()
+{
+    const QString previous = program().databasePath;
+    const QString chosen = chooseDatabaseFile(this, previous);
+    if (chosen == previous)
+        return;
+    const QString path = !chosen.isEmpty() && QFileInfo(chosen).isFile() ? chosen : previous;
+    if (path.isEmpty()) {
+        m_tvwGroup->clear();
+        m_lvwMember->clear();
+        return;
+    }
+
+    PleaseWait wait(this, frmMainTexts::ReadingFile);
+    if (!QFileInfo(path).isFile())
+        return;
+    // Only a file that opens as a directory database replaces what the
+    // window shows; anything else leaves the previous database in place.
+    try {
+        CheckDatabase(path);
+    } catch (const std::exception &) {
+        ShowDatabaseError();
+        return;
+    }
+    // The sort dialog and the search window hold IDs of the previous file;
+    // in this one those IDs name other rows.
+    for (QWidget *window : findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly))
+        if (qobject_cast<frmSort *>(window) || qobject_cast<frmFind *>(window))
+            window->close();
+    program().databasePath = path;
+    try {
+        ShowDatabase();
+    } catch (const std::exception &) {
+        // The file changed after the check: go back to the previous
+        // database rather than leave a half-built tree of this one.
+        ShowDatabaseError();
+        program().databasePath = previous;
+        try {
+            if (previous.isEmpty())
+                ShowNoDatabase();
+            else
+                ShowDatabase();
+        } catch (const std::exception &) {
+            ShowNoDatabase();
+        }
+    }
+}
+
+} // namespace vorla

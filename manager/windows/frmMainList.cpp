@@ -1,0 +1,114 @@
+// The member list of the main window: filling it, its double-click and its
+// pop-up menu.
+#include "manager/windows/frmMain.h"
+
+#include "manager/windows/GroupTree.h"
+#include "common/core/Keys.h"
+#include "manager/windows/ListCommands.h"
+#include "manager/windows/MemberList.h"
+#include "common/core/MessageService.h"
+#include "common/core/Program.h"
+#include "manager/windows/frmMainTexts.h"
+
+#include <QAction>
+#include <QMenu>
+
+namespace vorla {
+
+void frmMain::createListMenu()
+{
+    using namespace frmMainTexts;
+    m_mnuOpList = new QMenu(MenuOpList, this);
+    m_mnuOpList->setObjectName(QStringLiteral("mnuOpList"));
+    const auto addCommand = [this](int index, const QString &caption) {
+        QAction *action = m_mnuOpList->addAction(caption);
+        action->setObjectName(QStringLiteral("mnuOpListItem_%1").arg(index));
+        connect(action, &QAction::triggered, this, [this, index] { ListCommands(*this).mnuOpListItem_Click(index); });
+        return action;
+    };
+    addCommand(0, OpListNewMember);
+    addCommand(1, OpListNewGroup);
+
+    QMenu *sort = m_mnuOpList->addMenu(OpListSort);
+    sort->setObjectName(QStringLiteral("mnuOpListItem_10_menu"));
+    sort->menuAction()->setObjectName(QStringLiteral("mnuOpListItem_10"));
+    const QString sortItems[] = {OpListSortMembers, OpListSortGroups};
+    for (int index = 0; index < 2; ++index) {
+        QAction *action = sort->addAction(sortItems[index]);
+        action->setObjectName(QStringLiteral("mnuSubSort_%1").arg(index));
+        connect(action, &QAction::triggered, this, [this, index] { ListCommands(*this).mnuSubSort_Click(index); });
+    }
+
+    addCommand(11, OpListMoveToGroup)->setVisible(false);
+    QAction *separator = m_mnuOpList->addSeparator();
+    separator->setObjectName(QStringLiteral("mnuOpListItem_19"));
+    separator->setVisible(false);
+    addCommand(20, OpListDelete);
+    m_mnuOpListItem30 = addCommand(30, OpListProperties);
+}
+
+void frmMain::CreateMemberList(int filterId)
+{
+    if (m_lvwMember->fill(program().databasePath, filterId))
+        m_lvwParentID = filterId;
+}
+
+QString frmMain::selectedListKey() const
+{
+    const QTreeWidgetItem *current = m_lvwMember->currentItem();
+    if (current && current->isSelected())
+        return MemberListWidget::keyOf(current);
+    const QList<QTreeWidgetItem *> selected = m_lvwMember->selectedItems();
+    return selected.isEmpty() ? QString() : MemberListWidget::keyOf(selected.first());
+}
+
+QList<ListItemInfo> frmMain::listItems() const
+{
+    QList<ListItemInfo> items;
+    items.reserve(m_lvwMember->topLevelItemCount());
+    for (int row = 0; row < m_lvwMember->topLevelItemCount(); ++row) {
+        const QTreeWidgetItem *item = m_lvwMember->topLevelItem(row);
+        items.append({MemberListWidget::keyOf(item), item->text(0), item->isSelected()});
+    }
+    return items;
+}
+
+void frmMain::selectListItem(const QString &key)
+{
+    if (QTreeWidgetItem *item = m_lvwMember->item(key))
+        m_lvwMember->setCurrentItem(item, 0, QItemSelectionModel::Select);
+}
+
+void frmMain::lvwMember_DblClick()
+{
+    const QString key = selectedListKey();
+    if (key.isEmpty())
+        return;
+    if (keys::isGroupKey(key)) {
+        CreateMemberList(keys::idOfKey(key));
+        QTreeWidgetItem *node = m_tvwGroup->node(key);
+        if (!node)
+            return;
+        m_tvwGroup->setCurrentItem(node);
+        m_tvwGroup->scrollToItem(node);
+        m_tvwGroup->setExpandedImageOfAll(MemberImages::CloseGroup);
+        m_tvwGroup->setExpandedImage(node, MemberImages::OpenGroup);
+        node->setExpanded(true);
+    } else {
+        ListCommands(*this).mnuOpListItem_Click(30);
+    }
+    if (const QTreeWidgetItem *selected = m_tvwGroup->currentItem())
+        setCaptionPath(GroupTreeWidget::fullPath(selected));
+}
+
+void frmMain::lvwMember_MouseDown(const QPoint &globalPosition)
+{
+    m_mnuOpListItem30->setEnabled(m_lvwMember->topLevelItemCount() > 0);
+    if (isDatabaseOpen())
+        m_mnuOpList->popup(globalPosition);
+    else
+        showMessage(frmMainTexts::NoDatabaseOpen, program().applicationTitle, MessageButtons::Ok,
+                    MessageIcon::None);
+}
+
+} // namespace vorla

@@ -1,0 +1,56 @@
+// Renaming groups and members by editing a tree node's or a list item's
+// label in place.
+#include "manager/windows/frmMain.h"
+
+#include "manager/windows/GroupTree.h"
+#include "manager/logic/ItemMoves.h"
+#include "common/core/Keys.h"
+#include "manager/windows/MemberList.h"
+#include "common/core/MessageService.h"
+#include "common/core/Program.h"
+#include "manager/windows/frmMainTexts.h"
+
+#include <exception>
+
+namespace vorla {
+
+void frmMain::tvwGroup_AfterLabelEdit(QTreeWidgetItem *node, const QString &newString)
+{
+    if (newString.isEmpty())
+        return;
+    if (RenameItem(newString, GroupTreeWidget::keyOf(node)))
+        node->setText(0, newString);
+}
+
+void frmMain::lvwMember_AfterLabelEdit(QTreeWidgetItem *item, const QString &newString)
+{
+    if (newString.isEmpty())
+        return;
+    const QString key = MemberListWidget::keyOf(item);
+    if (!RenameItem(newString, key))
+        return;
+    item->setText(0, newString);
+    if (keys::isGroupKey(key))
+        setNodeText(key, newString);
+}
+
+bool frmMain::RenameItem(const QString &name, const QString &key)
+{
+    try {
+        switch (vorla::RenameItem(name, key)) {
+        case RenameResult::Renamed:
+            return true;
+        case RenameResult::NotFound:
+            showMessage(frmMainTexts::ItemNotFound, program().applicationTitle, MessageButtons::Ok,
+                        MessageIcon::None);
+            return false;
+        case RenameResult::Ignored:
+            return false;
+        }
+    } catch (const std::exception &) {
+        // The record keeps its old name.
+    }
+    return false;
+}
+
+} // namespace vorla

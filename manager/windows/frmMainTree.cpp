@@ -1,0 +1,75 @@
+// The group tree of the main window: building it, single nodes, node clicks.
+#include "manager/windows/frmMain.h"
+
+#include "manager/windows/GroupTree.h"
+#include "common/core/Keys.h"
+#include "manager/windows/MemberList.h"
+#include "common/core/Program.h"
+
+namespace vorla {
+
+void frmMain::CreateList()
+{
+    m_tvwGroup->CreateList(program().databasePath);
+}
+
+void frmMain::AddChildNodes(const QString &key)
+{
+    m_tvwGroup->AddChildNodes(program().databasePath, key);
+}
+
+void frmMain::AddNode(const QString &filterKey, const QString &memberKey, const QString &name)
+{
+    QTreeWidgetItem *parent = m_tvwGroup->node(filterKey);
+    if (!parent || m_tvwGroup->node(memberKey))
+        return;
+    parent->addChild(m_tvwGroup->makeNode(memberKey, name));
+}
+
+void frmMain::removeNode(const QString &groupKey)
+{
+    GroupTreeWidget::deleteNode(m_tvwGroup->node(groupKey));
+}
+
+void frmMain::setNodeText(const QString &groupKey, const QString &text)
+{
+    if (QTreeWidgetItem *node = m_tvwGroup->node(groupKey))
+        node->setText(0, text);
+}
+
+QString frmMain::selectedNodeKey() const
+{
+    return GroupTreeWidget::keyOf(m_tvwGroup->currentItem());
+}
+
+QString frmMain::selectedNodePath() const
+{
+    const QTreeWidgetItem *node = m_tvwGroup->currentItem();
+    return node ? GroupTreeWidget::fullPath(node) : QString();
+}
+
+QString frmMain::nodePath(const QString &groupKey) const
+{
+    const QTreeWidgetItem *node = m_tvwGroup->node(groupKey);
+    return node ? GroupTreeWidget::fullPath(node) : QString();
+}
+
+bool frmMain::hasNode(const QString &groupKey) const
+{
+    return m_tvwGroup->node(groupKey) != nullptr;
+}
+
+void frmMain::tvwGroup_NodeClick(QTreeWidgetItem *clicked)
+{
+    Q_UNUSED(clicked);
+    QTreeWidgetItem *node = m_tvwGroup->currentItem();
+    if (!node)
+        return;
+    CreateMemberList(keys::idOfKey(GroupTreeWidget::keyOf(node)));
+    m_tvwGroup->setSelectedImage(node, MemberImages::OpenGroup);
+    m_tvwGroup->setExpandedImageOfAll(MemberImages::CloseGroup);
+    m_tvwGroup->setExpandedImage(node, MemberImages::OpenGroup);
+    setCaptionPath(GroupTreeWidget::fullPath(node));
+}
+
+} // namespace vorla

@@ -1,0 +1,242 @@
+#include "manager/windows/frmMakePhoneListMain.h"
+
+#include "common/ui/FixedWindow.h"
+#include "common/ui/JapaneseFonts.h"
+#include "common/core/MessageService.h"
+#include "common/ui/ModalDialog.h"
+#include "manager/logic/PhoneListExport.h"
+#include "common/ui/Twips.h"
+#include "common/ui/frmSource.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include <stdexcept>
+
+namespace vorla {
+
+namespace {
+
+// The window's texts.
+namespace text {
+const QString Caption = QStringLiteral("内線電話帳ﾘｽﾄ作成画面");
+const QString ListLabels[3] = {QStringLiteral("ｸﾞﾙｰﾌﾟﾘｽﾄ"), QStringLiteral("ﾒﾝﾊﾞｰﾘｽﾄ"), QStringLiteral("ﾌﾞﾛｯｸﾘｽﾄ")};
+const QString Reference = QStringLiteral("参照");
+const QString SizeLabel = QStringLiteral("ﾌﾞﾛｯｸ（行列）ｻｲｽﾞの設定");
+const QString Times = QStringLiteral("×");
+const QString SizeNote = QStringLiteral("※ ﾌﾞﾛｯｸｻｲｽﾞは最大で 100×100 です");
+const QString DefaultRows = QStringLiteral("20");
+const QString DefaultColumns = QStringLiteral("4");
+const QString NoBlockList = QStringLiteral("0");
+const QString MakeList = QStringLiteral("ﾘｽﾄ作成");
+const QString Close = QStringLiteral("閉じる");
+const QString DefaultFileNames[3] = {QStringLiteral("GroupLt.CSV"), QStringLiteral("MemberLt.CSV"),
+                                     QStringLiteral("BlockLt.CSV")};
+const QString ChooserCaptions[3] = {QStringLiteral("ｸﾞﾙｰﾌﾟﾘｽﾄ出力先を選択する"),
+                                    QStringLiteral("ﾒﾝﾊﾞｰﾘｽﾄ出力先を選択する"),
+                                    QStringLiteral("ﾌﾞﾛｯｸﾘｽﾄ出力先を選択する")};
+const QString ChooserPattern = QStringLiteral("*.csv");
+
+const QString FileNameMissing = QStringLiteral("ファイル名を入力して下さい");
+const QString FileNameMissingTitle = QStringLiteral("ファイル出力警告");
+const QString NoBlockListQuestion = QStringLiteral("ブロックリストは出力しません。") + QStringLiteral("よろしいですか？");
+const QString NoBlockListTitle = QStringLiteral("ブロックリスト出力警告");
+const QString Overwrite = QStringLiteral("ファイルが重複しています。上書しますか？");
+const QString OverwriteTitle = QStringLiteral("ファイル重複警告");
+const QString Done = QStringLiteral("ﾘｽﾄの出力が終了しました");
+const QString DoneTitle = QStringLiteral("リスト出力成功画面");
+const QString Failed = QStringLiteral("ﾘｽﾄの出力に失敗しました");
+const QString FailedTitle = QStringLiteral("リスト出力失敗画面");
+} // namespace text
+
+bool onlyDigits(const QString &value)
+{
+    for (const QChar c : value)
+        if (c.unicode() < u'0' || c.unicode() > u'9')
+            return false;
+    return true;
+}
+
+// A size box's number; a box of digits too long for any integer counts as
+// large. An empty box has no number.
+bool atLeastTwo(const QString &value)
+{
+    if (value.isEmpty())
+        throw std::invalid_argument("empty size box");
+    bool ok = false;
+    const qulonglong number = value.toULongLong(&ok);
+    return !ok || number >= 2;
+}
+
+// The sizes as the export reads them: 16-bit integers.
+qint16 sizeOf(const QString &value)
+{
+    bool ok = false;
+    const short number = value.toShort(&ok);
+    if (!ok)
+        throw std::invalid_argument("size out of range");
+    return number;
+}
+
+bool fileExists(const QString &path)
+{
+    return !path.isEmpty() && QFileInfo(path).isFile();
+}
+
+} // namespace
+
+frmMakePhoneListMain::frmMakePhoneListMain(QWidget *parent) : QDialog(parent)
+{
+    setWindowFlags(FixedWindowFlags | Qt::CustomizeWindowHint);
+    setModal(true);
+    setUpFixedWindow(*this, QStringLiteral("frmMakePhoneListMain"), text::Caption, WidthTwips, HeightTwips);
+
+    const auto place = [](QWidget *widget, const QString &name, int left, int top, int width, int height) {
+        widget->setObjectName(name);
+        widget->setGeometry(twips::toPixels(left, top, width, height));
+    };
+    for (int i = 0; i < 3; ++i) {
+        const int top = 120 + 600 * i;
+        m_lblFileNameLabel[i] = new QLabel(text::ListLabels[i], this);
+        place(m_lblFileNameLabel[i], QStringLiteral("lblFileNameLabel_%1").arg(i), 120, top, 975, 255);
+        m_txtFileNameBox[i] = new QLineEdit(this);
+        m_txtFileNameBox[i]->setFont(proportionalGothicFont(9));
+        place(m_txtFileNameBox[i], QStringLiteral("txtFileNameBox_%1").arg(i), 1200, top, 5415, 375);
+        m_cmdFileReference[i] = new QPushButton(text::Reference, this);
+        m_cmdFileReference[i]->setAutoDefault(false);
+        place(m_cmdFileReference[i], QStringLiteral("cmdFileReference_%1").arg(i), 6840, top, 735, 375);
+        connect(m_cmdFileReference[i], &QPushButton::clicked, this, [this, i]() { cmdFileReference_Click(i); });
+    }
+    m_label2 = new QLabel(text::SizeLabel, this);
+    place(m_label2, QStringLiteral("Label2"), 120, 1920, 2175, 255);
+    m_txtMatrixSize[0] = new QLineEdit(text::DefaultRows, this);
+    place(m_txtMatrixSize[0], QStringLiteral("txtMatrixSize_0"), 2400, 1920, 735, 270);
+    m_label1 = new QLabel(text::Times, this);
+    place(m_label1, QStringLiteral("Label1"), 3240, 1920, 255, 255);
+    m_txtMatrixSize[1] = new QLineEdit(text::DefaultColumns, this);
+    place(m_txtMatrixSize[1], QStringLiteral("txtMatrixSize_1"), 3600, 1920, 735, 270);
+    m_label3 = new QLabel(text::SizeNote, this);
+    place(m_label3, QStringLiteral("Label3"), 4440, 1920, 3135, 255);
+    QPalette red = m_label3->palette();
+    red.setColor(QPalette::WindowText, Qt::red);
+    m_label3->setPalette(red);
+
+    m_cmdForm[0] = new QPushButton(text::MakeList, this);
+    place(m_cmdForm[0], QStringLiteral("cmdForm_0"), 2400, 2400, 1215, 495);
+    m_cmdForm[1] = new QPushButton(text::Close, this);
+    place(m_cmdForm[1], QStringLiteral("cmdForm_1"), 3960, 2400, 1215, 495);
+    for (int i = 0; i < 2; ++i) {
+        m_cmdForm[i]->setAutoDefault(false);
+        connect(m_cmdForm[i], &QPushButton::clicked, this, [this, i]() { cmdForm_Click(i); });
+    }
+}
+
+void frmMakePhoneListMain::SetDefaultPaths(const QString &folder)
+{
+    for (int i = 0; i < 3; ++i)
+        m_txtFileNameBox[i]->setText(QDir::toNativeSeparators(QDir(folder).filePath(text::DefaultFileNames[i])));
+}
+
+void frmMakePhoneListMain::CentreOverOwner(const QWidget *owner)
+{
+    if (!owner)
+        return;
+    const QRect main = owner->frameGeometry();
+    const QSize own = frameGeometry().size();
+    move(main.left() + (main.width() - own.width()) / 2, main.top() + (main.height() - own.height()) / 2);
+}
+
+int frmMakePhoneListMain::showModal()
+{
+    return execOrDrive(*this, testDriverOf<frmMakePhoneListMain>());
+}
+
+void frmMakePhoneListMain::setTestDriver(std::function<void(frmMakePhoneListMain &)> driver)
+{
+    testDriverOf<frmMakePhoneListMain>() = std::move(driver);
+}
+
+void frmMakePhoneListMain::cmdForm_Click(int index)
+{
+    if (index == 0)
+        MakeList();
+    else
+        close();
+}
+
+void frmMakePhoneListMain::cmdFileReference_Click(int index)
+{
+    frmSource chooser(this);
+    chooser.strWindowCaption = text::ChooserCaptions[index];
+    chooser.strFileExtention = text::ChooserPattern;
+    chooser.strSelectedFile = m_txtFileNameBox[index]->text();
+    chooser.txtSource()->setText(m_txtFileNameBox[index]->text());
+    chooser.showModal();
+    if (!chooser.strSelectedFile.isEmpty())
+        m_txtFileNameBox[index]->setText(chooser.strSelectedFile);
+}
+
+bool frmMakePhoneListMain::CheckMatrixSize() const
+{
+    bool passes = true;
+    for (const QLineEdit *box : m_txtMatrixSize) {
+        if (!onlyDigits(box->text()))
+            return false;
+        passes = atLeastTwo(box->text()) && passes;
+    }
+    return passes;
+}
+
+bool frmMakePhoneListMain::CheckOutputFiles()
+{
+    bool sizesPass = false;
+    try {
+        sizesPass = CheckMatrixSize();
+    } catch (const std::exception &) {
+        return false;
+    }
+    if (!sizesPass) {
+        m_txtMatrixSize[0]->setText(text::NoBlockList);
+        m_txtMatrixSize[1]->setText(text::NoBlockList);
+    }
+    if (m_txtFileNameBox[0]->text().isEmpty() || m_txtFileNameBox[1]->text().isEmpty()) {
+        showMessage(text::FileNameMissing, text::FileNameMissingTitle, MessageButtons::Ok, MessageIcon::Critical);
+        return false;
+    }
+    if (sizesPass && m_txtFileNameBox[2]->text().isEmpty()) {
+        const MessageAnswer answer = showMessage(text::NoBlockListQuestion, text::NoBlockListTitle,
+                                                 MessageButtons::YesNoCancel, MessageIcon::Critical);
+        if (answer != MessageAnswer::Yes)
+            return false;
+        m_txtMatrixSize[0]->setText(text::NoBlockList);
+        m_txtMatrixSize[1]->setText(text::NoBlockList);
+    }
+    for (const QLineEdit *box : m_txtFileNameBox) {
+        if (fileExists(box->text())
+            && showMessage(text::Overwrite, text::OverwriteTitle, MessageButtons::YesNo, MessageIcon::Critical)
+                   == MessageAnswer::No)
+            return false;
+    }
+    return true;
+}
+
+void frmMakePhoneListMain::MakeList()
+{
+    if (!CheckOutputFiles())
+        return;
+    try {
+        const int rows = sizeOf(m_txtMatrixSize[0]->text());
+        const int columns = sizeOf(m_txtMatrixSize[1]->text());
+        MakePhoneList(LocalDatabaseFile, rows, columns, m_txtFileNameBox[0]->text(), m_txtFileNameBox[1]->text(),
+                      m_txtFileNameBox[2]->text());
+    } catch (const std::exception &) {
+        showMessage(text::Failed, text::FailedTitle, MessageButtons::Ok, MessageIcon::Information);
+        return;
+    }
+    showMessage(text::Done, text::DoneTitle, MessageButtons::Ok, MessageIcon::Information);
+}
+
+} // namespace vorla

@@ -1,0 +1,67 @@
+#pragma once
+
+#include <QDialog>
+#include <QString>
+
+#include <functional>
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace vorla {
+
+// The phone list export window: the paths of the three lists, the block
+// size, and the button that writes them. Modal; it keeps the paths and sizes
+// as the user left them until it is closed.
+class frmMakePhoneListMain : public QDialog {
+    Q_OBJECT
+
+public:
+    explicit frmMakePhoneListMain(QWidget *parent = nullptr);
+
+    // The database that the export reads.
+    QString LocalDatabaseFile;
+
+    QLineEdit *txtFileNameBox(int index) const { return m_txtFileNameBox[index]; }
+    QLineEdit *txtMatrixSize(int index) const { return m_txtMatrixSize[index]; }
+    QPushButton *cmdFileReference(int index) const { return m_cmdFileReference[index]; }
+    QPushButton *cmdForm(int index) const { return m_cmdForm[index]; }
+
+    // Fills the path boxes with GroupLt.CSV, MemberLt.CSV and BlockLt.CSV in
+    // the given folder.
+    void SetDefaultPaths(const QString &folder);
+    // Centres the window over its owner.
+    void CentreOverOwner(const QWidget *owner);
+
+    // Shows the window modally; with a test driver set, the driver works the
+    // shown window instead of the event loop.
+    int showModal();
+    static void setTestDriver(std::function<void(frmMakePhoneListMain &)> driver);
+
+    void cmdForm_Click(int index);
+    void cmdFileReference_Click(int index);
+
+    // Both size boxes hold only digits and numbers of at least 2. Throws when
+    // a box is empty (it has no number at all).
+    bool CheckMatrixSize() const;
+    // The checks and questions before an export; false when it must not run.
+    bool CheckOutputFiles();
+
+    static constexpr int WidthTwips = 7800;
+    static constexpr int HeightTwips = 3105;
+
+private:
+    void MakeList();
+
+    QLabel *m_lblFileNameLabel[3];
+    QLineEdit *m_txtFileNameBox[3];
+    QPushButton *m_cmdFileReference[3];
+    QLabel *m_label1;
+    QLabel *m_label2;
+    QLabel *m_label3;
+    QLineEdit *m_txtMatrixSize[2];
+    QPushButton *m_cmdForm[2];
+};
+
+} // namespace vorla

@@ -1,0 +1,92 @@
+#pragma once
+
+#include <QDialog>
+
+#include <functional>
+#include <optional>
+
+class DirectoryStore;
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+
+namespace vorla {
+
+class MainWindowContext;
+
+// The properties dialog: creates a member or a group in the current group of
+// the main window, or edits the fields of an existing one. Modal; loaded
+// afresh for every use.
+class frmPropaty : public QDialog {
+    Q_OBJECT
+
+public:
+    // Takes lngID from the main list's selected item.
+    explicit frmPropaty(MainWindowContext &main);
+
+    void ShowNewMember();
+    void ShowNewGroup();
+    void ShowGroupPropaty();
+    void ShowMemberPropaty();
+
+    enum : qint16 { NewMember = 0, ExistingMember = 1, NewGroup = 10, ExistingGroup = 11 };
+
+    // Below NewGroup a member, from NewGroup on a group.
+    qint16 PropatyType = NewMember;
+    // The record shown; a new record's ID from its first save on.
+    qint32 lngID = 0;
+    // The memo has changed since it was read or last stored.
+    bool MemoChanged = false;
+
+    // Set by tests: the Show methods hand the shown dialog to it instead of
+    // running it modally, so no test blocks.
+    static std::function<void(frmPropaty &)> testDriver;
+
+private:
+    void createControls();
+    void showGroupLayout();
+    void showMemberLayout();
+    void clearTextBoxes();
+    void setNewPlaceLine();
+    void showModal();
+
+    bool ReadData();
+    bool UpdateData();
+    bool storeGroup(DirectoryStore &store, int currentGroupId, const QString &currentGroupKey,
+                    QString &addedNodeKey);
+    bool storeMember(DirectoryStore &store, int currentGroupId, const QDateTime &now);
+    void cmdForm_Click(int index);
+
+    QString memoText() const;
+
+    MainWindowContext &m_main;
+
+    QLabel *lblPlace = nullptr;
+    QLabel *lblPersonalID = nullptr;
+    QLineEdit *txtPersonalID = nullptr;
+    QCheckBox *chkMemberSort = nullptr;
+    QLabel *lblName = nullptr;
+    QLineEdit *txtName = nullptr;
+    QLabel *lblPhoneNumber = nullptr;
+    QLineEdit *txtPhoneNumber = nullptr;
+    QLabel *lblFaxNumber = nullptr;
+    QLineEdit *txtFaxNumber = nullptr;
+    QLabel *lblMemo = nullptr;
+    QPlainTextEdit *txtMemo = nullptr;
+    QLabel *lblLastName = nullptr;
+    QLineEdit *txtLastName = nullptr;
+    QLabel *lblFirstName = nullptr;
+    QLineEdit *txtFirstName = nullptr;
+    QLabel *lblDateWritingMemo = nullptr;
+    QPushButton *cmdForm[3] = {};
+
+    // What the hidden controls carry through unchanged: a stored null last or
+    // first name, and a group's MemberSort as stored.
+    bool m_lastNameWasNull = false;
+    bool m_firstNameWasNull = false;
+    int m_storedMemberSort = 0;
+};
+
+} // namespace vorla

@@ -1,0 +1,78 @@
+#include "common/ui/Twips.h"
+#include "common/ui/frmMessage.h"
+
+#include <QGuiApplication>
+#include <QLabel>
+#include <QScreen>
+#include <QTest>
+
+class MessageWindowTest : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase() { twips::overrideDpi(96); }
+
+    void promptIsBlueBoldGothicAndCentred()
+    {
+        frmMessage window;
+        auto *label = window.findChild<QLabel *>(QStringLiteral("lblPrompt"));
+        QVERIFY(label);
+        QCOMPARE(label, window.lblPrompt());
+        QCOMPARE(label->text(), QStringLiteral("メッセージ"));
+        QCOMPARE(label->font().family(), QStringLiteral("ＭＳ ゴシック"));
+        QCOMPARE(label->font().pointSize(), 12);
+        QVERIFY(label->font().bold());
+        QCOMPARE(label->palette().color(QPalette::WindowText), QColor(0, 0, 255));
+        QVERIFY(label->alignment() & Qt::AlignHCenter);
+        // At 96 DPI a pixel is 15 twips.
+        QCOMPARE(label->geometry(), QRect(8, 32, 441, 41));
+        QCOMPARE(window.size(), QSize(459, 106));
+        window.lblPrompt()->setText(QStringLiteral("ただいまファイルを読込中です"));
+        QCOMPARE(label->text(), QStringLiteral("ただいまファイルを読込中です"));
+    }
+
+    void windowOffersNoWayToCloseIt()
+    {
+        frmMessage window;
+        const Qt::WindowFlags flags = window.windowFlags();
+        QVERIFY(flags & Qt::CustomizeWindowHint);
+        QVERIFY(!(flags & Qt::WindowCloseButtonHint));
+        QVERIFY(!(flags & Qt::WindowTitleHint));
+        QVERIFY(!(flags & Qt::WindowMinMaxButtonsHint));
+        QVERIFY(window.windowTitle().isEmpty());
+        window.show();
+        QTest::keyClick(&window, Qt::Key_Escape);
+        QVERIFY(window.isVisible());
+    }
+
+    void centredOriginRoundsThenDropsTheFraction_data()
+    {
+        QTest::addColumn<double>("screen");
+        QTest::addColumn<double>("window");
+        QTest::addColumn<int>("origin");
+        QTest::newRow("odd difference") << 15360.0 << 6885.0 << 4237;
+        QTest::newRow("even difference") << 12000.0 << 1590.0 << 5205;
+        QTest::newRow("fraction rounds first") << 12000.6 << 6885.0 << 2558;
+        QTest::newRow("half rounds to even") << 12000.5 << 6885.0 << 2558;
+        QTest::newRow("window wider than screen") << 6000.0 << 6885.0 << -442;
+    }
+    void centredOriginRoundsThenDropsTheFraction()
+    {
+        QFETCH(double, screen);
+        QFETCH(double, window);
+        QFETCH(int, origin);
+        QCOMPARE(frmMessage::CentredOrigin(screen, window), origin);
+    }
+
+    void windowIsCentredOnTheScreen()
+    {
+        const QRect area = QGuiApplication::primaryScreen()->geometry();
+        frmMessage window;
+        const int left = (twips::fromPixelsX(area.width()) - frmMessage::WidthTwips) / 2;
+        const int top = (twips::fromPixelsY(area.height()) - frmMessage::HeightTwips) / 2;
+        QCOMPARE(window.pos(), area.topLeft() + QPoint(twips::toPixelsX(left), twips::toPixelsY(top)));
+    }
+};
+
+QTEST_MAIN(MessageWindowTest)
+#include "test_frmMessage.moc"

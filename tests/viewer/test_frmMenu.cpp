@@ -1,0 +1,606 @@
+// The menu windows: their rows, sizes and places, pointing, opening and
+// scrolling, on the offscreen platform with a fixed screen and clock.
+#include "common/core/DirectoryStore.h"
+#include "tests/support/RecordingMessageService.h"
+#include "tests/support/RecordingShellOpener.h"
+#include "tests/viewer/ViewerFixture.h"
+#include "viewer/windows/frmMain.h"
+#include "viewer/windows/frmMemo.h"
+
+#include <QFile>
+#include <QLabel>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include <memory>
+
+using namespace phone;
+
+class MenuWindowTest : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<TestDirectory> directory;
+    std::unique_ptr<frmMain> main;
+
+    frmMenu *root()
+    {
+        main->Show0Group(0);
+        frmMenu *menu = main->frmMenus[0];
+        if (!menu || !menu->isVisible())
+            return nullptr;
+        return menu;
+    }
+
+    // The submenu of row i of the window, opened as the pause would open it.
+    frmMenu *submenu(frmMenu *parent, int i)
+    {
+        parent->ShowSubMenu(qint16(i));
+        return main->frmMenus[parent->frmIndex + 1];
+    }
+
+    int rowNamed(frmMenu *menu, const QString &name)
+    {
+        for (int i = 0; i < menu->rowCount(); ++i)
+            if (menu->row(i).lblMember == name)
+                return i;
+        return -1;
+    }
+
+    // Presses go straight to the widget they name, so they are given to the
+    // painted rows at the place of a window point.
+    static QWidget *rowsOf(frmMenu *menu) { return menu->findChild<QWidget *>(QStringLiteral("rows")); }
+    static QPoint onRows(frmMenu *menu, QPoint windowPoint) { return rowsOf(menu)->mapFrom(menu, windowPoint); }
+
+    static void settle() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+
+private Q_SLOTS:
+    void initTestCase() { fixViewerWorld(); }
+
+    void init()
+    {
+        directory = std::make_unique<TestDirectory>();
+        program().databasePath = directory->databasePath();
+        main = std::make_unique<frmMain>();
+        main->move(100, 40);
+        main->resize(280, 30);
+    }
+
+    void cleanup()
+    {
+        frmMemo::setTestDriver({});
+        main.reset();
+        settle();
+        directory.reset();
+    }
+
+    void submenuListsMembersBySortNumberThenSubgroups()
+    {
+        GroupRecord group;
+        group.name = QStringLiteral("総務部");
+        group.phoneNumber = QStringLiteral("100");
+        group.faxNumber = QStringLiteral("200");
+        const int groupId = directory->addGroup(group);
+        directory->addMember(groupId, QStringLiteral("後藤"), QStringLiteral("1002"), 2);
+        directory->addMember(groupId, QStringLiteral("青木"), QStringLiteral("1001"), 1);
+        const int subgroup = directory->addGroup(groupId, QStringLiteral("庶務課"));
+
+        frmMenu *menu = submenu(root(), 0);
+        QVERIFY(menu && menu->isVisible());
+        QCOMPARE(menu->frmIndex, qint16(1));
+        QCOMPARE(menu->MemberNumber, qint16(2));
+        QCOMPARE(menu->GroupNumber, qint16(1));
+        QCOMPARE(menu->row(0).lblMember, QStringLiteral("青木"));
+        QCOMPARE(menu->row(0).lblNumber, QStringLiteral("1001"));
+        QCOMPARE(menu->row(1).lblMember, QStringLiteral("後藤"));
+        QCOMPARE(menu->row(2).lblMember, QStringLiteral("庶務課"));
+        QCOMPARE(menu->row(2).lblParentID, QStringLiteral(" %1").arg(subgroup));
+        QVERIFY(menu->row(2).imgParentVisible);
+        QVERIFY(!menu->row(0).imgParentVisible);
+        QVERIFY(menu->lblPhone->isVisible());
+        QCOMPARE(menu->lblPhone->text(), QStringLiteral("   TEL:100"));
+        QCOMPARE(menu->lblFax->text(), QStringLiteral("   FAX:200"));
+        QCOMPARE(menu->row(0).top, 450);
+        QCOMPARE(main->MenuNumber, qint16(1));
+        // Level with the pointed row, overlapping its parent by 100 twips.
+        frmMenu *parent = main->frmMenus[0];
+        QCOMPARE(menu->x(), parent->x() + parent->width() - 7);
+        QCOMPARE(menu->y(), parent->y() + 1 + twips::toPixelsY(parent->row(0).top + 50));
+    }
+
+    void phoneLinesShowOnlyWhatIsSet_data()
+    {
+        QTest::addColumn<QString>("phone");
+        QTest::addColumn<QString>("fax");
+        QTest::addColumn<int>("firstRowTop");
+        QTest::newRow("telephone only") << "100" << "" << 225;
+        QTest::newRow("neither") << "" << "" << 0;
+    }
+    void phoneLinesShowOnlyWhatIsSet()
+    {
+        QFETCH(QString, phone);
+        QFETCH(QString, fax);
+        QFETCH(int, firstRowTop);
+        GroupRecord group;
+        group.name = QStringLiteral("経理部");
+        group.phoneNumber = phone;
+        group.faxNumber = fax;
+        const int groupId = directory->addGroup(group);
+        directory->addMember(groupId, QStringLiteral("A"), QStringLiteral("1"));
+        frmMenu *menu = submenu(root(), 0);
+        QCOMPARE(menu->lblPhone->isVisible(), !phone.isEmpty());
+        QVERIFY(!menu->lblFax->isVisible());
+        QCOMPARE(menu->row(0).top, firstRowTop);
+        QCOMPARE(twips::fromPixelsY(menu->backgroundRect(0).top() - 1), firstRowTop);
+    }
+
+    void memoIconShowsTheMemosAge_data()
+    {
+        QTest::addColumn<QString>("memo");
+        QTest::addColumn<QDateTime>("written");
+        QTest::addColumn<bool>("visible");
+        QTest::addColumn<int>("icon");
+        QTest::newRow("today") << "x" << FixedNow.addSecs(-3600) << true << int(MemoIcon::Blue);
+        QTest::newRow("3 days") << "x" << FixedNow.addDays(-3) << true << int(MemoIcon::Yellow);
+        QTest::newRow("7 days") << "x" << FixedNow.addDays(-7) << true << int(MemoIcon::Red);
+        QTest::newRow("no date") << "x" << QDateTime() << true << int(MemoIcon::Red);
+        QTest::newRow("empty memo") << "" << FixedNow << false << int(MemoIcon::Blue);
+    }
+    void memoIconShowsTheMemosAge()
+    {
+        QFETCH(QString, memo);
+        QFETCH(QDateTime, written);
+        QFETCH(bool, visible);
+        QFETCH(int, icon);
+        directory->addMember(memberWithMemo(0, QStringLiteral("田中"), QStringLiteral("1"), memo, written));
+        frmMenu *menu = root();
+        QCOMPARE(menu->row(0).imgNoteVisible, visible);
+        if (visible)
+            QCOMPARE(int(menu->row(0).imgNote), icon);
+    }
+
+    void linkNumbersAreHidden_data()
+    {
+        QTest::addColumn<QString>("number");
+        QTest::addColumn<bool>("shown");
+        QTest::newRow("web") << "http://intra.example.jp/" << false;
+        QTest::newRow("mail") << "mailto:soumu@example.jp" << false;
+        QTest::newRow("file") << "FILE" << false;
+        QTest::newRow("extension") << "1234" << true;
+    }
+    void linkNumbersAreHidden()
+    {
+        QFETCH(QString, number);
+        QFETCH(bool, shown);
+        if (number == QStringLiteral("FILE")) {
+            number = directory->filePath(QStringLiteral("座席表.pdf"));
+            QFile(number).open(QIODevice::WriteOnly);
+        }
+        directory->addMember(0, QStringLiteral("ab"), number);
+        frmMenu *menu = root();
+        QCOMPARE(menu->row(0).lblNumberVisible, shown);
+        QCOMPARE(menu->row(0).lblNumber, number);
+        // A hidden number takes no room.
+        if (!shown)
+            QCOMPARE(menu->widthTwips(), 1500);
+    }
+
+    void dashRowsAreDrawnAsARule()
+    {
+        directory->addMember(0, QStringLiteral("A"), QStringLiteral("1"), 0);
+        directory->addMember(0, QStringLiteral("-"), QStringLiteral("2"), 1);
+        directory->addGroup(0, QStringLiteral("-"), 2);
+        frmMenu *menu = root();
+        for (int i : {1, 2}) {
+            const MenuRowControls &row = menu->row(i);
+            QVERIFY(row.lneSeparetorVisible);
+            QVERIFY(!row.lblBackGroundVisible && !row.lblMemberVisible && !row.lblNumberVisible
+                    && !row.imgParentVisible && !row.imgNoteVisible);
+        }
+        QVERIFY(!menu->row(0).lneSeparetorVisible);
+        // A rule can be neither pointed at nor opened.
+        QTest::mouseMove(menu, menu->memberRect(1).center());
+        QVERIFY(!menu->isPointed(1));
+        QTest::mouseClick(rowsOf(menu), Qt::LeftButton, {}, onRows(menu, menu->backgroundRect(2).center()));
+        QVERIFY(!menu->isPointed(2));
+    }
+
+    void widthRules_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("number");
+        QTest::addColumn<int>("width");
+        QTest::newRow("short names get the minimum") << "総務" << "" << 1500;
+        QTest::newRow("numbers count at most 15 bytes") << "ab" << "03-1234-5678-9012-3" << 300 + 250 + 1550 + 300;
+        QTest::newRow("full-width names count two bytes") << "総務部情報管理" << "12" << 300 + 1450 + 250 + 300;
+    }
+    void widthRules()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, number);
+        QFETCH(int, width);
+        directory->addMember(0, name, number);
+        frmMenu *menu = root();
+        QCOMPARE(menu->widthTwips(), width);
+        QCOMPARE(menu->width(), twips::toPixelsX(width) + 2);
+        QCOMPARE(menu->backgroundRect(0).width(), twips::toPixelsX(width));
+    }
+
+    void tallSubmenuScrollsBetweenItsMarkers()
+    {
+        GroupRecord group;
+        group.name = QStringLiteral("大部屋");
+        group.faxNumber = QStringLiteral("200");
+        const int groupId = directory->addGroup(group);
+        for (int i = 0; i < 40; ++i)
+            directory->addMember(groupId, QStringLiteral("M%1").arg(i), QString::number(1000 + i), i);
+        frmMenu *menu = submenu(root(), 0);
+        QVERIFY(menu->imgUpDown[0]->isVisible());
+        QVERIFY(menu->imgUpDown[1]->isVisible());
+        // One FAX line: 225 + 80, then rows until 8000 twips are passed.
+        QCOMPARE(menu->heightTwips(), 7965);
+        QCOMPARE(twips::fromPixelsY(menu->imgUpDown[0]->y()), 225);
+        QCOMPARE(twips::fromPixelsY(menu->imgUpDown[1]->y()), 225 + 225 * 33);
+        QCOMPARE(menu->row(0).top, 450); // one row down, below the upper marker
+
+        QTest::mouseClick(menu->imgUpDown[1], Qt::LeftButton);
+        QCOMPARE(menu->row(0).top, 450); // the first row is already at the top
+
+        int clicks = 0;
+        while (clicks < 100) {
+            const int before = menu->row(0).top;
+            QTest::mouseClick(menu->imgUpDown[0], Qt::LeftButton);
+            if (menu->row(0).top == before)
+                break;
+            ++clicks;
+        }
+        QCOMPARE(clicks, 8);
+        QCOMPARE(menu->row(39).top, 225 + 225 * 33 - 225); // just above the lower marker
+        QTest::mouseClick(menu->imgUpDown[1], Qt::LeftButton);
+        QCOMPARE(menu->row(0).top, 450 - 225 * 7);
+    }
+
+    void tallWindowsStartAndStopBelowTheUpperMarker_data()
+    {
+        QTest::addColumn<bool>("inRoot");
+        QTest::addColumn<QString>("phone");
+        QTest::addColumn<QString>("fax");
+        QTest::newRow("TEL and FAX") << false << QStringLiteral("100") << QStringLiteral("200");
+        QTest::newRow("FAX only") << false << QString() << QStringLiteral("200");
+        QTest::newRow("TEL only") << false << QStringLiteral("100") << QString();
+        QTest::newRow("no lines") << false << QString() << QString();
+        QTest::newRow("root") << true << QString() << QString();
+    }
+    void tallWindowsStartAndStopBelowTheUpperMarker()
+    {
+        QFETCH(bool, inRoot);
+        QFETCH(QString, phone);
+        QFETCH(QString, fax);
+        int parentId = 0;
+        if (!inRoot) {
+            GroupRecord group;
+            group.name = QStringLiteral("大部屋");
+            group.phoneNumber = phone;
+            group.faxNumber = fax;
+            parentId = directory->addGroup(group);
+        }
+        for (int i = 0; i < 60; ++i)
+            directory->addMember(parentId, QStringLiteral("M%1").arg(i), QString::number(1000 + i), i);
+        main->move(100, 300);
+        frmMenu *menu = inRoot ? root() : submenu(root(), 0);
+        QVERIFY(menu->imgUpDown[0]->isVisible());
+        QVERIFY(menu->imgUpDown[1]->isVisible());
+        const int belowUpperMarker = twips::fromPixelsY(menu->imgUpDown[0]->y()) + 225;
+        QCOMPARE(menu->row(0).top, belowUpperMarker);
+        QTest::mouseClick(menu->imgUpDown[1], Qt::LeftButton);
+        QCOMPARE(menu->row(0).top, belowUpperMarker);
+        // The whole window stays on the screen.
+        QVERIFY(menu->y() >= FixedScreen.top());
+        QVERIFY(menu->geometry().bottom() <= FixedScreen.bottom());
+    }
+
+    void cascadeTurnsLeftAtTheRightEdge()
+    {
+        int parent = 0;
+        for (int level = 0; level < 3; ++level)
+            parent = directory->addGroup(parent, QStringLiteral("G%1").arg(level));
+        main->move(880, 40);
+        frmMenu *level0 = root();
+        QCOMPARE(level0->x(), 880);
+        QVERIFY(level0->ShowSide);
+        frmMenu *level1 = submenu(level0, 0);
+        QVERIFY(!level1->ShowSide);
+        QCOMPARE(level1->x(), level0->x() - level1->width() + 7);
+        frmMenu *level2 = submenu(level1, 0);
+        QVERIFY(!level2->ShowSide);
+        QCOMPARE(level2->x(), level1->x() - level2->width() + 7);
+    }
+
+    void bottomOfTheScreenPushesTheWindowUp()
+    {
+        for (int i = 0; i < 10; ++i)
+            directory->addMember(0, QStringLiteral("M%1").arg(i), QStringLiteral("1"), i);
+        main->move(100, 500);
+        frmMenu *menu = root();
+        // 100 + 10 rows = 2350 twips; the bottom stays 500 twips above the edge.
+        QCOMPARE(menu->heightTwips(), 2350);
+        QCOMPARE(menu->y(), twips::toPixelsY(9000 - 2350 - 500));
+    }
+
+    void pointingHeldOnAGroupOpensItsSubmenu()
+    {
+        const int groupId = directory->addGroup(0, QStringLiteral("営業部"));
+        directory->addMember(groupId, QStringLiteral("中の人"), QStringLiteral("1"));
+        frmMenu *menu = root();
+        QTest::mouseMove(menu, menu->memberRect(0).center());
+        QVERIFY(menu->isPointed(0));
+        QVERIFY(menu->isPointingPending());
+        QCOMPARE(openMenus().size(), 1);
+        QTest::qWait(300);
+        QCOMPARE(openMenus().size(), 2);
+        QCOMPARE(main->frmMenus[1]->row(0).lblMember, QStringLiteral("中の人"));
+        // Moving within the pointed row changes nothing.
+        QTest::mouseMove(menu, menu->numberRect(0).center());
+        QVERIFY(!menu->isPointingPending());
+        QCOMPARE(openMenus().size(), 2);
+    }
+
+    void passingOverRowsQuicklyOpensOnlyTheLast()
+    {
+        for (int i = 0; i < 3; ++i) {
+            const int groupId = directory->addGroup(0, QStringLiteral("G%1").arg(i), i);
+            directory->addMember(groupId, QStringLiteral("in G%1").arg(i), QStringLiteral("1"));
+        }
+        directory->addMember(0, QStringLiteral("人"), QStringLiteral("1"));
+        frmMenu *menu = root();
+        const int g0 = rowNamed(menu, QStringLiteral("G0"));
+        const int g1 = rowNamed(menu, QStringLiteral("G1"));
+        const int g2 = rowNamed(menu, QStringLiteral("G2"));
+        const int person = rowNamed(menu, QStringLiteral("人"));
+
+        // Over a group and on to a member: nothing opens.
+        QTest::mouseMove(menu, menu->memberRect(g0).center());
+        QTest::mouseMove(menu, menu->memberRect(person).center());
+        QTest::qWait(300);
+        QCOMPARE(openMenus().size(), 1);
+
+        // Three groups in a row: only the third opens.
+        QTest::mouseMove(menu, menu->memberRect(g0).center());
+        QTest::mouseMove(menu, menu->memberRect(g1).center());
+        QTest::mouseMove(menu, menu->memberRect(g2).center());
+        QCOMPARE(openMenus().size(), 1);
+        QTest::qWait(300);
+        QCOMPARE(openMenus().size(), 2);
+        QCOMPARE(main->frmMenus[1]->row(0).lblMember, QStringLiteral("in G2"));
+        QCOMPARE(main->MenuNumber, qint16(1));
+
+        // Pointing at a member closes the open submenu at once.
+        QTest::mouseMove(menu, menu->memberRect(person).center());
+        QCOMPARE(openMenus().size(), 1);
+    }
+
+    void backgroundPointsOnlyWhenClicked()
+    {
+        directory->addMember(0, QStringLiteral("人"), QStringLiteral("1"));
+        frmMenu *menu = root();
+        const QPoint emptyPart(menu->backgroundRect(0).left() + 2, menu->backgroundRect(0).center().y());
+        QTest::mouseMove(menu, emptyPart);
+        QVERIFY(!menu->isPointed(0));
+        QTest::mouseClick(rowsOf(menu), Qt::RightButton, {}, onRows(menu, emptyPart));
+        QVERIFY(!menu->isPointed(0));
+        QTest::mouseClick(rowsOf(menu), Qt::LeftButton, {}, onRows(menu, emptyPart));
+        QVERIFY(menu->isPointed(0));
+    }
+
+    void doubleClickOpensTheLinkAndNoMemo()
+    {
+        directory->addMember(0, QStringLiteral("総務"), QStringLiteral("mailto:soumu@example.jp"));
+        RecordingShellOpener opener;
+        bool memoShown = false;
+        frmMemo::setTestDriver([&](frmMemo &) { memoShown = true; });
+        frmMenu *menu = root();
+        QTest::mouseDClick(rowsOf(menu), Qt::LeftButton, {}, onRows(menu, menu->memberRect(0).center()));
+        QCOMPARE(opener.opened, QStringList{QStringLiteral("mailto:soumu@example.jp")});
+        QVERIFY(!memoShown);
+    }
+
+    void doubleClickOnAnExtensionOpensTheMemoAndSaves()
+    {
+        const int id = directory->addMember(memberWithMemo(0, QStringLiteral("山田"), QStringLiteral("1234"),
+                                                           QStringLiteral("古い"), FixedNow.addDays(-10)));
+        RecordingShellOpener opener;
+        opener.result = ShellOpener::OpenFailed;
+        QString shownName;
+        frmMemo::setTestDriver([&](frmMemo &memo) {
+            shownName = memo.lblName->text();
+            memo.txtMemo->setPlainText(QStringLiteral("新しい"));
+            memo.cmdForm[1]->click();
+        });
+        frmMenu *menu = root();
+        QCOMPARE(int(menu->row(0).imgNote), int(MemoIcon::Red));
+        QTest::mouseDClick(rowsOf(menu), Qt::LeftButton, {}, onRows(menu, menu->numberRect(0).center()));
+        QCOMPARE(opener.opened, QStringList{QStringLiteral("1234")});
+        QCOMPARE(shownName, QStringLiteral("山田"));
+        DirectoryStore store(directory->databasePath());
+        QCOMPARE(store.findMember(id)->memoText(), QStringLiteral("新しい"));
+        QCOMPARE(int(menu->row(0).imgNote), int(MemoIcon::Blue));
+    }
+
+    void shiftPressOpensTheLinkAtOnce_data()
+    {
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<int>("button");
+        QTest::addColumn<bool>("opens");
+        QTest::newRow("shift and left") << int(Qt::ShiftModifier) << int(Qt::LeftButton) << true;
+        QTest::newRow("shift, ctrl and left") << int(Qt::ShiftModifier | Qt::ControlModifier) << int(Qt::LeftButton) << false;
+        QTest::newRow("shift and right") << int(Qt::ShiftModifier) << int(Qt::RightButton) << false;
+        QTest::newRow("left alone") << 0 << int(Qt::LeftButton) << false;
+    }
+    void shiftPressOpensTheLinkAtOnce()
+    {
+        QFETCH(int, modifiers);
+        QFETCH(int, button);
+        QFETCH(bool, opens);
+        directory->addMember(0, QStringLiteral("社内"), QStringLiteral("http://intra.example.jp/"));
+        RecordingShellOpener opener;
+        frmMenu *menu = root();
+        QTest::mousePress(rowsOf(menu), Qt::MouseButton(button), Qt::KeyboardModifiers(modifiers),
+                          onRows(menu, menu->memberRect(0).center()));
+        QCOMPARE(opener.opened.size(), opens ? 1 : 0);
+    }
+
+    void savingAnUnchangedMemoStampsTheDate()
+    {
+        const int id = directory->addMember(memberWithMemo(0, QStringLiteral("山田"), QStringLiteral("1234"),
+                                                           QStringLiteral("メモ"), FixedNow.addDays(-10)));
+        frmMemo::setTestDriver([](frmMemo &memo) {
+            memo.cmdForm[0]->click();
+            memo.cmdForm[2]->click();
+        });
+        frmMenu *menu = root();
+        menu->ShowMemo(QString::number(id), 0);
+        DirectoryStore store(directory->databasePath());
+        QCOMPARE(store.findMember(id)->dateWritingMemo, FixedNow);
+        QCOMPARE(store.findMember(id)->memoText(), QStringLiteral("メモ"));
+        QVERIFY(menu->row(0).imgNoteVisible);
+        QCOMPARE(int(menu->row(0).imgNote), int(MemoIcon::Blue));
+    }
+
+    void savingAnEmptyMemoHidesTheIcon()
+    {
+        const int id = directory->addMember(memberWithMemo(0, QStringLiteral("山田"), QStringLiteral("1234"),
+                                                           QStringLiteral("メモ"), FixedNow));
+        frmMemo::setTestDriver([](frmMemo &memo) {
+            memo.txtMemo->clear();
+            memo.cmdForm[1]->click();
+        });
+        frmMenu *menu = root();
+        QVERIFY(menu->row(0).imgNoteVisible);
+        menu->ShowMemo(QString::number(id), 0);
+        QVERIFY(!menu->row(0).imgNoteVisible);
+    }
+
+    void rowsWithNullTextKeepWhatWasSetAndCountNoWidth_data()
+    {
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<bool>("nameShown");
+        QTest::addColumn<bool>("memoIconShown");
+        QTest::newRow("member without a name") << "tblMember" << "Name" << false << true;
+        QTest::newRow("member without a number") << "tblMember" << "PhoneNumber" << true << true;
+        QTest::newRow("group without a name") << "tblGroup" << "Name" << false << false;
+    }
+    void rowsWithNullTextKeepWhatWasSetAndCountNoWidth()
+    {
+        QFETCH(QString, table);
+        QFETCH(QString, field);
+        QFETCH(bool, nameShown);
+        QFETCH(bool, memoIconShown);
+        // Wide enough texts that the window would pass its 1500-twip minimum
+        // if the row counted them.
+        const int id = table == QStringLiteral("tblGroup")
+            ? directory->addGroup(0, QStringLiteral("総務部情報管理課"))
+            : directory->addMember(memberWithMemo(0, QStringLiteral("総務部情報管理課"),
+                                                  QStringLiteral("03-1234-5678"), QStringLiteral("メモ"), FixedNow));
+        DirectoryStore(directory->databasePath())
+            .run(QStringLiteral("UPDATE %1 SET %2 = NULL WHERE ID = ?").arg(table, field), {id});
+
+        RecordingMessageService messages;
+        bool memoShown = false;
+        frmMemo::setTestDriver([&](frmMemo &) { memoShown = true; });
+        frmMenu *menu = root();
+        QVERIFY(menu);
+        QCOMPARE(menu->rowCount(), 1);
+        const MenuRowControls &row = menu->row(0);
+        QCOMPARE(row.lblMemberVisible, nameShown);
+        QVERIFY(!row.lblNumberVisible);
+        QVERIFY(!row.lblBackGroundVisible);
+        QVERIFY(!row.imgParentVisible);
+        QCOMPARE(row.imgNoteVisible, memoIconShown);
+        QVERIFY(row.lblID.isEmpty());
+        QCOMPARE(menu->widthTwips(), 1500);
+        QCOMPARE(messages.count(), 0);
+
+        // What is left of a member row still opens nothing but the message.
+        if (table == QStringLiteral("tblMember")) {
+            const QRect target = nameShown ? menu->memberRect(0) : menu->noteRect(0);
+            QTest::mouseDClick(rowsOf(menu), Qt::LeftButton, {}, onRows(menu, target.center()));
+            QVERIFY(!memoShown);
+            QCOMPARE(messages.count(), 1);
+            QCOMPARE(messages.last().text, QStringLiteral("ﾃﾞｰﾀﾍﾞｰｽが開けません。"));
+        }
+    }
+
+    void memberThatIsGoneCannotBeOpened()
+    {
+        const int id = directory->addMember(0, QStringLiteral("山田"), QStringLiteral("1234"));
+        frmMenu *menu = root();
+        DirectoryStore(directory->databasePath()).deleteMember(id);
+        RecordingMessageService messages;
+        bool memoShown = false;
+        frmMemo::setTestDriver([&](frmMemo &) { memoShown = true; });
+        menu->ShowMemo(QString::number(id), 0);
+        QVERIFY(!memoShown);
+        QCOMPARE(messages.count(), 1);
+        QCOMPARE(messages.last().text, QStringLiteral("ﾃﾞｰﾀﾍﾞｰｽが開けません。"));
+        QCOMPARE(messages.last().title, QStringLiteral("ﾃﾞｰﾀﾍﾞｰｽｵｰﾌﾟﾝｴﾗｰ"));
+        QCOMPARE(messages.last().icon, MessageIcon::Critical);
+    }
+
+    void unreadableDatabaseShowsTheViewersErrorBox()
+    {
+        program().databasePath = directory->filePath(QStringLiteral("missing.mdb"));
+        RecordingMessageService messages;
+        main->Show0Group(0);
+        QCOMPARE(openMenus().size(), 0);
+        QCOMPARE(messages.count(), 1);
+        QCOMPARE(messages.last().text, QStringLiteral("ﾃﾞｰﾀﾍﾞｰｽが開けませんでした。\r\n排他的ﾛｯｸをかけられている可能性があります。"));
+        QCOMPARE(messages.last().title, QStringLiteral("ﾃﾞｰﾀﾍﾞｰｽｵｰﾌﾟﾝｴﾗｰ"));
+        QCOMPARE(messages.last().icon, MessageIcon::Critical);
+    }
+
+    void groupDeletedSinceTheRootOpenedShowsTheErrorBox()
+    {
+        const int groupId = directory->addGroup(0, QStringLiteral("営業部"));
+        frmMenu *menu = root();
+        DirectoryStore(directory->databasePath()).deleteGroup(groupId);
+        RecordingMessageService messages;
+        menu->ShowSubMenu(0);
+        QCOMPARE(messages.count(), 1);
+        QCOMPARE(messages.last().title, QStringLiteral("ﾃﾞｰﾀﾍﾞｰｽｵｰﾌﾟﾝｴﾗｰ"));
+        settle();
+        QCOMPARE(openMenus().size(), 1);
+    }
+
+    void activatingTheMainWindowClosesEveryMenu()
+    {
+        const int groupId = directory->addGroup(0, QStringLiteral("営業部"));
+        directory->addGroup(groupId, QStringLiteral("一課"));
+        main->show();
+        QVERIFY(QTest::qWaitForWindowActive(main.get()));
+        frmMenu *menu = root();
+        QVERIFY(menu);
+        submenu(menu, 0);
+        QCOMPARE(openMenus().size(), 2);
+        menu->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(menu));
+        main->activateWindow();
+        QTRY_COMPARE(openMenus().size(), 0);
+    }
+
+    void clickingTheBarClosesEveryMenu()
+    {
+        const int groupId = directory->addGroup(0, QStringLiteral("営業部"));
+        directory->addGroup(groupId, QStringLiteral("一課"));
+        frmMenu *menu = root();
+        submenu(menu, 0);
+        QCOMPARE(openMenus().size(), 2);
+        QTest::mousePress(main->menuBar(), Qt::LeftButton, {}, QPoint(200, 5));
+        QCOMPARE(openMenus().size(), 0);
+    }
+};
+
+QTEST_MAIN(MenuWindowTest)
+#include "test_frmMenu.moc"

@@ -1,0 +1,108 @@
+#include "viewer/logic/MenuLayoutRules.h"
+
+#include "common/core/Cp932.h"
+
+#include <algorithm>
+
+namespace phone {
+
+namespace menu {
+
+ItemSize widerOf(ItemSize a, ItemSize b)
+{
+    return {std::max(a.nameBytes, b.nameBytes), std::max(a.numberBytes, b.numberBytes)};
+}
+
+PhoneLines phoneLinesFor(bool root, const QString &phone, const QString &fax)
+{
+    PhoneLines lines;
+    lines.phoneTop = 0;
+    lines.faxTop = 230;
+    if (root) {
+        lines.faxTop = 0;
+        return lines;
+    }
+    lines.phoneText = QStringLiteral("   TEL:") + phone;
+    lines.faxText = QStringLiteral("   FAX:") + fax;
+    lines.size.nameBytes = std::max(cp932::byteLength(lines.phoneText), cp932::byteLength(lines.faxText));
+    lines.phoneVisible = !phone.isEmpty();
+    lines.phoneHeight = lines.phoneVisible ? LineHeight : 0;
+    lines.faxTop = lines.phoneTop + lines.phoneHeight;
+    lines.faxVisible = !fax.isEmpty();
+    lines.faxHeight = lines.faxVisible ? LineHeight : 0;
+    return lines;
+}
+
+ItemSize columnBytes(ItemSize phoneLines, int memberRows, ItemSize members, int groupRows, ItemSize groups)
+{
+    ItemSize size = memberRows > 0 ? members : phoneLines;
+    int a = size.nameBytes;
+    int b = size.numberBytes;
+    if (groupRows > 0)
+        size = groups;
+    a = std::max(a, size.nameBytes);
+    b = std::min(std::max(b, size.numberBytes), WidestNumberBytes);
+    return {a, b};
+}
+
+Columns columnsFor(int nameBytes, int numberBytes)
+{
+    Columns columns;
+    columns.nameWidth = 100 * nameBytes + 50;
+    columns.numberLeft = columns.nameLeft + columns.nameWidth;
+    columns.numberWidth = 100 * numberBytes + 50;
+    columns.parentLeft = columns.numberLeft + columns.numberWidth;
+    columns.windowWidth = std::max(columns.parentLeft + 300, MinimumWidth);
+    return columns;
+}
+
+Height heightFor(bool root, int visibleLines, int firstRowTop, int rowCount, int screenHeight)
+{
+    Height result;
+    // The root has no phone lines and 100 twips of room below its rows. It is
+    // held to the screen like a submenu: without the limit a tall root would
+    // be pushed above the screen's top edge by the bottom rule.
+    int height = root ? 100 : LineHeight * visibleLines + 80;
+    for (int i = 0; i < rowCount; ++i) {
+        height += RowHeight;
+        if (height > screenHeight - 1000) {
+            height = height - RowHeight + 10;
+            result.markers = true;
+            result.upperMarkerTop = LineHeight * visibleLines;
+            // The lower marker covers the last row that fits; on a screen
+            // too small for even one row it covers the first.
+            result.lowerMarkerTop = firstRowTop + RowHeight * std::max(i - 1, 0);
+            break;
+        }
+    }
+    result.height = std::max(height, MinimumHeight);
+    return result;
+}
+
+int clampedTop(int top, int height, int screenHeight)
+{
+    if (top + height > screenHeight - 500)
+        return screenHeight - height - 500;
+    return top;
+}
+
+bool showSideFor(bool inherited, int left, int width, int screenWidth)
+{
+    bool side = inherited;
+    if (side && left + width > screenWidth)
+        side = false;
+    // Checked after the first rule on purpose: a window with no room on
+    // either side goes back to the right.
+    if (!side && left < width)
+        side = true;
+    return side;
+}
+
+int mainBarOffset(int screenLength, int windowLength)
+{
+    return std::max(0, (screenLength - windowLength) / 12);
+}
+
+} // namespace menu
+
+} // namespace phone

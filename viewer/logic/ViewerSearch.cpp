@@ -1,0 +1,25 @@
+#include "viewer/logic/ViewerSearch.h"
+
+#include "common/core/DirectoryStore.h"
+#include "common/core/Keys.h"
+
+namespace phone {
+
+QList<MemberSearchHit> searchMembersForViewer(DirectoryStore &store, const QString &key)
+{
+    const QList<MemberSearchHit> hits = store.searchMembers(key);
+    QList<MemberSearchHit> ordered;
+    ordered.reserve(hits.size());
+    for (const MemberSearchHit &hit : hits) {
+        if (hit.parentId == keys::RootGroupID) {
+            ordered.append(hit);
+            ordered.last().groupName.clear();
+        }
+    }
+    for (const MemberSearchHit &hit : hits)
+        if (hit.parentId != keys::RootGroupID)
+            ordered.append(hit);
+    return ordered;
+}
+
+} // namespace phone

@@ -1,0 +1,15 @@
+#include "viewer/windows/ViewerErrors.h"
+
+#include "common/core/MessageService.h"
+#include "common/core/Program.h"
+#include "viewer/windows/ViewerTexts.h"
+
+namespace phone {
+
+void showViewerDatabaseError()
+{
+    showMessage(texts::errors::DatabaseFirst + LineSeparator + texts::errors::DatabaseSecond,
+                texts::errors::DatabaseTitle, MessageButtons::Ok, MessageIcon::Critical);
+}
+
+} // namespace phone

@@ -1,0 +1,193 @@
+#include "viewer/windows/frmFind.h"
+
+#include "common/core/DirectoryStore.h"
+#include "common/ui/FixedWindow.h"
+#include "common/ui/JapaneseFonts.h"
+#include "common/core/Program.h"
+#include "common/ui/Twips.h"
+#include "viewer/windows/ViewerErrors.h"
+#include "viewer/logic/ViewerSearch.h"
+#include "viewer/windows/ViewerTexts.h"
+#include "viewer/windows/frmMemo.h"
+
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+
+namespace phone {
+
+namespace {
+
+constexpr int WidthTwips = 8175;
+constexpr int HeightTwips = 4080;
+constexpr int OffsetTwips = 500;
+
+} // namespace
+
+frmFind::frmFind(QWidget *mainWindow) : QDialog(mainWindow)
+{
+    setWindowFlags(FixedWindowFlags);
+    setAttribute(Qt::WA_DeleteOnClose);
+    setUpFixedWindow(*this, QStringLiteral("frmFind"), texts::find::Caption, WidthTwips, HeightTwips);
+
+    lblPrompt = new QLabel(texts::find::Prompt, this);
+    lblPrompt->setObjectName(QStringLiteral("lblPrompt"));
+    lblPrompt->setGeometry(twips::toPixels(240, 120, 5415, 255));
+
+    lblKey = new QLabel(texts::find::Key, this);
+    lblKey->setObjectName(QStringLiteral("lblKey"));
+    lblKey->setGeometry(twips::toPixels(240, 570, 735, 255));
+
+    txtKey = new QLineEdit(this);
+    txtKey->setObjectName(QStringLiteral("txtKey"));
+    txtKey->setGeometry(twips::toPixels(960, 480, 4455, 375));
+    txtKey->installEventFilter(this);
+
+    const std::array<QString, 2> captions{texts::find::Search, texts::find::Close};
+    const std::array<int, 2> lefts{5640, 6840};
+    for (int index = 0; index < 2; ++index) {
+        auto *button = new QPushButton(captions.at(index), this);
+        button->setObjectName(QStringLiteral("cmdForm_%1").arg(index));
+        button->setGeometry(twips::toPixels(lefts.at(index), 480, 1095, 375));
+        cmdForm.at(index) = button;
+    }
+    connect(cmdForm[0], &QPushButton::clicked, this, &frmFind::Search);
+    connect(cmdForm[1], &QPushButton::clicked, this, &frmFind::close);
+
+    const std::array<QString, 3> headings{texts::find::GroupHeading, texts::find::NameHeading,
+                                          texts::find::NumberHeading};
+    const std::array<QRect, 3> headingPlaces{twips::toPixels(720, 960, 2295, 255), twips::toPixels(3000, 960, 2415, 255),
+                                             twips::toPixels(5400, 960, 2055, 255)};
+    for (int index = 0; index < 3; ++index) {
+        auto *label = new QLabel(headings.at(index), this);
+        label->setObjectName(QStringLiteral("lblMemberInfo_%1").arg(index));
+        label->setAlignment(Qt::AlignCenter);
+        label->setGeometry(headingPlaces.at(index));
+        lblMemberInfo.at(index) = label;
+    }
+
+    const std::array<QRect, 6> places{QRect(), twips::toPixels(720, 1200, 2295, 2760), QRect(),
+                                      twips::toPixels(3000, 1200, 2415, 2760), twips::toPixels(5400, 1200, 2055, 2760),
+                                      twips::toPixels(240, 1200, 495, 2760)};
+    for (int index = 0; index < 6; ++index) {
+        auto *list = new QListWidget(this);
+        list->setObjectName(QStringLiteral("lstControl_%1").arg(index));
+        list->setGeometry(places.at(index));
+        if (index != 5)
+            list->setFont(proportionalGothicFont(9));
+        list->setVisible(index != 0 && index != 2);
+        list->installEventFilter(this);
+        connect(list, &QListWidget::currentRowChanged, this, &frmFind::SelectRow);
+        connect(list, &QListWidget::itemDoubleClicked, this, &frmFind::OpenSelectedMember);
+        lstControl.at(index) = list;
+    }
+    // The key first, then the buttons and the lists.
+    setTabOrder(txtKey, cmdForm[0]);
+    setTabOrder(cmdForm[0], cmdForm[1]);
+    setTabOrder(cmdForm[1], lstControl[5]);
+    setTabOrder(lstControl[5], lstControl[1]);
+    setTabOrder(lstControl[1], lstControl[3]);
+    setTabOrder(lstControl[3], lstControl[4]);
+    txtKey->setFocus();
+
+    if (mainWindow) {
+        const QPoint corner = mainWindow->frameGeometry().topLeft();
+        move(corner + QPoint(twips::toPixelsX(OffsetTwips), twips::toPixelsY(OffsetTwips)));
+    }
+}
+
+frmFind::~frmFind() = default;
+
+void frmFind::ClearLists()
+{
+    for (QListWidget *list : lstControl)
+        list->clear();
+}
+
+void frmFind::Search()
+{
+    const QString key = txtKey->text();
+    if (key.isEmpty())
+        return;
+    ClearLists();
+    try {
+        DirectoryStore store(program().databasePath);
+        const QList<MemberSearchHit> hits = searchMembersForViewer(store, key);
+        for (const MemberSearchHit &hit : hits) {
+            lstControl[1]->addItem(hit.groupName);
+            lstControl[2]->addItem(QString::number(hit.id));
+            lstControl[3]->addItem(hit.name);
+            lstControl[4]->addItem(hit.phoneNumber);
+            lstControl[5]->addItem(hit.hasMemo() ? texts::find::MemoMark : QString());
+        }
+    } catch (const DatabaseError &) {
+        showViewerDatabaseError();
+    }
+}
+
+void frmFind::SelectRow(int row)
+{
+    if (row < 0)
+        return;
+    for (int index = 1; index < 6; ++index) {
+        QListWidget *list = lstControl.at(index);
+        if (row < list->count() && list->currentRow() != row) {
+            const QSignalBlocker blocker(list);
+            list->setCurrentRow(row);
+        }
+    }
+}
+
+void frmFind::OpenSelectedMember()
+{
+    const int row = lstControl[2]->currentRow();
+    if (row < 0)
+        return;
+    const int id = lstControl[2]->item(row)->text().toInt();
+    frmMemo memo(this);
+    memo.SetMember(id);
+    memo.showModal();
+}
+
+bool frmFind::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() != QEvent::KeyPress)
+        return QDialog::eventFilter(watched, event);
+    const int key = static_cast<QKeyEvent *>(event)->key();
+    const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
+    if (key == Qt::Key_Escape) {
+        close();
+        return true;
+    }
+    if (enter && watched == txtKey) {
+        Search();
+        if (lstControl[3]->count() == 0) {
+            txtKey->setFocus();
+        } else {
+            lstControl[3]->setFocus();
+            lstControl[3]->setCurrentRow(0);
+            SelectRow(0);
+        }
+        return true;
+    }
+    if (enter && qobject_cast<QListWidget *>(watched)) {
+        OpenSelectedMember();
+        lstControl[3]->setFocus();
+        return true;
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void frmFind::keyPressEvent(QKeyEvent *event)
+{
+    // Esc closes the window from the buttons too.
+    if (event->key() == Qt::Key_Escape) {
+        close();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+} // namespace phone

@@ -1,0 +1,174 @@
+#include "viewer/windows/frmMain.h"
+
+#include "common/ui/JapaneseFonts.h"
+#include "viewer/logic/MenuLayoutRules.h"
+#include "common/core/MessageService.h"
+#include "common/core/Program.h"
+#include "common/core/Settings.h"
+#include "common/ui/ShellOpener.h"
+#include "common/ui/Twips.h"
+#include "viewer/windows/ViewerScreen.h"
+#include "viewer/windows/ViewerSource.h"
+#include "viewer/windows/ViewerTexts.h"
+#include "viewer/windows/frmFind.h"
+#include "viewer/windows/frmMenu.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QWindow>
+#include <QDir>
+#include <QMenu>
+#include <QMenuBar>
+
+namespace phone {
+
+namespace {
+
+constexpr int BarWidth = 4200;
+constexpr int BarHeight = 700;
+
+} // namespace
+
+frmMain::frmMain()
+{
+    setObjectName(QStringLiteral("frmMain"));
+    setFont(gothicFont(9));
+    QMenuBar *bar = menuBar();
+    bar->setObjectName(QStringLiteral("menuBar"));
+
+    mnu0Group = bar->addAction(texts::main::Browse);
+    mnu0Group->setObjectName(QStringLiteral("mnu0Group_0"));
+    connect(mnu0Group, &QAction::triggered, this, [this] { Show0Group(0); });
+
+    mnuBlank = bar->addAction(texts::main::Blank);
+    mnuBlank->setObjectName(QStringLiteral("mnuBlank_0"));
+
+    mnuFind = bar->addAction(texts::main::Find);
+    mnuFind->setObjectName(QStringLiteral("mnuFind"));
+    connect(mnuFind, &QAction::triggered, this, &frmMain::ShowFind);
+
+    QMenu *tool = bar->addMenu(texts::main::Tool);
+    tool->setObjectName(QStringLiteral("mnuTool"));
+    mnuToolItem1 = tool->addAction(texts::main::ChooseDatabase);
+    mnuToolItem1->setObjectName(QStringLiteral("mnuToolItem_1"));
+    connect(mnuToolItem1, &QAction::triggered, this, &frmMain::ChooseDatabase);
+
+    QMenu *help = bar->addMenu(texts::main::Help);
+    help->setObjectName(QStringLiteral("mnuHelp"));
+    mnuHelpItem0 = help->addAction(texts::main::Contents);
+    mnuHelpItem0->setObjectName(QStringLiteral("mnuHelpItem_0"));
+    mnuHelpItem0->setShortcut(QKeySequence(Qt::Key_F1));
+    mnuHelpItem0->setShortcutContext(Qt::WindowShortcut);
+    addAction(mnuHelpItem0);
+    connect(mnuHelpItem0, &QAction::triggered, this, &frmMain::ShowHelp);
+    // The menu windows are tool windows of this one, so Qt counts this window
+    // as active while one of them is; a click on the bar or the focus coming
+    // back to it is what tells that the user turned to the bar.
+    bar->installEventFilter(this);
+    connect(qApp, &QGuiApplication::focusWindowChanged, this, [this](QWindow *window) {
+        if (window && window == windowHandle())
+            CloseAllMenus();
+    });
+
+    mnuHelpItem1 = help->addAction(texts::main::Version);
+    mnuHelpItem1->setObjectName(QStringLiteral("mnuHelpItem_1"));
+    connect(mnuHelpItem1, &QAction::triggered, this, &frmMain::ShowVersion);
+}
+
+frmMain::~frmMain() = default;
+
+void frmMain::startUp()
+{
+    // The bar is its caption and its menu bar; the frame around them is the
+    // window manager's, so the client keeps the width and the menu bar's
+    // height, while the placing rule counts the whole window.
+    resize(twips::toPixelsX(BarWidth), menuBar()->sizeHint().height());
+    const QRect screen = viewerScreen(this);
+    const QSize outer = twips::toPixels(BarWidth, BarHeight);
+    move(screen.left() + menu::mainBarOffset(screen.width(), outer.width()),
+         screen.top() + menu::mainBarOffset(screen.height(), outer.height()));
+    setWindowTitle(program().applicationTitle);
+    if (ReadSettings().isEmpty()) {
+        mnu0Group->setEnabled(false);
+        mnuFind->setEnabled(false);
+    }
+}
+
+void frmMain::Show0Group(qint16)
+{
+    auto *window = new frmMenu(*this);
+    frmMenus[0] = window;
+    window->frmIndex = 0;
+    const QRect frame = frameGeometry();
+    window->move(frame.left(), frame.top() + frame.height());
+    window->ShowGroup(0);
+}
+
+void frmMain::CloseAllMenus()
+{
+    for (const QPointer<frmMenu> &window : frmMenus)
+        if (window)
+            window->close();
+}
+
+void frmMain::ShowFind()
+{
+    if (!m_find)
+        m_find = new frmFind(this);
+    m_find->show();
+    m_find->raise();
+    m_find->activateWindow();
+}
+
+void frmMain::ChooseDatabase()
+{
+    if (chooseViewerDatabase(this))
+        EnableBrowsing();
+}
+
+void frmMain::EnableBrowsing()
+{
+    mnu0Group->setEnabled(true);
+    mnuFind->setEnabled(true);
+}
+
+void frmMain::ShowHelp()
+{
+    shellOpener().open(program().programFolder + QDir::separator() + texts::main::HelpFile);
+}
+
+void frmMain::ShowVersion()
+{
+    showMessage(program().applicationTitle, texts::main::VersionTitle);
+}
+
+void frmMain::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::ActivationChange && isActiveWindow())
+        CloseAllMenus();
+    QMainWindow::changeEvent(event);
+}
+
+bool frmMain::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::MouseButtonPress)
+        CloseAllMenus();
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void frmMain::mousePressEvent(QMouseEvent *event)
+{
+    CloseAllMenus();
+    QMainWindow::mousePressEvent(event);
+}
+
+void frmMain::closeEvent(QCloseEvent *event)
+{
+    // Closing the bar ends the program: every other window goes with it.
+    CloseAllMenus();
+    if (m_find)
+        m_find->close();
+    QMainWindow::closeEvent(event);
+}
+
+} // namespace phone

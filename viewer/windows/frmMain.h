@@ -1,0 +1,60 @@
+#pragma once
+
+#include <QMainWindow>
+#include <QPointer>
+
+#include <array>
+
+class QAction;
+
+namespace phone {
+
+class frmMenu;
+class frmFind;
+
+// The viewer's main bar: a caption and a menu bar. It owns the cascade of
+// menu windows: entry n of frmMenus is the window of level n.
+class frmMain final : public QMainWindow {
+    Q_OBJECT
+
+public:
+    static constexpr int MenuLevels = 101;
+
+    frmMain();
+    ~frmMain() override;
+
+    // The start-up of the bar: size, place, caption, settings.
+    void startUp();
+
+    // Opens the root menu window below the bar.
+    void Show0Group(qint16 Index = 0);
+    void CloseAllMenus();
+    void ShowFind();
+    void ChooseDatabase();
+    // After a database was chosen the browse and search commands work.
+    void EnableBrowsing();
+
+    std::array<QPointer<frmMenu>, MenuLevels> frmMenus;
+    qint16 MenuNumber = 0;
+
+    QAction *mnu0Group = nullptr;
+    QAction *mnuBlank = nullptr;
+    QAction *mnuFind = nullptr;
+    QAction *mnuToolItem1 = nullptr;
+    QAction *mnuHelpItem0 = nullptr;
+    QAction *mnuHelpItem1 = nullptr;
+
+protected:
+    void changeEvent(QEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+
+private:
+    void ShowHelp();
+    void ShowVersion();
+
+    QPointer<frmFind> m_find;
+};
+
+} // namespace phone

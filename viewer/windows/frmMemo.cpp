@@ -1,0 +1,195 @@
+#include "viewer/windows/frmMemo.h"
+
+#include "common/core/DirectoryStore.h"
+#include "common/ui/FixedWindow.h"
+#include "common/ui/JapaneseFonts.h"
+#include "viewer/logic/MemoAge.h"
+#include "common/core/MessageService.h"
+#include "common/ui/ModalDialog.h"
+#include "common/core/Program.h"
+#include "common/ui/Twips.h"
+#include "viewer/windows/ViewerScreen.h"
+#include "viewer/windows/ViewerTexts.h"
+
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLocale>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+namespace phone {
+
+namespace {
+
+constexpr int WidthTwips = 5910;
+constexpr int HeightTwips = 7575;
+
+// The memo column separates lines by CR LF, as the manager writes them; the
+// box separates them by a line feed.
+QString memoForBox(QString memo)
+{
+    return memo.replace(LineSeparator, QStringLiteral("\n"));
+}
+
+QString memoForColumn(QString text)
+{
+    return text.replace(QStringLiteral("\n"), LineSeparator);
+}
+
+QFont memoFont(double points)
+{
+    QFont font = gothicFont(int(points));
+    font.setPointSizeF(points);
+    return font;
+}
+
+} // namespace
+
+frmMemo::frmMemo(QWidget *parent) : QDialog(parent)
+{
+    setWindowFlags(FixedWindowFlags);
+    setUpFixedWindow(*this, QStringLiteral("frmMemo"), texts::memo::Caption, WidthTwips, HeightTwips);
+
+    lblName = new QLabel(this);
+    lblName->setObjectName(QStringLiteral("lblName"));
+    lblName->setGeometry(twips::toPixels(120, 120, 5655, 735));
+    lblName->setAlignment(Qt::AlignCenter);
+    lblName->setFont(gothicFont(36, true));
+
+    lblNumber = new QLabel(this);
+    lblNumber->setObjectName(QStringLiteral("lblNumber"));
+    lblNumber->setGeometry(twips::toPixels(120, 960, 5655, 855));
+    lblNumber->setAlignment(Qt::AlignCenter);
+    lblNumber->setFrameStyle(QFrame::Box | QFrame::Plain);
+    QFont numberFont = gothicFont(36, true);
+    numberFont.setItalic(true);
+    numberFont.setUnderline(true);
+    lblNumber->setFont(numberFont);
+
+    lblDateWritingMemo = new QLabel(texts::memo::Written, this);
+    lblDateWritingMemo->setObjectName(QStringLiteral("lblDateWritingMemo"));
+    lblDateWritingMemo->setGeometry(twips::toPixels(120, 1920, 5655, 495));
+    lblDateWritingMemo->setFont(gothicFont(18, true));
+
+    txtMemo = new QPlainTextEdit(this);
+    txtMemo->setObjectName(QStringLiteral("txtMemo"));
+    txtMemo->setGeometry(twips::toPixels(120, 2520, 5655, 4095));
+    txtMemo->setFont(memoFont(15.75));
+    txtMemo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    txtMemo->setTabChangesFocus(true);
+
+    const std::array<QString, 3> captions{texts::memo::Update, texts::memo::Ok, texts::memo::Close};
+    const std::array<int, 3> lefts{480, 2280, 4080};
+    for (int index = 0; index < 3; ++index) {
+        auto *button = new QPushButton(captions.at(index), this);
+        button->setObjectName(QStringLiteral("cmdForm_%1").arg(index));
+        button->setGeometry(twips::toPixels(lefts.at(index), 6840, 1335, 495));
+        button->setFont(gothicFont(12));
+        connect(button, &QPushButton::clicked, this, [this, index] { OnCommand(index); });
+        cmdForm.at(index) = button;
+    }
+    setTabOrder(cmdForm[2], txtMemo);
+    setTabOrder(txtMemo, cmdForm[0]);
+    setTabOrder(cmdForm[0], cmdForm[1]);
+
+    const QRect screen = viewerScreen(parent);
+    const QSize size = twips::toPixels(WidthTwips, HeightTwips);
+    move(screen.left() + (screen.width() - size.width()) / 2, screen.top() + (screen.height() - size.height()) / 3);
+}
+
+frmMemo::~frmMemo() = default;
+
+QString frmMemo::SetMember(int FindID)
+{
+    try {
+        DirectoryStore store(program().databasePath);
+        const std::optional<MemberRecord> member = store.findMember(FindID);
+        // A null name or number cannot be shown: the member counts as
+        // unreadable, and MemberID stays 0 so that no save can overwrite a
+        // memo that the window never showed.
+        if (member && !member->name.isNull() && !member->phoneNumber.isNull()) {
+            MemberID = member->id;
+            ShowDate(member->dateWritingMemo);
+            lblName->setText(member->name);
+            lblNumber->setText(member->phoneNumber);
+            txtMemo->setPlainText(memoForBox(member->memoText()));
+            return u' ' + QString::number(MemberID);
+        }
+    } catch (const DatabaseError &) {
+        // Shown as a member that was not found.
+    }
+    MemberID = 0;
+    lblName->clear();
+    lblNumber->clear();
+    txtMemo->clear();
+    return QString();
+}
+
+void frmMemo::ShowDate(const QDateTime &written)
+{
+    QString text = texts::memo::Written;
+    if (written.isValid())
+        text += QLocale::system().toString(written, QLocale::ShortFormat);
+    lblDateWritingMemo->setText(text);
+}
+
+bool frmMemo::UpdateMemo()
+{
+    try {
+        DirectoryStore store(program().databasePath);
+        // Stored to the second, and shown as stored.
+        QDateTime now = viewerNow();
+        now.setTime(QTime(now.time().hour(), now.time().minute(), now.time().second()));
+        if (store.setMemo(MemberID, memoForColumn(txtMemo->toPlainText()), now)) {
+            ShowDate(now);
+            return true;
+        }
+    } catch (const DatabaseError &) {
+        // Reported below, like a member that is gone.
+    }
+    showMessage(texts::memo::SaveFailed, program().applicationTitle);
+    return false;
+}
+
+void frmMemo::OnCommand(int index)
+{
+    switch (index) {
+    case 0:
+        UpdateMemo();
+        break;
+    case 1:
+        // A failed save keeps the window open with what the user typed.
+        if (UpdateMemo())
+            accept();
+        break;
+    default:
+        reject();
+        break;
+    }
+}
+
+void frmMemo::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape) {
+        // Esc closes the window only from a button; in the memo it does nothing.
+        if (qobject_cast<QPushButton *>(focusWidget()))
+            reject();
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+int frmMemo::showModal()
+{
+    cmdForm[2]->setFocus();
+    QWidget *closeButton = cmdForm[2];
+    return execOrDrive(*this, testDriverOf<frmMemo>(), [closeButton] { closeButton->setFocus(); });
+}
+
+void frmMemo::setTestDriver(std::function<void(frmMemo &)> driver)
+{
+    testDriverOf<frmMemo>() = std::move(driver);
+}
+
+} // namespace phone

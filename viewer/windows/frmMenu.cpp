@@ -1,0 +1,348 @@
+#include "viewer/windows/frmMenu.h"
+
+#include "viewer/windows/MenuCanvas.h"
+#include "viewer/windows/frmMenuMetrics.h"
+
+#include "common/core/DirectoryStore.h"
+#include "common/ui/JapaneseFonts.h"
+#include "viewer/logic/LinkOpening.h"
+#include "viewer/windows/MenuPictures.h"
+#include "common/core/MessageService.h"
+#include "common/core/Program.h"
+#include "common/ui/Twips.h"
+#include "viewer/windows/ViewerErrors.h"
+#include "viewer/windows/ViewerScreen.h"
+#include "viewer/windows/ViewerTexts.h"
+#include "viewer/windows/frmMain.h"
+#include "viewer/windows/frmMemo.h"
+
+#include "common/core/Cp932.h"
+
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPointer>
+
+#include <cmath>
+#include <functional>
+
+namespace phone {
+
+using namespace menu_metrics;
+
+namespace {
+
+// A scroll marker: a picture that reacts to a click.
+class MarkerLabel final : public QLabel {
+public:
+    MarkerLabel(QWidget *parent, std::function<void()> clicked) : QLabel(parent), m_clicked(std::move(clicked))
+    {
+        setScaledContents(true);
+        setAttribute(Qt::WA_NoMousePropagation);
+    }
+
+protected:
+    void mousePressEvent(QMouseEvent *event) override { event->accept(); }
+    void mouseReleaseEvent(QMouseEvent *event) override
+    {
+        if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
+            m_clicked();
+    }
+
+private:
+    std::function<void()> m_clicked;
+};
+
+} // namespace
+
+frmMenu::frmMenu(frmMain &main)
+    : QWidget(&main, Qt::Tool | Qt::FramelessWindowHint), m_main(main)
+{
+    setObjectName(QStringLiteral("frmMenu"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setAttribute(Qt::WA_ShowWithoutActivating);
+    setFont(gothicFont(9));
+
+    m_canvas = new MenuCanvas(*this);
+    m_canvas->setObjectName(QStringLiteral("rows"));
+    m_canvas->move(Border, Border);
+
+    const auto makeLine = [this](const QString &name, const QString &text, int top) {
+        auto *label = new QLabel(text, m_canvas);
+        label->setObjectName(name);
+        label->setAutoFillBackground(true);
+        label->setBackgroundRole(QPalette::Button);
+        label->setAttribute(Qt::WA_NoMousePropagation);
+        label->setGeometry(twips::toPixels(0, top, 1500, menu::LineHeight));
+        label->hide();
+        return label;
+    };
+    lblPhone = makeLine(QStringLiteral("lblPhone"), QStringLiteral("TEL:"), 0);
+    lblFax = makeLine(QStringLiteral("lblFax"), QStringLiteral("FAX:"), 240);
+    for (int marker = 0; marker < 2; ++marker) {
+        imgUpDown[marker] = new MarkerLabel(m_canvas, [this, marker] { clickMarker(marker); });
+        imgUpDown[marker]->setObjectName(QStringLiteral("imgUpDown_%1").arg(marker));
+        imgUpDown[marker]->hide();
+    }
+
+    const QSize note = twips::toPixels(NoteSize, NoteSize);
+    m_notePictures = {pictures::notePad(MemoIcon::Blue, note), pictures::notePad(MemoIcon::Yellow, note),
+                      pictures::notePad(MemoIcon::Red, note)};
+    const QSize arrow = twips::toPixels(ParentWidth, menu::RowHeight);
+    m_arrowPictures = {pictures::submenuArrow(arrow, Qt::black), pictures::submenuArrow(arrow, Qt::white)};
+
+    m_pause.setSingleShot(true);
+    m_pause.setInterval(PointingPauseMs);
+    connect(&m_pause, &QTimer::timeout, this, &frmMenu::finishPointing);
+}
+
+frmMenu::~frmMenu() = default;
+
+qint16 frmMenu::SetItem(int FilterID)
+{
+    QList<MemberRecord> members;
+    QList<GroupRecord> groups;
+    std::optional<GroupRecord> group;
+    {
+        DirectoryStore store(program().databasePath);
+        if (FilterID == 0) {
+            frmIndex = 0;
+        } else {
+            group = store.findGroup(FilterID);
+            if (!group)
+                throw DatabaseError(DatabaseError::Kind::Failed,
+                                    QStringLiteral("no group %1").arg(FilterID));
+        }
+        members = store.membersUnder(FilterID);
+        groups = store.groupsUnder(FilterID);
+    }
+    m_rows.clear();
+    m_rows.reserve(members.size() + groups.size());
+    MemberNumber = 0;
+    GroupNumber = 0;
+
+    const menu::ItemSize phoneSize = SetPhoneLabels(group ? &*group : nullptr);
+    menu::ItemSize memberSize;
+    if (!members.isEmpty())
+        memberSize = SetRows(members, 0);
+    MemberNumber = qint16(members.size());
+    menu::ItemSize groupSize;
+    if (!groups.isEmpty())
+        groupSize = SetRows(groups, MemberNumber);
+    GroupNumber = qint16(groups.size());
+
+    const menu::ItemSize columns = menu::columnBytes(phoneSize, MemberNumber, memberSize, GroupNumber, groupSize);
+    SetLayout(columns.nameBytes, columns.numberBytes);
+    return 0;
+}
+
+menu::ItemSize frmMenu::SetPhoneLabels(const GroupRecord *group)
+{
+    const bool root = frmIndex == 0 || !group;
+    m_lines = menu::phoneLinesFor(root, root ? QString() : group->phoneNumber, root ? QString() : group->faxNumber);
+    if (!root) {
+        lblPhone->setText(m_lines.phoneText);
+        lblFax->setText(m_lines.faxText);
+    }
+    lblPhone->setVisible(m_lines.phoneVisible);
+    lblFax->setVisible(m_lines.faxVisible);
+    return m_lines.size;
+}
+
+menu::ItemSize frmMenu::SetRows(const QList<MemberRecord> &members, int start)
+{
+    menu::ItemSize largest;
+    int i = start;
+    for (const MemberRecord &member : members)
+        largest = menu::widerOf(largest, SetRow(member, i++));
+    return largest;
+}
+
+menu::ItemSize frmMenu::SetRows(const QList<GroupRecord> &groups, int start)
+{
+    menu::ItemSize largest;
+    int i = start;
+    for (const GroupRecord &group : groups)
+        largest = menu::widerOf(largest, SetRow(group, i++));
+    return largest;
+}
+
+int frmMenu::nextRowTop(int i) const
+{
+    return i == 0 ? m_lines.rowsTop() : m_rows.at(i - 1).top + menu::RowHeight;
+}
+
+menu::ItemSize frmMenu::SetRow(const MemberRecord &member, int i)
+{
+    MenuRowControls row;
+    row.top = nextRowTop(i);
+    row.imgNoteVisible = !member.memoText().isEmpty();
+    row.imgNote = memoIconFor(member.dateWritingMemo, viewerNow());
+    // A row that cannot be read completely (a null name or number in stored
+    // data) keeps what was set before and counts with no width.
+    if (member.name.isNull()) {
+        m_rows.append(row);
+        return {};
+    }
+    row.lblMember = member.name;
+    row.lblMemberVisible = true;
+    if (member.phoneNumber.isNull()) {
+        m_rows.append(row);
+        return {};
+    }
+    row.lblNumber = member.phoneNumber;
+    row.lblNumberVisible = true;
+    row.lblBackGroundVisible = true;
+    row.lblID = QString::number(member.id);
+    menu::ItemSize size{cp932::byteLength(member.name), cp932::byteLength(member.phoneNumber)};
+    if (isLinkNumber(member.phoneNumber)) {
+        size.numberBytes = 0;
+        row.lblNumberVisible = false;
+    }
+    m_rows.append(row);
+    return size;
+}
+
+menu::ItemSize frmMenu::SetRow(const GroupRecord &group, int i)
+{
+    MenuRowControls row;
+    row.top = nextRowTop(i);
+    row.lblParentID = u' ' + QString::number(group.id);
+    if (group.name.isNull()) {
+        m_rows.append(row);
+        return {};
+    }
+    row.lblMember = group.name;
+    row.lblMemberVisible = true;
+    row.lblNumber = QStringLiteral(" ");
+    row.lblNumberVisible = true;
+    row.imgParentVisible = true;
+    row.lblBackGroundVisible = true;
+    m_rows.append(row);
+    return {cp932::byteLength(group.name), cp932::byteLength(row.lblNumber)};
+}
+
+void frmMenu::SetLayout(int nameBytes, int numberBytes)
+{
+    m_columns = menu::columnsFor(nameBytes, numberBytes);
+    const QRect screen = viewerScreen(this);
+    const int screenHeight = twips::fromPixelsY(screen.height());
+    const menu::Height height = menu::heightFor(frmIndex == 0, m_lines.visibleCount(), m_lines.rowsTop(),
+                                                rowCount(), screenHeight);
+    m_heightTwips = height.height;
+    if (height.markers) {
+        const QSize size = twips::toPixels(m_columns.windowWidth, menu::RowHeight);
+        imgUpDown[0]->setPixmap(pictures::scrollMarker(true, size));
+        imgUpDown[0]->setGeometry(QRect(twips::toPixels(0, height.upperMarkerTop, 0, 0).topLeft(), size));
+        imgUpDown[1]->setPixmap(pictures::scrollMarker(false, size));
+        imgUpDown[1]->setGeometry(QRect(twips::toPixels(0, height.lowerMarkerTop, 0, 0).topLeft(), size));
+        for (QLabel *marker : imgUpDown) {
+            marker->raise();
+            marker->show();
+        }
+        ScrollItems(true);
+    }
+    for (int i = 0; i < rowCount(); ++i)
+        SetSeparator(m_rows.at(i).lblMember, i);
+
+    const int top = twips::fromPixelsY(y() - screen.top());
+    const int placed = menu::clampedTop(top, m_heightTwips, screenHeight);
+    if (placed != top)
+        move(x(), screen.top() + twips::toPixelsY(placed));
+
+    lblPhone->setGeometry(twips::toPixels(0, m_lines.phoneTop, m_columns.windowWidth, m_lines.phoneHeight));
+    lblFax->setGeometry(twips::toPixels(0, m_lines.faxTop, m_columns.windowWidth, m_lines.faxHeight));
+    const QSize canvas = twips::toPixels(m_columns.windowWidth, m_heightTwips);
+    m_canvas->resize(canvas);
+    resize(canvas + QSize(2 * Border, 2 * Border));
+}
+
+void frmMenu::SetSeparator(const QString &text, int i)
+{
+    if (text != texts::menu::Separator)
+        return;
+    MenuRowControls &row = m_rows[i];
+    row.imgNoteVisible = false;
+    row.lblMemberVisible = false;
+    row.lblNumberVisible = false;
+    row.imgParentVisible = false;
+    row.lblBackGroundVisible = false;
+    row.lneSeparetorVisible = true;
+}
+
+void frmMenu::SetShowSide()
+{
+    const frmMenu *parent = frmIndex > 0 ? m_main.frmMenus.at(frmIndex - 1).data() : nullptr;
+    ShowSide = parent ? parent->ShowSide : true;
+    const QRect screen = viewerScreen(this);
+    ShowSide = menu::showSideFor(ShowSide, x() - screen.left(), width(), screen.width());
+    if (frmIndex == 0 || ShowSide || !parent)
+        return;
+    move(parent->x() - width() + twips::toPixelsX(menu::SubmenuOverlap), y());
+}
+
+void frmMenu::ShowSubMenu(qint16 Index)
+{
+    if (Index < 0 || Index >= rowCount())
+        return;
+    const int level = frmIndex + 1;
+    if (level > LastLevel) {
+        showViewerDatabaseError();
+        return;
+    }
+    auto *window = new frmMenu(m_main);
+    m_main.frmMenus[level] = window;
+    window->move(x() + width() - twips::toPixelsX(menu::SubmenuOverlap),
+                 y() + Border + twips::toPixelsY(m_rows.at(Index).top + menu::SubmenuDrop));
+    window->frmIndex = qint16(level);
+    if (!window->ShowGroup(m_rows.at(Index).lblParentID.trimmed().toInt()))
+        return;
+    if (m_main.MenuNumber < level)
+        m_main.MenuNumber = qint16(level);
+}
+
+bool frmMenu::ShowGroup(int FilterID)
+{
+    try {
+        SetItem(FilterID);
+    } catch (const DatabaseError &) {
+        close();
+        showViewerDatabaseError();
+        return false;
+    }
+    SetShowSide();
+    show();
+    return true;
+}
+
+void frmMenu::ShowMemo(const QString &MemberID, int Index)
+{
+    const int id = MemberID.trimmed().toInt();
+    QPointer<frmMenu> self(this);
+    {
+        frmMemo memo(this);
+        if (memo.SetMember(id).isEmpty()) {
+            showMessage(texts::errors::MemberUnreadable, texts::errors::DatabaseTitle, MessageButtons::Ok,
+                        MessageIcon::Critical);
+            return;
+        }
+        memo.showModal();
+    }
+    if (!self || Index < 0 || Index >= rowCount())
+        return;
+    try {
+        DirectoryStore store(program().databasePath);
+        const std::optional<MemberRecord> member = store.findMember(id);
+        if (!member)
+            return;
+        MenuRowControls &row = m_rows[Index];
+        row.imgNoteVisible = !member->memoText().isEmpty();
+        if (row.imgNoteVisible)
+            row.imgNote = memoIconFor(member->dateWritingMemo, viewerNow());
+        m_canvas->update();
+    } catch (const DatabaseError &) {
+        // The icon keeps its old state.
+    }
+}
+
+} // namespace phone

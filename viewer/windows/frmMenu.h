@@ -1,0 +1,133 @@
+#pragma once
+
+#include "viewer/logic/MemoAge.h"
+#include "viewer/logic/MenuLayoutRules.h"
+#include "common/core/Records.h"
+
+#include <QList>
+#include <QPixmap>
+#include <QTimer>
+#include <QWidget>
+
+#include <array>
+
+class QLabel;
+
+namespace phone {
+
+class frmMain;
+class MenuCanvas;
+
+// The controls of one row of a menu window. The window paints all rows
+// itself rather than keeping a widget per control, so that a group of a
+// thousand members opens at once; the fields carry the controls' names.
+// Tops and sizes are in twips.
+struct MenuRowControls {
+    int top = 0; // shared by every control of the row
+    QString lblMember;
+    QString lblNumber;
+    QString lblID;
+    QString lblParentID;
+    bool lblBackGroundVisible = false;
+    bool lblMemberVisible = false;
+    bool lblNumberVisible = false;
+    bool imgNoteVisible = false;
+    bool imgParentVisible = false;
+    bool lneSeparetorVisible = false;
+    MemoIcon imgNote = MemoIcon::Blue;
+};
+
+// One window of the cascade: the members of a group, then its subgroups,
+// below the group's TEL and FAX lines.
+class frmMenu final : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit frmMenu(frmMain &main);
+    ~frmMenu() override;
+
+    qint16 frmIndex = 0;
+    qint16 MemberNumber = 0;
+    qint16 GroupNumber = 0;
+    qint16 PointIndex = 0;
+    bool ShowSide = true;
+
+    // Fills the still hidden window with the group's rows and sizes it.
+    // Throws DatabaseError when the directory cannot be read or the group is
+    // gone.
+    qint16 SetItem(int FilterID);
+    void SetShowSide();
+    // Fills the window with the group's rows and shows it. When the directory
+    // cannot be read, closes the window and shows the database error instead;
+    // false then.
+    bool ShowGroup(int FilterID);
+    void ShowSubMenu(qint16 Index);
+    void ShowMemo(const QString &MemberID, int Index);
+
+    int rowCount() const { return int(m_rows.size()); }
+    const MenuRowControls &row(int i) const { return m_rows.at(i); }
+    bool isPointed(int i) const { return m_pointed == i; }
+    // Where the row's controls are drawn, in window pixels.
+    QRect backgroundRect(int i) const;
+    QRect memberRect(int i) const;
+    QRect numberRect(int i) const;
+    QRect noteRect(int i) const;
+    QRect parentRect(int i) const;
+    int widthTwips() const { return m_columns.windowWidth; }
+    int heightTwips() const { return m_heightTwips; }
+    bool isPointingPending() const { return m_waiting; }
+    // The end of the pointing pause (the timer calls it).
+    void finishPointing();
+
+    QLabel *lblPhone = nullptr;
+    QLabel *lblFax = nullptr;
+    std::array<QLabel *, 2> imgUpDown{};
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    friend class MenuCanvas;
+    enum class Zone { None, Background, Note, Member, Number, Parent };
+
+    menu::ItemSize SetPhoneLabels(const GroupRecord *group);
+    menu::ItemSize SetRows(const QList<MemberRecord> &members, int start);
+    menu::ItemSize SetRows(const QList<GroupRecord> &groups, int start);
+    menu::ItemSize SetRow(const MemberRecord &member, int i);
+    menu::ItemSize SetRow(const GroupRecord &group, int i);
+    void SetLayout(int nameBytes, int numberBytes);
+    void SetSeparator(const QString &text, int i);
+    int nextRowTop(int i) const;
+
+    void PointItem(int i);
+    void ScrollItems(bool down);
+    void OpenRow(int i);
+    void clickMarker(int marker);
+    void closeDeeperMenus();
+
+    // Mouse handling of the painted rows.
+    Zone zoneAt(QPoint pixel, int *rowIndex) const;
+    void pointerMoved(QPoint pixel);
+    void buttonPressed(QPoint pixel, Qt::MouseButton button, Qt::KeyboardModifiers modifiers);
+    void buttonReleased(QPoint pixel, Qt::MouseButton button);
+    void doubleClicked(QPoint pixel);
+    void paintRows(QPainter &painter, const QRect &area);
+    QRect rowPixels(int i, int left, int width) const;
+
+    frmMain &m_main;
+    MenuCanvas *m_canvas = nullptr;
+    QList<MenuRowControls> m_rows;
+    menu::PhoneLines m_lines;
+    menu::Columns m_columns;
+    int m_heightTwips = 0;
+    int m_pointed = -1;
+    int m_pressRow = -1;
+    Zone m_pressZone = Zone::None;
+    bool PointFinished = false;
+    bool m_waiting = false; // a pointing is in its pause
+    QTimer m_pause;
+    std::array<QPixmap, 3> m_notePictures;
+    std::array<QPixmap, 2> m_arrowPictures; // normal, pointed
+};
+
+} // namespace phone

@@ -1,0 +1,20 @@
+#pragma once
+
+namespace phone {
+
+// Places inside a menu window shared by its filling and its row handling,
+// in twips unless they say otherwise.
+namespace menu_metrics {
+
+inline constexpr int Border = 1; // pixels of the thin frame around the rows
+inline constexpr int PointingPauseMs = 200;
+inline constexpr int NoteLeft = 40;
+inline constexpr int NoteSize = 225;
+inline constexpr int ParentWidth = 120;
+inline constexpr int SeparatorLeft = 20;
+inline constexpr int SeparatorRightGap = 50;
+inline constexpr int LastLevel = 100;
+
+} // namespace menu_metrics
+
+} // namespace phone
