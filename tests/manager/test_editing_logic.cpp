@@ -58,6 +58,22 @@ MemberProperties typedMember()
     return member;
 }
 
+// The fields that the dialog's boxes give, as stored.
+void compareTypedFields(const GroupRecord &stored, const GroupProperties &typed)
+{
+    QCOMPARE(stored.personalId, typed.personalId);
+    QCOMPARE(stored.name, typed.name);
+    QCOMPARE(stored.phoneNumber, typed.phoneNumber);
+    QCOMPARE(stored.faxNumber, typed.faxNumber);
+}
+
+void compareTypedFields(const MemberRecord &stored, const MemberProperties &typed)
+{
+    QCOMPARE(stored.personalId, typed.personalId);
+    QCOMPARE(stored.name, typed.name);
+    QCOMPARE(stored.phoneNumber, typed.phoneNumber);
+}
+
 const QDateTime SaveTime(QDate(2026, 4, 1), QTime(10, 20, 30));
 
 } // namespace
@@ -162,10 +178,7 @@ private Q_SLOTS:
         const GroupRecord group = *DirectoryStore(directory.databasePath()).findGroup(id);
         QCOMPARE(group.parentId, selected);
         QCOMPARE(group.sortNumber, 4);
-        QCOMPARE(group.personalId, typed.personalId);
-        QCOMPARE(group.name, typed.name);
-        QCOMPARE(group.phoneNumber, typed.phoneNumber);
-        QCOMPARE(group.faxNumber, typed.faxNumber);
+        compareTypedFields(group, typed);
         QCOMPARE(group.memberSort, 1);
     }
 
@@ -190,10 +203,7 @@ private Q_SLOTS:
         const GroupRecord group = *DirectoryStore(directory.databasePath()).findGroup(id);
         QCOMPARE(group.parentId, parent);
         QCOMPARE(group.sortNumber, 5);
-        QCOMPARE(group.name, typed.name);
-        QCOMPARE(group.personalId, typed.personalId);
-        QCOMPARE(group.phoneNumber, typed.phoneNumber);
-        QCOMPARE(group.faxNumber, typed.faxNumber);
+        compareTypedFields(group, typed);
         QCOMPARE(group.memberSort, 3);
         QCOMPARE(count(directory, QStringLiteral("SELECT COUNT(*) FROM tblGroup")), 2);
     }
@@ -229,9 +239,7 @@ private Q_SLOTS:
         const MemberRecord member = *DirectoryStore(directory.databasePath()).findMember(id);
         QCOMPARE(member.parentId, selected);
         QCOMPARE(member.sortNumber, 2);
-        QCOMPARE(member.personalId, typed.personalId);
-        QCOMPARE(member.name, typed.name);
-        QCOMPARE(member.phoneNumber, typed.phoneNumber);
+        compareTypedFields(member, typed);
         QCOMPARE(member.lastName, std::optional<QString>(QStringLiteral("")));
         QCOMPARE(member.firstName, std::optional<QString>(QStringLiteral("")));
         QCOMPARE(member.memo, std::optional<QString>(storedMemo));
@@ -276,9 +284,7 @@ private Q_SLOTS:
         const MemberRecord member = *DirectoryStore(directory.databasePath()).findMember(id);
         QCOMPARE(member.parentId, parent);
         QCOMPARE(member.sortNumber, 7);
-        QCOMPARE(member.personalId, typed.personalId);
-        QCOMPARE(member.name, typed.name);
-        QCOMPARE(member.phoneNumber, typed.phoneNumber);
+        compareTypedFields(member, typed);
         QCOMPARE(member.lastName, storedLastName);
         // A name that was not null is emptied, not nulled.
         QCOMPARE(member.firstName, std::optional<QString>(QStringLiteral("")));
