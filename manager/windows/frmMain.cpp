@@ -9,7 +9,7 @@
 #include "common/core/MessageService.h"
 #include "common/core/Program.h"
 #include "common/core/Settings.h"
-#include "common/ui/ShellOpener.h"
+#include "common/core/ShellOpener.h"
 #include "common/core/ShowDatabaseError.h"
 #include "manager/windows/ToolCommands.h"
 #include "common/ui/Twips.h"
