@@ -4,6 +4,7 @@
 #include "common/ui/Twips.h"
 
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
@@ -71,4 +72,16 @@ void frmMessage::closeEvent(QCloseEvent *event)
 void frmMessage::keyPressEvent(QKeyEvent *event)
 {
     event->accept();
+}
+
+PleaseWait::PleaseWait(QWidget *owner, const QString &text) : m_window(new frmMessage(owner))
+{
+    m_window->lblPrompt()->setText(text);
+    m_window->show();
+    QCoreApplication::processEvents();
+}
+
+PleaseWait::~PleaseWait()
+{
+    delete m_window.data();
 }

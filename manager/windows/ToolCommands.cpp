@@ -16,7 +16,6 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QLabel>
 #include <QMimeData>
 #include <QPointer>
 #include <QUrl>
@@ -70,23 +69,6 @@ public:
 
 private:
     QPointer<QWidget> m_window;
-};
-
-// The please-wait window, shown and painted at once and gone at scope end.
-class PleaseWait {
-public:
-    PleaseWait(MainWindowContext &main, const QString &prompt) : m_window(new frmMessage(main.dialogParent()))
-    {
-        m_window->lblPrompt()->setText(prompt);
-        m_window->show();
-        letMessagesRun();
-    }
-    ~PleaseWait() { delete m_window.data(); }
-    PleaseWait(const PleaseWait &) = delete;
-    PleaseWait &operator=(const PleaseWait &) = delete;
-
-private:
-    QPointer<frmMessage> m_window;
 };
 
 // The local files and folders of a drop, in the order given.
@@ -169,7 +151,7 @@ void ToolCommands::ImportFavorites()
     const int parentId = m_main.lvwParentID();
     bool failed = false;
     {
-        const PleaseWait wait(m_main, text::ImportingFavorites);
+        const PleaseWait wait(m_main.dialogParent(), text::ImportingFavorites);
         try {
             DirectoryStore store(program().databasePath);
             const int groupId =
@@ -201,7 +183,7 @@ void ToolCommands::DeleteBugData()
     const MainWindowDisabled disabled(m_main);
     bool failed = false;
     {
-        const PleaseWait wait(m_main, text::Cleaning);
+        const PleaseWait wait(m_main.dialogParent(), text::Cleaning);
         try {
             DirectoryStore store(program().databasePath);
             vorla::DeleteBugData(store, letMessagesRun);
@@ -239,7 +221,7 @@ void ToolCommands::importDrop(const QMimeData &data)
         return;
     }
     const MainWindowDisabled disabled(m_main);
-    const PleaseWait wait(m_main, text::ImportingFiles);
+    const PleaseWait wait(m_main.dialogParent(), text::ImportingFiles);
     try {
         DirectoryStore store(program().databasePath);
         ImportDroppedPaths(store, paths, parentId, importHooks(m_main));
