@@ -99,14 +99,11 @@ void ToolCommands::mnuFind_Click()
 {
     if (!isDatabaseOpen())
         return;
-    // One search window at a time; it lives until it is closed.
-    static QPointer<frmFind> window;
-    QWidget *owner = m_main.dialogParent();
-    if (!window || window->parentWidget() != owner)
-        window = new frmFind(m_main, owner);
-    window->show();
-    window->raise();
-    window->activateWindow();
+    if (!m_findWindow)
+        m_findWindow = new frmFind(m_main, m_main.dialogParent());
+    m_findWindow->show();
+    m_findWindow->raise();
+    m_findWindow->activateWindow();
 }
 
 void ToolCommands::mnuToolItem_Click(int index)
