@@ -2,6 +2,7 @@
 
 #include "common/ui/JapaneseFonts.h"
 #include "common/ui/Twips.h"
+#include "common/ui/frmMessageTexts.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -12,18 +13,12 @@
 
 #include <cmath>
 
-namespace {
-
-const QString DesignText = QStringLiteral("メッセージ");
-
-} // namespace
-
 frmMessage::frmMessage(QWidget *parent)
     : QWidget(parent,
               // A bordered tool window without title text or buttons: it
               // stays out of the task bar and offers nothing to close it.
               Qt::Tool | Qt::CustomizeWindowHint),
-      m_lblPrompt(new QLabel(DesignText, this))
+      m_lblPrompt(new QLabel(frmMessageTexts::DesignText, this))
 {
     setObjectName(QStringLiteral("frmMessage"));
     setWindowTitle(QString());

@@ -10,6 +10,7 @@
 #include "manager/logic/NewRecords.h"
 #include "common/core/Program.h"
 #include "common/core/ShowDatabaseError.h"
+#include "manager/windows/ToolCommandsTexts.h"
 #include "manager/windows/frmFind.h"
 #include "manager/windows/frmMakePhoneListMain.h"
 #include "common/ui/frmMessage.h"
@@ -26,25 +27,7 @@ namespace vorla {
 
 namespace {
 
-// The texts of the Tools commands.
-namespace text {
-const QString FavoritesQuestion = QStringLiteral("Internet Explorer のお気に入りを取込みます。(ver.4 以上)")
-                                  + LineSeparator + QStringLiteral("よろしいですか？");
-const QString FavoritesQuestionTitle = QStringLiteral("Internet Explorerお気に入り取込み確認画面");
-const QString FavoritesNotFound = QStringLiteral("お気に入りが見つかりませんでした。") + LineSeparator;
-const QString FavoritesNotFoundTitle = QStringLiteral("お気に入り 検査結果");
-const QString ImportingFavorites = QStringLiteral("ただいま、お気に入りを取込み中です");
-const QString FavoritesGroupName = QStringLiteral("お気に入り");
-const QString FavoritesDone = QStringLiteral("お気に入り取込みが終了しました。") + LineSeparator;
-const QString FavoritesDoneTitle = QStringLiteral("お気に入り取込み終了画面");
-const QString ImportingFiles = QStringLiteral("ただいまファイルを登録中です");
-const QString CleanupQuestion =
-    QStringLiteral("登録ミスデータを削除します。") + LineSeparator + QStringLiteral("よろしいですか？");
-const QString CleanupQuestionTitle = QStringLiteral("登録ミスデータ削除確認画面");
-const QString Cleaning = QStringLiteral("ただいま、登録ミスデータを削除中です");
-const QString CleanupDone = QStringLiteral("登録ミスデータの削除が終了しました。") + LineSeparator;
-const QString CleanupDoneTitle = QStringLiteral("登録ミスデータ削除終了画面");
-} // namespace text
+namespace text = ToolCommandsTexts;
 
 void letMessagesRun()
 {
