@@ -3,6 +3,7 @@
 #include "common/core/DirectoryStore.h"
 #include "manager/logic/GroupDeletion.h"
 #include "common/core/Keys.h"
+#include "manager/windows/ListCommandsTexts.h"
 #include "manager/windows/MainWindowContext.h"
 #include "common/core/MessageService.h"
 #include "common/core/Program.h"
@@ -16,15 +17,7 @@ namespace vorla {
 
 namespace {
 
-// The commands' texts.
-namespace text {
-const QString DeleteGroupTitle = QStringLiteral("グループ削除確認");
-const QString DeleteMemberTitle = QStringLiteral("メンバー削除確認");
-const QString DeleteGroupPrefix = QStringLiteral("グループ ");
-const QString DeleteMemberPrefix = QStringLiteral("メンバー ");
-const QString DeleteQuestion = QStringLiteral(" を削除します。");
-const QString DeleteConfirm = QStringLiteral("よろしいですか？");
-} // namespace text
+namespace text = ListCommandsTexts;
 
 const QString MemberTable = QStringLiteral("tblMember");
 const QString GroupTable = QStringLiteral("tblGroup");
