@@ -3,6 +3,7 @@
 #include "common/core/DirectoryStore.h"
 #include "manager/logic/GroupDeletion.h"
 #include "common/core/Keys.h"
+#include "manager/windows/ListCommandsTexts.h"
 #include "manager/windows/MainWindowContext.h"
 #include "common/core/MessageService.h"
 #include "common/core/Program.h"
@@ -17,15 +18,7 @@ namespace vorla {
 
 namespace {
 
-// The commands' texts.
-namespace text {
-const QString DeleteGroupTitle = QStringLiteral("グループ削除確認");
-const QString DeleteMemberTitle = QStringLiteral("メンバー削除確認");
-const QString DeleteGroupPrefix = QStringLiteral("グループ ");
-const QString DeleteMemberPrefix = QStringLiteral("メンバー ");
-const QString DeleteQuestion = QStringLiteral(" を削除します。");
-const QString DeleteConfirm = QStringLiteral("よろしいですか？");
-} // namespace text
+namespace text = ListCommandsTexts;
 
 enum ListItem { NewMember = 0, NewGroup = 1, Delete = 20, Properties = 30 };
 enum SortItem { SortMembers = 0, SortGroups = 1 };

@@ -7,6 +7,7 @@
 #include "common/core/Program.h"
 #include "common/core/ShowDatabaseError.h"
 #include "manager/logic/SortNumbers.h"
+#include "manager/windows/frmSortTexts.h"
 
 #include <QLabel>
 #include <QListWidget>
@@ -19,14 +20,7 @@ namespace vorla {
 
 namespace {
 
-// The dialog's texts.
-namespace text {
-const QString Caption = QStringLiteral("並べ替え画面");
-const QString ParentGroupDesign = QStringLiteral("Label1");
-const QString Moves[2] = {QStringLiteral("↑"), QStringLiteral("↓")};
-const QString Buttons[3] = {QStringLiteral("更新"), QStringLiteral("OK"), QStringLiteral("閉じる")};
-const QString UpdateFailed = QStringLiteral("Error");
-} // namespace text
+namespace text = frmSortTexts;
 
 constexpr int FormWidth = 5055;
 constexpr int FormHeight = 4995;
