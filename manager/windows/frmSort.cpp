@@ -127,7 +127,8 @@ bool frmSort::UpdateSortNumber()
         DirectoryStore store(program().databasePath);
         // Of an unknown table no listed row is found.
         const bool complete = kind ? renumberRows(store, *kind, ParentID, ids) : ids.isEmpty();
-        // A row deleted or moved away meanwhile ends the update quietly.
+        // A row deleted or moved away meanwhile ends the update quietly,
+        // without refilling the main list.
         if (!complete)
             return true;
     } catch (const DatabaseError &) {
