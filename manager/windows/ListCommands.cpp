@@ -8,6 +8,7 @@
 #include "common/core/MessageService.h"
 #include "common/core/Program.h"
 #include "common/core/ShowDatabaseError.h"
+#include "manager/logic/SortNumbers.h"
 #include "manager/windows/frmPropaty.h"
 #include "manager/windows/frmSort.h"
 
@@ -18,9 +19,6 @@ namespace vorla {
 namespace {
 
 namespace text = ListCommandsTexts;
-
-const QString MemberTable = QStringLiteral("tblMember");
-const QString GroupTable = QStringLiteral("tblGroup");
 
 enum ListItem { NewMember = 0, NewGroup = 1, Delete = 20, Properties = 30 };
 enum SortItem { SortMembers = 0, SortGroups = 1 };
@@ -146,7 +144,7 @@ void ListCommands::mnuSubSort_Click(int index)
     if (loaded)
         dialog = new frmSort(m_main);
     dialog->ParentID = groupId;
-    dialog->strSourceTable = index == SortMembers ? MemberTable : GroupTable;
+    dialog->strSourceTable = index == SortMembers ? MemberTableName : GroupTableName;
     if (!dialog->SetList(groupId)) {
         // An open dialog would still show the previous group's rows under
         // the new group and table; it closes rather than store them there.

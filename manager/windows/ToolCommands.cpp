@@ -195,8 +195,12 @@ void ToolCommands::importDrop(const QMimeData &data)
         if (!data.hasText())
             return;
         const QString dropped = data.text();
-        QString name = dropped;
-        CreateNewMember(program().databasePath, name, dropped, parentId);
+        try {
+            DirectoryStore store(program().databasePath);
+            ImportDroppedText(store, dropped, parentId);
+        } catch (const DatabaseError &) {
+            showNewMemberFailed(dropped);
+        }
         m_main.CreateMemberList(parentId);
         return;
     }
