@@ -1,5 +1,5 @@
 #include "common/core/DirectoryStore.h"
-#include "tests/support/RecordingMainWindow.h"
+#include "tests/support/FakeMainWindow.h"
 #include "common/core/Program.h"
 #include "tests/support/RecordingMessageService.h"
 #include "tests/support/TestDirectory.h"
@@ -88,7 +88,7 @@ private slots:
     void hitsListRealGroupsFirstThenRootMembers()
     {
         SearchDirectory fixture;
-        RecordingMainWindow main;
+        FakeMainWindow main;
         frmFind find(main);
         find.txtKey()->setText(QStringLiteral("tomo"));
         find.cmdForm(0)->click();
@@ -126,7 +126,7 @@ private slots:
         QFETCH(QString, key);
         QFETCH(QStringList, names);
         SearchDirectory fixture;
-        RecordingMainWindow main;
+        FakeMainWindow main;
         frmFind find(main);
         find.txtKey()->setText(key);
         find.Search();
@@ -138,7 +138,7 @@ private slots:
     void memoMarkShowsMembersWithAMemo()
     {
         SearchDirectory fixture;
-        RecordingMainWindow main;
+        FakeMainWindow main;
         frmFind find(main);
         find.txtKey()->setText(QStringLiteral("O'"));
         find.Search();
@@ -148,7 +148,7 @@ private slots:
     void emptyKeyKeepsThePreviousHits()
     {
         SearchDirectory fixture;
-        RecordingMainWindow main;
+        FakeMainWindow main;
         frmFind find(main);
         find.txtKey()->setText(QStringLiteral("tomo"));
         find.Search();
@@ -161,7 +161,7 @@ private slots:
     void enterInTheKeyBoxSearchesAndChoosesTheFirstRow()
     {
         SearchDirectory fixture;
-        RecordingMainWindow main;
+        FakeMainWindow main;
         main.widget.show();
         auto *find = new frmFind(main, &main.widget);
         find->show();
@@ -194,7 +194,7 @@ private slots:
         SearchDirectory fixture;
         for (int i = 0; i < 3; ++i)
             fixture.directory.addMember(0, QStringLiteral("追加 tomo %1").arg(i), QStringLiteral("10%1").arg(i), 2 + i);
-        RecordingMainWindow main;
+        FakeMainWindow main;
         frmFind find(main);
         find.show();
         QVERIFY(QTest::qWaitForWindowExposed(&find));
@@ -213,7 +213,7 @@ private slots:
     void openingWithoutAChosenRowDoesNothing()
     {
         SearchDirectory fixture;
-        RecordingMainWindow main;
+        FakeMainWindow main;
         frmFind find(main);
         find.ShowFoundMember();
         QTest::keyClick(find.lstName(), Qt::Key_Return);
@@ -230,7 +230,7 @@ private slots:
     void escapeClosesTheWindow()
     {
         QFETCH(QString, from);
-        RecordingMainWindow main;
+        FakeMainWindow main;
         QPointer<frmFind> find = new frmFind(main, &main.widget);
         find->show();
         QTest::keyClick(find->findChild<QWidget *>(from), Qt::Key_Escape);
@@ -239,7 +239,7 @@ private slots:
 
     void closeButtonClosesAndEscapeInOtherListsDoesNot()
     {
-        RecordingMainWindow main;
+        FakeMainWindow main;
         QPointer<frmFind> find = new frmFind(main, &main.widget);
         find->show();
         QTest::keyClick(find->lstNumber(), Qt::Key_Escape);
@@ -253,7 +253,7 @@ private slots:
         RecordingMessageService messages;
         TestDirectory directory;
         program().databasePath = directory.filePath(QStringLiteral("gone.mdb"));
-        RecordingMainWindow main;
+        FakeMainWindow main;
         frmFind find(main);
         find.txtKey()->setText(QStringLiteral("a"));
         find.Search();
@@ -264,7 +264,7 @@ private slots:
 
     void windowTextsAndPlace()
     {
-        RecordingMainWindow main;
+        FakeMainWindow main;
         main.widget.show();
         frmFind find(main, &main.widget);
         find.show();

@@ -1,6 +1,6 @@
 #include "tests/manager/DatabaseLock.h"
 #include "common/core/DirectoryStore.h"
-#include "tests/manager/FakeMainWindow.h"
+#include "tests/support/FakeMainWindow.h"
 #include "common/core/Keys.h"
 #include "manager/windows/ListCommands.h"
 #include "manager/logic/MemoDate.h"
@@ -267,7 +267,8 @@ private Q_SLOTS:
         QCOMPARE(stored.faxNumber, QStringLiteral("03-1111"));
         QCOMPARE(stored.sortNumber, 1);
         QCOMPARE(stored.memberSort, 0);
-        QCOMPARE(fixture.main.addedNodes, QStringList{keys::groupKey(id)});
+        QCOMPARE(fixture.main.addedNodes,
+                 QStringList{keys::groupKey(parent) + u'>' + keys::groupKey(id) + QStringLiteral(":営業部")});
         QCOMPARE(fixture.main.nodeText(keys::groupKey(id)), QStringLiteral("営業一課"));
         QCOMPARE(fixture.main.nodeParent(keys::groupKey(id)), keys::groupKey(parent));
         QCOMPARE(type, qint16(frmPropaty::ExistingGroup));

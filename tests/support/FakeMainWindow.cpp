@@ -1,4 +1,4 @@
-#include "tests/manager/FakeMainWindow.h"
+#include "tests/support/FakeMainWindow.h"
 
 #include "common/core/DirectoryStore.h"
 #include "common/core/Keys.h"
@@ -8,6 +8,8 @@ namespace vorla {
 
 FakeMainWindow::FakeMainWindow()
 {
+    widget.setObjectName(QStringLiteral("frmMain"));
+    widget.setGeometry(100, 100, 800, 600);
     m_nodes.append({keys::RootGroupKey, keys::RootGroupName, QString()});
     m_selectedNode = keys::RootGroupKey;
 }
@@ -30,6 +32,12 @@ void FakeMainWindow::clickNode(const QString &groupKey)
 {
     m_selectedNode = groupKey;
     CreateMemberList(keys::idOfKey(groupKey));
+}
+
+void FakeMainWindow::clearRecords()
+{
+    addedNodes.clear();
+    memberListFills.clear();
 }
 
 void FakeMainWindow::selectItems(const QStringList &keys)
@@ -98,10 +106,10 @@ bool FakeMainWindow::hasNode(const QString &groupKey) const
 
 void FakeMainWindow::AddNode(const QString &filterKey, const QString &memberKey, const QString &name)
 {
+    addedNodes << filterKey + u'>' + memberKey + u':' + name;
     if (!hasNode(filterKey) || hasNode(memberKey))
         return;
     m_nodes.append({memberKey, name, filterKey});
-    addedNodes << memberKey;
 }
 
 void FakeMainWindow::removeNode(const QString &groupKey)
@@ -131,7 +139,9 @@ void FakeMainWindow::setNodeText(const QString &groupKey, const QString &text)
 
 void FakeMainWindow::CreateMemberList(int filterId)
 {
-    ++fillCount;
+    memberListFills << filterId;
+    if (onCreateMemberList)
+        onCreateMemberList();
     m_items.clear();
     m_currentItem.clear();
     try {
