@@ -5,6 +5,7 @@
 #include "common/core/Cp932.h"
 #include "common/core/DirectoryStore.h"
 #include "tests/support/RecordingMessageService.h"
+#include "tests/support/ProcessRun.h"
 #include "common/core/Settings.h"
 #include "common/ui/ShellOpener.h"
 #include "common/core/Settings.h"
@@ -342,13 +343,11 @@ private Q_SLOTS:
         QVERIFY(before);
         QCOMPARE(rowNames(before), QStringList({"受付", "総務部"}));
 
-        QProcess manager;
-        manager.start(QStringLiteral(KOBARU_MANAGER_JOURNEYS),
-                      {QStringLiteral("--step"), QStringLiteral("create-group"), directory->databasePath(),
-                       QStringLiteral("開発部")});
-        QVERIFY(manager.waitForFinished(60000));
-        QCOMPARE(manager.exitCode(), 0);
-        QCOMPARE(QString::fromUtf8(manager.readLine()).trimmed(), QStringLiteral("総務部|開発部"));
+        const ProcessRun manager =
+            runProcess(QStringLiteral(KOBARU_MANAGER_JOURNEYS), {QStringLiteral("--step"), QStringLiteral("create-group"),
+                                                                 directory->databasePath(), QStringLiteral("開発部")});
+        QCOMPARE(manager.exitCode, 0);
+        QCOMPARE(QString::fromUtf8(manager.out).trimmed(), QStringLiteral("総務部|開発部"));
 
         // The open window shows the file as it was filled; a new one reads it.
         QCOMPARE(rowNames(before), QStringList({"受付", "総務部"}));
