@@ -79,8 +79,10 @@ private Q_SLOTS:
         QVERIFY(main.mnuToolItem1->isEnabled());
         QVERIFY(main.mnuHelpItem0->isEnabled());
         QCOMPARE(main.windowTitle(), QStringLiteral("Kobaru ver.1.0.2"));
-        // A twelfth of the free room from the corner of a 1024 by 600 screen.
-        QCOMPARE(main.pos(), QPoint((1024 - 280) / 12, (600 - 47) / 12));
+        // A twelfth of the free room from the corner of a 1024 by 600 screen,
+        // counting the whole bar with its frame, 280 by 47 pixels: 744 / 12
+        // and 553 / 12.
+        QCOMPARE(main.pos(), QPoint(62, 46));
     }
 
     void startingWithSettingsTakesTheDatabase()
