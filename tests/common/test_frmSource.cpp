@@ -95,7 +95,7 @@ private Q_SLOTS:
         QCOMPARE(control->geometry(), pixels);
     }
 
-    void designTextsAndButtons()
+    void dialogHasItsTitleAndButtonsButNoMinimiseOrMaximise()
     {
         frmSource chooser;
         QCOMPARE(chooser.windowTitle(), QStringLiteral("ﾃﾞｰﾀﾍﾞｰｽを開く"));

@@ -262,13 +262,20 @@ private slots:
         QVERIFY(find.isEnabled());
     }
 
-    void windowTextsAndPlace()
+    void windowOpensOffsetFromTheMainWindowsCorner()
     {
         FakeMainWindow main;
         main.widget.show();
         frmFind find(main, &main.widget);
         find.show();
         QVERIFY(QTest::qWaitForWindowExposed(&find));
+        QCOMPARE(find.pos(), main.widget.frameGeometry().topLeft() + QPoint(33, 33));
+    }
+
+    void controlsShowTheirTextsAtTheirPlaces()
+    {
+        FakeMainWindow main;
+        frmFind find(main, &main.widget);
         QCOMPARE(find.windowTitle(), QStringLiteral("ﾒﾝﾊﾞｰ検索画面"));
         QCOMPARE(find.findChild<QLabel *>(QStringLiteral("lblPrompt"))->text(),
                  QStringLiteral("検索ｷｰを入力してください。検索はあいまい検索で実行します"));
@@ -279,7 +286,6 @@ private slots:
         QCOMPARE(find.findChild<QLabel *>(QStringLiteral("lblMemberInfo_1"))->text(), QStringLiteral("名前"));
         QCOMPARE(find.findChild<QLabel *>(QStringLiteral("lblMemberInfo_2"))->text(), QStringLiteral("番号"));
         QCOMPARE(find.findChild<QLabel *>(QStringLiteral("lblMemo"))->text(), QStringLiteral("ﾒﾓ"));
-        QCOMPARE(find.pos(), main.widget.frameGeometry().topLeft() + QPoint(33, 33));
         QCOMPARE(find.lstName()->geometry(), twips::toPixels(2760, 1200, 2415, 2760));
     }
 

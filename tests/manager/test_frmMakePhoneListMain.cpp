@@ -112,7 +112,7 @@ private slots:
         QVERIFY((centre - main.widget.frameGeometry().center()).manhattanLength() <= 6);
     }
 
-    void windowTexts()
+    void controlsShowTheirTextsAtTheirPlaces()
     {
         frmMakePhoneListMain window;
         const auto label = [&window](const QString &name) { return window.findChild<QLabel *>(name)->text(); };

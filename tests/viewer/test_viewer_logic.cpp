@@ -96,7 +96,7 @@ private Q_SLOTS:
         QCOMPARE(desktopTargetFor(target).toString(), url);
     }
 
-    void numbersThatAreLinks_data()
+    void numberIsALinkWhenItHoldsHttpWwwOrMailto_data()
     {
         QTest::addColumn<QString>("number");
         QTest::addColumn<bool>("link");
@@ -109,7 +109,7 @@ private Q_SLOTS:
         QTest::newRow("extension") << "1234" << false;
         QTest::newRow("empty") << "" << false;
     }
-    void numbersThatAreLinks()
+    void numberIsALinkWhenItHoldsHttpWwwOrMailto()
     {
         QFETCH(QString, number);
         QFETCH(bool, link);

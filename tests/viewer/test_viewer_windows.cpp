@@ -100,7 +100,7 @@ private Q_SLOTS:
         QVERIFY(main.mnuFind->isEnabled());
     }
 
-    void menuBarHoldsTheCommands()
+    void menuItemsReadAsDesignedWithF1ForHelp()
     {
         frmMain main;
         QCOMPARE(main.mnu0Group->text(), QStringLiteral("番号一覧"));
@@ -112,14 +112,20 @@ private Q_SLOTS:
         QCOMPARE(main.mnuHelpItem1->text(), QStringLiteral("ﾊﾞｰｼﾞｮﾝ情報(&A)"));
     }
 
-    void helpAndVersion()
+    void helpItemOpensPhoneHlpFromTheProgramFolder()
     {
         RecordingShellOpener opener;
-        RecordingMessageService messages;
         frmMain main;
         main.mnuHelpItem0->trigger();
         QCOMPARE(opener.opened, QStringList{directory->folder() + QDir::separator() + QStringLiteral("Phone.hlp")});
+    }
+
+    void versionItemShowsTheApplicationTitle()
+    {
+        RecordingMessageService messages;
+        frmMain main;
         main.mnuHelpItem1->trigger();
+        QCOMPARE(messages.count(), 1);
         QCOMPARE(messages.last().text, QStringLiteral("Kobaru ver.1.0.2"));
         QCOMPARE(messages.last().title, QStringLiteral("ﾊﾞｰｼﾞｮﾝ情報"));
         QCOMPARE(messages.last().icon, MessageIcon::None);
@@ -201,7 +207,7 @@ private Q_SLOTS:
         QCOMPARE(messages.last().title, QStringLiteral("設定保存エラー"));
     }
 
-    void memoWindowLayout()
+    void memoWindowShowsTheMemberInLargeTypeAndStartsOnClose()
     {
         const int id = directory->addMember(memberWithMemo(0, QStringLiteral("山田"), QStringLiteral("1234"),
                                                            QStringLiteral("メモ"), FixedNow));
