@@ -1,4 +1,5 @@
 #include "common/core/DirectoryStore.h"
+#include "tests/support/Controls.h"
 #include "tests/support/FakeMainWindow.h"
 #include "common/core/Program.h"
 #include "tests/support/RecordingMessageService.h"
@@ -19,14 +20,6 @@
 using namespace vorla;
 
 namespace {
-
-QStringList rowsOf(const QListWidget *list)
-{
-    QStringList rows;
-    for (int i = 0; i < list->count(); ++i)
-        rows << list->item(i)->text();
-    return rows;
-}
 
 void clickRow(QListWidget *list, int row, bool twice = false)
 {
@@ -92,16 +85,16 @@ private slots:
         frmFind find(main);
         find.txtKey()->setText(QStringLiteral("tomo"));
         find.cmdForm(0)->click();
-        QCOMPARE(rowsOf(find.lstGroupName()),
+        QCOMPARE(rowTexts(find.lstGroupName()),
                  (QStringList{QStringLiteral("営業部 Tokyo"), QStringLiteral("サポート"), QStringLiteral("ﾏｲﾌﾞｯｸ")}));
-        QCOMPARE(rowsOf(find.lstName()),
+        QCOMPARE(rowTexts(find.lstName()),
                  (QStringList{QStringLiteral("田中 Tomo"), QStringLiteral("鈴木 TOMOKO"), QStringLiteral("受付 tomo")}));
-        QCOMPARE(rowsOf(find.lstNumber()),
+        QCOMPARE(rowTexts(find.lstNumber()),
                  (QStringList{QStringLiteral("202"), QStringLiteral("301"), QStringLiteral("100")}));
-        QCOMPARE(rowsOf(find.lstMemberID()),
+        QCOMPARE(rowTexts(find.lstMemberID()),
                  (QStringList{QString::number(fixture.tanaka), QString::number(fixture.suzuki),
                               QString::number(fixture.reception)}));
-        QCOMPARE(rowsOf(find.lstMemo()), (QStringList{QString(), QString(), QString()}));
+        QCOMPARE(rowTexts(find.lstMemo()), (QStringList{QString(), QString(), QString()}));
         QVERIFY(find.lstMemberID()->isHidden());
     }
 
@@ -130,7 +123,7 @@ private slots:
         frmFind find(main);
         find.txtKey()->setText(key);
         find.Search();
-        QCOMPARE(rowsOf(find.lstName()), names);
+        QCOMPARE(rowTexts(find.lstName()), names);
         QCOMPARE(find.lstGroupName()->count(), names.size());
         QCOMPARE(DirectoryStore(fixture.directory.databasePath()).countMembersUnder(0), 1);
     }
@@ -142,7 +135,7 @@ private slots:
         frmFind find(main);
         find.txtKey()->setText(QStringLiteral("O'"));
         find.Search();
-        QCOMPARE(rowsOf(find.lstMemo()), QStringList{QStringLiteral("ﾒﾓ")});
+        QCOMPARE(rowTexts(find.lstMemo()), QStringList{QStringLiteral("ﾒﾓ")});
     }
 
     void emptyKeyKeepsThePreviousHits()

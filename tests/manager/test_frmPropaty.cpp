@@ -1,5 +1,6 @@
 #include "tests/manager/DatabaseLock.h"
 #include "common/core/DirectoryStore.h"
+#include "tests/support/Controls.h"
 #include "tests/support/FakeMainWindow.h"
 #include "common/core/Keys.h"
 #include "manager/windows/ListCommands.h"
@@ -53,13 +54,6 @@ QString labelText(QWidget &dialog, const char *name)
 QPlainTextEdit *memoBox(QWidget &dialog)
 {
     return dialog.findChild<QPlainTextEdit *>(QStringLiteral("txtMemo"));
-}
-
-void click(QWidget &dialog, const QString &name)
-{
-    auto *button = dialog.findChild<QPushButton *>(name);
-    QVERIFY2(button, qPrintable(name));
-    QTest::mouseClick(button, Qt::LeftButton);
 }
 
 QDateTime wholeSecondsNow()

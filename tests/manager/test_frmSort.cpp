@@ -1,5 +1,6 @@
 #include "tests/manager/DatabaseLock.h"
 #include "common/core/DirectoryStore.h"
+#include "tests/support/Controls.h"
 #include "tests/support/FakeMainWindow.h"
 #include "common/core/Keys.h"
 #include "manager/windows/ListCommands.h"
@@ -44,11 +45,7 @@ struct Fixture {
 
 QStringList entries(frmSort &dialog, const char *name)
 {
-    QStringList texts;
-    const QListWidget *list = dialog.findChild<QListWidget *>(QString::fromLatin1(name));
-    for (int row = 0; list && row < list->count(); ++row)
-        texts << list->item(row)->text();
-    return texts;
+    return rowTexts(dialog.findChild<QListWidget *>(QString::fromLatin1(name)));
 }
 
 int selectedRow(frmSort &dialog)
@@ -56,13 +53,6 @@ int selectedRow(frmSort &dialog)
     const QListWidget *list = dialog.findChild<QListWidget *>(QStringLiteral("lstMember"));
     const QList<QListWidgetItem *> selected = list->selectedItems();
     return selected.isEmpty() ? -1 : list->row(selected.first());
-}
-
-void click(QWidget &dialog, const QString &name)
-{
-    auto *button = dialog.findChild<QPushButton *>(name);
-    QVERIFY2(button, qPrintable(name));
-    QTest::mouseClick(button, Qt::LeftButton);
 }
 
 void closeAndDelete(frmSort *dialog)

@@ -17,7 +17,6 @@
 
 #include <QApplication>
 #include <QFile>
-#include <QRandomGenerator>
 #include <QTest>
 #include <QTreeWidgetItemIterator>
 
@@ -292,10 +291,7 @@ private Q_SLOTS:
     {
         QTest::addColumn<QByteArray>("content");
         QTest::addColumn<QString>("target");
-        QByteArray garbage(64 * 1024, '\0');
-        QRandomGenerator random(11);
-        for (char &byte : garbage)
-            byte = char(random.bounded(256));
+        const QByteArray garbage = randomBytes(64 * 1024, 11);
         // Garbage holds "url" somewhere by chance: whatever follows it is the target.
         QTest::newRow("binary garbage") << garbage << QStringLiteral("any");
         QTest::newRow("invalid code page bytes") << QByteArray("[InternetShortcut]\r\nURL=http://\x81\xFF\x80/\r\n")

@@ -9,6 +9,9 @@ QString fixture(const QString &name);
 // The file's bytes; empty when it cannot be read.
 QByteArray readBytes(const QString &path);
 
+// Bytes that no program wrote, the same for the same seed.
+QByteArray randomBytes(qsizetype size, quint32 seed);
+
 // Writes the file whole, making its folder first; false when any byte could
 // not be written.
 [[nodiscard]] bool writeFile(const QString &path, const QByteArray &bytes);

@@ -1,6 +1,7 @@
 // The main bar, the memo window and the search window of the viewer.
 #include "common/core/Cp932.h"
 #include "common/core/DirectoryStore.h"
+#include "tests/support/Controls.h"
 #include "tests/support/RecordingMessageService.h"
 #include "tests/support/RecordingShellOpener.h"
 #include "common/core/Settings.h"
@@ -31,14 +32,6 @@ class ViewerWindowsTest : public QObject {
 private:
     std::unique_ptr<TestDirectory> directory;
     QString previousFolder;
-
-    static QStringList rows(QListWidget *list)
-    {
-        QStringList texts;
-        for (int i = 0; i < list->count(); ++i)
-            texts << list->item(i)->text();
-        return texts;
-    }
 
     static QWidget *nextTabStop(QWidget *widget)
     {
@@ -319,11 +312,11 @@ private Q_SLOTS:
         frmFind find(nullptr);
         find.txtKey->setText(QStringLiteral("佐藤"));
         find.cmdForm[0]->click();
-        QCOMPARE(rows(find.lstControl[1]), (QStringList{QString(), QStringLiteral("営業部")}));
-        QCOMPARE(rows(find.lstControl[2]).first(), QString::number(rootId));
-        QCOMPARE(rows(find.lstControl[3]), (QStringList{QStringLiteral("佐藤一郎"), QStringLiteral("佐藤花子")}));
-        QCOMPARE(rows(find.lstControl[4]), (QStringList{QStringLiteral("1001"), QStringLiteral("2001")}));
-        QCOMPARE(rows(find.lstControl[5]), (QStringList{QString(), QStringLiteral("ﾒﾓ")}));
+        QCOMPARE(rowTexts(find.lstControl[1]), (QStringList{QString(), QStringLiteral("営業部")}));
+        QCOMPARE(rowTexts(find.lstControl[2]).first(), QString::number(rootId));
+        QCOMPARE(rowTexts(find.lstControl[3]), (QStringList{QStringLiteral("佐藤一郎"), QStringLiteral("佐藤花子")}));
+        QCOMPARE(rowTexts(find.lstControl[4]), (QStringList{QStringLiteral("1001"), QStringLiteral("2001")}));
+        QCOMPARE(rowTexts(find.lstControl[5]), (QStringList{QString(), QStringLiteral("ﾒﾓ")}));
         QVERIFY(!find.lstControl[2]->isVisibleTo(&find));
         // An empty key leaves the hits alone.
         find.txtKey->clear();
