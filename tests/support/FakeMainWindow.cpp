@@ -6,6 +6,20 @@
 
 namespace vorla {
 
+namespace {
+
+// One field of every row, in order.
+template <typename Row>
+QStringList fieldOf(const QList<Row> &rows, QString Row::*field)
+{
+    QStringList values;
+    for (const Row &row : rows)
+        values << row.*field;
+    return values;
+}
+
+} // namespace
+
 FakeMainWindow::FakeMainWindow()
 {
     widget.setObjectName(QStringLiteral("frmMain"));
@@ -49,10 +63,7 @@ void FakeMainWindow::selectItems(const QStringList &keys)
 
 QStringList FakeMainWindow::nodeKeys() const
 {
-    QStringList keys;
-    for (const Node &node : m_nodes)
-        keys << node.key;
-    return keys;
+    return fieldOf(m_nodes, &Node::key);
 }
 
 QString FakeMainWindow::nodeText(const QString &groupKey) const
@@ -69,18 +80,12 @@ QString FakeMainWindow::nodeParent(const QString &groupKey) const
 
 QStringList FakeMainWindow::listKeys() const
 {
-    QStringList keys;
-    for (const ListItemInfo &item : m_items)
-        keys << item.key;
-    return keys;
+    return fieldOf(m_items, &ListItemInfo::key);
 }
 
 QStringList FakeMainWindow::listTexts() const
 {
-    QStringList texts;
-    for (const ListItemInfo &item : m_items)
-        texts << item.text;
-    return texts;
+    return fieldOf(m_items, &ListItemInfo::text);
 }
 
 int FakeMainWindow::indexOf(const QString &groupKey) const
