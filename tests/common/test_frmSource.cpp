@@ -1,6 +1,7 @@
 #include "common/ui/JapaneseFonts.h"
 #include "common/ui/Twips.h"
 #include "common/ui/frmSource.h"
+#include "tests/support/Controls.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -18,14 +19,6 @@ void touch(const QString &path)
 {
     QFile file(path);
     QVERIFY(file.open(QIODevice::WriteOnly));
-}
-
-QStringList texts(const QListWidget *list)
-{
-    QStringList result;
-    for (int row = 0; row < list->count(); ++row)
-        result << list->item(row)->text();
-    return result;
 }
 
 void clickItem(QListWidget *list, const QString &text)
@@ -95,7 +88,7 @@ private Q_SLOTS:
         QCOMPARE(control->geometry(), pixels);
     }
 
-    void designTextsAndButtons()
+    void dialogHasItsTitleAndButtonsButNoMinimiseOrMaximise()
     {
         frmSource chooser;
         QCOMPARE(chooser.windowTitle(), QStringLiteral("ﾃﾞｰﾀﾍﾞｰｽを開く"));
@@ -127,14 +120,14 @@ private Q_SLOTS:
         touch(folder.filePath(QStringLiteral("c.mdb")));
         frmSource chooser;
         chooser.ChangeFolder(folder.path());
-        QCOMPARE(texts(chooser.filSource()), QStringList({QStringLiteral("c.mdb")}));
+        QCOMPARE(rowTexts(chooser.filSource()), QStringList({QStringLiteral("c.mdb")}));
         chooser.strWindowCaption = QStringLiteral("ｸﾞﾙｰﾌﾟﾘｽﾄ出力先を選択する");
         chooser.strFileExtention = QStringLiteral("*.csv");
         QString caption;
         QStringList files;
         runChooser(chooser, [&](frmSource &shown) {
             caption = shown.windowTitle();
-            files = texts(shown.filSource());
+            files = rowTexts(shown.filSource());
         });
         QCOMPARE(caption, QStringLiteral("ｸﾞﾙｰﾌﾟﾘｽﾄ出力先を選択する"));
         QCOMPARE(files, QStringList({QStringLiteral("A.CSV"), QStringLiteral("b.csv")}));
@@ -244,11 +237,11 @@ private Q_SLOTS:
             // A real double click starts with a press on the same item.
             const QPoint centre = folders->visualItemRect(found.first()).center();
             QTest::mouseClick(folders->viewport(), Qt::LeftButton, {}, centre);
-            QVERIFY(texts(shown.filSource()).isEmpty());
+            QVERIFY(rowTexts(shown.filSource()).isEmpty());
             QTest::mouseDClick(folders->viewport(), Qt::LeftButton, {}, centre);
         });
         QCOMPARE(chooser.currentFolder(), QDir::cleanPath(folder.filePath(QStringLiteral("総務部"))));
-        QCOMPARE(texts(chooser.filSource()), QStringList({QStringLiteral("名簿.mdb")}));
+        QCOMPARE(rowTexts(chooser.filSource()), QStringList({QStringLiteral("名簿.mdb")}));
         // The folder list shows the way down from the root, then the folder's own.
         QCOMPARE(chooser.dirSource()->currentItem()->data(Qt::UserRole).toString(), chooser.currentFolder());
     }

@@ -3,6 +3,7 @@
 #include "manager/logic/PhoneListExport.h"
 #include "tests/support/SqlScript.h"
 #include "tests/support/TestDirectory.h"
+#include "tests/support/TestFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -11,26 +12,6 @@
 using namespace vorla;
 
 namespace {
-
-QByteArray readBytes(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return QByteArray();
-    return file.readAll();
-}
-
-void writeBytes(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
-
-QString fixture(const QString &name)
-{
-    return QStringLiteral(KOBARU_TEST_DATA "/") + name;
-}
 
 // The lines of a list file, decoded, without their CR LF.
 QStringList linesOf(const QString &path)
@@ -77,7 +58,7 @@ private slots:
         TestDirectory directory;
         runSqlScript(directory, fixture(QStringLiteral("example-directory.sql")));
         const ListPaths paths = pathsIn(directory);
-        writeBytes(paths.member, QByteArray(5000, 'x'));
+        QVERIFY(writeFile(paths.member, QByteArray(5000, 'x')));
         MakePhoneList(directory.databasePath(), 0, 0, paths.group, paths.member, paths.block);
         QCOMPARE(readBytes(paths.member), readBytes(fixture(QStringLiteral("example-MemberLt.CSV"))));
         QVERIFY(!QFile::exists(paths.block));
@@ -211,8 +192,8 @@ private slots:
         TestDirectory directory;
         runSqlScript(directory, fixture(QStringLiteral("example-directory.sql")));
         const ListPaths paths = pathsIn(directory);
-        writeBytes(paths.group, "old group list");
-        writeBytes(paths.member, "old member list");
+        QVERIFY(writeFile(paths.group, "old group list"));
+        QVERIFY(writeFile(paths.member, "old member list"));
         QVERIFY_THROWS_EXCEPTION(PhoneListError, MakePhoneList(directory.databasePath(), rows, columns, paths.group,
                                                                paths.member, paths.block));
         QCOMPARE(readBytes(paths.group), QByteArray("old group list"));

@@ -1,5 +1,6 @@
 #include "common/core/DirectoryStore.h"
-#include "tests/support/RecordingMainWindow.h"
+#include "tests/support/Controls.h"
+#include "tests/support/FakeMainWindow.h"
 #include "common/core/Program.h"
 #include "tests/support/RecordingMessageService.h"
 #include "tests/support/TestDirectory.h"
@@ -19,14 +20,6 @@
 using namespace vorla;
 
 namespace {
-
-QStringList rowsOf(const QListWidget *list)
-{
-    QStringList rows;
-    for (int i = 0; i < list->count(); ++i)
-        rows << list->item(i)->text();
-    return rows;
-}
 
 void clickRow(QListWidget *list, int row, bool twice = false)
 {
@@ -88,20 +81,20 @@ private slots:
     void hitsListRealGroupsFirstThenRootMembers()
     {
         SearchDirectory fixture;
-        RecordingMainWindow main;
+        FakeMainWindow main;
         frmFind find(main);
         find.txtKey()->setText(QStringLiteral("tomo"));
         find.cmdForm(0)->click();
-        QCOMPARE(rowsOf(find.lstGroupName()),
+        QCOMPARE(rowTexts(find.lstGroupName()),
                  (QStringList{QStringLiteral("営業部 Tokyo"), QStringLiteral("サポート"), QStringLiteral("ﾏｲﾌﾞｯｸ")}));
-        QCOMPARE(rowsOf(find.lstName()),
+        QCOMPARE(rowTexts(find.lstName()),
                  (QStringList{QStringLiteral("田中 Tomo"), QStringLiteral("鈴木 TOMOKO"), QStringLiteral("受付 tomo")}));
-        QCOMPARE(rowsOf(find.lstNumber()),
+        QCOMPARE(rowTexts(find.lstNumber()),
                  (QStringList{QStringLiteral("202"), QStringLiteral("301"), QStringLiteral("100")}));
-        QCOMPARE(rowsOf(find.lstMemberID()),
+        QCOMPARE(rowTexts(find.lstMemberID()),
                  (QStringList{QString::number(fixture.tanaka), QString::number(fixture.suzuki),
                               QString::number(fixture.reception)}));
-        QCOMPARE(rowsOf(find.lstMemo()), (QStringList{QString(), QString(), QString()}));
+        QCOMPARE(rowTexts(find.lstMemo()), (QStringList{QString(), QString(), QString()}));
         QVERIFY(find.lstMemberID()->isHidden());
     }
 
@@ -126,11 +119,11 @@ private slots:
         QFETCH(QString, key);
         QFETCH(QStringList, names);
         SearchDirectory fixture;
-        RecordingMainWindow main;
+        FakeMainWindow main;
         frmFind find(main);
         find.txtKey()->setText(key);
         find.Search();
-        QCOMPARE(rowsOf(find.lstName()), names);
+        QCOMPARE(rowTexts(find.lstName()), names);
         QCOMPARE(find.lstGroupName()->count(), names.size());
         QCOMPARE(DirectoryStore(fixture.directory.databasePath()).countMembersUnder(0), 1);
     }
@@ -138,17 +131,17 @@ private slots:
     void memoMarkShowsMembersWithAMemo()
     {
         SearchDirectory fixture;
-        RecordingMainWindow main;
+        FakeMainWindow main;
         frmFind find(main);
         find.txtKey()->setText(QStringLiteral("O'"));
         find.Search();
-        QCOMPARE(rowsOf(find.lstMemo()), QStringList{QStringLiteral("ﾒﾓ")});
+        QCOMPARE(rowTexts(find.lstMemo()), QStringList{QStringLiteral("ﾒﾓ")});
     }
 
     void emptyKeyKeepsThePreviousHits()
     {
         SearchDirectory fixture;
-        RecordingMainWindow main;
+        FakeMainWindow main;
         frmFind find(main);
         find.txtKey()->setText(QStringLiteral("tomo"));
         find.Search();
@@ -161,7 +154,7 @@ private slots:
     void enterInTheKeyBoxSearchesAndChoosesTheFirstRow()
     {
         SearchDirectory fixture;
-        RecordingMainWindow main;
+        FakeMainWindow main;
         main.widget.show();
         auto *find = new frmFind(main, &main.widget);
         find->show();
@@ -194,7 +187,7 @@ private slots:
         SearchDirectory fixture;
         for (int i = 0; i < 3; ++i)
             fixture.directory.addMember(0, QStringLiteral("追加 tomo %1").arg(i), QStringLiteral("10%1").arg(i), 2 + i);
-        RecordingMainWindow main;
+        FakeMainWindow main;
         frmFind find(main);
         find.show();
         QVERIFY(QTest::qWaitForWindowExposed(&find));
@@ -213,7 +206,7 @@ private slots:
     void openingWithoutAChosenRowDoesNothing()
     {
         SearchDirectory fixture;
-        RecordingMainWindow main;
+        FakeMainWindow main;
         frmFind find(main);
         find.ShowFoundMember();
         QTest::keyClick(find.lstName(), Qt::Key_Return);
@@ -230,7 +223,7 @@ private slots:
     void escapeClosesTheWindow()
     {
         QFETCH(QString, from);
-        RecordingMainWindow main;
+        FakeMainWindow main;
         QPointer<frmFind> find = new frmFind(main, &main.widget);
         find->show();
         QTest::keyClick(find->findChild<QWidget *>(from), Qt::Key_Escape);
@@ -239,7 +232,7 @@ private slots:
 
     void closeButtonClosesAndEscapeInOtherListsDoesNot()
     {
-        RecordingMainWindow main;
+        FakeMainWindow main;
         QPointer<frmFind> find = new frmFind(main, &main.widget);
         find->show();
         QTest::keyClick(find->lstNumber(), Qt::Key_Escape);
@@ -253,7 +246,7 @@ private slots:
         RecordingMessageService messages;
         TestDirectory directory;
         program().databasePath = directory.filePath(QStringLiteral("gone.mdb"));
-        RecordingMainWindow main;
+        FakeMainWindow main;
         frmFind find(main);
         find.txtKey()->setText(QStringLiteral("a"));
         find.Search();
@@ -262,13 +255,20 @@ private slots:
         QVERIFY(find.isEnabled());
     }
 
-    void windowTextsAndPlace()
+    void windowOpensOffsetFromTheMainWindowsCorner()
     {
-        RecordingMainWindow main;
+        FakeMainWindow main;
         main.widget.show();
         frmFind find(main, &main.widget);
         find.show();
         QVERIFY(QTest::qWaitForWindowExposed(&find));
+        QCOMPARE(find.pos(), main.widget.frameGeometry().topLeft() + QPoint(33, 33));
+    }
+
+    void controlsShowTheirTextsAtTheirPlaces()
+    {
+        FakeMainWindow main;
+        frmFind find(main, &main.widget);
         QCOMPARE(find.windowTitle(), QStringLiteral("ﾒﾝﾊﾞｰ検索画面"));
         QCOMPARE(find.findChild<QLabel *>(QStringLiteral("lblPrompt"))->text(),
                  QStringLiteral("検索ｷｰを入力してください。検索はあいまい検索で実行します"));
@@ -279,7 +279,6 @@ private slots:
         QCOMPARE(find.findChild<QLabel *>(QStringLiteral("lblMemberInfo_1"))->text(), QStringLiteral("名前"));
         QCOMPARE(find.findChild<QLabel *>(QStringLiteral("lblMemberInfo_2"))->text(), QStringLiteral("番号"));
         QCOMPARE(find.findChild<QLabel *>(QStringLiteral("lblMemo"))->text(), QStringLiteral("ﾒﾓ"));
-        QCOMPARE(find.pos(), main.widget.frameGeometry().topLeft() + QPoint(33, 33));
         QCOMPARE(find.lstName()->geometry(), twips::toPixels(2760, 1200, 2415, 2760));
     }
 

@@ -458,7 +458,7 @@ private Q_SLOTS:
         QCOMPARE(messages.last().icon, MessageIcon::None);
     }
 
-    void menuBarHoldsItsItems()
+    void menuBarOffersFourMenusWithTheirItemsAndShortcuts()
     {
         WorkingFolder folder;
         RecordingMessageService messages;

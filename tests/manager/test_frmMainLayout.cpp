@@ -71,22 +71,20 @@ private Q_SLOTS:
         RecordingMessageService messages;
         frmMain window{QString()};
         QCOMPARE(window.size(), QSize(10000, 7000));
-        const int labelHeight = window.lblFileName()->height();
-        QCOMPARE(window.tvwGroup()->geometry(), QRect(0, 0, 4000, 7000 - 720 - labelHeight));
-        QCOMPARE(window.lvwMember()->geometry(), QRect(4100, 0, 5800, 7000 - 720 - labelHeight));
-        QCOMPARE(window.lblFileName()->geometry(), QRect(0, 7000 - 720 - labelHeight + 20, 9900, labelHeight));
-        QCOMPARE(labelHeight, 300);
+        QCOMPARE(window.tvwGroup()->geometry(), QRect(0, 0, 4000, 5980));
+        QCOMPARE(window.lvwMember()->geometry(), QRect(4100, 0, 5800, 5980));
+        QCOMPARE(window.lblFileName()->geometry(), QRect(0, 6000, 9900, 300));
 
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         window.resize(8000, 5000);
-        QCOMPARE(window.tvwGroup()->geometry(), QRect(0, 0, 3200, 5000 - 1020));
-        QCOMPARE(window.lvwMember()->geometry(), QRect(3300, 0, 4600, 5000 - 1020));
+        QCOMPARE(window.tvwGroup()->geometry(), QRect(0, 0, 3200, 3980));
+        QCOMPARE(window.lvwMember()->geometry(), QRect(3300, 0, 4600, 3980));
 
         // Minimised, the window keeps its layout.
         window.setWindowState(Qt::WindowMinimized);
         window.resize(6000, 4000);
-        QCOMPARE(window.tvwGroup()->geometry(), QRect(0, 0, 3200, 5000 - 1020));
+        QCOMPARE(window.tvwGroup()->geometry(), QRect(0, 0, 3200, 3980));
     }
 
     void tinyWindowStopsTheLayoutAtTheFirstRefusedSize()

@@ -20,6 +20,21 @@ using namespace vorla;
 
 using namespace frmMainTexts;
 
+namespace {
+
+// A group and a member that the store gave the same ID, both in the root,
+// shown in a main window.
+struct SameIdWindow {
+    WorkingFolder folder;
+    TestDirectory directory;
+    int group = directory.addGroup(0, QStringLiteral("G"));
+    int member = directory.addMember(0, QStringLiteral("M"));
+    RecordingMessageService messages;
+    frmMain window{directory.databasePath()};
+};
+
+} // namespace
+
 class FrmMainListTest : public QObject {
     Q_OBJECT
 
@@ -115,29 +130,23 @@ private Q_SLOTS:
 
     void groupAndMemberWithTheSameIdStandSideBySide()
     {
-        WorkingFolder folder;
-        TestDirectory directory;
-        const int group = directory.addGroup(0, QStringLiteral("G"));
-        const int member = directory.addMember(0, QStringLiteral("M"));
-        QCOMPARE(group, member);
-        RecordingMessageService messages;
-        frmMain window(directory.databasePath());
-        QCOMPARE(listKeys(*window.lvwMember()), QStringList({keys::memberKey(member), keys::groupKey(group)}));
+        SameIdWindow fixture;
+        QCOMPARE(fixture.group, fixture.member);
+        const frmMain &window = fixture.window;
+        QCOMPARE(listKeys(*window.lvwMember()),
+                 QStringList({keys::memberKey(fixture.member), keys::groupKey(fixture.group)}));
         QCOMPARE(window.listItems().size(), 2);
         QCOMPARE(window.listItems().at(1).text, QStringLiteral("G"));
     }
 
     void itemsAndNodesAreFoundByTheirExactKey()
     {
-        WorkingFolder folder;
-        TestDirectory directory;
-        const int group = directory.addGroup(0, QStringLiteral("G"));
-        const int member = directory.addMember(0, QStringLiteral("M"));
-        QCOMPARE(group, member);
-        RecordingMessageService messages;
-        frmMain window(directory.databasePath());
+        SameIdWindow fixture;
+        QCOMPARE(fixture.group, fixture.member);
+        const int group = fixture.group;
+        frmMain &window = fixture.window;
         MemberListWidget *list = window.lvwMember();
-        QCOMPARE(list->item(keys::memberKey(member))->text(0), QStringLiteral("M"));
+        QCOMPARE(list->item(keys::memberKey(fixture.member))->text(0), QStringLiteral("M"));
         QCOMPARE(list->item(keys::groupKey(group))->text(0), QStringLiteral("G"));
         QCOMPARE(window.tvwGroup()->node(keys::groupKey(group))->text(0), QStringLiteral("G"));
         for (const QString &key : {QStringLiteral("0%1G").arg(group), QStringLiteral("%1").arg(group),

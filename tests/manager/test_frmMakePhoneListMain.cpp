@@ -1,8 +1,9 @@
-#include "tests/support/RecordingMainWindow.h"
+#include "tests/support/FakeMainWindow.h"
 #include "common/core/Program.h"
 #include "tests/support/RecordingMessageService.h"
 #include "tests/support/SqlScript.h"
 #include "tests/support/TestDirectory.h"
+#include "tests/support/TestFiles.h"
 #include "manager/windows/ToolCommands.h"
 #include "common/ui/Twips.h"
 #include "manager/windows/frmMakePhoneListMain.h"
@@ -18,24 +19,6 @@
 using namespace vorla;
 
 namespace {
-
-QString fixture(const QString &name)
-{
-    return QStringLiteral(KOBARU_TEST_DATA "/") + name;
-}
-
-QByteArray readBytes(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void writeBytes(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
 
 const MessageRequest DoneMessage{QStringLiteral("ﾘｽﾄの出力が終了しました"), QStringLiteral("リスト出力成功画面"),
                                  MessageButtons::Ok, MessageIcon::Information};
@@ -102,7 +85,7 @@ private slots:
         program().databasePath = directory.databasePath();
         const QString previous = QDir::currentPath();
         QDir::setCurrent(directory.folder());
-        RecordingMainWindow main;
+        FakeMainWindow main;
         main.widget.show();
         QStringList seen;
         QString database;
@@ -129,7 +112,7 @@ private slots:
         QVERIFY((centre - main.widget.frameGeometry().center()).manhattanLength() <= 6);
     }
 
-    void windowTexts()
+    void controlsShowTheirTextsAtTheirPlaces()
     {
         frmMakePhoneListMain window;
         const auto label = [&window](const QString &name) { return window.findChild<QLabel *>(name)->text(); };
@@ -264,7 +247,7 @@ private slots:
         QFETCH(bool, written);
         ExportWindow fixture;
         for (int i = 0; i < 3; ++i)
-            writeBytes(fixture.path(i), "old");
+            QVERIFY(writeFile(fixture.path(i), "old"));
         for (MessageAnswer answer : answers)
             fixture.messages.answerNext(answer);
         fixture.window.cmdForm(0)->click();

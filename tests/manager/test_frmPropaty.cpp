@@ -1,6 +1,7 @@
 #include "tests/manager/DatabaseLock.h"
 #include "common/core/DirectoryStore.h"
-#include "tests/manager/FakeMainWindow.h"
+#include "tests/support/Controls.h"
+#include "tests/support/FakeMainWindow.h"
 #include "common/core/Keys.h"
 #include "manager/windows/ListCommands.h"
 #include "manager/logic/MemoDate.h"
@@ -53,13 +54,6 @@ QString labelText(QWidget &dialog, const char *name)
 QPlainTextEdit *memoBox(QWidget &dialog)
 {
     return dialog.findChild<QPlainTextEdit *>(QStringLiteral("txtMemo"));
-}
-
-void click(QWidget &dialog, const QString &name)
-{
-    auto *button = dialog.findChild<QPushButton *>(name);
-    QVERIFY2(button, qPrintable(name));
-    QTest::mouseClick(button, Qt::LeftButton);
 }
 
 QDateTime wholeSecondsNow()
@@ -267,7 +261,8 @@ private Q_SLOTS:
         QCOMPARE(stored.faxNumber, QStringLiteral("03-1111"));
         QCOMPARE(stored.sortNumber, 1);
         QCOMPARE(stored.memberSort, 0);
-        QCOMPARE(fixture.main.addedNodes, QStringList{keys::groupKey(id)});
+        QCOMPARE(fixture.main.addedNodes,
+                 QStringList{keys::groupKey(parent) + u'>' + keys::groupKey(id) + QStringLiteral(":営業部")});
         QCOMPARE(fixture.main.nodeText(keys::groupKey(id)), QStringLiteral("営業一課"));
         QCOMPARE(fixture.main.nodeParent(keys::groupKey(id)), keys::groupKey(parent));
         QCOMPARE(type, qint16(frmPropaty::ExistingGroup));

@@ -1,6 +1,7 @@
 #include "tests/manager/DatabaseLock.h"
 #include "common/core/DirectoryStore.h"
-#include "tests/manager/FakeMainWindow.h"
+#include "tests/support/Controls.h"
+#include "tests/support/FakeMainWindow.h"
 #include "common/core/Keys.h"
 #include "manager/windows/ListCommands.h"
 #include "common/core/Program.h"
@@ -44,11 +45,7 @@ struct Fixture {
 
 QStringList entries(frmSort &dialog, const char *name)
 {
-    QStringList texts;
-    const QListWidget *list = dialog.findChild<QListWidget *>(QString::fromLatin1(name));
-    for (int row = 0; list && row < list->count(); ++row)
-        texts << list->item(row)->text();
-    return texts;
+    return rowTexts(dialog.findChild<QListWidget *>(QString::fromLatin1(name)));
 }
 
 int selectedRow(frmSort &dialog)
@@ -56,13 +53,6 @@ int selectedRow(frmSort &dialog)
     const QListWidget *list = dialog.findChild<QListWidget *>(QStringLiteral("lstMember"));
     const QList<QListWidgetItem *> selected = list->selectedItems();
     return selected.isEmpty() ? -1 : list->row(selected.first());
-}
-
-void click(QWidget &dialog, const QString &name)
-{
-    auto *button = dialog.findChild<QPushButton *>(name);
-    QVERIFY2(button, qPrintable(name));
-    QTest::mouseClick(button, Qt::LeftButton);
 }
 
 void closeAndDelete(frmSort *dialog)
@@ -153,11 +143,11 @@ private Q_SLOTS:
                  QStringLiteral("ﾏｲﾌﾞｯｸ\\総務部"));
         QCOMPARE(dialog->ParentID, group);
         QCOMPARE(dialog->strSourceTable, QStringLiteral("tblMember"));
-        const int fills = fixture.main.fillCount;
+        const int fills = fixture.main.memberListFills.size();
 
         click(*dialog, QStringLiteral("cmdForm_0"));
         QVERIFY(dialog->isVisible());
-        QCOMPARE(fixture.main.fillCount, fills + 1);
+        QCOMPARE(fixture.main.memberListFills.size(), fills + 1);
         for (const auto &[id, number] : {std::pair{first, 0}, std::pair{second, 1}, std::pair{third, 2}})
             QCOMPARE(fixture.value(QStringLiteral("SELECT SortNumber FROM tblMember WHERE ID=%1").arg(id)).toInt(),
                      number);
@@ -237,9 +227,9 @@ private Q_SLOTS:
         frmSort *dialog = fixture.sort(0);
         QVERIFY(dialog);
         QVERIFY(entries(*dialog, "lstMember").isEmpty());
-        const int fills = fixture.main.fillCount;
+        const int fills = fixture.main.memberListFills.size();
         click(*dialog, QStringLiteral("cmdForm_0"));
-        QCOMPARE(fixture.main.fillCount, fills + 1);
+        QCOMPARE(fixture.main.memberListFills.size(), fills + 1);
         QCOMPARE(fixture.messages.count(), 0);
         closeAndDelete(dialog);
     }
@@ -322,11 +312,11 @@ private Q_SLOTS:
         const int c = fixture.directory.addMember(0, QStringLiteral("C"), QString(), 7);
         frmSort *dialog = fixture.sort(0);
         fixture.directory.execute(QStringLiteral("DELETE FROM tblMember WHERE ID=%1").arg(b));
-        const int fills = fixture.main.fillCount;
+        const int fills = fixture.main.memberListFills.size();
         click(*dialog, QStringLiteral("cmdForm_0"));
         QCOMPARE(fixture.value(QStringLiteral("SELECT SortNumber FROM tblMember WHERE ID=%1").arg(a)).toInt(), 0);
         QCOMPARE(fixture.value(QStringLiteral("SELECT SortNumber FROM tblMember WHERE ID=%1").arg(c)).toInt(), 7);
-        QCOMPARE(fixture.main.fillCount, fills);
+        QCOMPARE(fixture.main.memberListFills.size(), fills);
         QCOMPARE(fixture.messages.count(), 0);
         closeAndDelete(dialog);
     }

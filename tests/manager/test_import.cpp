@@ -9,6 +9,7 @@
 #include "tests/support/RecordingMessageService.h"
 #include "manager/logic/ShortcutFile.h"
 #include "tests/support/TestDirectory.h"
+#include "tests/support/TestFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -18,14 +19,6 @@
 using namespace vorla;
 
 namespace {
-
-void writeFile(const QString &path, const QByteArray &bytes)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
 
 QByteArray internetShortcut(const QString &url, const QString &baseUrl = QString())
 {
@@ -185,15 +178,15 @@ private slots:
     {
         QTemporaryDir temporary;
         const QString root = temporary.filePath(QStringLiteral("Favorites"));
-        writeFile(root + QStringLiteral("/Example.url"), internetShortcut(QStringLiteral("http://example.jp/")));
-        writeFile(root + QStringLiteral("/Based.url"),
-                  internetShortcut(QStringLiteral("http://example.jp/x"), QStringLiteral("http://base.jp/")));
-        writeFile(root + QStringLiteral("/SITE.URL"), internetShortcut(QStringLiteral("http://site.jp/")));
-        writeFile(root + QStringLiteral("/.hidden.url"), internetShortcut(QStringLiteral("http://hidden.jp/")));
-        writeFile(root + QStringLiteral("/Level1/Tool.LNK"), "link");
-        writeFile(root + QStringLiteral("/Level1/Level2/Level3/Deep.url"), internetShortcut(QStringLiteral("http://deep.jp/")));
-        writeFile(root + QStringLiteral("/Level1/Level2b/note.txt"), "text");
-        writeFile(root + u'/' + Name31Bytes + QStringLiteral("/x.txt"), "text");
+        QVERIFY(writeFile(root + QStringLiteral("/Example.url"), internetShortcut(QStringLiteral("http://example.jp/"))));
+        QVERIFY(writeFile(root + QStringLiteral("/Based.url"),
+                          internetShortcut(QStringLiteral("http://example.jp/x"), QStringLiteral("http://base.jp/"))));
+        QVERIFY(writeFile(root + QStringLiteral("/SITE.URL"), internetShortcut(QStringLiteral("http://site.jp/"))));
+        QVERIFY(writeFile(root + QStringLiteral("/.hidden.url"), internetShortcut(QStringLiteral("http://hidden.jp/"))));
+        QVERIFY(writeFile(root + QStringLiteral("/Level1/Tool.LNK"), "link"));
+        QVERIFY(writeFile(root + QStringLiteral("/Level1/Level2/Level3/Deep.url"), internetShortcut(QStringLiteral("http://deep.jp/"))));
+        QVERIFY(writeFile(root + QStringLiteral("/Level1/Level2b/note.txt"), "text"));
+        QVERIFY(writeFile(root + u'/' + Name31Bytes + QStringLiteral("/x.txt"), "text"));
 
         TestDirectory directory;
         const int current = directory.addGroup(0, QStringLiteral("総務部"), 1);
@@ -254,7 +247,7 @@ private slots:
         RecordingMessageService messages;
         TestDirectory directory;
         QTemporaryDir temporary;
-        writeFile(temporary.filePath(QStringLiteral("Tree/a.txt")), "a");
+        QVERIFY(writeFile(temporary.filePath(QStringLiteral("Tree/a.txt")), "a"));
         directory.execute(QStringLiteral("DROP TABLE tblGroup"));
         directory.execute(QStringLiteral("CREATE TABLE tblGroup (ID INTEGER PRIMARY KEY, ParentID INTEGER, PersonalID TEXT,"
                                          " Name TEXT CHECK (Name <> 'Tree'), PhoneNumber TEXT, FaxNumber TEXT,"
@@ -270,7 +263,7 @@ private slots:
     {
         QTemporaryDir temporary;
         const QString root = temporary.filePath(QStringLiteral("Top"));
-        writeFile(root + QStringLiteral("/Sub/a.txt"), "a");
+        QVERIFY(writeFile(root + QStringLiteral("/Sub/a.txt"), "a"));
         if (!QFile::link(root, root + QStringLiteral("/Sub/Back")))
             QSKIP("no symbolic links here");
         TestDirectory directory;
@@ -293,9 +286,9 @@ private slots:
     void droppedFilesAndFoldersKeepTheirOrderAndPaths()
     {
         QTemporaryDir temporary;
-        writeFile(temporary.filePath(QStringLiteral("Site.url")), internetShortcut(QStringLiteral("http://example.jp/")));
-        writeFile(temporary.filePath(QStringLiteral("Editor.lnk")), "link");
-        writeFile(temporary.filePath(QStringLiteral("Folder/inner.txt")), "x");
+        QVERIFY(writeFile(temporary.filePath(QStringLiteral("Site.url")), internetShortcut(QStringLiteral("http://example.jp/"))));
+        QVERIFY(writeFile(temporary.filePath(QStringLiteral("Editor.lnk")), "link"));
+        QVERIFY(writeFile(temporary.filePath(QStringLiteral("Folder/inner.txt")), "x"));
         TestDirectory directory;
         const int current = directory.addGroup(0, QStringLiteral("総務部"), 1);
         DirectoryStore store(directory.databasePath());
@@ -317,8 +310,8 @@ private slots:
     void unreadableDropEndsTheImportKeepingWhatWasMade()
     {
         QTemporaryDir temporary;
-        writeFile(temporary.filePath(QStringLiteral("first.txt")), "x");
-        writeFile(temporary.filePath(QStringLiteral("last.txt")), "x");
+        QVERIFY(writeFile(temporary.filePath(QStringLiteral("first.txt")), "x"));
+        QVERIFY(writeFile(temporary.filePath(QStringLiteral("last.txt")), "x"));
         TestDirectory directory;
         DirectoryStore store(directory.databasePath());
         QVERIFY_THROWS_EXCEPTION(DropImportError,
@@ -335,7 +328,7 @@ private slots:
         QTemporaryDir temporary;
         QDir(temporary.path()).mkpath(QStringLiteral("second/Windows/Favorites"));
         QDir(temporary.path()).mkpath(QStringLiteral("third/Favorites"));
-        writeFile(temporary.filePath(QStringLiteral("file/Favorites")), "not a folder");
+        QVERIFY(writeFile(temporary.filePath(QStringLiteral("file/Favorites")), "not a folder"));
         const QString second = temporary.filePath(QStringLiteral("second/Windows/Favorites"));
         QCOMPARE(findFavoritesFolder({temporary.filePath(QStringLiteral("first/Windows/Favorites")),
                                       temporary.filePath(QStringLiteral("file/Favorites")), second + u'/',

@@ -65,7 +65,7 @@ private Q_SLOTS:
         QCOMPARE(IsInsideGroup(group, target, [&](const QString &key) { return parents.value(key); }), refused);
     }
 
-    void parentLoopEndsTheTest()
+    void ancestryWalkEndsInAParentLoopAndAnswersNo()
     {
         const QHash<QString, QString> parents{{"1G", "2G"}, {"2G", "1G"}};
         QVERIFY(!IsInsideGroup("5G", "1G", [&](const QString &key) { return parents.value(key); }));

@@ -1,6 +1,6 @@
 #include "tests/manager/DatabaseLock.h"
 #include "common/core/DirectoryStore.h"
-#include "tests/manager/FakeMainWindow.h"
+#include "tests/support/FakeMainWindow.h"
 #include "common/core/Keys.h"
 #include "manager/windows/ListCommands.h"
 #include "common/core/Program.h"
@@ -78,7 +78,7 @@ private Q_SLOTS:
         fixture.main.buildTreeFromStore();
         fixture.main.clickNode(keys::RootGroupKey);
         fixture.main.selectItems({keys::groupKey(group)});
-        const int fills = fixture.main.fillCount;
+        const int fills = fixture.main.memberListFills.size();
 
         ListCommands(fixture.main).mnuOpListItem_Click(20);
 
@@ -92,7 +92,7 @@ private Q_SLOTS:
         QCOMPARE(fixture.count(QStringLiteral("SELECT COUNT(*) FROM tblMember WHERE ParentID IN %1").arg(gone)), 0);
         QCOMPARE(fixture.count(QStringLiteral("SELECT COUNT(*) FROM tblMember WHERE ParentID=%1").arg(sibling)), 1);
         QCOMPARE(fixture.main.nodeKeys(), QStringList({keys::RootGroupKey, keys::groupKey(sibling)}));
-        QCOMPARE(fixture.main.fillCount, fills + 1);
+        QCOMPARE(fixture.main.memberListFills.size(), fills + 1);
         QCOMPARE(fixture.main.listTexts(), QStringList{QStringLiteral("営業部")});
     }
 
@@ -134,7 +134,7 @@ private Q_SLOTS:
         for (const QString &name : selected)
             selectedKeys << keyOf.value(name);
         fixture.main.selectItems(selectedKeys);
-        const int fills = fixture.main.fillCount;
+        const int fills = fixture.main.memberListFills.size();
 
         ListCommands(fixture.main).mnuOpListItem_Click(20);
 
@@ -145,7 +145,7 @@ private Q_SLOTS:
         for (const QString &name : nodesLeft)
             expectedNodes << keyOf.value(name);
         QCOMPARE(fixture.main.nodeKeys(), expectedNodes);
-        QCOMPARE(fixture.main.fillCount, fills + 1);
+        QCOMPARE(fixture.main.memberListFills.size(), fills + 1);
     }
 
     void aGroupAndAMemberSelectedTogetherAreBothDeletedGroupFirst()
@@ -157,7 +157,7 @@ private Q_SLOTS:
         fixture.main.buildTreeFromStore();
         fixture.main.clickNode(keys::RootGroupKey);
         fixture.main.selectItems({keys::memberKey(member), keys::groupKey(group)});
-        const int fills = fixture.main.fillCount;
+        const int fills = fixture.main.memberListFills.size();
 
         ListCommands(fixture.main).mnuOpListItem_Click(20);
 
@@ -167,7 +167,7 @@ private Q_SLOTS:
         QCOMPARE(fixture.count(QStringLiteral("SELECT COUNT(*) FROM tblGroup")), 0);
         QCOMPARE(fixture.count(QStringLiteral("SELECT ID FROM tblMember")), kept);
         QCOMPARE(fixture.main.nodeKeys(), QStringList{keys::RootGroupKey});
-        QCOMPARE(fixture.main.fillCount, fills + 1);
+        QCOMPARE(fixture.main.memberListFills.size(), fills + 1);
     }
 
     void noAtTheConfirmationLeavesTheItemAndTheWalkGoesOn()
@@ -181,7 +181,7 @@ private Q_SLOTS:
         fixture.main.clickNode(keys::RootGroupKey);
         fixture.main.selectItems({keys::memberKey(first), keys::memberKey(second), keys::groupKey(group)});
         fixture.messages.answers = {MessageAnswer::No, MessageAnswer::Yes, MessageAnswer::Yes};
-        const int fills = fixture.main.fillCount;
+        const int fills = fixture.main.memberListFills.size();
 
         ListCommands(fixture.main).mnuOpListItem_Click(20);
 
@@ -190,7 +190,7 @@ private Q_SLOTS:
         QCOMPARE(fixture.count(QStringLiteral("SELECT COUNT(*) FROM tblMember WHERE ParentID=%1").arg(group)), 1);
         QCOMPARE(fixture.count(QStringLiteral("SELECT COUNT(*) FROM tblMember WHERE ParentID=0")), 0);
         QVERIFY(fixture.main.hasNode(keys::groupKey(group)));
-        QCOMPARE(fixture.main.fillCount, fills + 1);
+        QCOMPARE(fixture.main.memberListFills.size(), fills + 1);
         QCOMPARE(fixture.main.listTexts(), QStringList{QStringLiteral("G")});
     }
 
@@ -249,11 +249,11 @@ private Q_SLOTS:
         Fixture fixture;
         fixture.directory.addMember(0, QStringLiteral("M"));
         fixture.main.CreateMemberList(0);
-        const int fills = fixture.main.fillCount;
+        const int fills = fixture.main.memberListFills.size();
         ListCommands(fixture.main).mnuOpListItem_Click(20);
         QCOMPARE(fixture.messages.requests.size(), 0);
         QCOMPARE(fixture.count(QStringLiteral("SELECT COUNT(*) FROM tblMember")), 1);
-        QCOMPARE(fixture.main.fillCount, fills + 1);
+        QCOMPARE(fixture.main.memberListFills.size(), fills + 1);
     }
 
     void aMemberDeletedMeanwhileStillLeavesTheWalkQuiet()

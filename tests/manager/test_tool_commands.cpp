@@ -1,9 +1,10 @@
 #include "common/core/DirectoryStore.h"
-#include "tests/support/RecordingMainWindow.h"
+#include "tests/support/FakeMainWindow.h"
 #include "manager/logic/FavoritesLocator.h"
 #include "common/core/Program.h"
 #include "tests/support/RecordingMessageService.h"
 #include "tests/support/TestDirectory.h"
+#include "tests/support/TestFiles.h"
 #include "manager/windows/ToolCommands.h"
 #include "manager/windows/frmFind.h"
 #include "common/ui/frmMessage.h"
@@ -20,14 +21,6 @@
 using namespace vorla;
 
 namespace {
-
-void writeFile(const QString &path, const QByteArray &bytes)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
 
 // The text of the please-wait window that is up, or empty.
 QString pleaseWaitText()
@@ -49,13 +42,13 @@ struct Fixture {
     {
         program().databasePath = directory.databasePath();
         current = directory.addGroup(0, QStringLiteral("総務部"), 1);
-        main.AddNode(QStringLiteral("0G"), QStringLiteral("%1G").arg(current), QStringLiteral("総務部"));
-        main.addedNodes.clear();
-        main.parentId = current;
+        main.buildTreeFromStore();
+        main.clickNode(QStringLiteral("%1G").arg(current));
+        main.clearRecords();
     }
     TestDirectory directory;
     RecordingMessageService messages;
-    RecordingMainWindow main;
+    FakeMainWindow main;
     int current = 0;
 };
 
@@ -73,7 +66,7 @@ private slots:
 
     void searchOpensOneWindowOnlyWithADatabase()
     {
-        RecordingMainWindow main;
+        FakeMainWindow main;
         ToolCommands tools(main);
         program().databasePath.clear();
         tools.mnuFind_Click();
@@ -133,9 +126,9 @@ private slots:
         Fixture fixture;
         QTemporaryDir temporary;
         const QString favorites = temporary.filePath(QStringLiteral("Windows/Favorites"));
-        writeFile(favorites + QStringLiteral("/Portal.url"), "[InternetShortcut]\r\nURL=http://portal.example.jp/\r\n");
-        writeFile(favorites + QStringLiteral("/News.url"), "[InternetShortcut]\r\nURL=http://news.example.jp/\r\n");
-        writeFile(favorites + QStringLiteral("/Tools/Editor.lnk"), "link");
+        QVERIFY(writeFile(favorites + QStringLiteral("/Portal.url"), "[InternetShortcut]\r\nURL=http://portal.example.jp/\r\n"));
+        QVERIFY(writeFile(favorites + QStringLiteral("/News.url"), "[InternetShortcut]\r\nURL=http://news.example.jp/\r\n"));
+        QVERIFY(writeFile(favorites + QStringLiteral("/Tools/Editor.lnk"), "link"));
         setFavoritesCandidateProvider([&]() { return QStringList{temporary.filePath(QStringLiteral("nothing")), favorites}; });
         QString waitingText;
         bool disabledWhileFilling = false;
@@ -158,15 +151,15 @@ private slots:
         QCOMPARE(groups.size(), 1);
         QCOMPARE(groups.first().name, QStringLiteral("お気に入り"));
         const QString key = QStringLiteral("%1G").arg(groups.first().id);
-        QCOMPARE(fixture.main.nodes.value(key).text, QStringLiteral("お気に入り"));
-        QCOMPARE(fixture.main.nodes.value(key).parentKey, QStringLiteral("%1G").arg(fixture.current));
+        QCOMPARE(fixture.main.nodeText(key), QStringLiteral("お気に入り"));
+        QCOMPARE(fixture.main.nodeParent(key), QStringLiteral("%1G").arg(fixture.current));
         const QList<MemberRecord> members = store.membersUnder(groups.first().id);
         QCOMPARE(members.size(), 2);
         QCOMPARE(members.at(0).phoneNumber, QStringLiteral("http://news.example.jp/"));
         QCOMPARE(members.at(1).phoneNumber, QStringLiteral("http://portal.example.jp/"));
         const QList<GroupRecord> tools = store.groupsUnder(groups.first().id);
         QCOMPARE(tools.size(), 1);
-        QCOMPARE(fixture.main.nodes.value(QStringLiteral("%1G").arg(tools.first().id)).text, QStringLiteral("Tools"));
+        QCOMPARE(fixture.main.nodeText(QStringLiteral("%1G").arg(tools.first().id)), QStringLiteral("Tools"));
         QCOMPARE(store.membersUnder(tools.first().id).first().phoneNumber,
                  QDir::toNativeSeparators(favorites + QStringLiteral("/Tools/Editor.lnk")));
     }
@@ -176,13 +169,13 @@ private slots:
         Fixture fixture;
         QTemporaryDir temporary;
         const QString favorites = temporary.filePath(QStringLiteral("Favorites"));
-        writeFile(favorites + QStringLiteral("/a.url"), "URL=x");
+        QVERIFY(writeFile(favorites + QStringLiteral("/a.url"), "URL=x"));
         setFavoritesCandidateProvider([&]() { return QStringList{favorites}; });
-        fixture.main.parentId = 0;
+        fixture.main.clickNode(QStringLiteral("0G"));
         fixture.directory.execute(QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON tblGroup "
                                                  "BEGIN SELECT RAISE(ABORT, 'refused'); END"));
         ToolCommands(fixture.main).mnuToolItem_Click(1);
-        QCOMPARE(fixture.main.nodes.value(QStringLiteral("0G")).text, QStringLiteral("ﾏｲﾌﾞｯｸ"));
+        QCOMPARE(fixture.main.nodeText(QStringLiteral("0G")), QStringLiteral("ﾏｲﾌﾞｯｸ"));
         QCOMPARE(fixture.messages.requests().at(1).text, QStringLiteral("グループ登録に失敗しました"));
         QCOMPARE(DirectoryStore(fixture.directory.databasePath()).countMembersUnder(0), 0);
     }
@@ -242,8 +235,8 @@ private slots:
     {
         Fixture fixture;
         QTemporaryDir temporary;
-        writeFile(temporary.filePath(QStringLiteral("Manual.pdf")), "pdf");
-        writeFile(temporary.filePath(QStringLiteral("Shared/Sub/readme.txt")), "text");
+        QVERIFY(writeFile(temporary.filePath(QStringLiteral("Manual.pdf")), "pdf"));
+        QVERIFY(writeFile(temporary.filePath(QStringLiteral("Shared/Sub/readme.txt")), "text"));
         QMimeData data;
         data.setUrls({QUrl::fromLocalFile(temporary.filePath(QStringLiteral("Shared"))),
                       QUrl::fromLocalFile(temporary.filePath(QStringLiteral("Manual.pdf")))});
@@ -267,7 +260,7 @@ private slots:
 
     void dropWithoutADatabaseChangesNothing()
     {
-        RecordingMainWindow main;
+        FakeMainWindow main;
         program().databasePath.clear();
         QMimeData data;
         data.setText(QStringLiteral("text"));

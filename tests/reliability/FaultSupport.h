@@ -21,18 +21,6 @@ inline QString integrityOf(const QString &path)
     return result;
 }
 
-inline QByteArray readAll(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-inline bool writeAll(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
-}
-
 // Root may write any file whatever its mode, so a test of read-only files
 // run as root goes on as the unprivileged user "nobody" (uid and gid 65534).
 // Call first in main(), before anything is created.

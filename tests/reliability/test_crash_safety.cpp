@@ -9,6 +9,7 @@
 #include "manager/logic/PhoneListExport.h"
 #include "tests/support/RecordingMessageService.h"
 #include "tests/support/TestDirectory.h"
+#include "tests/support/TestFiles.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -23,7 +24,6 @@
 using namespace vorla;
 
 using faults::integrityOf;
-using faults::readAll;
 
 namespace {
 
@@ -180,7 +180,7 @@ private Q_SLOTS:
             const QString sub = QStringLiteral("%1/f%2").arg(tree).arg(f);
             QVERIFY(QDir().mkpath(sub));
             for (int i = 0; i < FilesPerFolder; ++i)
-                QVERIFY(faults::writeAll(QStringLiteral("%1/s%2.url").arg(sub).arg(i),
+                QVERIFY(writeFile(QStringLiteral("%1/s%2.url").arg(sub).arg(i),
                                          QStringLiteral("URL=http://h%1-%2/\r\n").arg(f).arg(i).toLatin1()));
         }
         const QString measured = copyOfTemplate(folder, 0);
@@ -217,17 +217,17 @@ private Q_SLOTS:
         const QList<int> delays = delaysFor({QStringLiteral("export"), m_template->databasePath(), reference});
         QList<QByteArray> complete;
         for (const QString &name : ListNames) {
-            complete << readAll(QDir(reference).filePath(name));
+            complete << readBytes(QDir(reference).filePath(name));
             QVERIFY(complete.last().size() > 1000);
         }
         for (int round = 1; round <= Rounds; ++round) {
             const QString out = folder.filePath(QStringLiteral("out%1").arg(round));
             QVERIFY(QDir().mkpath(out));
             for (const QString &name : ListNames)
-                QVERIFY(faults::writeAll(QDir(out).filePath(name), "previous"));
+                QVERIFY(writeFile(QDir(out).filePath(name), "previous"));
             count(runAndKill({QStringLiteral("export"), m_template->databasePath(), out}, delays.at(round - 1)));
             for (int i = 0; i < ListNames.size(); ++i) {
-                const QByteArray bytes = readAll(QDir(out).filePath(ListNames[i]));
+                const QByteArray bytes = readBytes(QDir(out).filePath(ListNames[i]));
                 QVERIFY2(bytes == "previous" || bytes == complete.at(i), qPrintable(ListNames[i]));
             }
         }

@@ -13,10 +13,10 @@
 #include "tests/support/RecordingMessageService.h"
 #include "manager/logic/ShortcutFile.h"
 #include "tests/support/TestDirectory.h"
+#include "tests/support/TestFiles.h"
 
 #include <QApplication>
 #include <QFile>
-#include <QRandomGenerator>
 #include <QTest>
 #include <QTreeWidgetItemIterator>
 
@@ -58,19 +58,6 @@ int treeNodeCount(const QTreeWidget &tree)
     for (QTreeWidgetItemIterator it(const_cast<QTreeWidget *>(&tree)); *it; ++it)
         ++count;
     return count;
-}
-
-QByteArray readAll(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    QCOMPARE(file.write(bytes), bytes.size());
 }
 
 } // namespace
@@ -138,8 +125,8 @@ private Q_SLOTS:
         const QString groupPath = directory.filePath(QStringLiteral("GroupLt.CSV"));
         const QString memberPath = directory.filePath(QStringLiteral("MemberLt.CSV"));
         MakePhoneList(directory.databasePath(), 0, 0, groupPath, memberPath, QString());
-        QCOMPARE(readAll(groupPath).count("\r\n"), 1 + 1 + ChainDepth); // header, separator, groups
-        QVERIFY(readAll(memberPath).contains("\"bottom\",\"999\""));
+        QCOMPARE(readBytes(groupPath).count("\r\n"), 1 + 1 + ChainDepth); // header, separator, groups
+        QVERIFY(readBytes(memberPath).contains("\"bottom\",\"999\""));
 
         {
             DirectoryStore store(directory.databasePath());
@@ -176,7 +163,7 @@ private Q_SLOTS:
         }
         const QString groupPath = directory.filePath(QStringLiteral("g.csv"));
         MakePhoneList(directory.databasePath(), 0, 0, groupPath, directory.filePath(QStringLiteral("m.csv")), QString());
-        QVERIFY(!readAll(groupPath).contains("self"));
+        QVERIFY(!readBytes(groupPath).contains("self"));
         DirectoryStore store(directory.databasePath());
         // Deleting it ends although the walk below it meets itself.
         QVERIFY(deleteGroupWithContents(store, 50));
@@ -232,8 +219,8 @@ private Q_SLOTS:
         const QString memberPath = directory.filePath(QStringLiteral("m.csv"));
         const QString blockPath = directory.filePath(QStringLiteral("b.csv"));
         MakePhoneList(directory.databasePath(), 20, 4, groupPath, memberPath, blockPath);
-        QVERIFY(readAll(groupPath).count("\r\n") >= 3);
-        QVERIFY(readAll(blockPath).size() > 0);
+        QVERIFY(readBytes(groupPath).count("\r\n") >= 3);
+        QVERIFY(readBytes(blockPath).size() > 0);
         DirectoryStore store(directory.databasePath());
         store.searchMembers(searchKey);
         QCOMPARE(messages.count(), 0);
@@ -257,7 +244,7 @@ private Q_SLOTS:
         directory.execute(QStringLiteral("DROP INDEX tblGroup_Parent"));
         directory.execute(QStringLiteral("DROP INDEX tblMember_Parent"));
         directory.execute(QStringLiteral("ALTER TABLE %1 DROP COLUMN %2").arg(table, column));
-        const QByteArray before = readAll(directory.databasePath());
+        const QByteArray before = readBytes(directory.databasePath());
         bool refused = false;
         try {
             DirectoryStore store(directory.databasePath());
@@ -265,7 +252,7 @@ private Q_SLOTS:
             refused = error.kind() == DatabaseError::Kind::NotDirectory;
         }
         QVERIFY(refused);
-        QCOMPARE(readAll(directory.databasePath()), before);
+        QCOMPARE(readBytes(directory.databasePath()), before);
 
         WorkingFolder folder;
         RecordingMessageService messages;
@@ -304,10 +291,7 @@ private Q_SLOTS:
     {
         QTest::addColumn<QByteArray>("content");
         QTest::addColumn<QString>("target");
-        QByteArray garbage(64 * 1024, '\0');
-        QRandomGenerator random(11);
-        for (char &byte : garbage)
-            byte = char(random.bounded(256));
+        const QByteArray garbage = randomBytes(64 * 1024, 11);
         // Garbage holds "url" somewhere by chance: whatever follows it is the target.
         QTest::newRow("binary garbage") << garbage << QStringLiteral("any");
         QTest::newRow("invalid code page bytes") << QByteArray("[InternetShortcut]\r\nURL=http://\x81\xFF\x80/\r\n")
@@ -328,7 +312,7 @@ private Q_SLOTS:
         const QString favourites = directory.filePath(QStringLiteral("Favorites"));
         QVERIFY(QDir().mkpath(favourites));
         const QString shortcut = favourites + QStringLiteral("/odd.url");
-        writeFile(shortcut, content);
+        QVERIFY(writeFile(shortcut, content));
         content.clear();
         QVERIFY(QDir().mkpath(favourites + QStringLiteral("/folder.url")));
         RecordingMessageService messages;

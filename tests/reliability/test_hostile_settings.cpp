@@ -2,11 +2,11 @@
 // refused quietly, and the program goes on.
 #include "common/core/Program.h"
 #include "tests/support/RecordingMessageService.h"
+#include "tests/support/TestFiles.h"
 #include "common/core/Settings.h"
 
 #include <QDir>
 #include <QFile>
-#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -20,10 +20,7 @@ private Q_SLOTS:
         QTest::addColumn<bool>("read");
         QTest::addColumn<QString>("databasePath");
 
-        QByteArray garbage(64 * 1024, '\0');
-        QRandomGenerator random(7);
-        for (char &byte : garbage)
-            byte = char(random.bounded(256));
+        const QByteArray garbage = randomBytes(64 * 1024, 7);
         QTest::newRow("binary garbage") << garbage << true << QString();
         QTest::newRow("garbage around the key")
             << garbage.left(100) + QByteArray("\r\nDatabaseFile=/a.mdb\r\n") + garbage.left(100) << true

@@ -13,9 +13,10 @@
 #include "manager/logic/ItemMoves.h"
 #include "common/core/Keys.h"
 #include "manager/logic/PhoneListExport.h"
-#include "tests/support/RecordingMainWindow.h"
+#include "tests/support/FakeMainWindow.h"
 #include "tests/support/RecordingMessageService.h"
 #include "tests/support/TestDirectory.h"
+#include "tests/support/TestFiles.h"
 #include "manager/windows/ToolCommands.h"
 
 #include <QApplication>
@@ -28,7 +29,6 @@
 using namespace vorla;
 
 using faults::integrityOf;
-using faults::readAll;
 
 namespace {
 
@@ -44,8 +44,8 @@ struct Fixture {
         other = directory.addMember(group, QStringLiteral("佐藤"), QStringLiteral("200"), 2);
         directory.execute(QStringLiteral("INSERT INTO tblGroup (ID, ParentID, Name) VALUES (90, 89, 'lost')"));
         directory.addMember(90, QStringLiteral("lost member"));
-        main.AddNode(keys::RootGroupKey, keys::groupKey(group), QStringLiteral("部"));
-        main.parentId = group;
+        main.buildTreeFromStore();
+        main.clickNode(keys::groupKey(group));
     }
     ~Fixture() { program().databasePath.clear(); }
 
@@ -64,7 +64,7 @@ struct Fixture {
 
     TestDirectory directory;
     RecordingMessageService messages;
-    RecordingMainWindow main;
+    FakeMainWindow main;
     int group = 0;
     int member = 0;
     int other = 0;
@@ -130,8 +130,8 @@ private Q_SLOTS:
         QTemporaryDir temporary;
         const QString favorites = temporary.filePath(QStringLiteral("Favorites"));
         QVERIFY(QDir().mkpath(favorites + QStringLiteral("/Sub")));
-        QVERIFY(faults::writeAll(favorites + QStringLiteral("/a.url"), "URL=http://a/\r\n"));
-        QVERIFY(faults::writeAll(favorites + QStringLiteral("/Sub/b.url"), "URL=http://b/\r\n"));
+        QVERIFY(writeFile(favorites + QStringLiteral("/a.url"), "URL=http://a/\r\n"));
+        QVERIFY(writeFile(favorites + QStringLiteral("/Sub/b.url"), "URL=http://b/\r\n"));
         setFavoritesCandidateProvider([&]() { return QStringList{favorites}; });
         const QString before = fixture.dump();
         {
@@ -157,7 +157,7 @@ private Q_SLOTS:
         Fixture fixture;
         QTemporaryDir temporary;
         const QString file = temporary.filePath(QStringLiteral("memo.txt"));
-        QVERIFY(faults::writeAll(file, "x"));
+        QVERIFY(writeFile(file, "x"));
         QMimeData data;
         data.setUrls({QUrl::fromLocalFile(file)});
         const QString before = fixture.dump();
@@ -199,16 +199,16 @@ private Q_SLOTS:
         const QStringList paths{out.filePath(QStringLiteral("GroupLt.CSV")), out.filePath(QStringLiteral("MemberLt.CSV")),
                                 out.filePath(QStringLiteral("BlockLt.CSV"))};
         for (const QString &path : paths)
-            QVERIFY(faults::writeAll(path, "previous"));
+            QVERIFY(writeFile(path, "previous"));
         {
             DatabaseLock lock(fixture.directory.databasePath(), DatabaseLock::Kind::Exclusive);
             QVERIFY(throwsDatabaseError([&] { MakePhoneList(fixture.directory.databasePath(), 20, 4, paths[0], paths[1], paths[2]); }));
         }
         for (const QString &path : paths)
-            QCOMPARE(readAll(path), QByteArray("previous"));
+            QCOMPARE(readBytes(path), QByteArray("previous"));
         QCOMPARE(QDir(out.path()).entryList(QDir::Files).size(), 3);
         MakePhoneList(fixture.directory.databasePath(), 20, 4, paths[0], paths[1], paths[2]);
-        QVERIFY(readAll(paths[1]).contains(cp932::encode(QStringLiteral("山田"))));
+        QVERIFY(readBytes(paths[1]).contains(cp932::encode(QStringLiteral("山田"))));
     }
 
     void readOnlyFileRefusesEveryWriteAndStillExports()
@@ -217,7 +217,7 @@ private Q_SLOTS:
         QTemporaryDir temporary;
         const QString favorites = temporary.filePath(QStringLiteral("Favorites"));
         QVERIFY(QDir().mkpath(favorites));
-        QVERIFY(faults::writeAll(favorites + QStringLiteral("/a.url"), "URL=http://a/\r\n"));
+        QVERIFY(writeFile(favorites + QStringLiteral("/a.url"), "URL=http://a/\r\n"));
         setFavoritesCandidateProvider([&]() { return QStringList{favorites}; });
         QVERIFY(faults::makeReadOnly(fixture.directory.databasePath()));
         const QString before = fixture.dump();
@@ -242,7 +242,7 @@ private Q_SLOTS:
 
         QTemporaryDir out;
         MakePhoneList(path, 0, 0, out.filePath(QStringLiteral("g.csv")), out.filePath(QStringLiteral("m.csv")), QString());
-        QVERIFY(readAll(out.filePath(QStringLiteral("m.csv"))).contains(cp932::encode(QStringLiteral("佐藤"))));
+        QVERIFY(readBytes(out.filePath(QStringLiteral("m.csv"))).contains(cp932::encode(QStringLiteral("佐藤"))));
         // Writable again: the next command works.
         QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
         moveItem(keys::memberKey(fixture.member), keys::RootGroupKey);
@@ -266,7 +266,7 @@ private Q_SLOTS:
         TestDirectory directory;
         const int group = directory.addGroup(0, QStringLiteral("部"), 1);
         const int member = directory.addMember(group, QStringLiteral("山田"), QStringLiteral("100"), 1);
-        const QByteArray original = readAll(directory.databasePath());
+        const QByteArray original = readBytes(directory.databasePath());
         RecordingMessageService messages;
         frmMain window(directory.databasePath());
         window.CreateMemberList(group);
@@ -274,7 +274,7 @@ private Q_SLOTS:
 
         QVERIFY(QFile::remove(directory.databasePath()));
         if (!replacement.isEmpty())
-            QVERIFY(faults::writeAll(directory.databasePath(), replacement));
+            QVERIFY(writeFile(directory.databasePath(), replacement));
         DatabaseError::Kind seen = DatabaseError::Kind::Failed;
         QVERIFY(throwsDatabaseError([&] { moveItem(keys::memberKey(member), keys::RootGroupKey); }, &seen));
         QCOMPARE(seen, kind);
@@ -284,11 +284,11 @@ private Q_SLOTS:
         if (replacement.isEmpty())
             QVERIFY(!QFile::exists(directory.databasePath()));
         else
-            QCOMPARE(readAll(directory.databasePath()), replacement);
+            QCOMPARE(readBytes(directory.databasePath()), replacement);
 
         // The file back: the same window works on it again.
         QFile::remove(directory.databasePath());
-        QVERIFY(faults::writeAll(directory.databasePath(), original));
+        QVERIFY(writeFile(directory.databasePath(), original));
         window.CreateMemberList(group);
         QCOMPARE(window.lvwMember()->topLevelItemCount(), 1);
         moveItem(keys::memberKey(member), keys::RootGroupKey);

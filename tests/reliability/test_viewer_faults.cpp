@@ -7,6 +7,7 @@
 #include "tests/viewer/ViewerFixture.h"
 
 #include "tests/support/RecordingMessageService.h"
+#include "tests/support/TestFiles.h"
 #include "viewer/windows/frmMemo.h"
 
 #include <QApplication>
@@ -18,7 +19,6 @@
 using namespace phone;
 
 using faults::integrityOf;
-using faults::readAll;
 
 namespace {
 
@@ -55,7 +55,7 @@ private Q_SLOTS:
         const int id = directory.addMember(memberWithMemo(0, QStringLiteral("山田"), QStringLiteral("1234"),
                                                           QStringLiteral("古いメモ"), written));
         const QString path = directory.databasePath();
-        const QByteArray original = readAll(path);
+        const QByteArray original = readBytes(path);
         RecordingMessageService messages;
         bool openAfterFault = false;
         QString textAfterFault;
@@ -75,7 +75,7 @@ private Q_SLOTS:
                 else
                     QVERIFY(QFile::remove(path));
                 if (fault == QStringLiteral("replaced"))
-                    QVERIFY(faults::writeAll(path, "not a database"));
+                    QVERIFY(writeFile(path, "not a database"));
                 memo.cmdForm[0]->click();
                 memo.cmdForm[1]->click();
             }
@@ -86,7 +86,7 @@ private Q_SLOTS:
                 QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
             if (fault == QStringLiteral("deleted") || fault == QStringLiteral("replaced")) {
                 QFile::remove(path);
-                QVERIFY(faults::writeAll(path, original));
+                QVERIFY(writeFile(path, original));
             }
             QVERIFY(QFile::exists(path));
             QCOMPARE(integrityOf(path), QStringLiteral("ok"));

@@ -1,6 +1,8 @@
 #include "tools/logic/DemoDirectory.h"
 #include "common/core/DirectoryStore.h"
 #include "tools/logic/GeneratedDirectory.h"
+#include "tests/support/ProcessRun.h"
+#include "tests/support/TestFiles.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -15,29 +17,9 @@ using namespace kobaru;
 
 namespace {
 
-struct Run {
-    int status = -1;
-    QString output;
-    QString errors;
-};
-
-Run runKobaru(const QStringList &arguments)
+ProcessRun runKobaru(const QStringList &arguments)
 {
-    QProcess process;
-    process.start(QStringLiteral(KOBARU_TOOL), arguments);
-    Run run;
-    if (!process.waitForFinished(120000) || process.exitStatus() != QProcess::NormalExit)
-        return run;
-    run.status = process.exitCode();
-    run.output = QString::fromUtf8(process.readAllStandardOutput());
-    run.errors = QString::fromUtf8(process.readAllStandardError());
-    return run;
-}
-
-QByteArray contentsOf(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    return runProcess(QStringLiteral(KOBARU_TOOL), arguments);
 }
 
 // Every row of both tables, every field, as text.
@@ -113,15 +95,11 @@ private Q_SLOTS:
         QTemporaryDir folder;
         const QString path = folder.filePath(QStringLiteral("電話帳.mdb"));
         const QByteArray original("Standard Jet DB\0 not ours", 25);
-        {
-            QFile file(path);
-            QVERIFY(file.open(QIODevice::WriteOnly));
-            file.write(original);
-        }
-        const Run run = runKobaru(command + QStringList{path});
-        QCOMPARE(run.status, 1);
-        QVERIFY(run.errors.contains(QStringLiteral("exists")));
-        QCOMPARE(contentsOf(path), original);
+        QVERIFY(writeFile(path, original));
+        const ProcessRun run = runKobaru(command + QStringList{path});
+        QCOMPARE(run.exitCode, 1);
+        QVERIFY(run.err.contains("exists"));
+        QCOMPARE(readBytes(path), original);
         QCOMPARE(QDir(folder.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
                  QStringList{QStringLiteral("電話帳.mdb")});
     }
@@ -163,16 +141,16 @@ private Q_SLOTS:
     void unwritableFolderFailsWithStatusOne()
     {
         QTemporaryDir folder;
-        const Run run = runKobaru({QStringLiteral("create"), folder.filePath(QStringLiteral("no/such/x.mdb"))});
-        QCOMPARE(run.status, 1);
-        QVERIFY(!run.errors.isEmpty());
+        const ProcessRun run = runKobaru({QStringLiteral("create"), folder.filePath(QStringLiteral("no/such/x.mdb"))});
+        QCOMPARE(run.exitCode, 1);
+        QVERIFY(!run.err.isEmpty());
     }
 
     void createWritesAnEmptyDirectory()
     {
         QTemporaryDir folder;
         const QString path = folder.filePath(QStringLiteral("empty.mdb"));
-        QCOMPARE(runKobaru({QStringLiteral("create"), path}).status, 0);
+        QCOMPARE(runKobaru({QStringLiteral("create"), path}).exitCode, 0);
         DirectoryStore store(path);
         QVERIFY(store.isGroupTableEmpty());
         QCOMPARE(store.countMembersUnder(0), 0);
@@ -182,8 +160,8 @@ private Q_SLOTS:
     {
         QTemporaryDir folder;
         const QString path = folder.filePath(QStringLiteral("demo.mdb"));
-        const Run run = runKobaru({QStringLiteral("demo"), path});
-        QCOMPARE(run.status, 0);
+        const ProcessRun run = runKobaru({QStringLiteral("demo"), path});
+        QCOMPARE(run.exitCode, 0);
         const QStringList groupColumns = columnsOf(path, QStringLiteral("tblGroup"));
         for (const char *field : {"ID INTEGER", "ParentID INTEGER", "PersonalID TEXT", "Name TEXT",
                                   "PhoneNumber TEXT", "FaxNumber TEXT", "SortNumber INTEGER", "MemberSort INTEGER"})
@@ -240,7 +218,7 @@ private Q_SLOTS:
         writeGeneratedDirectory(first, options);
         QCOMPARE(runKobaru({QStringLiteral("generate"), second, QStringLiteral("--groups"), QStringLiteral("60"),
                          QStringLiteral("--members"), QStringLiteral("700"), QStringLiteral("--depth=3")})
-                     .status,
+                     .exitCode,
                  0);
         const QStringList rows = dump(first);
         QCOMPARE(rows, dump(second));

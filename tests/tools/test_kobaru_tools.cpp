@@ -1,41 +1,17 @@
+#include "tests/support/ProcessRun.h"
 #include "tests/support/SqlScript.h"
 #include "tests/support/TestDirectory.h"
+#include "tests/support/TestFiles.h"
 
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 #include <QTest>
 
 namespace {
 
-QString fixture(const QString &name)
+ProcessRun kobaru(const QStringList &arguments)
 {
-    return QStringLiteral(KOBARU_TEST_DATA "/") + name;
-}
-
-QByteArray readBytes(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-struct Run {
-    int exitCode = -1;
-    QByteArray out;
-    QByteArray err;
-};
-
-Run kobaru(const QStringList &arguments)
-{
-    QProcess process;
-    process.start(QStringLiteral(KOBARU_EXECUTABLE), arguments);
-    Run run;
-    if (!process.waitForFinished(60000))
-        return run;
-    run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    run.out = process.readAllStandardOutput();
-    run.err = process.readAllStandardError();
-    return run;
+    return runProcess(QStringLiteral(KOBARU_EXECUTABLE), arguments);
 }
 
 struct Example {
@@ -54,11 +30,11 @@ private slots:
     {
         Example example;
         QFile::copy(fixture(QStringLiteral("example-directory.sql")), example.file(QStringLiteral("g.csv")));
-        const Run run = kobaru({QStringLiteral("export"), example.directory.databasePath(), QStringLiteral("--group"),
-                                example.file(QStringLiteral("g.csv")), QStringLiteral("--member"),
-                                example.file(QStringLiteral("m.csv")), QStringLiteral("--block"),
-                                example.file(QStringLiteral("b.csv")), QStringLiteral("--rows"), QStringLiteral("3"),
-                                QStringLiteral("--cols"), QStringLiteral("2")});
+        const ProcessRun run = kobaru({QStringLiteral("export"), example.directory.databasePath(), QStringLiteral("--group"),
+                                       example.file(QStringLiteral("g.csv")), QStringLiteral("--member"),
+                                       example.file(QStringLiteral("m.csv")), QStringLiteral("--block"),
+                                       example.file(QStringLiteral("b.csv")), QStringLiteral("--rows"), QStringLiteral("3"),
+                                       QStringLiteral("--cols"), QStringLiteral("2")});
         QCOMPARE(run.exitCode, 0);
         QCOMPARE(readBytes(example.file(QStringLiteral("g.csv"))), readBytes(fixture(QStringLiteral("example-GroupLt.CSV"))));
         QCOMPARE(readBytes(example.file(QStringLiteral("m.csv"))), readBytes(fixture(QStringLiteral("example-MemberLt.CSV"))));
@@ -68,8 +44,8 @@ private slots:
     void exportBlockListTakesTwentyByFourUnlessToldAndOnlyWithBlock()
     {
         Example example;
-        Run run = kobaru({QStringLiteral("export"), example.directory.databasePath(), QStringLiteral("--group"),
-                          example.file(QStringLiteral("g.csv")), QStringLiteral("--member=") + example.file(QStringLiteral("m.csv"))});
+        ProcessRun run = kobaru({QStringLiteral("export"), example.directory.databasePath(), QStringLiteral("--group"),
+                                 example.file(QStringLiteral("g.csv")), QStringLiteral("--member=") + example.file(QStringLiteral("m.csv"))});
         QCOMPARE(run.exitCode, 0);
         QVERIFY(QFile::exists(example.file(QStringLiteral("m.csv"))));
         QCOMPARE(QDir(example.directory.folder()).entryList(QDir::Files).size(), 3);
@@ -110,7 +86,7 @@ private slots:
         arguments << QStringLiteral("--block") << example.file(QStringLiteral("b.csv"));
         if (!options.contains(QStringLiteral("--member")))
             arguments << options;
-        const Run run = kobaru(arguments);
+        const ProcessRun run = kobaru(arguments);
         QCOMPARE(run.exitCode, exitCode);
         QVERIFY(!run.err.isEmpty());
         QCOMPARE(QDir(example.directory.folder()).entryList(QDir::Files).size(), 1);
@@ -128,7 +104,7 @@ private slots:
         directory.addMember(member);
         directory.addMember(0, QStringLiteral("受付 taro"), QStringLiteral("100"), 1);
         directory.addMember(sales, QStringLiteral("佐藤"), QStringLiteral("202"), 2);
-        const Run run = kobaru({QStringLiteral("search"), directory.databasePath(), QStringLiteral("TARO")});
+        const ProcessRun run = kobaru({QStringLiteral("search"), directory.databasePath(), QStringLiteral("TARO")});
         QCOMPARE(run.exitCode, 0);
         QCOMPARE(QString::fromUtf8(run.out), QStringLiteral("営業部\t山田 Taro\t201\tﾒﾓ\nﾏｲﾌﾞｯｸ\t受付 taro\t100\t\n"));
     }
@@ -141,12 +117,12 @@ private slots:
         directory.execute(QStringLiteral("INSERT INTO tblGroup (ID, ParentID, Name, SortNumber) VALUES (21, 20, 'b', 1)"));
         directory.addMember(20, QStringLiteral("lost"));
         directory.addMember(0, QStringLiteral("kept"));
-        const Run run = kobaru({QStringLiteral("cleanup"), directory.databasePath()});
+        const ProcessRun run = kobaru({QStringLiteral("cleanup"), directory.databasePath()});
         QCOMPARE(run.exitCode, 0);
         QCOMPARE(QString::fromUtf8(run.out).trimmed(), QStringLiteral("removed 2 groups and 1 members"));
         QCOMPARE(kobaru({QStringLiteral("cleanup"), directory.databasePath()}).out.trimmed(),
                  QByteArray("removed 0 groups and 0 members"));
-        const Run missing = kobaru({QStringLiteral("cleanup"), directory.filePath(QStringLiteral("gone.mdb"))});
+        const ProcessRun missing = kobaru({QStringLiteral("cleanup"), directory.filePath(QStringLiteral("gone.mdb"))});
         QCOMPARE(missing.exitCode, 1);
     }
 };

@@ -104,10 +104,13 @@ private Q_SLOTS:
         QCOMPARE(menu->lblFax->text(), QStringLiteral("   FAX:200"));
         QCOMPARE(menu->row(0).top, 450);
         QCOMPARE(main->MenuNumber, qint16(1));
-        // Level with the pointed row, overlapping its parent by 100 twips.
+        // Level with the pointed row, overlapping its parent by 100 twips: the
+        // root is 1500 twips (100 pixels) wide inside its 1-pixel border, and
+        // its first row's top is 0, so the submenu starts 102 - 7 pixels to
+        // the right and 1 + 50 twips (3 pixels) down.
         frmMenu *parent = main->frmMenus[0];
-        QCOMPARE(menu->x(), parent->x() + parent->width() - 7);
-        QCOMPARE(menu->y(), parent->y() + 1 + twips::toPixelsY(parent->row(0).top + 50));
+        QCOMPARE(parent->width(), 102);
+        QCOMPARE(menu->pos() - parent->pos(), QPoint(95, 4));
     }
 
     void phoneLinesShowOnlyWhatIsSet_data()
@@ -207,25 +210,32 @@ private Q_SLOTS:
         QVERIFY(!menu->isPointed(2));
     }
 
-    void widthRules_data()
+    void windowWidensToTheWidestNameAndNumber_data()
     {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("number");
-        QTest::addColumn<int>("width");
-        QTest::newRow("short names get the minimum") << "総務" << "" << 1500;
-        QTest::newRow("numbers count at most 15 bytes") << "ab" << "03-1234-5678-9012-3" << 300 + 250 + 1550 + 300;
-        QTest::newRow("full-width names count two bytes") << "総務部情報管理" << "12" << 300 + 1450 + 250 + 300;
+        QTest::addColumn<int>("width");       // twips
+        QTest::addColumn<int>("rowPixels");   // at 96 DPI, 15 twips a pixel
+        QTest::addColumn<int>("windowPixels"); // the row and a 1-pixel border each side
+        // 300 + (4 bytes: 450) + (0 bytes: 50) + 300 = 1100, below the minimum.
+        QTest::newRow("short names get the minimum") << "総務" << "" << 1500 << 100 << 102;
+        // 300 + (2 bytes: 250) + (19 bytes, counted as 15: 1550) + 300.
+        QTest::newRow("numbers count at most 15 bytes") << "ab" << "03-1234-5678-9012-3" << 2400 << 160 << 162;
+        // 300 + (7 characters, 14 bytes: 1450) + (2 bytes: 250) + 300; 153.3 pixels.
+        QTest::newRow("full-width names count two bytes") << "総務部情報管理" << "12" << 2300 << 153 << 155;
     }
-    void widthRules()
+    void windowWidensToTheWidestNameAndNumber()
     {
         QFETCH(QString, name);
         QFETCH(QString, number);
         QFETCH(int, width);
+        QFETCH(int, rowPixels);
+        QFETCH(int, windowPixels);
         directory->addMember(0, name, number);
         frmMenu *menu = root();
         QCOMPARE(menu->widthTwips(), width);
-        QCOMPARE(menu->width(), twips::toPixelsX(width) + 2);
-        QCOMPARE(menu->backgroundRect(0).width(), twips::toPixelsX(width));
+        QCOMPARE(menu->width(), windowPixels);
+        QCOMPARE(menu->backgroundRect(0).width(), rowPixels);
     }
 
     void tallSubmenuScrollsBetweenItsMarkers()
@@ -242,7 +252,8 @@ private Q_SLOTS:
         // One FAX line: 225 + 80, then rows until 8000 twips are passed.
         QCOMPARE(menu->heightTwips(), 7965);
         QCOMPARE(twips::fromPixelsY(menu->imgUpDown[0]->y()), 225);
-        QCOMPARE(twips::fromPixelsY(menu->imgUpDown[1]->y()), 225 + 225 * 33);
+        // The lower marker sits on the last row that fitted: row 33, below the FAX line.
+        QCOMPARE(twips::fromPixelsY(menu->imgUpDown[1]->y()), 7650);
         QCOMPARE(menu->row(0).top, 450); // one row down, below the upper marker
 
         QTest::mouseClick(menu->imgUpDown[1], Qt::LeftButton);
@@ -257,9 +268,9 @@ private Q_SLOTS:
             ++clicks;
         }
         QCOMPARE(clicks, 8);
-        QCOMPARE(menu->row(39).top, 225 + 225 * 33 - 225); // just above the lower marker
+        QCOMPARE(menu->row(39).top, 7425); // just above the lower marker
         QTest::mouseClick(menu->imgUpDown[1], Qt::LeftButton);
-        QCOMPARE(menu->row(0).top, 450 - 225 * 7);
+        QCOMPARE(menu->row(0).top, -1125); // seven rows above its first place
     }
 
     void tallWindowsStartAndStopBelowTheUpperMarker_data()
@@ -267,17 +278,21 @@ private Q_SLOTS:
         QTest::addColumn<bool>("inRoot");
         QTest::addColumn<QString>("phone");
         QTest::addColumn<QString>("fax");
-        QTest::newRow("TEL and FAX") << false << QStringLiteral("100") << QStringLiteral("200");
-        QTest::newRow("FAX only") << false << QString() << QStringLiteral("200");
-        QTest::newRow("TEL only") << false << QStringLiteral("100") << QString();
-        QTest::newRow("no lines") << false << QString() << QString();
-        QTest::newRow("root") << true << QString() << QString();
+        QTest::addColumn<int>("upperMarkerTop"); // below the TEL and FAX lines, 225 twips each
+        QTest::addColumn<int>("firstRowTop");
+        QTest::newRow("TEL and FAX") << false << QStringLiteral("100") << QStringLiteral("200") << 450 << 675;
+        QTest::newRow("FAX only") << false << QString() << QStringLiteral("200") << 225 << 450;
+        QTest::newRow("TEL only") << false << QStringLiteral("100") << QString() << 225 << 450;
+        QTest::newRow("no lines") << false << QString() << QString() << 0 << 225;
+        QTest::newRow("root") << true << QString() << QString() << 0 << 225;
     }
     void tallWindowsStartAndStopBelowTheUpperMarker()
     {
         QFETCH(bool, inRoot);
         QFETCH(QString, phone);
         QFETCH(QString, fax);
+        QFETCH(int, upperMarkerTop);
+        QFETCH(int, firstRowTop);
         int parentId = 0;
         if (!inRoot) {
             GroupRecord group;
@@ -292,10 +307,10 @@ private Q_SLOTS:
         frmMenu *menu = inRoot ? root() : submenu(root(), 0);
         QVERIFY(menu->imgUpDown[0]->isVisible());
         QVERIFY(menu->imgUpDown[1]->isVisible());
-        const int belowUpperMarker = twips::fromPixelsY(menu->imgUpDown[0]->y()) + 225;
-        QCOMPARE(menu->row(0).top, belowUpperMarker);
+        QCOMPARE(twips::fromPixelsY(menu->imgUpDown[0]->y()), upperMarkerTop);
+        QCOMPARE(menu->row(0).top, firstRowTop);
         QTest::mouseClick(menu->imgUpDown[1], Qt::LeftButton);
-        QCOMPARE(menu->row(0).top, belowUpperMarker);
+        QCOMPARE(menu->row(0).top, firstRowTop);
         // The whole window stays on the screen.
         QVERIFY(menu->y() >= FixedScreen.top());
         QVERIFY(menu->geometry().bottom() <= FixedScreen.bottom());
@@ -312,10 +327,12 @@ private Q_SLOTS:
         QVERIFY(level0->ShowSide);
         frmMenu *level1 = submenu(level0, 0);
         QVERIFY(!level1->ShowSide);
-        QCOMPARE(level1->x(), level0->x() - level1->width() + 7);
+        // Each window is 102 pixels wide and overlaps its parent by 100 twips (7 pixels).
+        QCOMPARE(level1->width(), 102);
+        QCOMPARE(level1->x(), 785);
         frmMenu *level2 = submenu(level1, 0);
         QVERIFY(!level2->ShowSide);
-        QCOMPARE(level2->x(), level1->x() - level2->width() + 7);
+        QCOMPARE(level2->x(), 690);
     }
 
     void bottomOfTheScreenPushesTheWindowUp()
@@ -324,9 +341,10 @@ private Q_SLOTS:
             directory->addMember(0, QStringLiteral("M%1").arg(i), QStringLiteral("1"), i);
         main->move(100, 500);
         frmMenu *menu = root();
-        // 100 + 10 rows = 2350 twips; the bottom stays 500 twips above the edge.
+        // 100 + 10 rows = 2350 twips; the bottom stays 500 twips above the
+        // edge of the 9000-twip screen, so the top is at 6150 twips.
         QCOMPARE(menu->heightTwips(), 2350);
-        QCOMPARE(menu->y(), twips::toPixelsY(9000 - 2350 - 500));
+        QCOMPARE(menu->y(), 410);
     }
 
     void pointingHeldOnAGroupOpensItsSubmenu()

@@ -6,6 +6,7 @@
 #include "common/core/DirectoryStore.h"
 #include "common/ui/DesktopShellOpener.h"
 #include "tests/support/RecordingMessageService.h"
+#include "tests/support/ProcessRun.h"
 #include "common/core/Settings.h"
 #include "tests/viewer/ViewerFixture.h"
 #include "viewer/windows/frmFind.h"
@@ -341,13 +342,11 @@ private Q_SLOTS:
         QVERIFY(before);
         QCOMPARE(rowNames(before), QStringList({"受付", "総務部"}));
 
-        QProcess manager;
-        manager.start(QStringLiteral(KOBARU_MANAGER_JOURNEYS),
-                      {QStringLiteral("--step"), QStringLiteral("create-group"), directory->databasePath(),
-                       QStringLiteral("開発部")});
-        QVERIFY(manager.waitForFinished(60000));
-        QCOMPARE(manager.exitCode(), 0);
-        QCOMPARE(QString::fromUtf8(manager.readLine()).trimmed(), QStringLiteral("総務部|開発部"));
+        const ProcessRun manager =
+            runProcess(QStringLiteral(KOBARU_MANAGER_JOURNEYS), {QStringLiteral("--step"), QStringLiteral("create-group"),
+                                                                 directory->databasePath(), QStringLiteral("開発部")});
+        QCOMPARE(manager.exitCode, 0);
+        QCOMPARE(QString::fromUtf8(manager.out).trimmed(), QStringLiteral("総務部|開発部"));
 
         // The open window shows the file as it was filled; a new one reads it.
         QCOMPARE(rowNames(before), QStringList({"受付", "総務部"}));

@@ -96,7 +96,7 @@ private Q_SLOTS:
         QCOMPARE(desktopTargetFor(target).toString(), url);
     }
 
-    void numbersThatAreLinks_data()
+    void numberIsALinkWhenItHoldsHttpWwwOrMailto_data()
     {
         QTest::addColumn<QString>("number");
         QTest::addColumn<bool>("link");
@@ -109,7 +109,7 @@ private Q_SLOTS:
         QTest::newRow("extension") << "1234" << false;
         QTest::newRow("empty") << "" << false;
     }
-    void numbersThatAreLinks()
+    void numberIsALinkWhenItHoldsHttpWwwOrMailto()
     {
         QFETCH(QString, number);
         QFETCH(bool, link);
@@ -161,23 +161,31 @@ private Q_SLOTS:
     {
         QTest::addColumn<int>("nameBytes");
         QTest::addColumn<int>("numberBytes");
+        QTest::addColumn<int>("nameWidth");
         QTest::addColumn<int>("numberLeft");
+        QTest::addColumn<int>("numberWidth");
+        QTest::addColumn<int>("parentLeft");
         QTest::addColumn<int>("windowWidth");
-        QTest::newRow("narrow gets the minimum") << 4 << 0 << 750 << 1500;
-        QTest::newRow("just above the minimum") << 8 << 1 << 1150 << 1600;
-        QTest::newRow("names and numbers") << 20 << 15 << 2350 << 4200;
+        // 100 twips a byte and 50 more per column; 300 before the names and after the numbers.
+        QTest::newRow("narrow gets the minimum") << 4 << 0 << 450 << 750 << 50 << 800 << 1500;
+        QTest::newRow("just above the minimum") << 8 << 1 << 850 << 1150 << 150 << 1300 << 1600;
+        QTest::newRow("names and numbers") << 20 << 15 << 2050 << 2350 << 1550 << 3900 << 4200;
     }
     void columnsFollowTheByteCounts()
     {
         QFETCH(int, nameBytes);
         QFETCH(int, numberBytes);
+        QFETCH(int, nameWidth);
         QFETCH(int, numberLeft);
+        QFETCH(int, numberWidth);
+        QFETCH(int, parentLeft);
         QFETCH(int, windowWidth);
         const menu::Columns columns = menu::columnsFor(nameBytes, numberBytes);
         QCOMPARE(columns.nameLeft, 300);
-        QCOMPARE(columns.nameWidth, 100 * nameBytes + 50);
+        QCOMPARE(columns.nameWidth, nameWidth);
         QCOMPARE(columns.numberLeft, numberLeft);
-        QCOMPARE(columns.parentLeft, numberLeft + 100 * numberBytes + 50);
+        QCOMPARE(columns.numberWidth, numberWidth);
+        QCOMPARE(columns.parentLeft, parentLeft);
         QCOMPARE(columns.windowWidth, windowWidth);
     }
 
@@ -238,17 +246,20 @@ private Q_SLOTS:
         QTest::addColumn<int>("rows");
         QTest::addColumn<int>("height");
         QTest::addColumn<bool>("markers");
+        QTest::addColumn<int>("upperMarkerTop");
         QTest::addColumn<int>("lowerMarkerTop");
-        // A screen 9000 twips high: submenus stop below 8000 twips.
-        QTest::newRow("root") << true << 0 << 3 << 775 << false << 0;
-        QTest::newRow("root has at least 350") << true << 0 << 1 << 350 << false << 0;
-        QTest::newRow("empty submenu") << false << 0 << 0 << 350 << false << 0;
-        QTest::newRow("submenu with two lines") << false << 2 << 4 << 1430 << false << 0;
-        QTest::newRow("submenu that just fits") << false << 0 << 35 << 7955 << false << 0;
-        QTest::newRow("tall submenu") << false << 0 << 40 << 7965 << true << 225 * 34;
-        QTest::newRow("tall submenu with lines") << false << 2 << 40 << 7965 << true << 450 + 225 * 32;
-        QTest::newRow("root that just fits") << true << 0 << 35 << 7975 << false << 0;
-        QTest::newRow("tall root scrolls like a submenu") << true << 0 << 40 << 7985 << true << 225 * 34;
+        // A screen 9000 twips high: submenus stop below 8000 twips. The lower
+        // marker covers the last row that fitted: row 34 of a window without
+        // lines, row 32 below two lines (450 + 32 rows of 225).
+        QTest::newRow("root") << true << 0 << 3 << 775 << false << 0 << 0;
+        QTest::newRow("root has at least 350") << true << 0 << 1 << 350 << false << 0 << 0;
+        QTest::newRow("empty submenu") << false << 0 << 0 << 350 << false << 0 << 0;
+        QTest::newRow("submenu with two lines") << false << 2 << 4 << 1430 << false << 0 << 0;
+        QTest::newRow("submenu that just fits") << false << 0 << 35 << 7955 << false << 0 << 0;
+        QTest::newRow("tall submenu") << false << 0 << 40 << 7965 << true << 0 << 7650;
+        QTest::newRow("tall submenu with lines") << false << 2 << 40 << 7965 << true << 450 << 7650;
+        QTest::newRow("root that just fits") << true << 0 << 35 << 7975 << false << 0 << 0;
+        QTest::newRow("tall root scrolls like a submenu") << true << 0 << 40 << 7985 << true << 0 << 7650;
     }
     void heightAddsRowsUntilTheScreenIsFull()
     {
@@ -257,12 +268,13 @@ private Q_SLOTS:
         QFETCH(int, rows);
         QFETCH(int, height);
         QFETCH(bool, markers);
+        QFETCH(int, upperMarkerTop);
         QFETCH(int, lowerMarkerTop);
         const menu::Height result = menu::heightFor(root, lines, 225 * lines, rows, 9000);
         QCOMPARE(result.height, height);
         QCOMPARE(result.markers, markers);
         if (markers) {
-            QCOMPARE(result.upperMarkerTop, 225 * lines);
+            QCOMPARE(result.upperMarkerTop, upperMarkerTop);
             QCOMPARE(result.lowerMarkerTop, lowerMarkerTop);
         }
     }

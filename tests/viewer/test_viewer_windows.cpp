@@ -1,6 +1,7 @@
 // The main bar, the memo window and the search window of the viewer.
 #include "common/core/Cp932.h"
 #include "common/core/DirectoryStore.h"
+#include "tests/support/Controls.h"
 #include "tests/support/RecordingMessageService.h"
 #include "tests/support/RecordingShellOpener.h"
 #include "common/core/Settings.h"
@@ -31,14 +32,6 @@ class ViewerWindowsTest : public QObject {
 private:
     std::unique_ptr<TestDirectory> directory;
     QString previousFolder;
-
-    static QStringList rows(QListWidget *list)
-    {
-        QStringList texts;
-        for (int i = 0; i < list->count(); ++i)
-            texts << list->item(i)->text();
-        return texts;
-    }
 
     static QWidget *nextTabStop(QWidget *widget)
     {
@@ -79,8 +72,10 @@ private Q_SLOTS:
         QVERIFY(main.mnuToolItem1->isEnabled());
         QVERIFY(main.mnuHelpItem0->isEnabled());
         QCOMPARE(main.windowTitle(), QStringLiteral("Kobaru ver.1.0.2"));
-        // A twelfth of the free room from the corner of a 1024 by 600 screen.
-        QCOMPARE(main.pos(), QPoint((1024 - 280) / 12, (600 - 47) / 12));
+        // A twelfth of the free room from the corner of a 1024 by 600 screen,
+        // counting the whole bar with its frame, 280 by 47 pixels: 744 / 12
+        // and 553 / 12.
+        QCOMPARE(main.pos(), QPoint(62, 46));
     }
 
     void startingWithSettingsTakesTheDatabase()
@@ -98,7 +93,7 @@ private Q_SLOTS:
         QVERIFY(main.mnuFind->isEnabled());
     }
 
-    void menuBarHoldsTheCommands()
+    void menuItemsReadAsDesignedWithF1ForHelp()
     {
         frmMain main;
         QCOMPARE(main.mnu0Group->text(), QStringLiteral("番号一覧"));
@@ -110,14 +105,20 @@ private Q_SLOTS:
         QCOMPARE(main.mnuHelpItem1->text(), QStringLiteral("ﾊﾞｰｼﾞｮﾝ情報(&A)"));
     }
 
-    void helpAndVersion()
+    void helpItemOpensPhoneHlpFromTheProgramFolder()
     {
         RecordingShellOpener opener;
-        RecordingMessageService messages;
         frmMain main;
         main.mnuHelpItem0->trigger();
         QCOMPARE(opener.opened, QStringList{directory->folder() + QDir::separator() + QStringLiteral("Phone.hlp")});
+    }
+
+    void versionItemShowsTheApplicationTitle()
+    {
+        RecordingMessageService messages;
+        frmMain main;
         main.mnuHelpItem1->trigger();
+        QCOMPARE(messages.count(), 1);
         QCOMPARE(messages.last().text, QStringLiteral("Kobaru ver.1.0.2"));
         QCOMPARE(messages.last().title, QStringLiteral("ﾊﾞｰｼﾞｮﾝ情報"));
         QCOMPARE(messages.last().icon, MessageIcon::None);
@@ -199,7 +200,7 @@ private Q_SLOTS:
         QCOMPARE(messages.last().title, QStringLiteral("設定保存エラー"));
     }
 
-    void memoWindowLayout()
+    void memoWindowShowsTheMemberInLargeTypeAndStartsOnClose()
     {
         const int id = directory->addMember(memberWithMemo(0, QStringLiteral("山田"), QStringLiteral("1234"),
                                                            QStringLiteral("メモ"), FixedNow));
@@ -311,11 +312,11 @@ private Q_SLOTS:
         frmFind find(nullptr);
         find.txtKey->setText(QStringLiteral("佐藤"));
         find.cmdForm[0]->click();
-        QCOMPARE(rows(find.lstControl[1]), (QStringList{QString(), QStringLiteral("営業部")}));
-        QCOMPARE(rows(find.lstControl[2]).first(), QString::number(rootId));
-        QCOMPARE(rows(find.lstControl[3]), (QStringList{QStringLiteral("佐藤一郎"), QStringLiteral("佐藤花子")}));
-        QCOMPARE(rows(find.lstControl[4]), (QStringList{QStringLiteral("1001"), QStringLiteral("2001")}));
-        QCOMPARE(rows(find.lstControl[5]), (QStringList{QString(), QStringLiteral("ﾒﾓ")}));
+        QCOMPARE(rowTexts(find.lstControl[1]), (QStringList{QString(), QStringLiteral("営業部")}));
+        QCOMPARE(rowTexts(find.lstControl[2]).first(), QString::number(rootId));
+        QCOMPARE(rowTexts(find.lstControl[3]), (QStringList{QStringLiteral("佐藤一郎"), QStringLiteral("佐藤花子")}));
+        QCOMPARE(rowTexts(find.lstControl[4]), (QStringList{QStringLiteral("1001"), QStringLiteral("2001")}));
+        QCOMPARE(rowTexts(find.lstControl[5]), (QStringList{QString(), QStringLiteral("ﾒﾓ")}));
         QVERIFY(!find.lstControl[2]->isVisibleTo(&find));
         // An empty key leaves the hits alone.
         find.txtKey->clear();

@@ -7,10 +7,13 @@
 #include <QStringList>
 #include <QWidget>
 
+#include <functional>
+
 namespace vorla {
 
 // A stand-in for frmMain: a tree of nodes (key, text, parent) and a list
-// filled from the directory at program().databasePath, without widgets.
+// filled from the directory at program().databasePath, without the window's
+// widgets; it records what the commands asked of it.
 class FakeMainWindow final : public MainWindowContext {
 public:
     struct Node {
@@ -19,7 +22,7 @@ public:
         QString parentKey;
     };
 
-    // Starts with the root node "ﾏｲﾌﾞｯｸ" selected and an empty list.
+    // Starts with the root node "ﾏｲﾌﾞｯｸ" selected, an empty list and lvwParentID 0.
     FakeMainWindow();
 
     // Builds the tree of every group reachable from the root.
@@ -28,6 +31,8 @@ public:
     void clickNode(const QString &groupKey);
     // Selects the list items with these keys (the first becomes the current item).
     void selectItems(const QStringList &keys);
+    // Forgets the calls recorded so far, so that a test sees only its command's.
+    void clearRecords();
 
     QStringList nodeKeys() const;
     QString nodeText(const QString &groupKey) const;
@@ -47,11 +52,18 @@ public:
     QString selectedListKey() const override { return m_currentItem; }
     QList<ListItemInfo> listItems() const override { return m_items; }
     void selectListItem(const QString &key) override { m_currentItem = key; }
-    QWidget *dialogParent() override { return &m_window; }
+    QWidget *dialogParent() override { return &widget; }
 
-    // What the commands did, in order.
+    // What the commands did, in order: every AddNode call as
+    // "parentKey>key:name", also those that added nothing, and the group of
+    // every list fill, also those that failed.
     QStringList addedNodes;
-    int fillCount = 0;
+    QList<int> memberListFills;
+    // Runs at the start of every CreateMemberList, while the command that
+    // asked for the fill is still under way.
+    std::function<void()> onCreateMemberList;
+    // The owner of the dialogs, named and placed as the main window is.
+    QWidget widget;
 
 private:
     int indexOf(const QString &groupKey) const;
@@ -61,7 +73,6 @@ private:
     QList<ListItemInfo> m_items;
     QString m_currentItem;
     int m_parentId = 0;
-    QWidget m_window;
 };
 
 } // namespace vorla

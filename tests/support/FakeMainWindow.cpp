@@ -1,4 +1,4 @@
-#include "tests/manager/FakeMainWindow.h"
+#include "tests/support/FakeMainWindow.h"
 
 #include "common/core/DirectoryStore.h"
 #include "common/core/Keys.h"
@@ -6,8 +6,24 @@
 
 namespace vorla {
 
+namespace {
+
+// One field of every row, in order.
+template <typename Row>
+QStringList fieldOf(const QList<Row> &rows, QString Row::*field)
+{
+    QStringList values;
+    for (const Row &row : rows)
+        values << row.*field;
+    return values;
+}
+
+} // namespace
+
 FakeMainWindow::FakeMainWindow()
 {
+    widget.setObjectName(QStringLiteral("frmMain"));
+    widget.setGeometry(100, 100, 800, 600);
     m_nodes.append({keys::RootGroupKey, keys::RootGroupName, QString()});
     m_selectedNode = keys::RootGroupKey;
 }
@@ -32,6 +48,12 @@ void FakeMainWindow::clickNode(const QString &groupKey)
     CreateMemberList(keys::idOfKey(groupKey));
 }
 
+void FakeMainWindow::clearRecords()
+{
+    addedNodes.clear();
+    memberListFills.clear();
+}
+
 void FakeMainWindow::selectItems(const QStringList &keys)
 {
     for (ListItemInfo &item : m_items)
@@ -41,10 +63,7 @@ void FakeMainWindow::selectItems(const QStringList &keys)
 
 QStringList FakeMainWindow::nodeKeys() const
 {
-    QStringList keys;
-    for (const Node &node : m_nodes)
-        keys << node.key;
-    return keys;
+    return fieldOf(m_nodes, &Node::key);
 }
 
 QString FakeMainWindow::nodeText(const QString &groupKey) const
@@ -61,18 +80,12 @@ QString FakeMainWindow::nodeParent(const QString &groupKey) const
 
 QStringList FakeMainWindow::listKeys() const
 {
-    QStringList keys;
-    for (const ListItemInfo &item : m_items)
-        keys << item.key;
-    return keys;
+    return fieldOf(m_items, &ListItemInfo::key);
 }
 
 QStringList FakeMainWindow::listTexts() const
 {
-    QStringList texts;
-    for (const ListItemInfo &item : m_items)
-        texts << item.text;
-    return texts;
+    return fieldOf(m_items, &ListItemInfo::text);
 }
 
 int FakeMainWindow::indexOf(const QString &groupKey) const
@@ -98,10 +111,10 @@ bool FakeMainWindow::hasNode(const QString &groupKey) const
 
 void FakeMainWindow::AddNode(const QString &filterKey, const QString &memberKey, const QString &name)
 {
+    addedNodes << filterKey + u'>' + memberKey + u':' + name;
     if (!hasNode(filterKey) || hasNode(memberKey))
         return;
     m_nodes.append({memberKey, name, filterKey});
-    addedNodes << memberKey;
 }
 
 void FakeMainWindow::removeNode(const QString &groupKey)
@@ -131,7 +144,9 @@ void FakeMainWindow::setNodeText(const QString &groupKey, const QString &text)
 
 void FakeMainWindow::CreateMemberList(int filterId)
 {
-    ++fillCount;
+    memberListFills << filterId;
+    if (onCreateMemberList)
+        onCreateMemberList();
     m_items.clear();
     m_currentItem.clear();
     try {
