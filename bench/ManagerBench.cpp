@@ -1,10 +1,12 @@
 #include "bench/Bench.h"
 
 #include "common/core/DirectoryStore.h"
+#include "common/core/Keys.h"
+#include "common/core/Program.h"
 #include "manager/logic/SortNumbers.h"
 #include "manager/windows/GroupTree.h"
-#include "manager/windows/MemberImages.h"
 #include "manager/windows/MemberList.h"
+#include "manager/windows/frmMain.h"
 
 #include <sqlite3.h>
 
@@ -108,30 +110,27 @@ QList<BenchFigure> managerFigures(const BenchContext &context)
         throw std::runtime_error("cannot copy the bench directory");
     const int largeGroup = addLargeGroup(path);
 
-    // The main window's own tree and list, which its CreateList and
-    // CreateMemberList fill. (The bench links the viewer too, whose main
-    // window shares the manager's class name, so it builds no frmMain.)
-    const MemberImages images;
-    GroupTreeWidget tvwGroup(images);
-    MemberListWidget lvwMember(images);
+    // The main window's own tree and list, as opening the directory fills
+    // them.
+    const Program previousState = program();
+    frmMain window(path);
     QTreeWidget bare;
 
     const double oursOpen = bestOfMs(Runs, [&] {
-        tvwGroup.clear();
-        tvwGroup.CreateList(path);
-        if (!lvwMember.fill(path, 0))
-            throw std::runtime_error("manager.open filled no list");
+        window.tvwGroup()->clear();
+        window.CreateList();
+        window.CreateMemberList(keys::RootGroupID);
     });
-    if (tvwGroup.topLevelItemCount() != 1)
+    if (window.tvwGroup()->topLevelItemCount() != 1)
         throw std::runtime_error("manager.open built no tree");
+    if (window.lvwMember()->topLevelItemCount() == 0)
+        throw std::runtime_error("manager.open filled no list");
     const double limitOpen = bestOfMs(Runs, [&] { fillBareTree(bare, path, true, 0); });
 
-    const double oursList = bestOfMs(Runs, [&] {
-        if (!lvwMember.fill(path, largeGroup))
-            throw std::runtime_error("manager.list filled no list");
-    });
-    if (lvwMember.topLevelItemCount() != LargeGroupMembers)
+    const double oursList = bestOfMs(Runs, [&] { window.CreateMemberList(largeGroup); });
+    if (window.lvwParentID() != largeGroup || window.lvwMember()->topLevelItemCount() != LargeGroupMembers)
         throw std::runtime_error("manager.list filled a short list");
+    program() = previousState;
     const double limitList = bestOfMs(Runs, [&] { fillBareTree(bare, path, false, largeGroup); });
 
     return {BenchFigure{QStringLiteral("manager.open"), oursOpen, limitOpen},

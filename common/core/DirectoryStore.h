@@ -44,6 +44,14 @@ public:
     QList<MemberRecord> membersUnder(int parentId);
     // Every group, ordered by ParentID and then as groupsUnder orders them.
     QList<GroupRecord> allGroups();
+    // The same rows with only the fields the group tree shows.
+    QList<GroupOutline> groupOutlines();
+    // The contents of one group as the member list shows them: its members,
+    // then its subgroups, each in "SortNumber ASC" order (equal numbers by
+    // ID), visited one row at a time. visit may keep the row's texts and
+    // must not use the store. A failure throws after the rows read before it
+    // have been visited.
+    void forEachContentsRow(int groupId, const std::function<void(ContentsRow &&)> &visit);
 
     int countGroupsUnder(int parentId);
     int countMembersUnder(int parentId);

@@ -51,3 +51,20 @@ struct MemberSearchHit {
 };
 
 enum class RowKind { Group, Member };
+
+// What the group tree shows of one group.
+struct GroupOutline {
+    int id = 0;
+    int parentId = 0;
+    QString name;
+};
+
+// One row of a group's contents as the member list shows it: a member, or a
+// subgroup (whose number and memo read as null).
+struct ContentsRow {
+    RowKind kind = RowKind::Member;
+    int id = 0;
+    QString name;
+    QString phoneNumber;
+    QString memo;
+};

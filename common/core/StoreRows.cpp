@@ -25,8 +25,10 @@ QString textAt(const QSqlQuery &query, int column)
     const QVariant value = query.value(column);
     if (value.isNull())
         return QString();
-    const QString text = value.toString();
-    return text.isNull() ? QStringLiteral("") : text;
+    QString text = value.toString();
+    if (text.isNull())
+        return QStringLiteral("");
+    return text;
 }
 
 std::optional<QString> optionalTextAt(const QSqlQuery &query, int column)
@@ -35,6 +37,14 @@ std::optional<QString> optionalTextAt(const QSqlQuery &query, int column)
     if (value.isNull())
         return std::nullopt;
     return value.toString();
+}
+
+// The driver hands integers over as qlonglong, which converts to int only
+// through the slow general conversion; the reads of thousands of rows take
+// the direct one.
+int idAt(const QSqlQuery &query, int column)
+{
+    return int(query.value(column).toLongLong());
 }
 
 GroupRecord groupAt(const QSqlQuery &query)
@@ -118,6 +128,36 @@ QList<GroupRecord> DirectoryStore::allGroups()
         groups.append(groupAt(query));
     query.finish();
     return groups;
+}
+
+// The reads for the tree and the list select only the fields these show: the
+// driver converts every selected field of every row, and a group may hold
+// thousands of members.
+QList<GroupOutline> DirectoryStore::groupOutlines()
+{
+    QSqlQuery &query =
+        run(QStringLiteral("SELECT ID, ParentID, Name FROM tblGroup ORDER BY ParentID ASC, SortNumber ASC, ID ASC"));
+    QList<GroupOutline> groups;
+    while (query.next())
+        groups.append({idAt(query, 0), idAt(query, 1), textAt(query, 2)});
+    query.finish();
+    return groups;
+}
+
+void DirectoryStore::forEachContentsRow(int groupId, const std::function<void(ContentsRow &&)> &visit)
+{
+    QSqlQuery &members = run(QStringLiteral("SELECT ID, Name, PhoneNumber, Memo FROM tblMember "
+                                            "WHERE ParentID=? ORDER BY SortNumber ASC, ID ASC"),
+                             {groupId});
+    while (members.next())
+        visit({RowKind::Member, idAt(members, 0), textAt(members, 1), textAt(members, 2), textAt(members, 3)});
+    members.finish();
+
+    QSqlQuery &groups =
+        run(QStringLiteral("SELECT ID, Name FROM tblGroup WHERE ParentID=? ORDER BY SortNumber ASC, ID ASC"), {groupId});
+    while (groups.next())
+        visit({RowKind::Group, idAt(groups, 0), textAt(groups, 1), QString(), QString()});
+    groups.finish();
 }
 
 int DirectoryStore::countGroupsUnder(int parentId)

@@ -1,6 +1,5 @@
 #include "manager/windows/GroupTree.h"
 
-#include "common/core/DirectoryStore.h"
 #include "common/core/Keys.h"
 #include "manager/windows/MemberImages.h"
 #include "manager/windows/frmMainTexts.h"
@@ -9,66 +8,10 @@
 #include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QMouseEvent>
-#include <QSet>
 #include <QStringList>
 #include <QTreeWidgetItemIterator>
 
-#include <utility>
-
 namespace vorla {
-
-QList<GroupNode> readGroupNodes(DirectoryStore &store)
-{
-    QSqlQuery &query =
-        store.run(QStringLiteral("SELECT ID, ParentID, Name FROM tblGroup ORDER BY ParentID ASC, SortNumber ASC, ID ASC"));
-    QList<GroupNode> groups;
-    while (query.next()) {
-        const QVariant name = query.value(2);
-        // The driver hands integers over as qlonglong, which converts to int
-        // only through the slow general conversion.
-        groups.append({int(query.value(0).toLongLong()), int(query.value(1).toLongLong()),
-                       name.isNull() ? QString() : name.toString()});
-    }
-    query.finish();
-    return groups;
-}
-
-QList<GroupNode> groupTreeOrder(const QList<GroupNode> &groups, int startId)
-{
-    QHash<int, QList<const GroupNode *>> children;
-    children.reserve(groups.size());
-    for (const GroupNode &group : groups)
-        children[group.parentId].append(&group);
-
-    QList<GroupNode> order;
-    order.reserve(groups.size());
-    QSet<int> visited;
-    visited.reserve(groups.size() + 1);
-    visited.insert(startId);
-    // Each level of the walk: the children of one group and how far along them it is.
-    QList<std::pair<const QList<const GroupNode *> *, qsizetype>> stack;
-    const auto descend = [&](int id) {
-        const auto found = children.constFind(id);
-        if (found != children.constEnd())
-            stack.append({&found.value(), 0});
-    };
-    descend(startId);
-    while (!stack.isEmpty()) {
-        auto &[siblings, next] = stack.last();
-        if (next == siblings->size()) {
-            stack.removeLast();
-            continue;
-        }
-        const GroupNode &group = *siblings->at(next++);
-        const qsizetype visitedBefore = visited.size();
-        visited.insert(group.id);
-        if (visited.size() == visitedBefore)
-            continue;
-        order.append(group);
-        descend(group.id);
-    }
-    return order;
-}
 
 GroupTreeWidget::GroupTreeWidget(const MemberImages &images, QWidget *parent)
     : KeyedTreeWidget(images.treeDragIcon(), parent), m_images(images), m_closedIcon(images.icon(MemberImages::CloseGroup))
@@ -123,37 +66,27 @@ void GroupTreeWidget::deleteNode(QTreeWidgetItem *node)
     delete node;
 }
 
-void GroupTreeWidget::CreateList(const QString &path)
+void GroupTreeWidget::addTree(const QList<GroupOutline> &groups)
 {
-    QList<GroupNode> groups;
-    {
-        DirectoryStore store(path);
-        groups = groupTreeOrder(readGroupNodes(store), keys::RootGroupID);
-    }
     if (groups.isEmpty())
         return;
     // The whole tree is put together before it joins the view, so the view
     // takes it in once.
     QTreeWidgetItem *root = node(keys::RootGroupKey) ? nullptr : makeNode(keys::RootGroupKey, keys::RootGroupName);
-    addGroupNodes(root, groups);
+    addNodesBelow(root, groups);
     if (root)
         addTopLevelItem(root);
 }
 
-void GroupTreeWidget::AddChildNodes(const QString &path, const QString &key)
+void GroupTreeWidget::addGroupNodes(const QList<GroupOutline> &groups)
 {
-    QList<GroupNode> groups;
-    {
-        DirectoryStore store(path);
-        groups = groupTreeOrder(readGroupNodes(store), keys::idOfKey(key));
-    }
-    addGroupNodes(nullptr, groups);
+    addNodesBelow(nullptr, groups);
 }
 
 // Adds the groups below the nodes already in the tree, skipping groups that
 // are there and groups whose parent is missing, as AddNode does, but finding
 // the nodes through one index instead of a search per node.
-void GroupTreeWidget::addGroupNodes(QTreeWidgetItem *detachedRoot, const QList<GroupNode> &groups)
+void GroupTreeWidget::addNodesBelow(QTreeWidgetItem *detachedRoot, const QList<GroupOutline> &groups)
 {
     QHash<int, QTreeWidgetItem *> nodes;
     nodes.reserve(groups.size() + 1);
@@ -163,7 +96,7 @@ void GroupTreeWidget::addGroupNodes(QTreeWidgetItem *detachedRoot, const QList<G
                      *it);
     if (detachedRoot)
         nodes.insert(keys::RootGroupID, detachedRoot);
-    for (const GroupNode &group : groups) {
+    for (const GroupOutline &group : groups) {
         if (nodes.contains(group.id))
             continue;
         QTreeWidgetItem *parent = nodes.value(group.parentId);

@@ -2,40 +2,21 @@
 
 #include "manager/windows/KeyedTreeWidget.h"
 
+#include "common/core/Records.h"
+
 #include <QList>
 #include <QString>
-
-class DirectoryStore;
 
 namespace vorla {
 
 class MemberImages;
 
-// What the tree shows of one group.
-struct GroupNode {
-    int id = 0;
-    int parentId = 0;
-    QString name;
-};
-
-// Every group of the directory from one statement, ordered by ParentID and
-// each parent's children in "SortNumber ASC" order (equal numbers by ID), as
-// DirectoryStore::groupsUnder orders them. Reads only the three fields the
-// tree shows: the driver converts every selected field of every row.
-QList<GroupNode> readGroupNodes(DirectoryStore &store);
-
-// The groups below group startId in the order in which the depth-first
-// build adds them: each group's children in their order in groups, every
-// subtree before the next sibling. Groups whose chain of parents does not
-// reach startId are left out; each group is visited once, so a ParentID loop
-// (or a stored row with the root's ID 0) cannot make the walk run on.
-QList<GroupNode> groupTreeOrder(const QList<GroupNode> &groups, int startId);
-
-// The tree tvwGroup. Each node keeps its group key in Qt::UserRole of column 0
-// (KeyRole) and its three image keys (image, selected image, expanded image) in the
-// roles below; an unset image is "closegroup". The icon shown follows the node's state: while selected, the
-// selected image (the image when that is unset); otherwise, while expanded,
-// the expanded image (when set); else the image.
+// The tree tvwGroup. Each node keeps its group key in Qt::UserRole of column
+// 0 (KeyRole) and its three image keys (image, selected image, expanded
+// image) in the roles below; an unset image is "closegroup". The icon shown
+// follows the node's state: while selected, the selected image (the image
+// when that is unset); otherwise, while expanded, the expanded image (when
+// set); else the image.
 class GroupTreeWidget : public KeyedTreeWidget {
     Q_OBJECT
 
@@ -57,13 +38,12 @@ public:
     // Deletes the node with everything below it; nullptr is ignored.
     static void deleteNode(QTreeWidgetItem *node);
 
-    // Adds the root node and every group reachable from it to the (empty)
-    // tree, from one read of tblGroup of the database at path; nothing when
-    // no group lies directly under the root. Throws DatabaseError.
-    void CreateList(const QString &path);
-    // Adds below the node with that key the nodes of all groups under its
-    // group that are not in the tree yet. Throws DatabaseError.
-    void AddChildNodes(const QString &path, const QString &key);
+    // The nodes of frmMain::CreateList, from groups in groupTreeOrder from
+    // the root: nothing when groups is empty.
+    void addTree(const QList<GroupOutline> &groups);
+    // The nodes of frmMain::AddChildNodes, from groups in groupTreeOrder from
+    // the group of a node in the tree.
+    void addGroupNodes(const QList<GroupOutline> &groups);
 
     // A detached node with the image "closegroup", its label editable.
     QTreeWidgetItem *makeNode(const QString &key, const QString &text) const;
@@ -95,7 +75,7 @@ protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
 
 private:
-    void addGroupNodes(QTreeWidgetItem *detachedRoot, const QList<GroupNode> &groups);
+    void addNodesBelow(QTreeWidgetItem *detachedRoot, const QList<GroupOutline> &groups);
     static QString imageOf(const QTreeWidgetItem *node, int role);
     void refreshImage(QTreeWidgetItem *node);
 

@@ -1,7 +1,5 @@
 #include "manager/windows/MemberList.h"
 
-#include "common/core/DirectoryStore.h"
-#include "manager/windows/GroupTree.h"
 #include "common/core/Keys.h"
 #include "manager/windows/MemberImages.h"
 #include "manager/windows/frmMainTexts.h"
@@ -9,40 +7,16 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QRegularExpression>
-#include <QSqlQuery>
 #include <QStringList>
 #include <QStyledItemDelegate>
 
-#include <exception>
+#include <utility>
 
 namespace vorla {
 
 namespace {
 
 enum Column { NameColumn, KindColumn, NumberColumn, MemoColumn, ColumnCount };
-
-// Repaints once when the fill is over instead of after every item.
-class UpdatesPaused {
-public:
-    explicit UpdatesPaused(QWidget &widget) : m_widget(widget), m_wasEnabled(widget.updatesEnabled())
-    {
-        m_widget.setUpdatesEnabled(false);
-    }
-    ~UpdatesPaused() { m_widget.setUpdatesEnabled(m_wasEnabled); }
-    UpdatesPaused(const UpdatesPaused &) = delete;
-    UpdatesPaused &operator=(const UpdatesPaused &) = delete;
-
-private:
-    QWidget &m_widget;
-    bool m_wasEnabled;
-};
-
-// A null text (a null memo above all) shows as empty.
-QString textOf(const QSqlQuery &query, int column)
-{
-    const QVariant value = query.value(column);
-    return value.isNull() ? QString() : value.toString();
-}
 
 // A report row is one line high, as its other columns are: a memo of
 // several lines shows them side by side, joined by a blank, instead of
@@ -77,43 +51,29 @@ QTreeWidgetItem *MemberListWidget::item(const QString &key) const
     return nullptr;
 }
 
-bool MemberListWidget::fill(const QString &path, int filterId)
+MemberListWidget::Filling::Filling(MemberListWidget &list)
+    : m_list(list), m_updatesWereEnabled(list.updatesEnabled()),
+      m_memberIcon(list.m_images.icon(MemberImages::Member)), m_groupIcon(list.m_images.icon(MemberImages::CloseGroup))
 {
-    UpdatesPaused paused(*this);
-    clear();
-    QList<QTreeWidgetItem *> items;
-    try {
-        // Only the fields the list shows: the driver converts every selected
-        // field of every row, and a group may hold thousands of members.
-        DirectoryStore store(path);
-        QSqlQuery &members = store.run(QStringLiteral("SELECT ID, Name, PhoneNumber, Memo FROM tblMember "
-                                                      "WHERE ParentID=? ORDER BY SortNumber ASC, ID ASC"),
-                                       {filterId});
-        const QIcon memberIcon = m_images.icon(MemberImages::Member);
-        while (members.next()) {
-            items.append(new KeyedItem(int(members.value(0).toLongLong()), keys::MemberSuffix, memberIcon,
-                                       {textOf(members, 1), frmMainTexts::KindMember, textOf(members, 2),
-                                        textOf(members, 3)}));
-        }
-        members.finish();
-        addTopLevelItems(items);
-        items.clear();
+    m_list.setUpdatesEnabled(false);
+    m_list.clear();
+}
 
-        QSqlQuery &groups = store.run(
-            QStringLiteral("SELECT ID, Name FROM tblGroup WHERE ParentID=? ORDER BY SortNumber ASC, ID ASC"), {filterId});
-        const QIcon groupIcon = m_images.icon(MemberImages::CloseGroup);
-        while (groups.next()) {
-            items.append(new KeyedItem(int(groups.value(0).toLongLong()), keys::GroupSuffix, groupIcon,
-                                       {textOf(groups, 1), frmMainTexts::KindGroup, QString(), QString()}));
-        }
-        groups.finish();
-        addTopLevelItems(items);
-        return true;
-    } catch (const std::exception &) {
-        // The rows read before the failure are listed.
-        addTopLevelItems(items);
-        return false;
-    }
+MemberListWidget::Filling::~Filling()
+{
+    m_list.addTopLevelItems(m_items);
+    m_list.setUpdatesEnabled(m_updatesWereEnabled);
+}
+
+void MemberListWidget::Filling::add(ContentsRow &&row)
+{
+    if (row.kind == RowKind::Member)
+        m_items.append(new KeyedItem(row.id, keys::MemberSuffix, m_memberIcon,
+                                     {std::move(row.name), frmMainTexts::KindMember, std::move(row.phoneNumber),
+                                      std::move(row.memo)}));
+    else
+        m_items.append(new KeyedItem(row.id, keys::GroupSuffix, m_groupIcon,
+                                     {std::move(row.name), frmMainTexts::KindGroup, QString(), QString()}));
 }
 
 void MemberListWidget::keyPressEvent(QKeyEvent *event)

@@ -2,6 +2,9 @@
 
 #include "manager/windows/KeyedTreeWidget.h"
 
+#include "common/core/Records.h"
+
+#include <QList>
 #include <QString>
 
 namespace vorla {
@@ -20,11 +23,25 @@ public:
 
     QTreeWidgetItem *item(const QString &key) const;
 
-    // Fills the list with the contents of group filterId from the database
-    // at path: first its members, then its subgroups, each in sort order,
-    // through one connection. The list is emptied first; when reading fails
-    // the items added so far stay and the result is false.
-    bool fill(const QString &path, int filterId);
+    // Fills the list with one item per row added, in their order. The list
+    // is emptied when the fill begins; the items join it together when the
+    // fill ends, however it ends, and the list repaints once.
+    class Filling {
+    public:
+        explicit Filling(MemberListWidget &list);
+        ~Filling();
+        Filling(const Filling &) = delete;
+        Filling &operator=(const Filling &) = delete;
+
+        void add(ContentsRow &&row);
+
+    private:
+        MemberListWidget &m_list;
+        bool m_updatesWereEnabled;
+        QIcon m_memberIcon;
+        QIcon m_groupIcon;
+        QList<QTreeWidgetItem *> m_items;
+    };
 
 Q_SIGNALS:
     void rightButtonPressed(const QPoint &globalPosition);

@@ -214,7 +214,7 @@ void frmMain::Form_Load(const QString &commandLine)
 void frmMain::CheckDatabase(const QString &path)
 {
     DirectoryStore probe(path);
-    readGroupNodes(probe);
+    probe.groupOutlines();
 }
 
 void frmMain::ShowDatabase()

@@ -43,7 +43,8 @@ public:
     ~frmMain() override;
 
     // Adds the root node and every group reachable from it to the (empty)
-    // tree, from one read of tblGroup. Throws DatabaseError.
+    // tree, from one read of tblGroup; nothing when no group lies directly
+    // under the root. Throws DatabaseError.
     void CreateList();
     // Adds below the node with that key the nodes of all groups under its
     // group that are not in the tree yet. Throws DatabaseError.

@@ -2,6 +2,7 @@
 // pop-up menu.
 #include "manager/windows/frmMain.h"
 
+#include "common/core/DirectoryStore.h"
 #include "manager/windows/GroupTree.h"
 #include "common/core/Keys.h"
 #include "manager/windows/ListCommands.h"
@@ -12,6 +13,8 @@
 
 #include <QAction>
 #include <QMenu>
+
+#include <utility>
 
 namespace vorla {
 
@@ -49,8 +52,16 @@ void frmMain::createListMenu()
 
 void frmMain::CreateMemberList(int filterId)
 {
-    if (m_lvwMember->fill(program().databasePath, filterId))
-        m_lvwParentID = filterId;
+    MemberListWidget::Filling filling(*m_lvwMember);
+    try {
+        DirectoryStore store(program().databasePath);
+        store.forEachContentsRow(filterId, [&filling](ContentsRow &&row) { filling.add(std::move(row)); });
+    } catch (const DatabaseError &) {
+        // The rows read before the failure are listed, with no message; the
+        // list still counts as the previous group's.
+        return;
+    }
+    m_lvwParentID = filterId;
 }
 
 QString frmMain::selectedListKey() const

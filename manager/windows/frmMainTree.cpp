@@ -1,21 +1,34 @@
 // The group tree of the main window: building it, single nodes, node clicks.
 #include "manager/windows/frmMain.h"
 
-#include "manager/windows/GroupTree.h"
+#include "common/core/DirectoryStore.h"
 #include "common/core/Keys.h"
-#include "manager/windows/MemberList.h"
 #include "common/core/Program.h"
+#include "manager/logic/GroupTreeOrder.h"
+#include "manager/windows/GroupTree.h"
+#include "manager/windows/MemberList.h"
 
 namespace vorla {
 
+namespace {
+
+// The connection closes before the tree is built.
+QList<GroupOutline> readGroupOutlines()
+{
+    DirectoryStore store(program().databasePath);
+    return store.groupOutlines();
+}
+
+} // namespace
+
 void frmMain::CreateList()
 {
-    m_tvwGroup->CreateList(program().databasePath);
+    m_tvwGroup->addTree(groupTreeOrder(readGroupOutlines(), keys::RootGroupID));
 }
 
 void frmMain::AddChildNodes(const QString &key)
 {
-    m_tvwGroup->AddChildNodes(program().databasePath, key);
+    m_tvwGroup->addGroupNodes(groupTreeOrder(readGroupOutlines(), keys::idOfKey(key)));
 }
 
 void frmMain::AddNode(const QString &filterKey, const QString &memberKey, const QString &name)

@@ -139,6 +139,70 @@ private Q_SLOTS:
         QCOMPARE(store.membersUnder(0).size(), 1);
     }
 
+    void groupOutlinesComeByParentThenSortOrder()
+    {
+        TestDirectory directory;
+        const int second = directory.addGroup(0, QStringLiteral("二"), 2);
+        const int first = directory.addGroup(0, QStringLiteral("一"), 1);
+        const int child = directory.addGroup(second, QStringLiteral("子"), 1);
+        directory.execute(QStringLiteral("INSERT INTO tblGroup (ParentID, Name, SortNumber) VALUES (0, NULL, 1)"));
+        DirectoryStore store(directory.databasePath());
+        QStringList outlines;
+        for (const GroupOutline &group : store.groupOutlines())
+            outlines << QStringLiteral("%1>%2:%3").arg(group.parentId).arg(group.id).arg(group.name);
+        QCOMPARE(outlines, QStringList({QStringLiteral("0>%1:一").arg(first), QStringLiteral("0>%1:").arg(child + 1),
+                                        QStringLiteral("0>%1:二").arg(second),
+                                        QStringLiteral("%1>%2:子").arg(second).arg(child)}));
+    }
+
+    void groupContentsAreItsMembersThenItsSubgroupsInSortOrder()
+    {
+        TestDirectory directory;
+        const int group = directory.addGroup(0, QStringLiteral("総務部"));
+        const int later = directory.addMember(group, QStringLiteral("佐藤"), QStringLiteral("200"), 2);
+        const int earlier = directory.addMember(group, QStringLiteral("山田"), QStringLiteral("100"), 1);
+        directory.execute(QStringLiteral("UPDATE tblMember SET Memo='一行目\r\n二行目' WHERE ID=%1").arg(earlier));
+        const int subgroup = directory.addGroup(group, QStringLiteral("人事課"), 1);
+        directory.addMember(subgroup, QStringLiteral("孫"));
+        directory.addMember(0, QStringLiteral("受付"));
+        DirectoryStore store(directory.databasePath());
+        QStringList rows;
+        store.forEachContentsRow(group, [&rows](const ContentsRow &row) {
+            rows << QStringLiteral("%1%2 %3|%4|%5|%6")
+                        .arg(row.id)
+                        .arg(row.kind == RowKind::Member ? QStringLiteral("M") : QStringLiteral("G"))
+                        .arg(row.name, row.phoneNumber, row.memo)
+                        .arg(row.memo.isNull() ? QStringLiteral("null") : QStringLiteral("set"));
+        });
+        QCOMPARE(rows, QStringList({QStringLiteral("%1M 山田|100|一行目\r\n二行目|set").arg(earlier),
+                                    QStringLiteral("%1M 佐藤|200||null").arg(later),
+                                    QStringLiteral("%1G 人事課|||null").arg(subgroup)}));
+    }
+
+    void contentsReadFailingAtTheSubgroupsHasVisitedTheMembersFirst()
+    {
+        TestDirectory directory;
+        const int group = directory.addGroup(0, QStringLiteral("壊れ"));
+        directory.addGroup(group, QStringLiteral("子"));
+        const int member = directory.addMember(group, QStringLiteral("山田"));
+        // Sorting the subgroups of the group overflows.
+        directory.execute(QStringLiteral("ALTER TABLE tblGroup RENAME TO tblGroupRows"));
+        directory.execute(QStringLiteral(
+            "CREATE VIEW tblGroup AS SELECT ID, ParentID, PersonalID, Name, PhoneNumber, FaxNumber, "
+            "CASE WHEN ParentID=%1 THEN abs(-9223372036854775807 - 1) ELSE SortNumber END AS SortNumber, "
+            "MemberSort FROM tblGroupRows").arg(group));
+        DirectoryStore store(directory.databasePath());
+        QList<int> visited;
+        bool failed = false;
+        try {
+            store.forEachContentsRow(group, [&visited](const ContentsRow &row) { visited << row.id; });
+        } catch (const DatabaseError &) {
+            failed = true;
+        }
+        QVERIFY(failed);
+        QCOMPARE(visited, QList<int>({member}));
+    }
+
     void fieldsReadBackExactlyWithNullsKept()
     {
         TestDirectory directory;

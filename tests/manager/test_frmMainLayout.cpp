@@ -1,8 +1,6 @@
-// The main window's layout rule, its place on the screen and the order in
-// which the group tree is built.
+// The main window's layout rule and its place on the screen.
 #include "tests/manager/ManagerTestSupport.h"
 
-#include "manager/windows/GroupTree.h"
 #include "common/ui/JapaneseFonts.h"
 #include "common/core/Keys.h"
 #include "manager/logic/MainLayout.h"
@@ -100,26 +98,6 @@ private Q_SLOTS:
         window.resize(1000, 900);
         QCOMPARE(window.tvwGroup()->geometry(), tree);
         QCOMPARE(window.lvwMember()->geometry(), list);
-    }
-
-    void treeOrderWalksEachSubtreeBeforeTheNextSibling()
-    {
-        const auto group = [](int id, int parent, const char *name) {
-            return GroupNode{id, parent, QString::fromUtf8(name)};
-        };
-        // As readGroupNodes orders them: by parent, then sort order.
-        const QList<GroupNode> groups{group(2, 0, "B"),   group(1, 0, "A"),  group(0, 0, "zero"),
-                                      group(5, 1, "A1"),  group(6, 2, "B1"), group(7, 5, "A1a"),
-                                      group(8, 9, "loop"), group(9, 8, "loop"), group(10, 11, "orphan")};
-        const auto walk = [&](int start) {
-            QStringList order;
-            for (const GroupNode &node : groupTreeOrder(groups, start))
-                order << QStringLiteral("%1>%2:%3").arg(node.parentId).arg(node.id).arg(node.name);
-            return order;
-        };
-        QCOMPARE(walk(0), QStringList({"0>2:B", "2>6:B1", "0>1:A", "1>5:A1", "5>7:A1a"}));
-        QCOMPARE(walk(1), QStringList({"1>5:A1", "5>7:A1a"}));
-        QCOMPARE(walk(8), QStringList({"8>9:loop"})); // the loop stops where it began
     }
 };
 

@@ -10,6 +10,7 @@
 #include "manager/windows/frmPropaty.h"
 
 #include <QAction>
+#include <QFile>
 #include <QMenu>
 #include <QMenuBar>
 #include <QTest>
@@ -177,6 +178,24 @@ private Q_SLOTS:
             "MemberSort FROM tblGroupRows").arg(broken));
         window.CreateMemberList(broken);
         QCOMPARE(listKeys(*window.lvwMember()), QStringList({keys::memberKey(member)}));
+        QCOMPARE(window.lvwParentID(), shown);
+        QCOMPARE(messages.count(), 0);
+    }
+
+    void fillOfAFileThatNoLongerOpensEmptiesTheListAndKeepsThePreviousGroup()
+    {
+        WorkingFolder folder;
+        TestDirectory directory;
+        const int shown = directory.addGroup(0, QStringLiteral("表示中"));
+        directory.addMember(shown, QStringLiteral("山田"));
+        RecordingMessageService messages;
+        frmMain window(directory.databasePath());
+        window.CreateMemberList(shown);
+        QCOMPARE(window.lvwMember()->topLevelItemCount(), 1);
+
+        QVERIFY(QFile::remove(directory.databasePath()));
+        window.CreateMemberList(keys::RootGroupID);
+        QCOMPARE(window.lvwMember()->topLevelItemCount(), 0);
         QCOMPARE(window.lvwParentID(), shown);
         QCOMPARE(messages.count(), 0);
     }
