@@ -133,6 +133,15 @@ private slots:
         QCOMPARE(QString::fromUtf8(run.out), QStringLiteral("営業部\t山田 Taro\t201\tﾒﾓ\nﾏｲﾌﾞｯｸ\t受付 taro\t100\t\n"));
     }
 
+    void searchKeyMayStartWithADash()
+    {
+        TestDirectory directory;
+        directory.addMember(0, QStringLiteral("-24時間窓口"), QStringLiteral("300"), 1);
+        const Run run = kobaru({QStringLiteral("search"), directory.databasePath(), QStringLiteral("-24")});
+        QCOMPARE(run.exitCode, 0);
+        QCOMPARE(QString::fromUtf8(run.out), QStringLiteral("ﾏｲﾌﾞｯｸ\t-24時間窓口\t300\t\n"));
+    }
+
     void cleanupEndsOnLoopsAndSaysWhatItRemoved()
     {
         TestDirectory directory;
