@@ -150,9 +150,9 @@ private Q_SLOTS:
         QTest::newRow("command option before the command")
             << QStringList{QStringLiteral("--groups"), QStringLiteral("3"), QStringLiteral("generate"),
                            QStringLiteral("x.mdb")};
-        QTest::newRow("option given twice") << QStringList{QStringLiteral("generate"), QStringLiteral("x.mdb"),
-                                                           QStringLiteral("--groups"), QStringLiteral("3"),
-                                                           QStringLiteral("--groups=4")};
+        QTest::newRow("option given twice")
+            << QStringList{QStringLiteral("generate"), QStringLiteral("x.mdb"), QStringLiteral("--groups"),
+                           QStringLiteral("3"), QStringLiteral("--groups=4")};
         QTest::newRow("empty file name") << QStringList{QStringLiteral("create"), QString()};
         QTest::newRow("search without a key") << QStringList{QStringLiteral("search"), QStringLiteral("x.mdb")};
     }
@@ -176,8 +176,8 @@ private Q_SLOTS:
         QTest::newRow("--help") << QStringList{QStringLiteral("--help")} << QStringLiteral("usage: kobaru COMMAND");
         QTest::newRow("-h") << QStringList{QStringLiteral("-h")} << QStringLiteral("search FILE KEY");
         QTest::newRow("help") << QStringList{QStringLiteral("help")} << QStringLiteral("cleanup FILE");
-        QTest::newRow("a command's help") << QStringList{QStringLiteral("generate"), QStringLiteral("--help")}
-                                          << QStringLiteral("--members M");
+        QTest::newRow("a command's help")
+            << QStringList{QStringLiteral("generate"), QStringLiteral("--help")} << QStringLiteral("--members M");
         QTest::newRow("help after a command's file")
             << QStringList{QStringLiteral("export"), QStringLiteral("x.mdb"), QStringLiteral("-h")}
             << QStringLiteral("--block CSV");

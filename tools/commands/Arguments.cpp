@@ -6,8 +6,9 @@ QString CommandArguments::onlyFile() const
 {
     const QStringList arguments = positional();
     if (arguments.size() != 1)
-        throw UsageError(arguments.isEmpty() ? QStringLiteral("a file name is missing")
-                                             : QStringLiteral("unexpected arguments: %1").arg(arguments.join(QLatin1Char(' '))));
+        throw UsageError(arguments.isEmpty()
+                             ? QStringLiteral("a file name is missing")
+                             : QStringLiteral("unexpected arguments: %1").arg(arguments.join(QLatin1Char(' '))));
     if (arguments.first().isEmpty())
         throw UsageError(QStringLiteral("the file name is empty"));
     return arguments.first();
@@ -22,7 +23,10 @@ int CommandArguments::number(const QString &name, int fallback, int minimum, int
     const int number = value.toInt(&ok);
     if (!ok || number < minimum || number > maximum)
         throw UsageError(QStringLiteral("--%1 takes a whole number from %2 to %3, not \"%4\"")
-                             .arg(name).arg(minimum).arg(maximum).arg(value));
+                             .arg(name)
+                             .arg(minimum)
+                             .arg(maximum)
+                             .arg(value));
     return number;
 }
 

@@ -25,9 +25,8 @@ struct Command {
     const char *name;
     const char *arguments;
     const char *summary;
-    // The command's help: what follows "kobaru NAME" in its usage, then what
-    // it does.
-    const char *synopsis;
+    // The command's help: its options in its usage line, then what it does.
+    const char *optionUsage;
     const char *description;
     QList<Option> options;
     int (*run)(const CommandArguments &arguments);
@@ -39,19 +38,34 @@ struct Command {
 const QList<Command> &commands()
 {
     static const QList<Command> table{
-        {"create", "FILE", "write an empty directory database", "FILE",
-         "Writes an empty directory database to FILE, which must not exist yet.", {}, runCreate},
-        {"demo", "FILE", "write a sample organisation", "FILE",
-         "Writes a sample organisation to FILE, which must not exist yet.", {}, runDemo},
-        {"generate", "FILE", "write a large directory for benchmarks", "FILE [--groups N] [--members M] [--depth D]",
+        {"create",
+         "FILE",
+         "write an empty directory database",
+         "",
+         "Writes an empty directory database to FILE, which must not exist yet.",
+         {},
+         runCreate},
+        {"demo",
+         "FILE",
+         "write a sample organisation",
+         "",
+         "Writes a sample organisation to FILE, which must not exist yet.",
+         {},
+         runDemo},
+        {"generate",
+         "FILE",
+         "write a large directory for benchmarks",
+         "[--groups N] [--members M] [--depth D]",
          "Writes a large directory for benchmarks to FILE, which must not exist yet.\n"
          "The same options give the same directory.",
          {{"groups", "N", "the number of groups (5000 unless given)"},
           {"members", "M", "the number of members (100000 unless given)"},
           {"depth", "D", "the levels of groups (4 unless given)"}},
          runGenerate},
-        {"export", "FILE", "write the phone lists in code page 932",
-         "FILE --group CSV --member CSV [--block CSV [--rows R] [--cols C]]",
+        {"export",
+         "FILE",
+         "write the phone lists in code page 932",
+         "--group CSV --member CSV [--block CSV [--rows R] [--cols C]]",
          "Writes the phone lists of the directory FILE in code page 932, replacing\n"
          "existing ones: all of them or, on a failure, none.",
          {{"group", "CSV", "the list of groups"},
@@ -60,15 +74,24 @@ const QList<Command> &commands()
           {"rows", "R", "the rows of a block (20 unless given)"},
           {"cols", "C", "the columns of a block (4 unless given)"}},
          runExport},
-        {"search", "FILE KEY", "print the members whose name contains KEY", "FILE KEY",
+        {"search",
+         "FILE KEY",
+         "print the members whose name contains KEY",
+         "",
          "Prints the members of the directory FILE whose name contains KEY, in the\n"
          "search window's order: group, name, number and memo mark, tab-separated\n"
          "UTF-8. An empty KEY finds nothing.",
-         {}, runSearch, true},
-        {"cleanup", "FILE", "remove the groups and members the tree cannot reach", "FILE",
+         {},
+         runSearch,
+         true},
+        {"cleanup",
+         "FILE",
+         "remove the groups and members the tree cannot reach",
+         "",
          "Removes the groups and members that the tree of the directory FILE cannot\n"
          "reach.",
-         {}, runCleanup},
+         {},
+         runCleanup},
     };
     return table;
 }
@@ -116,8 +139,10 @@ QString commandHelp(const Command &command)
         rows.append({QStringLiteral("--%1 %2").arg(QLatin1String(option.name), QLatin1String(option.valueName)),
                      QLatin1String(option.description)});
     rows.append(HelpRow);
-    return QStringLiteral("usage: kobaru %1 %2\n%3\n\nOptions:\n")
-               .arg(QLatin1String(command.name), QLatin1String(command.synopsis), QLatin1String(command.description))
+    const QString usage = QStringLiteral("usage: kobaru %1 %2 %3")
+                              .arg(QLatin1String(command.name), QLatin1String(command.arguments),
+                                   QLatin1String(command.optionUsage));
+    return usage.trimmed() + QLatin1Char('\n') + QLatin1String(command.description) + QStringLiteral("\n\nOptions:\n")
            + columns(rows);
 }
 
