@@ -21,9 +21,11 @@ struct Run {
     QString errors;
 };
 
-Run runKobaru(const QStringList &arguments)
+// folder: where kobaru starts; the test's own folder unless given.
+Run runKobaru(const QStringList &arguments, const QString &folder = QString())
 {
     QProcess process;
+    process.setWorkingDirectory(folder);
     process.start(QStringLiteral(KOBARU_TOOL), arguments);
     Run run;
     if (!process.waitForFinished(120000) || process.exitStatus() != QProcess::NormalExit)
@@ -160,12 +162,9 @@ private Q_SLOTS:
     {
         QFETCH(QStringList, arguments);
         QTemporaryDir folder;
-        QProcess process;
-        process.setWorkingDirectory(folder.path());
-        process.start(QStringLiteral(KOBARU_TOOL), arguments);
-        QVERIFY(process.waitForFinished(60000));
-        QCOMPARE(process.exitCode(), 2);
-        QVERIFY(QString::fromUtf8(process.readAllStandardError()).contains(QStringLiteral("usage: kobaru")));
+        const Run run = runKobaru(arguments, folder.path());
+        QCOMPARE(run.status, 2);
+        QVERIFY(run.errors.contains(QStringLiteral("usage: kobaru")));
         QVERIFY(QDir(folder.path()).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
     }
 
@@ -189,14 +188,10 @@ private Q_SLOTS:
         QFETCH(QStringList, arguments);
         QFETCH(QString, expected);
         QTemporaryDir folder;
-        QProcess process;
-        process.setWorkingDirectory(folder.path());
-        process.start(QStringLiteral(KOBARU_TOOL), arguments);
-        QVERIFY(process.waitForFinished(60000));
-        QCOMPARE(process.exitCode(), 0);
-        QCOMPARE(process.readAllStandardError(), QByteArray());
-        const QString output = QString::fromUtf8(process.readAllStandardOutput());
-        QVERIFY2(output.contains(expected), qPrintable(output));
+        const Run run = runKobaru(arguments, folder.path());
+        QCOMPARE(run.status, 0);
+        QCOMPARE(run.errors, QString());
+        QVERIFY2(run.output.contains(expected), qPrintable(run.output));
         QVERIFY(QDir(folder.path()).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
     }
 
