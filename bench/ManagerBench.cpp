@@ -1,6 +1,7 @@
 #include "bench/Bench.h"
 
 #include "common/core/DirectoryStore.h"
+#include "manager/logic/SortNumbers.h"
 #include "manager/windows/GroupTree.h"
 #include "manager/windows/MemberImages.h"
 #include "manager/windows/MemberList.h"
@@ -82,7 +83,7 @@ int addLargeGroup(const QString &path)
     DirectoryStore::Transaction transaction(store);
     GroupRecord group;
     group.name = QStringLiteral("大部屋");
-    group.sortNumber = store.countGroupsUnder(0) + 1;
+    group.sortNumber = nextSortNumber(store, RowKind::Group, 0);
     const int groupId = store.addGroup(group);
     for (int index = 0; index < LargeGroupMembers; ++index) {
         MemberRecord member;

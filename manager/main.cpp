@@ -1,3 +1,4 @@
+#include "common/ui/DesktopShellOpener.h"
 #include "common/ui/JapaneseDesktop.h"
 #include "common/core/MessageService.h"
 #include "common/core/Program.h"
@@ -13,11 +14,14 @@ int main(int argc, char *argv[])
     installJapaneseDesktop();
     WidgetMessageService messages;
     installMessageService(&messages);
+    DesktopShellOpener opener;
+    installShellOpener(&opener);
     program().applicationTitle = vorla::frmMainTexts::ApplicationTitle;
 
     vorla::frmMain window(vorla::commandLinePath(application.arguments()));
     window.show();
     const int result = application.exec();
+    installShellOpener(nullptr);
     installMessageService(nullptr);
     return result;
 }

@@ -1,3 +1,4 @@
+#include "common/ui/DesktopShellOpener.h"
 #include "common/ui/JapaneseDesktop.h"
 #include "common/core/MessageService.h"
 #include "common/core/Program.h"
@@ -19,6 +20,8 @@ int main(int argc, char *argv[])
     installJapaneseDesktop();
     WidgetMessageService messages;
     installMessageService(&messages);
+    DesktopShellOpener opener;
+    installShellOpener(&opener);
     program().applicationTitle = phone::texts::ApplicationTitle;
 
     phone::frmMain window;

@@ -1,5 +1,6 @@
 #include "common/core/Settings.h"
 
+#include "common/core/CoreTexts.h"
 #include "common/core/Cp932.h"
 #include "common/core/MessageService.h"
 #include "common/core/Program.h"
@@ -71,7 +72,7 @@ QString ReadSettings()
 
     const QFileInfo info(path);
     if (!info.exists()) {
-        showMessage(QStringLiteral("Phone.ini ファイルが見つかりませんでした"), state.applicationTitle);
+        showMessage(CoreTexts::SettingsFileMissing, state.applicationTitle);
         return QString();
     }
 

@@ -2,8 +2,10 @@
 
 #include "common/ui/JapaneseFonts.h"
 #include "common/ui/Twips.h"
+#include "common/ui/frmMessageTexts.h"
 
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
@@ -11,18 +13,12 @@
 
 #include <cmath>
 
-namespace {
-
-const QString DesignText = QStringLiteral("メッセージ");
-
-} // namespace
-
 frmMessage::frmMessage(QWidget *parent)
     : QWidget(parent,
               // A bordered tool window without title text or buttons: it
               // stays out of the task bar and offers nothing to close it.
               Qt::Tool | Qt::CustomizeWindowHint),
-      m_lblPrompt(new QLabel(DesignText, this))
+      m_lblPrompt(new QLabel(frmMessageTexts::DesignText, this))
 {
     setObjectName(QStringLiteral("frmMessage"));
     setWindowTitle(QString());
@@ -71,4 +67,16 @@ void frmMessage::closeEvent(QCloseEvent *event)
 void frmMessage::keyPressEvent(QKeyEvent *event)
 {
     event->accept();
+}
+
+PleaseWait::PleaseWait(QWidget *owner, const QString &text) : m_window(new frmMessage(owner))
+{
+    m_window->lblPrompt()->setText(text);
+    m_window->show();
+    QCoreApplication::processEvents();
+}
+
+PleaseWait::~PleaseWait()
+{
+    delete m_window.data();
 }

@@ -1,12 +1,12 @@
 #pragma once
 
+#include <QPointer>
 #include <QWidget>
 
 class QLabel;
 
-// The please-wait window shown during long operations. The caller creates
-// it, sets the text of lblPrompt, shows it, lets pending events run once so
-// it paints, does the work and then destroys it. The user cannot close it.
+// The please-wait window shown during long operations; PleaseWait below
+// puts it up for the length of one. The user cannot close it.
 class frmMessage : public QWidget {
     Q_OBJECT
 
@@ -32,4 +32,18 @@ private:
     void CentreOnScreen();
 
     QLabel *m_lblPrompt;
+};
+
+// The please-wait window for the length of a scope: a child of owner, shown
+// with the text and painted before the constructor returns, and removed when
+// the scope ends (unless the owner took it along first).
+class PleaseWait {
+public:
+    PleaseWait(QWidget *owner, const QString &text);
+    ~PleaseWait();
+    PleaseWait(const PleaseWait &) = delete;
+    PleaseWait &operator=(const PleaseWait &) = delete;
+
+private:
+    QPointer<frmMessage> m_window;
 };

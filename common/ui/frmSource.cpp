@@ -3,6 +3,7 @@
 #include "common/ui/JapaneseFonts.h"
 #include "common/ui/ModalDialog.h"
 #include "common/ui/Twips.h"
+#include "common/ui/frmSourceTexts.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -16,12 +17,6 @@
 #include <utility>
 
 namespace {
-
-// The chooser's texts.
-const QString DesignCaption = QStringLiteral("ﾃﾞｰﾀﾍﾞｰｽを開く");
-const QString DesignPattern = QStringLiteral("*.mdb");
-const QString OkText = QStringLiteral("OK");
-const QString CloseText = QStringLiteral("閉じる");
 
 constexpr int PathRole = Qt::UserRole;
 
@@ -52,11 +47,11 @@ frmSource::frmSource(QWidget *parent)
       m_dirSource(new QListWidget(this)),
       m_filSource(new QListWidget(this)),
       m_drvSource(new QComboBox(this)),
-      m_cmdForm{new QPushButton(OkText, this), new QPushButton(CloseText, this)},
-      m_pattern(DesignPattern)
+      m_cmdForm{new QPushButton(frmSourceTexts::Ok, this), new QPushButton(frmSourceTexts::Close, this)},
+      m_pattern(frmSourceTexts::DesignPattern)
 {
     setObjectName(QStringLiteral("frmSource"));
-    setWindowTitle(DesignCaption);
+    setWindowTitle(frmSourceTexts::DesignCaption);
     // No font of its own was chosen for the chooser: it takes the form font
     // that a Japanese system gives every new window, so that folder and file
     // names are not drawn in a Latin fallback font.

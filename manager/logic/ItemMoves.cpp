@@ -2,7 +2,6 @@
 
 #include "common/core/DirectoryStore.h"
 #include "common/core/Keys.h"
-#include "common/core/Program.h"
 
 #include <QSet>
 
@@ -17,11 +16,10 @@ RowKind kindOfKey(const QString &key)
 
 } // namespace
 
-void MoveItem(const QString &key, const QString &targetKey)
+void MoveItem(DirectoryStore &store, const QString &key, const QString &targetKey)
 {
     if (key.isEmpty() || key == targetKey)
         return;
-    DirectoryStore store(program().databasePath);
     store.setParentId(kindOfKey(key), keys::idOfKey(key), keys::idOfKey(targetKey));
 }
 
@@ -40,11 +38,10 @@ bool IsInsideGroup(const QString &groupKey, const QString &targetKey,
     return false;
 }
 
-RenameResult RenameItem(const QString &name, const QString &key)
+RenameResult RenameItem(DirectoryStore &store, const QString &name, const QString &key)
 {
     if (key.isEmpty())
         return RenameResult::Ignored;
-    DirectoryStore store(program().databasePath);
     const RowKind kind = kindOfKey(key);
     const int id = keys::idOfKey(key);
     const bool exists = kind == RowKind::Group ? store.findGroup(id).has_value() : store.findMember(id).has_value();

@@ -4,16 +4,18 @@
 
 #include <functional>
 
+class DirectoryStore;
+
 namespace vorla {
 
 // Moving and renaming groups and members by their keys (group key "12G",
-// member key "12M"). Each opens the directory at the database path itself
-// and throws DatabaseError when it cannot be opened or written.
+// member key "12M"). Each throws DatabaseError when the store cannot be
+// read or written.
 
 // Makes the item a child of the target group: only its ParentID changes; it
 // keeps its SortNumber. Nothing happens when key equals targetKey or the
 // record no longer exists.
-void MoveItem(const QString &key, const QString &targetKey);
+void MoveItem(DirectoryStore &store, const QString &key, const QString &targetKey);
 
 // Whether a group must not be dropped on the target: the root itself, the
 // group itself, or any group in its subtree. parentKeyOf gives the key of a
@@ -24,6 +26,6 @@ bool IsInsideGroup(const QString &groupKey, const QString &targetKey,
 enum class RenameResult { Renamed, NotFound, Ignored };
 
 // Writes the name, exactly as typed, into the record's Name column.
-RenameResult RenameItem(const QString &name, const QString &key);
+RenameResult RenameItem(DirectoryStore &store, const QString &name, const QString &key);
 
 } // namespace vorla

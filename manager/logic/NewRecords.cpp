@@ -4,6 +4,7 @@
 #include "common/core/DirectoryStore.h"
 #include "common/core/MessageService.h"
 #include "common/core/Program.h"
+#include "manager/logic/SortNumbers.h"
 
 #include <QDateTime>
 
@@ -15,6 +16,11 @@ const QString GroupFailedText = QStringLiteral("グループ登録に失敗し�
 const QString MemberFailedPrefix = QStringLiteral("メンバー ");
 const QString MemberFailedSuffix = QStringLiteral(" の登録に失敗しました");
 
+QString importedName(const QString &name)
+{
+    return cp932::cutToBytes(name, ImportedNameBytes);
+}
+
 int addGroup(DirectoryStore &store, const QString &name, int parentId)
 {
     GroupRecord group;
@@ -23,7 +29,7 @@ int addGroup(DirectoryStore &store, const QString &name, int parentId)
     group.personalId = QStringLiteral("");
     group.phoneNumber = QStringLiteral("");
     group.faxNumber = QStringLiteral("");
-    group.sortNumber = store.countGroupsUnder(parentId) + 1;
+    group.sortNumber = nextSortNumber(store, RowKind::Group, parentId);
     return store.addGroup(group);
 }
 
@@ -36,13 +42,8 @@ int addMember(DirectoryStore &store, const QString &name, const QString &number,
     member.phoneNumber = number;
     member.memo = QStringLiteral("");
     member.dateWritingMemo = QDateTime::currentDateTime();
-    member.sortNumber = store.countMembersUnder(parentId) + 1;
+    member.sortNumber = nextSortNumber(store, RowKind::Member, parentId);
     return store.addMember(member);
-}
-
-void showGroupFailed()
-{
-    showMessage(GroupFailedText, program().applicationTitle);
 }
 
 void showMemberFailed(const QString &name)
@@ -54,23 +55,11 @@ void showMemberFailed(const QString &name)
 
 int CreateNewGroup(DirectoryStore &store, QString &strName, int lngParentID)
 {
-    strName = cp932::cutToBytes(strName, ImportedNameBytes);
+    strName = importedName(strName);
     try {
         return addGroup(store, strName, lngParentID);
     } catch (const std::exception &) {
-        showGroupFailed();
-        return 0;
-    }
-}
-
-int CreateNewGroup(const QString &databasePath, QString &strName, int lngParentID)
-{
-    strName = cp932::cutToBytes(strName, ImportedNameBytes);
-    try {
-        DirectoryStore store(databasePath);
-        return addGroup(store, strName, lngParentID);
-    } catch (const std::exception &) {
-        showGroupFailed();
+        showMessage(GroupFailedText, program().applicationTitle);
         return 0;
     }
 }
@@ -78,7 +67,7 @@ int CreateNewGroup(const QString &databasePath, QString &strName, int lngParentI
 int CreateNewMember(DirectoryStore &store, QString &strName, const QString &strNumber, int lngParentID)
 {
     const QString number = strNumber;
-    strName = cp932::cutToBytes(strName, ImportedNameBytes);
+    strName = importedName(strName);
     try {
         return addMember(store, strName, number, lngParentID);
     } catch (const std::exception &) {
@@ -87,18 +76,9 @@ int CreateNewMember(DirectoryStore &store, QString &strName, const QString &strN
     }
 }
 
-int CreateNewMember(const QString &databasePath, QString &strName, const QString &strNumber,
-                    int lngParentID)
+void showNewMemberFailed(const QString &name)
 {
-    const QString number = strNumber;
-    strName = cp932::cutToBytes(strName, ImportedNameBytes);
-    try {
-        DirectoryStore store(databasePath);
-        return addMember(store, strName, number, lngParentID);
-    } catch (const std::exception &) {
-        showMemberFailed(strName);
-        return 0;
-    }
+    showMemberFailed(importedName(name));
 }
 
 } // namespace vorla

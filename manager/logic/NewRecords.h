@@ -14,13 +14,14 @@ inline constexpr int ImportedNameBytes = 30;
 
 // The new group's ID, or 0 after the message "グループ登録に失敗しました".
 int CreateNewGroup(DirectoryStore &store, QString &strName, int lngParentID);
-int CreateNewGroup(const QString &databasePath, QString &strName, int lngParentID);
 
 // The new member's ID, or 0 after the message "メンバー <name> の登録に失敗しました".
 // The number is stored whole and taken before the name is cut, so one text
 // may be passed for both.
 int CreateNewMember(DirectoryStore &store, QString &strName, const QString &strNumber, int lngParentID);
-int CreateNewMember(const QString &databasePath, QString &strName, const QString &strNumber,
-                    int lngParentID);
+
+// The message of CreateNewMember's failure for the member it would have made
+// of name, for a caller whose store could not even be opened.
+void showNewMemberFailed(const QString &name);
 
 } // namespace vorla

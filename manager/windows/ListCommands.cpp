@@ -3,10 +3,12 @@
 #include "common/core/DirectoryStore.h"
 #include "manager/logic/GroupDeletion.h"
 #include "common/core/Keys.h"
+#include "manager/windows/ListCommandsTexts.h"
 #include "manager/windows/MainWindowContext.h"
 #include "common/core/MessageService.h"
 #include "common/core/Program.h"
 #include "common/core/ShowDatabaseError.h"
+#include "manager/logic/SortNumbers.h"
 #include "manager/windows/frmPropaty.h"
 #include "manager/windows/frmSort.h"
 
@@ -16,18 +18,7 @@ namespace vorla {
 
 namespace {
 
-// The commands' texts.
-namespace text {
-const QString DeleteGroupTitle = QStringLiteral("グループ削除確認");
-const QString DeleteMemberTitle = QStringLiteral("メンバー削除確認");
-const QString DeleteGroupPrefix = QStringLiteral("グループ ");
-const QString DeleteMemberPrefix = QStringLiteral("メンバー ");
-const QString DeleteQuestion = QStringLiteral(" を削除します。");
-const QString DeleteConfirm = QStringLiteral("よろしいですか？");
-} // namespace text
-
-const QString MemberTable = QStringLiteral("tblMember");
-const QString GroupTable = QStringLiteral("tblGroup");
+namespace text = ListCommandsTexts;
 
 enum ListItem { NewMember = 0, NewGroup = 1, Delete = 20, Properties = 30 };
 enum SortItem { SortMembers = 0, SortGroups = 1 };
@@ -153,7 +144,7 @@ void ListCommands::mnuSubSort_Click(int index)
     if (loaded)
         dialog = new frmSort(m_main);
     dialog->ParentID = groupId;
-    dialog->strSourceTable = index == SortMembers ? MemberTable : GroupTable;
+    dialog->strSourceTable = index == SortMembers ? MemberTableName : GroupTableName;
     if (!dialog->SetList(groupId)) {
         // An open dialog would still show the previous group's rows under
         // the new group and table; it closes rather than store them there.

@@ -1,11 +1,8 @@
 #include "manager/windows/OpenDatabaseDialogs.h"
 
 #include "manager/windows/frmMainTexts.h"
-#include "common/ui/frmMessage.h"
 #include "common/ui/frmSource.h"
 
-#include <QCoreApplication>
-#include <QLabel>
 #include <QLineEdit>
 
 namespace vorla {
@@ -20,14 +17,5 @@ QString chooseDatabaseFile(QWidget *owner, const QString &preset)
     chooser.showModal();
     return chooser.strSelectedFile;
 }
-
-PleaseWait::PleaseWait(QWidget *owner, const QString &text) : m_window(std::make_unique<frmMessage>(owner))
-{
-    m_window->lblPrompt()->setText(text);
-    m_window->show();
-    QCoreApplication::processEvents();
-}
-
-PleaseWait::~PleaseWait() = default;
 
 } // namespace vorla

@@ -10,13 +10,13 @@
 #include "manager/logic/NewRecords.h"
 #include "common/core/Program.h"
 #include "common/core/ShowDatabaseError.h"
+#include "manager/windows/ToolCommandsTexts.h"
 #include "manager/windows/frmFind.h"
 #include "manager/windows/frmMakePhoneListMain.h"
 #include "common/ui/frmMessage.h"
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QLabel>
 #include <QMimeData>
 #include <QPointer>
 #include <QUrl>
@@ -27,25 +27,7 @@ namespace vorla {
 
 namespace {
 
-// The texts of the Tools commands.
-namespace text {
-const QString FavoritesQuestion = QStringLiteral("Internet Explorer のお気に入りを取込みます。(ver.4 以上)")
-                                  + LineSeparator + QStringLiteral("よろしいですか？");
-const QString FavoritesQuestionTitle = QStringLiteral("Internet Explorerお気に入り取込み確認画面");
-const QString FavoritesNotFound = QStringLiteral("お気に入りが見つかりませんでした。") + LineSeparator;
-const QString FavoritesNotFoundTitle = QStringLiteral("お気に入り 検査結果");
-const QString ImportingFavorites = QStringLiteral("ただいま、お気に入りを取込み中です");
-const QString FavoritesGroupName = QStringLiteral("お気に入り");
-const QString FavoritesDone = QStringLiteral("お気に入り取込みが終了しました。") + LineSeparator;
-const QString FavoritesDoneTitle = QStringLiteral("お気に入り取込み終了画面");
-const QString ImportingFiles = QStringLiteral("ただいまファイルを登録中です");
-const QString CleanupQuestion =
-    QStringLiteral("登録ミスデータを削除します。") + LineSeparator + QStringLiteral("よろしいですか？");
-const QString CleanupQuestionTitle = QStringLiteral("登録ミスデータ削除確認画面");
-const QString Cleaning = QStringLiteral("ただいま、登録ミスデータを削除中です");
-const QString CleanupDone = QStringLiteral("登録ミスデータの削除が終了しました。") + LineSeparator;
-const QString CleanupDoneTitle = QStringLiteral("登録ミスデータ削除終了画面");
-} // namespace text
+namespace text = ToolCommandsTexts;
 
 void letMessagesRun()
 {
@@ -70,23 +52,6 @@ public:
 
 private:
     QPointer<QWidget> m_window;
-};
-
-// The please-wait window, shown and painted at once and gone at scope end.
-class PleaseWait {
-public:
-    PleaseWait(MainWindowContext &main, const QString &prompt) : m_window(new frmMessage(main.dialogParent()))
-    {
-        m_window->lblPrompt()->setText(prompt);
-        m_window->show();
-        letMessagesRun();
-    }
-    ~PleaseWait() { delete m_window.data(); }
-    PleaseWait(const PleaseWait &) = delete;
-    PleaseWait &operator=(const PleaseWait &) = delete;
-
-private:
-    QPointer<frmMessage> m_window;
 };
 
 // The local files and folders of a drop, in the order given.
@@ -117,14 +82,11 @@ void ToolCommands::mnuFind_Click()
 {
     if (!isDatabaseOpen())
         return;
-    // One search window at a time; it lives until it is closed.
-    static QPointer<frmFind> window;
-    QWidget *owner = m_main.dialogParent();
-    if (!window || window->parentWidget() != owner)
-        window = new frmFind(m_main, owner);
-    window->show();
-    window->raise();
-    window->activateWindow();
+    if (!m_findWindow)
+        m_findWindow = new frmFind(m_main, m_main.dialogParent());
+    m_findWindow->show();
+    m_findWindow->raise();
+    m_findWindow->activateWindow();
 }
 
 void ToolCommands::mnuToolItem_Click(int index)
@@ -169,7 +131,7 @@ void ToolCommands::ImportFavorites()
     const int parentId = m_main.lvwParentID();
     bool failed = false;
     {
-        const PleaseWait wait(m_main, text::ImportingFavorites);
+        const PleaseWait wait(m_main.dialogParent(), text::ImportingFavorites);
         try {
             DirectoryStore store(program().databasePath);
             const int groupId =
@@ -201,7 +163,7 @@ void ToolCommands::DeleteBugData()
     const MainWindowDisabled disabled(m_main);
     bool failed = false;
     {
-        const PleaseWait wait(m_main, text::Cleaning);
+        const PleaseWait wait(m_main.dialogParent(), text::Cleaning);
         try {
             DirectoryStore store(program().databasePath);
             vorla::DeleteBugData(store, letMessagesRun);
@@ -233,13 +195,17 @@ void ToolCommands::importDrop(const QMimeData &data)
         if (!data.hasText())
             return;
         const QString dropped = data.text();
-        QString name = dropped;
-        CreateNewMember(program().databasePath, name, dropped, parentId);
+        try {
+            DirectoryStore store(program().databasePath);
+            ImportDroppedText(store, dropped, parentId);
+        } catch (const DatabaseError &) {
+            showNewMemberFailed(dropped);
+        }
         m_main.CreateMemberList(parentId);
         return;
     }
     const MainWindowDisabled disabled(m_main);
-    const PleaseWait wait(m_main, text::ImportingFiles);
+    const PleaseWait wait(m_main.dialogParent(), text::ImportingFiles);
     try {
         DirectoryStore store(program().databasePath);
         ImportDroppedPaths(store, paths, parentId, importHooks(m_main));

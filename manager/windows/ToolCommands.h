@@ -2,16 +2,20 @@
 
 #include "manager/logic/FolderImport.h"
 
+#include <QPointer>
+
 class QMimeData;
 
 namespace vorla {
 
 class MainWindowContext;
+class frmFind;
 
 // The manager's tools: the member search (menu bar command mnuFind), the
 // Tools menu mnuTool (0 phone list export, 1 favourites import, 2 cleanup)
 // and the import of texts, files and folders dropped on the member list from
-// other programs.
+// other programs. The main window keeps one for its whole life, since the
+// search window it opens is kept here.
 class ToolCommands {
 public:
     explicit ToolCommands(MainWindowContext &main) : m_main(main) {}
@@ -34,6 +38,9 @@ private:
     void DeleteBugData();
 
     MainWindowContext &m_main;
+    // The one search window; it deletes itself when closed, and a new
+    // database closes it.
+    QPointer<frmFind> m_findWindow;
 };
 
 } // namespace vorla

@@ -8,6 +8,7 @@
 #include "common/core/Program.h"
 #include "common/core/ShowDatabaseError.h"
 #include "common/ui/Twips.h"
+#include "manager/windows/frmFindTexts.h"
 #include "manager/windows/frmPropaty.h"
 
 #include <QKeyEvent>
@@ -21,18 +22,7 @@ namespace vorla {
 
 namespace {
 
-// The window's texts.
-namespace text {
-const QString Caption = QStringLiteral("ﾒﾝﾊﾞｰ検索画面");
-const QString Prompt = QStringLiteral("検索ｷｰを入力してください。検索はあいまい検索で実行します");
-const QString KeyLabel = QStringLiteral("検索ｷｰ：");
-const QString Search = QStringLiteral("検索");
-const QString Close = QStringLiteral("閉じる");
-const QString MemoHeading = QStringLiteral("ﾒﾓ");
-const QString GroupHeading = QStringLiteral("ｸﾞﾙｰﾌﾟ");
-const QString NameHeading = QStringLiteral("名前");
-const QString NumberHeading = QStringLiteral("番号");
-} // namespace text
+namespace text = frmFindTexts;
 
 bool isEnter(int key)
 {

@@ -9,7 +9,7 @@
 #include "common/core/MessageService.h"
 #include "common/core/Program.h"
 #include "common/core/Settings.h"
-#include "common/ui/ShellOpener.h"
+#include "common/core/ShellOpener.h"
 #include "common/core/ShowDatabaseError.h"
 #include "manager/windows/ToolCommands.h"
 #include "common/ui/Twips.h"
@@ -282,14 +282,14 @@ void frmMain::Form_Resize()
 void frmMain::mnuFind_Click()
 {
     if (m_mnuFind->isEnabled())
-        ToolCommands(*this).mnuFind_Click();
+        m_toolCommands.mnuFind_Click();
 }
 
 void frmMain::mnuToolItem_Click(int index)
 {
     // The items' shortcuts reach here also while the menu itself is disabled.
     if (m_mnuTool->menuAction()->isEnabled())
-        ToolCommands(*this).mnuToolItem_Click(index);
+        m_toolCommands.mnuToolItem_Click(index);
 }
 
 void frmMain::mnuHelpItem_Click(int index)

@@ -2,6 +2,7 @@
 
 #include "manager/windows/MainWindowContext.h"
 #include "manager/windows/MemberImages.h"
+#include "manager/windows/ToolCommands.h"
 
 #include <QMainWindow>
 #include <QStringList>
@@ -143,6 +144,7 @@ private:
     QAction *m_mnuOpListItem30 = nullptr;
     int m_lvwParentID = 0;
     QString m_DragItemKey;
+    ToolCommands m_toolCommands{*this};
 };
 
 } // namespace vorla

@@ -2,10 +2,12 @@
 // handing drops from other programs on the list to the import.
 #include "manager/windows/frmMain.h"
 
+#include "common/core/DirectoryStore.h"
 #include "manager/windows/GroupTree.h"
 #include "manager/logic/ItemMoves.h"
 #include "common/core/Keys.h"
 #include "manager/windows/MemberList.h"
+#include "common/core/Program.h"
 #include "manager/windows/ToolCommands.h"
 
 #include <QDragMoveEvent>
@@ -120,17 +122,23 @@ void frmMain::dropOnNode(QObject *source, const QTreeWidgetItem *target)
         for (const QString &key : dragged)
             if (keys::isGroupKey(key) && IsInsideGroup(key, targetKey, parentKeyOf))
                 return;
-        for (const QString &key : dragged) {
-            MoveItem(key, targetKey);
-            if (keys::isGroupKey(key))
-                moveGroupNode(key, targetKey);
+        // Nothing selected opens nothing: the list is refilled even when the
+        // file has gone.
+        if (!dragged.isEmpty()) {
+            DirectoryStore store(program().databasePath);
+            for (const QString &key : dragged) {
+                MoveItem(store, key, targetKey);
+                if (keys::isGroupKey(key))
+                    moveGroupNode(key, targetKey);
+            }
         }
         CreateMemberList(m_lvwParentID);
     } else if (source == m_tvwGroup) {
         const QString key = m_DragItemKey;
         if (key.isEmpty() || IsInsideGroup(key, targetKey, parentKeyOf))
             return;
-        MoveItem(key, targetKey);
+        DirectoryStore store(program().databasePath);
+        MoveItem(store, key, targetKey);
         moveGroupNode(key, targetKey);
     }
 }
@@ -162,8 +170,11 @@ void frmMain::dropOnListItem(const QString &targetKey)
     for (const QString &key : std::as_const(dragged))
         if (keys::isGroupKey(key) && IsInsideGroup(key, targetKey, parentKeyOf))
             return;
+    if (dragged.isEmpty())
+        return;
+    DirectoryStore store(program().databasePath);
     for (auto key = dragged.crbegin(); key != dragged.crend(); ++key) {
-        MoveItem(*key, targetKey);
+        MoveItem(store, *key, targetKey);
         if (keys::isGroupKey(*key))
             moveGroupNode(*key, targetKey);
     }

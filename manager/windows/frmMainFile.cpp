@@ -8,6 +8,7 @@
 #include "common/core/ShowDatabaseError.h"
 #include "manager/windows/frmFind.h"
 #include "manager/windows/frmMainTexts.h"
+#include "common/ui/frmMessage.h"
 #include "manager/windows/frmSort.h"
 
 #include <QFileInfo>

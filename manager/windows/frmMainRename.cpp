@@ -2,6 +2,7 @@
 // label in place.
 #include "manager/windows/frmMain.h"
 
+#include "common/core/DirectoryStore.h"
 #include "manager/windows/GroupTree.h"
 #include "manager/logic/ItemMoves.h"
 #include "common/core/Keys.h"
@@ -37,7 +38,8 @@ void frmMain::lvwMember_AfterLabelEdit(QTreeWidgetItem *item, const QString &new
 bool frmMain::RenameItem(const QString &name, const QString &key)
 {
     try {
-        switch (vorla::RenameItem(name, key)) {
+        DirectoryStore store(program().databasePath);
+        switch (vorla::RenameItem(store, name, key)) {
         case RenameResult::Renamed:
             return true;
         case RenameResult::NotFound:

@@ -6,6 +6,7 @@
 #include "common/ui/ModalDialog.h"
 #include "manager/logic/PhoneListExport.h"
 #include "common/ui/Twips.h"
+#include "manager/windows/frmMakePhoneListMainTexts.h"
 #include "common/ui/frmSource.h"
 
 #include <QDir>
@@ -20,37 +21,7 @@ namespace vorla {
 
 namespace {
 
-// The window's texts.
-namespace text {
-const QString Caption = QStringLiteral("内線電話帳ﾘｽﾄ作成画面");
-const QString ListLabels[3] = {QStringLiteral("ｸﾞﾙｰﾌﾟﾘｽﾄ"), QStringLiteral("ﾒﾝﾊﾞｰﾘｽﾄ"), QStringLiteral("ﾌﾞﾛｯｸﾘｽﾄ")};
-const QString Reference = QStringLiteral("参照");
-const QString SizeLabel = QStringLiteral("ﾌﾞﾛｯｸ（行列）ｻｲｽﾞの設定");
-const QString Times = QStringLiteral("×");
-const QString SizeNote = QStringLiteral("※ ﾌﾞﾛｯｸｻｲｽﾞは最大で 100×100 です");
-const QString DefaultRows = QStringLiteral("20");
-const QString DefaultColumns = QStringLiteral("4");
-const QString NoBlockList = QStringLiteral("0");
-const QString MakeList = QStringLiteral("ﾘｽﾄ作成");
-const QString Close = QStringLiteral("閉じる");
-const QString DefaultFileNames[3] = {QStringLiteral("GroupLt.CSV"), QStringLiteral("MemberLt.CSV"),
-                                     QStringLiteral("BlockLt.CSV")};
-const QString ChooserCaptions[3] = {QStringLiteral("ｸﾞﾙｰﾌﾟﾘｽﾄ出力先を選択する"),
-                                    QStringLiteral("ﾒﾝﾊﾞｰﾘｽﾄ出力先を選択する"),
-                                    QStringLiteral("ﾌﾞﾛｯｸﾘｽﾄ出力先を選択する")};
-const QString ChooserPattern = QStringLiteral("*.csv");
-
-const QString FileNameMissing = QStringLiteral("ファイル名を入力して下さい");
-const QString FileNameMissingTitle = QStringLiteral("ファイル出力警告");
-const QString NoBlockListQuestion = QStringLiteral("ブロックリストは出力しません。") + QStringLiteral("よろしいですか？");
-const QString NoBlockListTitle = QStringLiteral("ブロックリスト出力警告");
-const QString Overwrite = QStringLiteral("ファイルが重複しています。上書しますか？");
-const QString OverwriteTitle = QStringLiteral("ファイル重複警告");
-const QString Done = QStringLiteral("ﾘｽﾄの出力が終了しました");
-const QString DoneTitle = QStringLiteral("リスト出力成功画面");
-const QString Failed = QStringLiteral("ﾘｽﾄの出力に失敗しました");
-const QString FailedTitle = QStringLiteral("リスト出力失敗画面");
-} // namespace text
+namespace text = frmMakePhoneListMainTexts;
 
 bool onlyDigits(const QString &value)
 {

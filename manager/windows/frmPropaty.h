@@ -15,6 +15,9 @@ class QPushButton;
 namespace vorla {
 
 class MainWindowContext;
+struct GroupProperties;
+struct MemberProperties;
+struct NewRecordPlace;
 
 // The properties dialog: creates a member or a group in the current group of
 // the main window, or edits the fields of an existing one. Modal; loaded
@@ -54,12 +57,14 @@ private:
 
     bool ReadData();
     bool UpdateData();
-    bool storeGroup(DirectoryStore &store, int currentGroupId, const QString &currentGroupKey,
+    bool storeGroup(DirectoryStore &store, const NewRecordPlace &place, const QString &currentGroupKey,
                     QString &addedNodeKey);
-    bool storeMember(DirectoryStore &store, int currentGroupId, const QDateTime &now);
+    bool storeMember(DirectoryStore &store, const NewRecordPlace &place, const QDateTime &now);
     void cmdForm_Click(int index);
 
-    QString memoText() const;
+    // What the boxes hold, for the record rules.
+    GroupProperties groupProperties() const;
+    MemberProperties memberProperties() const;
 
     MainWindowContext &m_main;
 

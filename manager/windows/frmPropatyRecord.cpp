@@ -6,7 +6,9 @@
 #include "common/core/Keys.h"
 #include "manager/windows/MainWindowContext.h"
 #include "manager/logic/MemoDate.h"
+#include "common/core/MemoText.h"
 #include "common/core/Program.h"
+#include "manager/logic/RecordProperties.h"
 #include "common/core/ShowDatabaseError.h"
 #include "manager/windows/frmPropatyTexts.h"
 
@@ -20,28 +22,6 @@ namespace vorla {
 namespace {
 
 namespace text = frmPropatyTexts;
-
-// Qt binds a null string as NULL; the columns hold "" for an empty box.
-QString nonNull(const QString &value)
-{
-    return value.isNull() ? QStringLiteral("") : value;
-}
-
-// A hidden name that was null when read is written back as null.
-std::optional<QString> storedName(const QString &value, bool wasNull)
-{
-    if (wasNull && value.isEmpty())
-        return std::nullopt;
-    return nonNull(value);
-}
-
-// The memo box separates lines by a line feed; the memo column by CR LF.
-QString memoForBox(const QString &memo)
-{
-    QString text = memo;
-    text.replace(LineSeparator, QStringLiteral("\n"));
-    return text;
-}
 
 } // namespace
 
@@ -83,11 +63,31 @@ bool frmPropaty::ReadData()
     return true;
 }
 
-QString frmPropaty::memoText() const
+GroupProperties frmPropaty::groupProperties() const
 {
-    QString memo = txtMemo->toPlainText();
-    memo.replace(QStringLiteral("\n"), LineSeparator);
-    return memo;
+    GroupProperties group;
+    group.personalId = txtPersonalID->text();
+    group.name = txtName->text();
+    group.phoneNumber = txtPhoneNumber->text();
+    group.faxNumber = txtFaxNumber->text();
+    group.memberSortChecked = chkMemberSort->isChecked();
+    group.storedMemberSort = m_storedMemberSort;
+    return group;
+}
+
+MemberProperties frmPropaty::memberProperties() const
+{
+    MemberProperties member;
+    member.personalId = txtPersonalID->text();
+    member.name = txtName->text();
+    member.lastName = txtLastName->text();
+    member.firstName = txtFirstName->text();
+    member.lastNameWasNull = m_lastNameWasNull;
+    member.firstNameWasNull = m_firstNameWasNull;
+    member.phoneNumber = txtPhoneNumber->text();
+    member.memo = txtMemo->toPlainText();
+    member.memoChanged = MemoChanged;
+    return member;
 }
 
 bool frmPropaty::UpdateData()
@@ -104,10 +104,11 @@ bool frmPropaty::UpdateData()
     try {
         DirectoryStore store(program().databasePath);
         DirectoryStore::Transaction transaction(store);
+        const NewRecordPlace place{currentGroupId, m_main.lvwParentID()};
         if (PropatyType >= NewGroup)
-            stored = storeGroup(store, currentGroupId, currentGroupKey, addedNodeKey);
+            stored = storeGroup(store, place, currentGroupKey, addedNodeKey);
         else
-            stored = storeMember(store, currentGroupId, now);
+            stored = storeMember(store, place, now);
         transaction.commit();
     } catch (const DatabaseError &) {
         // Nothing was stored: the dialog keeps its state and its texts, and a
@@ -130,77 +131,36 @@ bool frmPropaty::UpdateData()
     return true;
 }
 
-// Writes the group within the caller's transaction; a new group becomes the
+// Stores the group within the caller's transaction; a new group becomes the
 // existing one, with its node in the tree. False when an existing group was
-// no longer there (nothing is written then).
-bool frmPropaty::storeGroup(DirectoryStore &store, int currentGroupId, const QString &currentGroupKey,
+// no longer there.
+bool frmPropaty::storeGroup(DirectoryStore &store, const NewRecordPlace &place, const QString &currentGroupKey,
                             QString &addedNodeKey)
 {
-    const int memberSort = chkMemberSort->isChecked() ? (m_storedMemberSort != 0 ? m_storedMemberSort : 1) : 0;
-    if (PropatyType == NewGroup) {
-        GroupRecord group;
-        group.parentId = currentGroupId;
-        group.personalId = txtPersonalID->text();
-        group.name = txtName->text();
-        group.phoneNumber = txtPhoneNumber->text();
-        group.faxNumber = txtFaxNumber->text();
-        group.sortNumber = store.countGroupsUnder(m_main.lvwParentID()) + 1;
-        group.memberSort = memberSort;
-        const int id = store.addGroup(group);
-        const QString key = keys::groupKey(id);
-        if (!m_main.hasNode(key)) {
-            m_main.AddNode(currentGroupKey, key, group.name);
-            addedNodeKey = key;
-        }
-        lngID = id;
-        PropatyType = ExistingGroup;
-        return true;
+    const GroupProperties group = groupProperties();
+    if (PropatyType != NewGroup)
+        return updateGroupFromProperties(store, lngID, group);
+    const int id = addGroupFromProperties(store, group, place);
+    const QString key = keys::groupKey(id);
+    if (!m_main.hasNode(key)) {
+        m_main.AddNode(currentGroupKey, key, group.name);
+        addedNodeKey = key;
     }
-    // ParentID and SortNumber stay as stored.
-    GroupRecord group;
-    group.id = lngID;
-    group.personalId = txtPersonalID->text();
-    group.name = txtName->text();
-    group.phoneNumber = txtPhoneNumber->text();
-    group.faxNumber = txtFaxNumber->text();
-    group.memberSort = memberSort;
-    return store.updateGroup(group);
+    lngID = id;
+    PropatyType = ExistingGroup;
+    return true;
 }
 
-// Writes the member within the caller's transaction; a new member becomes
+// Stores the member within the caller's transaction; a new member becomes
 // the existing one. False when an existing member was no longer there.
-bool frmPropaty::storeMember(DirectoryStore &store, int currentGroupId, const QDateTime &now)
+bool frmPropaty::storeMember(DirectoryStore &store, const NewRecordPlace &place, const QDateTime &now)
 {
-    if (PropatyType == NewMember) {
-        MemberRecord member;
-        member.parentId = currentGroupId;
-        member.personalId = txtPersonalID->text();
-        member.name = txtName->text();
-        member.lastName = nonNull(txtLastName->text());
-        member.firstName = nonNull(txtFirstName->text());
-        member.phoneNumber = txtPhoneNumber->text();
-        member.memo = nonNull(memoText());
-        if (MemoChanged)
-            member.dateWritingMemo = now;
-        member.sortNumber = store.countMembersUnder(m_main.lvwParentID()) + 1;
-        lngID = store.addMember(member);
-        PropatyType = ExistingMember;
-        return true;
-    }
-    // ParentID and SortNumber stay as stored; the memo and its date change
-    // only when the memo was edited, so a memo that the viewer wrote
-    // meanwhile is not overwritten with what this dialog read.
-    MemberRecord member;
-    member.id = lngID;
-    member.personalId = txtPersonalID->text();
-    member.name = txtName->text();
-    member.lastName = storedName(txtLastName->text(), m_lastNameWasNull);
-    member.firstName = storedName(txtFirstName->text(), m_firstNameWasNull);
-    member.phoneNumber = txtPhoneNumber->text();
-    const bool found = store.updateMember(member);
-    if (found && MemoChanged)
-        store.setMemo(lngID, memoText(), now);
-    return found;
+    const MemberProperties member = memberProperties();
+    if (PropatyType != NewMember)
+        return updateMemberFromProperties(store, lngID, member, now);
+    lngID = addMemberFromProperties(store, member, place, now);
+    PropatyType = ExistingMember;
+    return true;
 }
 
 } // namespace vorla

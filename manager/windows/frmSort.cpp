@@ -6,6 +6,8 @@
 #include "common/core/MessageService.h"
 #include "common/core/Program.h"
 #include "common/core/ShowDatabaseError.h"
+#include "manager/logic/SortNumbers.h"
+#include "manager/windows/frmSortTexts.h"
 
 #include <QLabel>
 #include <QListWidget>
@@ -18,30 +20,10 @@ namespace vorla {
 
 namespace {
 
-// The dialog's texts.
-namespace text {
-const QString Caption = QStringLiteral("並べ替え画面");
-const QString ParentGroupDesign = QStringLiteral("Label1");
-const QString Moves[2] = {QStringLiteral("↑"), QStringLiteral("↓")};
-const QString Buttons[3] = {QStringLiteral("更新"), QStringLiteral("OK"), QStringLiteral("閉じる")};
-const QString UpdateFailed = QStringLiteral("Error");
-} // namespace text
-
-const QString MemberTable = QStringLiteral("tblMember");
-const QString GroupTable = QStringLiteral("tblGroup");
+namespace text = frmSortTexts;
 
 constexpr int FormWidth = 5055;
 constexpr int FormHeight = 4995;
-
-// The table names are the only two sources; anything else sorts nothing.
-std::optional<RowKind> kindOfTable(const QString &table)
-{
-    if (table == MemberTable)
-        return RowKind::Member;
-    if (table == GroupTable)
-        return RowKind::Group;
-    return std::nullopt;
-}
 
 } // namespace
 
@@ -88,17 +70,11 @@ void frmSort::createControls()
 
 bool frmSort::SetList(int parentId)
 {
-    QList<QPair<QString, int>> rows;
+    QList<SortEntry> entries;
     try {
         DirectoryStore store(program().databasePath);
-        const std::optional<RowKind> kind = kindOfTable(strSourceTable);
-        if (kind == RowKind::Group) {
-            for (const GroupRecord &group : store.groupsUnder(parentId))
-                rows.append({group.name, group.id});
-        } else if (kind == RowKind::Member) {
-            for (const MemberRecord &member : store.membersUnder(parentId))
-                rows.append({member.name, member.id});
-        }
+        if (const std::optional<RowKind> kind = sortedKindOfTable(strSourceTable))
+            entries = sortEntriesUnder(store, *kind, parentId);
     } catch (const DatabaseError &) {
         ShowDatabaseError();
         return false;
@@ -106,9 +82,9 @@ bool frmSort::SetList(int parentId)
     lblParentGroup->setText(m_main.selectedNodePath());
     lstMember->clear();
     lstMemberID->clear();
-    for (const auto &[name, id] : rows) {
-        lstMember->addItem(name);
-        lstMemberID->addItem(QString::number(id));
+    for (const SortEntry &entry : std::as_const(entries)) {
+        lstMember->addItem(entry.name);
+        lstMemberID->addItem(QString::number(entry.id));
     }
     return true;
 }
@@ -143,31 +119,18 @@ void frmSort::cmdMoveMember_Click(int index)
 
 bool frmSort::UpdateSortNumber()
 {
-    const std::optional<RowKind> kind = kindOfTable(strSourceTable);
+    QList<int> ids;
+    for (int i = 0; i < lstMemberID->count(); ++i)
+        ids << lstMemberID->item(i)->text().toInt();
+    const std::optional<RowKind> kind = sortedKindOfTable(strSourceTable);
     try {
         DirectoryStore store(program().databasePath);
-        // One transaction: a long list is renumbered with one write to disk,
-        // not one per row.
-        DirectoryStore::Transaction transaction(store);
-        for (int i = 0; i < lstMemberID->count(); ++i) {
-            const int id = lstMemberID->item(i)->text().toInt();
-            std::optional<int> parentOfRow;
-            if (kind == RowKind::Group) {
-                if (const std::optional<GroupRecord> group = store.findGroup(id))
-                    parentOfRow = group->parentId;
-            } else if (kind == RowKind::Member) {
-                if (const std::optional<MemberRecord> member = store.findMember(id))
-                    parentOfRow = member->parentId;
-            }
-            // Deleted or moved away meanwhile: the rows before it keep their
-            // new numbers, the rest their old ones.
-            if (parentOfRow != ParentID) {
-                transaction.commit();
-                return true;
-            }
-            store.setSortNumber(*kind, id, i);
-        }
-        transaction.commit();
+        // Of an unknown table no listed row is found.
+        const bool complete = kind ? renumberRows(store, *kind, ParentID, ids) : ids.isEmpty();
+        // A row deleted or moved away meanwhile ends the update quietly,
+        // without refilling the main list.
+        if (!complete)
+            return true;
     } catch (const DatabaseError &) {
         showMessage(text::UpdateFailed, program().applicationTitle, MessageButtons::Ok);
         return false;

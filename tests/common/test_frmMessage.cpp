@@ -45,6 +45,29 @@ private Q_SLOTS:
         QVERIFY(window.isVisible());
     }
 
+    void pleaseWaitShowsItsTextOverTheOwnerUntilTheScopeEnds()
+    {
+        QWidget owner;
+        owner.show();
+        {
+            const PleaseWait wait(&owner, QStringLiteral("ただいまファイルを登録中です"));
+            const QList<frmMessage *> windows = owner.findChildren<frmMessage *>();
+            QCOMPARE(windows.size(), 1);
+            QVERIFY(windows.first()->isVisible());
+            QCOMPARE(windows.first()->lblPrompt()->text(), QStringLiteral("ただいまファイルを登録中です"));
+        }
+        QVERIFY(owner.findChildren<frmMessage *>().isEmpty());
+    }
+
+    void pleaseWaitWhoseOwnerGoesFirstDeletesNothingTwice()
+    {
+        auto *owner = new QWidget;
+        const PleaseWait wait(owner, QStringLiteral("ただいま、登録ミスデータを削除中です"));
+        QCOMPARE(owner->findChildren<frmMessage *>().size(), 1);
+        // The owner takes the window along; the guard must not delete it again.
+        delete owner;
+    }
+
     void centredOriginRoundsThenDropsTheFraction_data()
     {
         QTest::addColumn<double>("screen");

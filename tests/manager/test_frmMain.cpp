@@ -9,6 +9,7 @@
 #include "tests/support/RecordingShellOpener.h"
 #include "tests/support/TestDirectory.h"
 #include "common/ui/Twips.h"
+#include "manager/windows/frmFind.h"
 
 #include <QAction>
 #include <QFile>
@@ -477,6 +478,24 @@ private Q_SLOTS:
             titles << top->text();
         QCOMPARE(titles, QStringList({QStringLiteral("ﾌｧｲﾙ(&F)"), QStringLiteral("ﾒﾝﾊﾞｰ検索"),
                                       QStringLiteral("ﾂｰﾙ(&T)"), QStringLiteral("ﾍﾙﾌﾟ(&H)")}));
+    }
+
+    void searchMenuKeepsOneSearchWindowUntilItIsClosed()
+    {
+        WorkingFolder folder;
+        TestDirectory directory;
+        RecordingMessageService messages;
+        frmMain window(directory.databasePath());
+        QAction *find = window.findChild<QAction *>(QStringLiteral("mnuFind"));
+        find->trigger();
+        find->trigger();
+        const QList<frmFind *> windows = window.findChildren<frmFind *>();
+        QCOMPARE(windows.size(), 1);
+        QVERIFY(windows.first()->isVisible());
+        windows.first()->close();
+        QTRY_VERIFY(window.findChildren<frmFind *>().isEmpty());
+        find->trigger();
+        QCOMPARE(window.findChildren<frmFind *>().size(), 1);
     }
 
     void closeItemClosesTheWindow()

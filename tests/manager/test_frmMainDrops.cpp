@@ -3,6 +3,7 @@
 // drops from other programs.
 #include "tests/manager/ManagerTestSupport.h"
 
+#include "tests/manager/DatabaseLock.h"
 #include "common/core/DirectoryStore.h"
 #include "common/ui/JapaneseFonts.h"
 #include "common/core/Keys.h"
@@ -388,6 +389,45 @@ private Q_SLOTS:
         QCOMPARE(members.size(), 1);
         QCOMPARE(members.first().phoneNumber, QStringLiteral("内線 1234"));
         QCOMPARE(listKeys(*fixture.list()), QStringList{keys::memberKey(members.first().id)});
+    }
+
+    void textDroppedOnAFileThatCannotBeOpenedShowsTheMemberMessage_data()
+    {
+        QTest::addColumn<bool>("replaced");
+        QTest::newRow("replaced by a text file") << true;
+        QTest::newRow("held by another program") << false;
+    }
+    void textDroppedOnAFileThatCannotBeOpenedShowsTheMemberMessage()
+    {
+        QFETCH(bool, replaced);
+        MovesFixture fixture;
+        const int timeout = DirectoryStore::busyTimeoutMs();
+        DirectoryStore::setBusyTimeoutMs(100);
+        std::unique_ptr<DatabaseLock> lock;
+        if (replaced) {
+            QVERIFY(QFile::remove(fixture.directory.databasePath()));
+            QFile file(fixture.directory.databasePath());
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("not a database");
+        } else {
+            lock = std::make_unique<DatabaseLock>(fixture.directory.databasePath(), DatabaseLock::Kind::Exclusive);
+        }
+        const std::unique_ptr<QMimeData> data(droppedText(QStringLiteral("内線 1234")));
+        const QPoint at(10, 10);
+        QDragEnterEvent enter(at, Qt::CopyAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(fixture.list()->viewport(), &enter);
+        QDropEvent drop(QPointF(at), Qt::CopyAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(fixture.list()->viewport(), &drop);
+        lock.reset();
+        DirectoryStore::setBusyTimeoutMs(timeout);
+
+        QCOMPARE(fixture.messages.count(), 1);
+        QCOMPARE(fixture.messages.last().text, QStringLiteral("メンバー 内線 1234 の登録に失敗しました"));
+        QCOMPARE(fixture.messages.last().title, frmMainTexts::ApplicationTitle);
+        QCOMPARE(fixture.messages.last().buttons, MessageButtons::Ok);
+        QCOMPARE(fixture.messages.last().icon, MessageIcon::None);
+        if (!replaced)
+            QCOMPARE(DirectoryStore(fixture.directory.databasePath()).countMembersUnder(0), 2);
     }
 
     void keysFromOutsideTheWindowAreNeitherMovedNorImported_data()

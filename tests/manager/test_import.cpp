@@ -1,3 +1,4 @@
+#include "tests/manager/DatabaseLock.h"
 #include "common/core/Cp932.h"
 #include "common/core/DirectoryStore.h"
 #include "manager/logic/DropImport.h"
@@ -72,12 +73,17 @@ private slots:
         QFETCH(QString, name);
         QFETCH(QString, stored);
         TestDirectory directory;
-        QString groupName = name;
-        const int group = CreateNewGroup(directory.databasePath(), groupName, 0);
-        QCOMPARE(groupName, stored);
-        QString memberName = name;
-        const int member = CreateNewMember(directory.databasePath(), memberName, memberName, group);
-        QCOMPARE(memberName, stored);
+        int group = 0;
+        int member = 0;
+        {
+            DirectoryStore store(directory.databasePath());
+            QString groupName = name;
+            group = CreateNewGroup(store, groupName, 0);
+            QCOMPARE(groupName, stored);
+            QString memberName = name;
+            member = CreateNewMember(store, memberName, memberName, group);
+            QCOMPARE(memberName, stored);
+        }
         DirectoryStore store(directory.databasePath());
         QCOMPARE(store.findGroup(group)->name, stored);
         QCOMPARE(store.findMember(member)->name, stored);
@@ -94,10 +100,15 @@ private slots:
         directory.addGroup(parent, QStringLiteral("課"), 9);
         const QDateTime before = QDateTime::currentDateTime().addSecs(-1);
 
-        QString memberName = QStringLiteral("新人");
-        const int member = CreateNewMember(directory.databasePath(), memberName, QStringLiteral("1234"), parent);
-        QString groupName = QStringLiteral("新課");
-        const int group = CreateNewGroup(directory.databasePath(), groupName, parent);
+        int member = 0;
+        int group = 0;
+        {
+            DirectoryStore store(directory.databasePath());
+            QString memberName = QStringLiteral("新人");
+            member = CreateNewMember(store, memberName, QStringLiteral("1234"), parent);
+            QString groupName = QStringLiteral("新課");
+            group = CreateNewGroup(store, groupName, parent);
+        }
 
         DirectoryStore store(directory.databasePath());
         const MemberRecord newMember = *store.findMember(member);
@@ -123,18 +134,40 @@ private slots:
     {
         RecordingMessageService messages;
         TestDirectory directory;
-        const QString missing = directory.filePath(QStringLiteral("missing.mdb"));
-        QString groupName = QStringLiteral("総務部");
-        QCOMPARE(CreateNewGroup(missing, groupName, 0), 0);
+        const int timeout = DirectoryStore::busyTimeoutMs();
+        DirectoryStore::setBusyTimeoutMs(100);
+        {
+            DirectoryStore store(directory.databasePath());
+            const DatabaseLock lock(directory.databasePath(), DatabaseLock::Kind::Writer);
+            QString groupName = QStringLiteral("総務部");
+            QCOMPARE(CreateNewGroup(store, groupName, 0), 0);
+            QCOMPARE(messages.count(), 1);
+            QCOMPARE(messages.last().text, QStringLiteral("グループ登録に失敗しました"));
+            QCOMPARE(messages.last().title, QStringLiteral("「Kobaru」管理帳 ver.1.1.1"));
+            QCOMPARE(messages.last().buttons, MessageButtons::Ok);
+            QCOMPARE(messages.last().icon, MessageIcon::None);
+
+            QString memberName = QStringLiteral("山田");
+            QCOMPARE(CreateNewMember(store, memberName, QStringLiteral("100"), 0), 0);
+            QCOMPARE(messages.count(), 2);
+            QCOMPARE(messages.last().text, QStringLiteral("メンバー 山田 の登録に失敗しました"));
+            QCOMPARE(messages.last().icon, MessageIcon::None);
+        }
+        DirectoryStore::setBusyTimeoutMs(timeout);
+        QCOMPARE(directory.queryValue(QStringLiteral("SELECT COUNT(*) FROM tblGroup")).toInt(), 0);
+        QCOMPARE(directory.queryValue(QStringLiteral("SELECT COUNT(*) FROM tblMember")).toInt(), 0);
+    }
+
+    // For a caller whose store cannot be opened at all: the message names
+    // the member as CreateNewMember would have cut its name.
+    void memberFailureWithoutAStoreNamesTheCutName()
+    {
+        RecordingMessageService messages;
+        showNewMemberFailed(Name31Bytes);
         QCOMPARE(messages.count(), 1);
-        QCOMPARE(messages.last().text, QStringLiteral("グループ登録に失敗しました"));
+        QCOMPARE(messages.last().text, QStringLiteral("メンバー 営業部第一課総務係経理担当者名 の登録に失敗しました"));
         QCOMPARE(messages.last().title, QStringLiteral("「Kobaru」管理帳 ver.1.1.1"));
         QCOMPARE(messages.last().buttons, MessageButtons::Ok);
-        QCOMPARE(messages.last().icon, MessageIcon::None);
-
-        QString memberName = QStringLiteral("山田");
-        QCOMPARE(CreateNewMember(missing, memberName, QStringLiteral("100"), 0), 0);
-        QCOMPARE(messages.last().text, QStringLiteral("メンバー 山田 の登録に失敗しました"));
         QCOMPARE(messages.last().icon, MessageIcon::None);
     }
 

@@ -1,7 +1,6 @@
 #include "common/core/DirectoryStore.h"
 #include "manager/logic/ItemMoves.h"
 #include "common/core/Keys.h"
-#include "common/core/Program.h"
 #include "tests/support/TestDirectory.h"
 
 #include <QHash>
@@ -16,10 +15,12 @@ private Q_SLOTS:
     void movedMemberKeepsItsSortNumber()
     {
         TestDirectory directory;
-        program().databasePath = directory.databasePath();
         const int target = directory.addGroup(0, QStringLiteral("営業部"));
         const int member = directory.addMember(0, QStringLiteral("山田"), QStringLiteral("1234"), 7);
-        MoveItem(keys::memberKey(member), keys::groupKey(target));
+        {
+            DirectoryStore store(directory.databasePath());
+            MoveItem(store, keys::memberKey(member), keys::groupKey(target));
+        }
         DirectoryStore store(directory.databasePath());
         QCOMPARE(store.findMember(member)->parentId, target);
         QCOMPARE(store.findMember(member)->sortNumber, 7);
@@ -28,10 +29,12 @@ private Q_SLOTS:
     void moveOntoItselfOrAVanishedRecordChangesNothing()
     {
         TestDirectory directory;
-        program().databasePath = directory.databasePath();
         const int group = directory.addGroup(0, QStringLiteral("A"));
-        MoveItem(keys::groupKey(group), keys::groupKey(group));
-        MoveItem(keys::groupKey(group + 10), keys::groupKey(group));
+        {
+            DirectoryStore store(directory.databasePath());
+            MoveItem(store, keys::groupKey(group), keys::groupKey(group));
+            MoveItem(store, keys::groupKey(group + 10), keys::groupKey(group));
+        }
         DirectoryStore store(directory.databasePath());
         QCOMPARE(store.findGroup(group)->parentId, 0);
         QVERIFY(!store.findGroup(group + 10));
@@ -71,14 +74,16 @@ private Q_SLOTS:
     void renameStoresTheTextAsTypedAndKeepsTheOtherFields()
     {
         TestDirectory directory;
-        program().databasePath = directory.databasePath();
         MemberRecord member;
         member.name = QStringLiteral("山田");
         member.lastName = QStringLiteral("山田");
         member.firstName = QStringLiteral("太郎");
         member.phoneNumber = QStringLiteral("1234");
         const int id = directory.addMember(member);
-        QCOMPARE(RenameItem(QStringLiteral("  "), keys::memberKey(id)), RenameResult::Renamed);
+        {
+            DirectoryStore store(directory.databasePath());
+            QCOMPARE(RenameItem(store, QStringLiteral("  "), keys::memberKey(id)), RenameResult::Renamed);
+        }
         DirectoryStore store(directory.databasePath());
         const auto read = store.findMember(id);
         QCOMPARE(read->name, QStringLiteral("  "));
@@ -90,10 +95,10 @@ private Q_SLOTS:
     void renamingTheRootOrAVanishedRecordFindsNothing()
     {
         TestDirectory directory;
-        program().databasePath = directory.databasePath();
-        QCOMPARE(RenameItem(QStringLiteral("x"), keys::RootGroupKey), RenameResult::NotFound);
-        QCOMPARE(RenameItem(QStringLiteral("x"), QStringLiteral("99M")), RenameResult::NotFound);
-        QCOMPARE(RenameItem(QStringLiteral("x"), QString()), RenameResult::Ignored);
+        DirectoryStore store(directory.databasePath());
+        QCOMPARE(RenameItem(store, QStringLiteral("x"), keys::RootGroupKey), RenameResult::NotFound);
+        QCOMPARE(RenameItem(store, QStringLiteral("x"), QStringLiteral("99M")), RenameResult::NotFound);
+        QCOMPARE(RenameItem(store, QStringLiteral("x"), QString()), RenameResult::Ignored);
     }
 };
 

@@ -74,20 +74,21 @@ private slots:
     void searchOpensOneWindowOnlyWithADatabase()
     {
         RecordingMainWindow main;
+        ToolCommands tools(main);
         program().databasePath.clear();
-        ToolCommands(main).mnuFind_Click();
+        tools.mnuFind_Click();
         QVERIFY(main.widget.findChildren<frmFind *>().isEmpty());
 
         TestDirectory directory;
         program().databasePath = directory.databasePath();
-        ToolCommands(main).mnuFind_Click();
-        ToolCommands(main).mnuFind_Click();
+        tools.mnuFind_Click();
+        tools.mnuFind_Click();
         const QList<frmFind *> windows = main.widget.findChildren<frmFind *>();
         QCOMPARE(windows.size(), 1);
         QVERIFY(windows.first()->isVisible());
         windows.first()->close();
         QTRY_VERIFY(main.widget.findChildren<frmFind *>().isEmpty());
-        ToolCommands(main).mnuFind_Click();
+        tools.mnuFind_Click();
         QCOMPARE(main.widget.findChildren<frmFind *>().size(), 1);
     }
 

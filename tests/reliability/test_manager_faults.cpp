@@ -70,6 +70,20 @@ struct Fixture {
     int other = 0;
 };
 
+// A move and a rename as the main window makes them: on the store opened at
+// the database path, so that a file that cannot be opened fails them too.
+void moveItem(const QString &key, const QString &targetKey)
+{
+    DirectoryStore store(program().databasePath);
+    MoveItem(store, key, targetKey);
+}
+
+RenameResult renameItem(const QString &name, const QString &key)
+{
+    DirectoryStore store(program().databasePath);
+    return RenameItem(store, name, key);
+}
+
 bool throwsDatabaseError(const std::function<void()> &operation, DatabaseError::Kind *kind = nullptr)
 {
     try {
@@ -97,14 +111,14 @@ private Q_SLOTS:
         const QString before = fixture.dump();
         {
             DatabaseLock lock(fixture.directory.databasePath(), DatabaseLock::Kind::Writer);
-            QVERIFY(throwsDatabaseError([&] { MoveItem(keys::memberKey(fixture.member), keys::RootGroupKey); }));
-            QVERIFY(throwsDatabaseError([&] { RenameItem(QStringLiteral("新"), keys::groupKey(fixture.group)); }));
-            QVERIFY(throwsDatabaseError([&] { RenameItem(QStringLiteral("新"), keys::memberKey(fixture.other)); }));
+            QVERIFY(throwsDatabaseError([&] { moveItem(keys::memberKey(fixture.member), keys::RootGroupKey); }));
+            QVERIFY(throwsDatabaseError([&] { renameItem(QStringLiteral("新"), keys::groupKey(fixture.group)); }));
+            QVERIFY(throwsDatabaseError([&] { renameItem(QStringLiteral("新"), keys::memberKey(fixture.other)); }));
         }
         QCOMPARE(fixture.dump(), before);
         QCOMPARE(integrityOf(fixture.directory.databasePath()), QStringLiteral("ok"));
-        MoveItem(keys::memberKey(fixture.member), keys::RootGroupKey);
-        QCOMPARE(RenameItem(QStringLiteral("新"), keys::groupKey(fixture.group)), RenameResult::Renamed);
+        moveItem(keys::memberKey(fixture.member), keys::RootGroupKey);
+        QCOMPARE(renameItem(QStringLiteral("新"), keys::groupKey(fixture.group)), RenameResult::Renamed);
         DirectoryStore store(fixture.directory.databasePath());
         QCOMPARE(store.findMember(fixture.member)->parentId, 0);
         QCOMPARE(store.findGroup(fixture.group)->name, QStringLiteral("新"));
@@ -210,9 +224,9 @@ private Q_SLOTS:
         const QString path = fixture.directory.databasePath();
 
         DatabaseError::Kind kind = DatabaseError::Kind::Failed;
-        QVERIFY(throwsDatabaseError([&] { MoveItem(keys::memberKey(fixture.member), keys::RootGroupKey); }, &kind));
+        QVERIFY(throwsDatabaseError([&] { moveItem(keys::memberKey(fixture.member), keys::RootGroupKey); }, &kind));
         QCOMPARE(kind, DatabaseError::Kind::ReadOnly);
-        QVERIFY(throwsDatabaseError([&] { RenameItem(QStringLiteral("x"), keys::memberKey(fixture.member)); }));
+        QVERIFY(throwsDatabaseError([&] { renameItem(QStringLiteral("x"), keys::memberKey(fixture.member)); }));
         QVERIFY(throwsDatabaseError([&] {
             DirectoryStore store(path);
             deleteGroupWithContents(store, fixture.group);
@@ -231,7 +245,7 @@ private Q_SLOTS:
         QVERIFY(readAll(out.filePath(QStringLiteral("m.csv"))).contains(cp932::encode(QStringLiteral("佐藤"))));
         // Writable again: the next command works.
         QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
-        MoveItem(keys::memberKey(fixture.member), keys::RootGroupKey);
+        moveItem(keys::memberKey(fixture.member), keys::RootGroupKey);
         QCOMPARE(DirectoryStore(path).findMember(fixture.member)->parentId, 0);
     }
 
@@ -262,9 +276,9 @@ private Q_SLOTS:
         if (!replacement.isEmpty())
             QVERIFY(faults::writeAll(directory.databasePath(), replacement));
         DatabaseError::Kind seen = DatabaseError::Kind::Failed;
-        QVERIFY(throwsDatabaseError([&] { MoveItem(keys::memberKey(member), keys::RootGroupKey); }, &seen));
+        QVERIFY(throwsDatabaseError([&] { moveItem(keys::memberKey(member), keys::RootGroupKey); }, &seen));
         QCOMPARE(seen, kind);
-        QVERIFY(throwsDatabaseError([&] { RenameItem(QStringLiteral("x"), keys::groupKey(group)); }));
+        QVERIFY(throwsDatabaseError([&] { renameItem(QStringLiteral("x"), keys::groupKey(group)); }));
         window.CreateMemberList(group);
         QCOMPARE(nodeOf(window, keys::groupKey(group))->text(0), QStringLiteral("部"));
         if (replacement.isEmpty())
@@ -277,7 +291,7 @@ private Q_SLOTS:
         QVERIFY(faults::writeAll(directory.databasePath(), original));
         window.CreateMemberList(group);
         QCOMPARE(window.lvwMember()->topLevelItemCount(), 1);
-        MoveItem(keys::memberKey(member), keys::RootGroupKey);
+        moveItem(keys::memberKey(member), keys::RootGroupKey);
         QCOMPARE(DirectoryStore(directory.databasePath()).findMember(member)->parentId, 0);
     }
 };

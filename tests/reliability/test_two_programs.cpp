@@ -117,22 +117,26 @@ int runManager(const QString &database, const QString &logPath)
             if (choice < 3) {
                 const int parent = anyGroup();
                 QString name = QStringLiteral("g%1").arg(++serial);
-                if (const int id = CreateNewGroup(database, name, parent))
+                DirectoryStore store(database);
+                if (const int id = CreateNewGroup(store, name, parent))
                     acknowledge(QStringLiteral("group %1 %2").arg(id).arg(parent));
             } else if (choice < 10 || own.isEmpty()) {
                 const int parent = anyGroup();
                 QString name = QStringLiteral("m%1").arg(++serial);
-                if (const int id = CreateNewMember(database, name, QStringLiteral("tel"), parent))
+                DirectoryStore store(database);
+                if (const int id = CreateNewMember(store, name, QStringLiteral("tel"), parent))
                     acknowledge(QStringLiteral("add %1 %2 %3").arg(id).arg(parent).arg(name));
             } else if (choice < 14) {
                 const int id = own.at(int(random.bounded(own.size())));
                 const QString name = QStringLiteral("r%1").arg(++serial);
-                if (RenameItem(name, keys::memberKey(id)) == RenameResult::Renamed)
+                DirectoryStore store(database);
+                if (RenameItem(store, name, keys::memberKey(id)) == RenameResult::Renamed)
                     acknowledge(QStringLiteral("rename %1 %2").arg(id).arg(name));
             } else if (choice < 17) {
                 const int id = own.at(int(random.bounded(own.size())));
                 const int target = anyGroup();
-                MoveItem(keys::memberKey(id), keys::groupKey(target));
+                DirectoryStore store(database);
+                MoveItem(store, keys::memberKey(id), keys::groupKey(target));
                 acknowledge(QStringLiteral("move %1 %2").arg(id).arg(target));
             } else if (choice < 19) {
                 const int id = own.at(int(random.bounded(own.size())));

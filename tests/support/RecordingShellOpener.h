@@ -1,6 +1,6 @@
 #pragma once
 
-#include "common/ui/ShellOpener.h"
+#include "common/core/ShellOpener.h"
 
 #include <QStringList>
 

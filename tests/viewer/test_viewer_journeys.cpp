@@ -4,9 +4,8 @@
 // program as the other process, the two programs on one file.
 #include "common/core/Cp932.h"
 #include "common/core/DirectoryStore.h"
+#include "common/ui/DesktopShellOpener.h"
 #include "tests/support/RecordingMessageService.h"
-#include "common/core/Settings.h"
-#include "common/ui/ShellOpener.h"
 #include "common/core/Settings.h"
 #include "tests/viewer/ViewerFixture.h"
 #include "viewer/windows/frmFind.h"

@@ -2,6 +2,7 @@
 // windows' sizes and sides, the settings file and the search order.
 #include "common/core/Cp932.h"
 #include "common/core/DirectoryStore.h"
+#include "common/ui/DesktopShellOpener.h"
 #include "viewer/logic/LinkOpening.h"
 #include "viewer/logic/MemoAge.h"
 #include "viewer/logic/MenuLayoutRules.h"
@@ -9,7 +10,6 @@
 #include "tests/support/RecordingMessageService.h"
 #include "tests/support/RecordingShellOpener.h"
 #include "common/core/Settings.h"
-#include "common/ui/ShellOpener.h"
 #include "tests/support/TestDirectory.h"
 #include "viewer/logic/ViewerSearch.h"
 #include "viewer/logic/ViewerSettings.h"

@@ -2,7 +2,7 @@
 
 #include "common/core/MessageService.h"
 #include "common/core/Program.h"
-#include "common/ui/ShellOpener.h"
+#include "common/core/ShellOpener.h"
 
 #include <QFileInfo>
 

@@ -31,6 +31,8 @@ inline const QString MemberUnreadable = QStringLiteral("ﾃﾞｰﾀﾍﾞｰｽ
 
 namespace menu {
 inline const QString Separator = QStringLiteral("-");
+inline const QString PhoneDesign = QStringLiteral("TEL:");
+inline const QString FaxDesign = QStringLiteral("FAX:");
 } // namespace menu
 
 namespace memo {

@@ -5,7 +5,7 @@
 #include "common/core/MessageService.h"
 #include "common/core/Program.h"
 #include "common/core/Settings.h"
-#include "common/ui/ShellOpener.h"
+#include "common/core/ShellOpener.h"
 #include "common/ui/Twips.h"
 #include "viewer/windows/ViewerScreen.h"
 #include "viewer/windows/ViewerSource.h"

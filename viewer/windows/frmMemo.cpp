@@ -4,6 +4,7 @@
 #include "common/ui/FixedWindow.h"
 #include "common/ui/JapaneseFonts.h"
 #include "viewer/logic/MemoAge.h"
+#include "common/core/MemoText.h"
 #include "common/core/MessageService.h"
 #include "common/ui/ModalDialog.h"
 #include "common/core/Program.h"
@@ -23,18 +24,6 @@ namespace {
 
 constexpr int WidthTwips = 5910;
 constexpr int HeightTwips = 7575;
-
-// The memo column separates lines by CR LF, as the manager writes them; the
-// box separates them by a line feed.
-QString memoForBox(QString memo)
-{
-    return memo.replace(LineSeparator, QStringLiteral("\n"));
-}
-
-QString memoForColumn(QString text)
-{
-    return text.replace(QStringLiteral("\n"), LineSeparator);
-}
 
 QFont memoFont(double points)
 {

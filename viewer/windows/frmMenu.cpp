@@ -77,8 +77,8 @@ frmMenu::frmMenu(frmMain &main)
         label->hide();
         return label;
     };
-    lblPhone = makeLine(QStringLiteral("lblPhone"), QStringLiteral("TEL:"), 0);
-    lblFax = makeLine(QStringLiteral("lblFax"), QStringLiteral("FAX:"), 240);
+    lblPhone = makeLine(QStringLiteral("lblPhone"), texts::menu::PhoneDesign, 0);
+    lblFax = makeLine(QStringLiteral("lblFax"), texts::menu::FaxDesign, 240);
     for (int marker = 0; marker < 2; ++marker) {
         imgUpDown[marker] = new MarkerLabel(m_canvas, [this, marker] { clickMarker(marker); });
         imgUpDown[marker]->setObjectName(QStringLiteral("imgUpDown_%1").arg(marker));

@@ -1,26 +1,16 @@
-#include "common/ui/ShellOpener.h"
+#include "common/ui/DesktopShellOpener.h"
 
 #include <QDesktopServices>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QUrl>
 
-namespace {
-
-ShellOpener *installedOpener = nullptr;
-
-class DesktopShellOpener final : public ShellOpener {
-public:
-    int open(const QString &target) override
-    {
-        const QUrl url = desktopTargetFor(target);
-        if (!url.isValid() || url.isEmpty())
-            return OpenFailed;
-        return QDesktopServices::openUrl(url) ? OpenSucceeded : OpenFailed;
-    }
-};
-
-} // namespace
+int DesktopShellOpener::open(const QString &target)
+{
+    const QUrl url = desktopTargetFor(target);
+    if (!url.isValid() || url.isEmpty())
+        return OpenFailed;
+    return QDesktopServices::openUrl(url) ? OpenSucceeded : OpenFailed;
+}
 
 QUrl desktopTargetFor(const QString &target)
 {
@@ -41,17 +31,4 @@ QUrl desktopTargetFor(const QString &target)
             return url;
     }
     return QUrl();
-}
-
-ShellOpener &shellOpener()
-{
-    if (installedOpener)
-        return *installedOpener;
-    static DesktopShellOpener desktop;
-    return desktop;
-}
-
-void installShellOpener(ShellOpener *opener)
-{
-    installedOpener = opener;
 }

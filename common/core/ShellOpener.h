@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QString>
-#include <QUrl>
 
 // Opens a document or an address with the program the desktop registers for
 // it. The result follows the Windows convention the callers test: above 32
@@ -15,11 +14,8 @@ public:
     virtual int open(const QString &target) = 0;
 };
 
-// The opener in use; installShellOpener(nullptr) restores the desktop's.
+// The opener in use. The programs install the desktop's; without one (the
+// command-line tool, a test that installs none) nothing opens and every
+// target fails as a missing file.
 ShellOpener &shellOpener();
 void installShellOpener(ShellOpener *opener);
-
-// What the desktop opener would hand to the desktop: an existing file, an
-// address with a scheme, or a "www." address as a web address. Anything else
-// (an extension number such as "1234", a blank) gives an empty URL.
-QUrl desktopTargetFor(const QString &target);

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QString>
+
+// Every text the core library shows through the message service, for both
+// programs.
+namespace CoreTexts {
+
+// ShowDatabaseError: two lines joined by LineSeparator.
+inline const QString DatabaseErrorFirst = QStringLiteral("ﾃﾞｰﾀﾍﾞｰｽが開けませんでした。");
+inline const QString DatabaseErrorSecond = QStringLiteral("排他ﾛｯｸがされている可能性があります。");
+inline const QString DatabaseErrorTitle = QStringLiteral("ﾃﾞｰﾀﾍﾞｰｽｵｰﾌﾟﾝｴﾗｰ");
+
+// ReadSettings, under the application's title.
+inline const QString SettingsFileMissing = QStringLiteral("Phone.ini ファイルが見つかりませんでした");
+
+} // namespace CoreTexts
