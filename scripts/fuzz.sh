@@ -6,7 +6,7 @@
 # fixed, so the ordinary test suite replays it from then on.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/setup.sh
+bash scripts/setup.sh fuzz
 
 seconds=${1:-60}
 shift || true

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build, the programs and the tests need.
 # Idempotent; works as root or as a user with sudo.
+#   scripts/setup.sh         what the build and the test suite need
+#   scripts/setup.sh fuzz    that and clang, for scripts/fuzz.sh
 set -euo pipefail
 
 packages=(
@@ -9,8 +11,13 @@ packages=(
   libsqlite3-dev libgl-dev
   fonts-ipafont-gothic qt6-translations-l10n
   xvfb xauth
-  clang libclang-rt-14-dev
+  desktop-file-utils
 )
+case "${1:-}" in
+  "") ;;
+  fuzz) packages+=(clang libclang-rt-14-dev) ;;
+  *) echo "usage: scripts/setup.sh [fuzz]" >&2; exit 2 ;;
+esac
 
 missing=()
 for p in "${packages[@]}"; do

@@ -2,9 +2,8 @@
 # Installs what is missing, builds and runs the whole test suite headless,
 # twice: the Release build in build/, then a Debug build with
 # AddressSanitizer and UndefinedBehaviorSanitizer in build-asan/, where any
-# sanitizer report fails its test. Tests run on Qt's offscreen platform; a
-# test that needs a real X server carries the ctest label "needs-x11" and
-# runs under Xvfb.
+# sanitizer report fails its test. Tests run on Qt's offscreen platform.
+# Both builds treat compiler warnings as errors.
 #   scripts/test.sh            both builds
 #   scripts/test.sh release    the Release build only
 #   scripts/test.sh asan       the sanitizer build only
@@ -17,19 +16,17 @@ jobs=${KOBARU_JOBS:-$(nproc)}
 run_suite() {
   cd "$1"
   export QT_QPA_PLATFORM=offscreen
-  ctest --output-on-failure -j"$jobs" -LE needs-x11
-  if ctest -N -L needs-x11 | grep -q 'Total Tests: [1-9]'; then
-    xvfb-run -a ctest --output-on-failure -L needs-x11
-  fi
+  ctest --output-on-failure -j"$jobs"
 }
 
 if [ "$which" = all ] || [ "$which" = release ]; then
-  "$root/scripts/build.sh"
+  "$root/scripts/build.sh" -DKOBARU_WERROR=ON
   (run_suite "$root/build")
 fi
 
 if [ "$which" = all ] || [ "$which" = asan ]; then
-  cmake -S "$root" -B "$root/build-asan" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKOBARU_SANITIZE=ON
+  cmake -S "$root" -B "$root/build-asan" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKOBARU_SANITIZE=ON \
+    -DKOBARU_WERROR=ON
   cmake --build "$root/build-asan" -j"$jobs"
   # A report ends the test program with a failure. Leaks are looked for
   # everywhere; the suppressions name only system libraries' own

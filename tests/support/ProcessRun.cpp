@@ -2,9 +2,10 @@
 
 #include <QProcess>
 
-ProcessRun runProcess(const QString &program, const QStringList &arguments)
+ProcessRun runProcess(const QString &program, const QStringList &arguments, const QString &workingFolder)
 {
     QProcess process;
+    process.setWorkingDirectory(workingFolder);
     process.start(program, arguments);
     ProcessRun run;
     if (process.waitForFinished(120000) && process.exitStatus() == QProcess::NormalExit)

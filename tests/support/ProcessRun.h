@@ -12,5 +12,7 @@ struct ProcessRun {
     QByteArray err;
 };
 
-// Runs a program to its end and collects its output.
-ProcessRun runProcess(const QString &program, const QStringList &arguments);
+// Runs a program to its end and collects its output; workingFolder, when
+// given, is the folder it starts in.
+ProcessRun runProcess(const QString &program, const QStringList &arguments,
+                      const QString &workingFolder = QString());

@@ -17,9 +17,10 @@ using namespace kobaru;
 
 namespace {
 
-ProcessRun runKobaru(const QStringList &arguments)
+// folder: where kobaru starts; the test's own folder unless given.
+ProcessRun runKobaru(const QStringList &arguments, const QString &folder = QString())
 {
-    return runProcess(QStringLiteral(KOBARU_TOOL), arguments);
+    return runProcess(QStringLiteral(KOBARU_TOOL), arguments, folder);
 }
 
 // Every row of both tables, every field, as text.
@@ -124,17 +125,50 @@ private Q_SLOTS:
                                                              QStringLiteral("--members")};
         QTest::newRow("unknown option") << QStringList{QStringLiteral("generate"), QStringLiteral("x.mdb"),
                                                        QStringLiteral("--width"), QStringLiteral("3")};
+        QTest::newRow("unknown program option") << QStringList{QStringLiteral("--width")};
+        QTest::newRow("command option before the command")
+            << QStringList{QStringLiteral("--groups"), QStringLiteral("3"), QStringLiteral("generate"),
+                           QStringLiteral("x.mdb")};
+        QTest::newRow("option given twice")
+            << QStringList{QStringLiteral("generate"), QStringLiteral("x.mdb"), QStringLiteral("--groups"),
+                           QStringLiteral("3"), QStringLiteral("--groups=4")};
+        QTest::newRow("empty file name") << QStringList{QStringLiteral("create"), QString()};
+        QTest::newRow("search without a key") << QStringList{QStringLiteral("search"), QStringLiteral("x.mdb")};
     }
     void badArgumentsGiveTheUsageAndStatusTwo()
     {
         QFETCH(QStringList, arguments);
         QTemporaryDir folder;
-        QProcess process;
-        process.setWorkingDirectory(folder.path());
-        process.start(QStringLiteral(KOBARU_TOOL), arguments);
-        QVERIFY(process.waitForFinished(60000));
-        QCOMPARE(process.exitCode(), 2);
-        QVERIFY(QString::fromUtf8(process.readAllStandardError()).contains(QStringLiteral("usage: kobaru")));
+        const ProcessRun run = runKobaru(arguments, folder.path());
+        QCOMPARE(run.exitCode, 2);
+        QVERIFY(QString::fromUtf8(run.err).contains(QStringLiteral("usage: kobaru")));
+        QVERIFY(QDir(folder.path()).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
+    }
+
+    void helpAndVersionGoToStandardOutputWithStatusZero_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("--help") << QStringList{QStringLiteral("--help")} << QStringLiteral("usage: kobaru COMMAND");
+        QTest::newRow("-h") << QStringList{QStringLiteral("-h")} << QStringLiteral("search FILE KEY");
+        QTest::newRow("help") << QStringList{QStringLiteral("help")} << QStringLiteral("cleanup FILE");
+        QTest::newRow("a command's help")
+            << QStringList{QStringLiteral("generate"), QStringLiteral("--help")} << QStringLiteral("--members M");
+        QTest::newRow("help after a command's file")
+            << QStringList{QStringLiteral("export"), QStringLiteral("x.mdb"), QStringLiteral("-h")}
+            << QStringLiteral("--block CSV");
+        QTest::newRow("--version") << QStringList{QStringLiteral("--version")}
+                                   << QStringLiteral("kobaru " KOBARU_VERSION "\n");
+    }
+    void helpAndVersionGoToStandardOutputWithStatusZero()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, expected);
+        QTemporaryDir folder;
+        const ProcessRun run = runKobaru(arguments, folder.path());
+        QCOMPARE(run.exitCode, 0);
+        QCOMPARE(run.err, QByteArray());
+        QVERIFY2(QString::fromUtf8(run.out).contains(expected), run.out.constData());
         QVERIFY(QDir(folder.path()).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
     }
 

@@ -9,7 +9,7 @@
 
 namespace {
 
-ProcessRun kobaru(const QStringList &arguments)
+ProcessRun runKobaru(const QStringList &arguments)
 {
     return runProcess(QStringLiteral(KOBARU_EXECUTABLE), arguments);
 }
@@ -30,7 +30,7 @@ private slots:
     {
         Example example;
         QFile::copy(fixture(QStringLiteral("example-directory.sql")), example.file(QStringLiteral("g.csv")));
-        const ProcessRun run = kobaru({QStringLiteral("export"), example.directory.databasePath(), QStringLiteral("--group"),
+        const ProcessRun run = runKobaru({QStringLiteral("export"), example.directory.databasePath(), QStringLiteral("--group"),
                                        example.file(QStringLiteral("g.csv")), QStringLiteral("--member"),
                                        example.file(QStringLiteral("m.csv")), QStringLiteral("--block"),
                                        example.file(QStringLiteral("b.csv")), QStringLiteral("--rows"), QStringLiteral("3"),
@@ -44,13 +44,13 @@ private slots:
     void exportBlockListTakesTwentyByFourUnlessToldAndOnlyWithBlock()
     {
         Example example;
-        ProcessRun run = kobaru({QStringLiteral("export"), example.directory.databasePath(), QStringLiteral("--group"),
+        ProcessRun run = runKobaru({QStringLiteral("export"), example.directory.databasePath(), QStringLiteral("--group"),
                                  example.file(QStringLiteral("g.csv")), QStringLiteral("--member=") + example.file(QStringLiteral("m.csv"))});
         QCOMPARE(run.exitCode, 0);
         QVERIFY(QFile::exists(example.file(QStringLiteral("m.csv"))));
         QCOMPARE(QDir(example.directory.folder()).entryList(QDir::Files).size(), 3);
 
-        run = kobaru({QStringLiteral("export"), example.directory.databasePath(), QStringLiteral("--group"),
+        run = runKobaru({QStringLiteral("export"), example.directory.databasePath(), QStringLiteral("--group"),
                       example.file(QStringLiteral("g.csv")), QStringLiteral("--member"),
                       example.file(QStringLiteral("m.csv")), QStringLiteral("--block"), example.file(QStringLiteral("b.csv"))});
         QCOMPARE(run.exitCode, 0);
@@ -86,7 +86,7 @@ private slots:
         arguments << QStringLiteral("--block") << example.file(QStringLiteral("b.csv"));
         if (!options.contains(QStringLiteral("--member")))
             arguments << options;
-        const ProcessRun run = kobaru(arguments);
+        const ProcessRun run = runKobaru(arguments);
         QCOMPARE(run.exitCode, exitCode);
         QVERIFY(!run.err.isEmpty());
         QCOMPARE(QDir(example.directory.folder()).entryList(QDir::Files).size(), 1);
@@ -104,9 +104,18 @@ private slots:
         directory.addMember(member);
         directory.addMember(0, QStringLiteral("受付 taro"), QStringLiteral("100"), 1);
         directory.addMember(sales, QStringLiteral("佐藤"), QStringLiteral("202"), 2);
-        const ProcessRun run = kobaru({QStringLiteral("search"), directory.databasePath(), QStringLiteral("TARO")});
+        const ProcessRun run = runKobaru({QStringLiteral("search"), directory.databasePath(), QStringLiteral("TARO")});
         QCOMPARE(run.exitCode, 0);
         QCOMPARE(QString::fromUtf8(run.out), QStringLiteral("営業部\t山田 Taro\t201\tﾒﾓ\nﾏｲﾌﾞｯｸ\t受付 taro\t100\t\n"));
+    }
+
+    void searchKeyMayStartWithADash()
+    {
+        TestDirectory directory;
+        directory.addMember(0, QStringLiteral("-24時間窓口"), QStringLiteral("300"), 1);
+        const ProcessRun run = runKobaru({QStringLiteral("search"), directory.databasePath(), QStringLiteral("-24")});
+        QCOMPARE(run.exitCode, 0);
+        QCOMPARE(QString::fromUtf8(run.out), QStringLiteral("ﾏｲﾌﾞｯｸ\t-24時間窓口\t300\t\n"));
     }
 
     void cleanupEndsOnLoopsAndSaysWhatItRemoved()
@@ -117,12 +126,12 @@ private slots:
         directory.execute(QStringLiteral("INSERT INTO tblGroup (ID, ParentID, Name, SortNumber) VALUES (21, 20, 'b', 1)"));
         directory.addMember(20, QStringLiteral("lost"));
         directory.addMember(0, QStringLiteral("kept"));
-        const ProcessRun run = kobaru({QStringLiteral("cleanup"), directory.databasePath()});
+        const ProcessRun run = runKobaru({QStringLiteral("cleanup"), directory.databasePath()});
         QCOMPARE(run.exitCode, 0);
         QCOMPARE(QString::fromUtf8(run.out).trimmed(), QStringLiteral("removed 2 groups and 1 members"));
-        QCOMPARE(kobaru({QStringLiteral("cleanup"), directory.databasePath()}).out.trimmed(),
+        QCOMPARE(runKobaru({QStringLiteral("cleanup"), directory.databasePath()}).out.trimmed(),
                  QByteArray("removed 0 groups and 0 members"));
-        const ProcessRun missing = kobaru({QStringLiteral("cleanup"), directory.filePath(QStringLiteral("gone.mdb"))});
+        const ProcessRun missing = runKobaru({QStringLiteral("cleanup"), directory.filePath(QStringLiteral("gone.mdb"))});
         QCOMPARE(missing.exitCode, 1);
     }
 };

@@ -2,42 +2,50 @@
 
 namespace kobaru {
 
-QString takeOnlyFile(QStringList arguments)
+QString CommandArguments::onlyFile() const
 {
+    const QStringList arguments = positional();
     if (arguments.size() != 1)
-        throw UsageError(arguments.isEmpty() ? QStringLiteral("a file name is missing")
-                                             : QStringLiteral("unexpected arguments: %1").arg(arguments.join(QLatin1Char(' '))));
-    const QString file = arguments.first();
-    if (file.isEmpty() || file.startsWith(QStringLiteral("--")))
-        throw UsageError(QStringLiteral("not a file name: %1").arg(file));
-    return file;
+        throw UsageError(arguments.isEmpty()
+                             ? QStringLiteral("a file name is missing")
+                             : QStringLiteral("unexpected arguments: %1").arg(arguments.join(QLatin1Char(' '))));
+    if (arguments.first().isEmpty())
+        throw UsageError(QStringLiteral("the file name is empty"));
+    return arguments.first();
 }
 
-int takeNumberOption(QStringList &arguments, const QString &name, int fallback, int minimum, int maximum)
+int CommandArguments::number(const QString &name, int fallback, int minimum, int maximum) const
 {
-    const QString flag = QStringLiteral("--") + name;
-    const QString prefix = flag + QLatin1Char('=');
-    for (qsizetype i = 0; i < arguments.size(); ++i) {
-        QString value;
-        if (arguments.at(i) == flag) {
-            if (i + 1 >= arguments.size())
-                throw UsageError(QStringLiteral("%1 needs a number").arg(flag));
-            value = arguments.at(i + 1);
-            arguments.remove(i, 2);
-        } else if (arguments.at(i).startsWith(prefix)) {
-            value = arguments.at(i).mid(prefix.size());
-            arguments.remove(i);
-        } else {
-            continue;
-        }
-        bool ok = false;
-        const int number = value.toInt(&ok);
-        if (!ok || number < minimum || number > maximum)
-            throw UsageError(QStringLiteral("%1 takes a whole number from %2 to %3, not \"%4\"")
-                                 .arg(flag).arg(minimum).arg(maximum).arg(value));
-        return number;
-    }
-    return fallback;
+    if (!m_parser.isSet(name))
+        return fallback;
+    const QString value = m_parser.value(name);
+    bool ok = false;
+    const int number = value.toInt(&ok);
+    if (!ok || number < minimum || number > maximum)
+        throw UsageError(QStringLiteral("--%1 takes a whole number from %2 to %3, not \"%4\"")
+                             .arg(name)
+                             .arg(minimum)
+                             .arg(maximum)
+                             .arg(value));
+    return number;
+}
+
+std::optional<QString> CommandArguments::fileOption(const QString &name) const
+{
+    if (!m_parser.isSet(name))
+        return std::nullopt;
+    const QString value = m_parser.value(name);
+    if (value.isEmpty())
+        throw UsageError(QStringLiteral("--%1 needs a file name").arg(name));
+    return value;
+}
+
+QString CommandArguments::requiredFileOption(const QString &name) const
+{
+    const std::optional<QString> value = fileOption(name);
+    if (!value)
+        throw UsageError(QStringLiteral("--%1 FILE is missing").arg(name));
+    return *value;
 }
 
 } // namespace kobaru

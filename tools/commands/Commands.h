@@ -1,32 +1,52 @@
 #pragma once
 
+#include <QCommandLineParser>
 #include <QString>
 #include <QStringList>
 
+#include <optional>
 #include <stdexcept>
 
 namespace kobaru {
 
-// The kobaru command's subcommands. Each takes the arguments after its name
-// and returns the exit status; bad arguments throw UsageError (exit 2), any
-// other failure throws and exits 1.
+// The kobaru command's subcommands. Each reads the arguments its parser has
+// taken and returns the exit status; bad arguments throw UsageError (exit 2),
+// any other failure throws and exits 1.
 class UsageError : public std::runtime_error {
 public:
     explicit UsageError(const QString &message) : std::runtime_error(message.toStdString()) {}
 };
 
-int runCreate(const QStringList &arguments);
-int runDemo(const QStringList &arguments);
-int runGenerate(const QStringList &arguments);
-int runExport(const QStringList &arguments);
-int runSearch(const QStringList &arguments);
-int runCleanup(const QStringList &arguments);
+// One subcommand's arguments, as QCommandLineParser read them with the
+// options that subcommand declares.
+class CommandArguments {
+public:
+    explicit CommandArguments(const QCommandLineParser &parser) : m_parser(parser) {}
 
-// Argument helpers for the subcommands.
-// The one positional argument (a file), with no options left over.
-QString takeOnlyFile(QStringList arguments);
-// Removes "--name VALUE" or "--name=VALUE" and returns the value as a whole
-// number within [minimum, maximum]; fallback when the option is absent.
-int takeNumberOption(QStringList &arguments, const QString &name, int fallback, int minimum, int maximum);
+    QStringList positional() const { return m_parser.positionalArguments(); }
+    // The one positional argument (a file).
+    QString onlyFile() const;
+    // The value of --name as a whole number within [minimum, maximum];
+    // fallback when the option is absent.
+    int number(const QString &name, int fallback, int minimum, int maximum) const;
+    // The file named by --name; nothing when the option is absent.
+    std::optional<QString> fileOption(const QString &name) const;
+    QString requiredFileOption(const QString &name) const;
+
+private:
+    const QCommandLineParser &m_parser;
+};
+
+int runCreate(const CommandArguments &arguments);
+int runDemo(const CommandArguments &arguments);
+int runGenerate(const CommandArguments &arguments);
+int runExport(const CommandArguments &arguments);
+int runSearch(const CommandArguments &arguments);
+int runCleanup(const CommandArguments &arguments);
+
+// Reads the whole command line (the program first), runs the subcommand it
+// names and returns the exit status: 0 when done or when the help or the
+// version was asked for, 1 on a failure, 2 on bad arguments.
+int runCommandLine(const QStringList &arguments);
 
 } // namespace kobaru

@@ -17,30 +17,29 @@ void report(const QString &line)
 
 } // namespace
 
-int runCreate(const QStringList &arguments)
+int runCreate(const CommandArguments &arguments)
 {
-    const QString file = takeOnlyFile(arguments);
+    const QString file = arguments.onlyFile();
     writeDirectoryFile(file, [](DirectoryStore &) {});
     report(QStringLiteral("created the empty directory %1").arg(file));
     return 0;
 }
 
-int runDemo(const QStringList &arguments)
+int runDemo(const CommandArguments &arguments)
 {
-    const QString file = takeOnlyFile(arguments);
+    const QString file = arguments.onlyFile();
     writeDemoDirectory(file);
     report(QStringLiteral("wrote the demo directory %1").arg(file));
     return 0;
 }
 
-int runGenerate(const QStringList &arguments)
+int runGenerate(const CommandArguments &arguments)
 {
-    QStringList rest = arguments;
     GenerateOptions options;
-    options.groups = takeNumberOption(rest, QStringLiteral("groups"), options.groups, 0, 10'000'000);
-    options.members = takeNumberOption(rest, QStringLiteral("members"), options.members, 0, 100'000'000);
-    options.depth = takeNumberOption(rest, QStringLiteral("depth"), options.depth, 1, 1000);
-    const QString file = takeOnlyFile(rest);
+    options.groups = arguments.number(QStringLiteral("groups"), options.groups, 0, 10'000'000);
+    options.members = arguments.number(QStringLiteral("members"), options.members, 0, 100'000'000);
+    options.depth = arguments.number(QStringLiteral("depth"), options.depth, 1, 1000);
+    const QString file = arguments.onlyFile();
     writeGeneratedDirectory(file, options);
     report(QStringLiteral("generated %1 groups and %2 members in %3")
                .arg(options.groups).arg(options.members).arg(file));

@@ -1,0 +1,173 @@
+// What `cmake --install` gives a desktop: the programs, valid desktop entries
+// that start them, their icons, and the launcher that starts Phone in the
+// home folder. Installs this build into a temporary prefix once.
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QImageReader>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+struct Run {
+    int exitCode = -1;
+    QString output;
+};
+
+Run runProgram(const QString &program, const QStringList &arguments,
+               const QProcessEnvironment &environment = QProcessEnvironment::systemEnvironment())
+{
+    QProcess process;
+    process.setProcessEnvironment(environment);
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.start(program, arguments);
+    Run run;
+    if (!process.waitForFinished(120000) || process.exitStatus() != QProcess::NormalExit)
+        return run;
+    run.exitCode = process.exitCode();
+    run.output = QString::fromUtf8(process.readAll());
+    return run;
+}
+
+// The keys of a desktop entry's main group, as written (no locale, no escapes).
+QHash<QString, QString> desktopEntryKeys(const QString &path)
+{
+    QHash<QString, QString> keys;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return keys;
+    bool inEntry = false;
+    for (const QString &line : QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'))) {
+        if (line.startsWith(QLatin1Char('[')))
+            inEntry = line == QStringLiteral("[Desktop Entry]");
+        else if (inEntry && line.contains(QLatin1Char('=')))
+            keys.insert(line.section(QLatin1Char('='), 0, 0), line.section(QLatin1Char('='), 1));
+    }
+    return keys;
+}
+
+bool isExecutableFile(const QString &path)
+{
+    const QFileInfo info(path);
+    return info.isFile() && info.isExecutable();
+}
+
+} // namespace
+
+class InstallTest : public QObject {
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_prefix;
+
+    QString installed(const QString &relativePath) const { return m_prefix.filePath(relativePath); }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_prefix.isValid());
+        const Run run = runProgram(QStringLiteral(KOBARU_CMAKE),
+                                   {QStringLiteral("--install"), QStringLiteral(KOBARU_BUILD_DIR),
+                                    QStringLiteral("--prefix"), m_prefix.path()});
+        QVERIFY2(run.exitCode == 0, qPrintable(run.output));
+    }
+
+    void installedProgramsAreExecutable_data()
+    {
+        QTest::addColumn<QString>("program");
+        for (const char *name : {"Vorla", "Phone", "kobaru", "kobaru-phone"})
+            QTest::newRow(name) << QString::fromLatin1(name);
+    }
+    void installedProgramsAreExecutable()
+    {
+        QFETCH(QString, program);
+        QVERIFY(isExecutableFile(installed(QStringLiteral("bin/") + program)));
+    }
+
+    void desktopEntriesPassTheValidator_data()
+    {
+        QTest::addColumn<QString>("entry");
+        QTest::newRow("Vorla") << QStringLiteral("kobaru-vorla.desktop");
+        QTest::newRow("Phone") << QStringLiteral("kobaru-phone.desktop");
+    }
+    void desktopEntriesPassTheValidator()
+    {
+        QFETCH(QString, entry);
+        const QString validator = QStandardPaths::findExecutable(QStringLiteral("desktop-file-validate"));
+        QVERIFY2(!validator.isEmpty(), "desktop-file-validate is missing (Debian package desktop-file-utils)");
+        const QString path = installed(QStringLiteral("share/applications/") + entry);
+        QVERIFY(QFile::exists(path));
+        const Run run = runProgram(validator, {path});
+        QCOMPARE(run.exitCode, 0);
+        // Warnings and hints too: a clean entry prints nothing.
+        QCOMPARE(run.output, QString());
+    }
+
+    void desktopEntriesStartTheInstalledProgramWithTheirIcon_data()
+    {
+        QTest::addColumn<QString>("entry");
+        QTest::addColumn<QString>("exec");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("Vorla opens the file it is given")
+            << QStringLiteral("kobaru-vorla.desktop") << QStringLiteral("Vorla %f") << QStringLiteral("Vorla");
+        QTest::newRow("Phone starts through its launcher")
+            << QStringLiteral("kobaru-phone.desktop") << QStringLiteral("kobaru-phone") << QStringLiteral("Phone");
+    }
+    void desktopEntriesStartTheInstalledProgramWithTheirIcon()
+    {
+        QFETCH(QString, entry);
+        QFETCH(QString, exec);
+        QFETCH(QString, name);
+        const QHash<QString, QString> keys = desktopEntryKeys(installed(QStringLiteral("share/applications/") + entry));
+        QCOMPARE(keys.value(QStringLiteral("Name")), name);
+        QCOMPARE(keys.value(QStringLiteral("Exec")), exec);
+        QVERIFY(isExecutableFile(installed(QStringLiteral("bin/") + exec.section(QLatin1Char(' '), 0, 0))));
+
+        const QString icon = keys.value(QStringLiteral("Icon"));
+        QVERIFY(!icon.isEmpty());
+        QImageReader reader(installed(QStringLiteral("share/icons/hicolor/scalable/apps/%1.svg").arg(icon)));
+        reader.setScaledSize(QSize(48, 48));
+        const QImage image = reader.read();
+        QVERIFY2(!image.isNull(), qPrintable(reader.errorString()));
+        QCOMPARE(image.size(), QSize(48, 48));
+    }
+
+    // Phone reads "Phone.ini" from the folder it starts in; the launcher must
+    // start the Phone beside it there, whatever folder the desktop was in.
+    void phoneLauncherStartsThePhoneBesideItInTheHomeFolder()
+    {
+        QTemporaryDir folder;
+        const QString bin = folder.filePath(QStringLiteral("bin"));
+        const QString home = folder.filePath(QStringLiteral("ホーム"));
+        const QString elsewhere = folder.filePath(QStringLiteral("elsewhere"));
+        for (const QString &path : {bin, home, elsewhere})
+            QVERIFY(QDir().mkpath(path));
+        QVERIFY(QFile::copy(installed(QStringLiteral("bin/kobaru-phone")), bin + QStringLiteral("/kobaru-phone")));
+        // A stand-in Phone that tells where it was started and with what.
+        {
+            QFile phone(bin + QStringLiteral("/Phone"));
+            QVERIFY(phone.open(QIODevice::WriteOnly));
+            phone.write("#!/bin/sh\necho \"$PWD|$*\"\n");
+            phone.close();
+            QVERIFY(phone.setPermissions(phone.permissions() | QFileDevice::ExeOwner));
+        }
+
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("HOME"), home);
+        QProcess process;
+        process.setProcessEnvironment(environment);
+        process.setWorkingDirectory(elsewhere);
+        // Started by a relative path, which must not be read from the home folder.
+        process.start(QStringLiteral("../bin/kobaru-phone"), {QStringLiteral("an argument")});
+        QVERIFY(process.waitForFinished(60000));
+        QCOMPARE(process.exitCode(), 0);
+        QCOMPARE(QString::fromUtf8(process.readAllStandardOutput()), home + QStringLiteral("|an argument\n"));
+    }
+};
+
+QTEST_MAIN(InstallTest)
+#include "test_install.moc"

@@ -1,0 +1,222 @@
+// The command line of kobaru: the table of subcommands with their options,
+// the help made from it, and the one place where a bad argument becomes the
+// usage and exit status 2. QCommandLineParser reads the arguments, first the
+// program's (up to the subcommand's name), then the subcommand's.
+#include "tools/commands/Commands.h"
+
+#include <QCoreApplication>
+#include <QTextStream>
+
+#include <algorithm>
+#include <exception>
+#include <utility>
+
+namespace kobaru {
+
+namespace {
+
+struct Option {
+    const char *name;
+    const char *valueName;
+    const char *description;
+};
+
+struct Command {
+    const char *name;
+    const char *arguments;
+    const char *summary;
+    // The command's help: its options in its usage line, then what it does.
+    const char *optionUsage;
+    const char *description;
+    QList<Option> options;
+    int (*run)(const CommandArguments &arguments);
+    // Everything after the first positional argument is positional too, so
+    // that a search key may start with a dash.
+    bool positionalAfterFirst = false;
+};
+
+const QList<Command> &commands()
+{
+    static const QList<Command> table{
+        {"create",
+         "FILE",
+         "write an empty directory database",
+         "",
+         "Writes an empty directory database to FILE, which must not exist yet.",
+         {},
+         runCreate},
+        {"demo",
+         "FILE",
+         "write a sample organisation",
+         "",
+         "Writes a sample organisation to FILE, which must not exist yet.",
+         {},
+         runDemo},
+        {"generate",
+         "FILE",
+         "write a large directory for benchmarks",
+         "[--groups N] [--members M] [--depth D]",
+         "Writes a large directory for benchmarks to FILE, which must not exist yet.\n"
+         "The same options give the same directory.",
+         {{"groups", "N", "the number of groups (5000 unless given)"},
+          {"members", "M", "the number of members (100000 unless given)"},
+          {"depth", "D", "the levels of groups (4 unless given)"}},
+         runGenerate},
+        {"export",
+         "FILE",
+         "write the phone lists in code page 932",
+         "--group CSV --member CSV [--block CSV [--rows R] [--cols C]]",
+         "Writes the phone lists of the directory FILE in code page 932, replacing\n"
+         "existing ones: all of them or, on a failure, none.",
+         {{"group", "CSV", "the list of groups"},
+          {"member", "CSV", "the list of members"},
+          {"block", "CSV", "the list in blocks of R rows by C columns"},
+          {"rows", "R", "the rows of a block (20 unless given)"},
+          {"cols", "C", "the columns of a block (4 unless given)"}},
+         runExport},
+        {"search",
+         "FILE KEY",
+         "print the members whose name contains KEY",
+         "",
+         "Prints the members of the directory FILE whose name contains KEY, in the\n"
+         "search window's order: group, name, number and memo mark, tab-separated\n"
+         "UTF-8. An empty KEY finds nothing.",
+         {},
+         runSearch,
+         true},
+        {"cleanup",
+         "FILE",
+         "remove the groups and members the tree cannot reach",
+         "",
+         "Removes the groups and members that the tree of the directory FILE cannot\n"
+         "reach.",
+         {},
+         runCleanup},
+    };
+    return table;
+}
+
+using Row = std::pair<QString, QString>;
+
+// Two columns, the second one lined up.
+QString columns(const QList<Row> &rows)
+{
+    qsizetype width = 0;
+    for (const Row &row : rows)
+        width = std::max(width, row.first.size());
+    QString text;
+    for (const auto &[left, right] : rows)
+        text += QStringLiteral("  ") + left.leftJustified(width + 3) + right + QLatin1Char('\n');
+    return text;
+}
+
+const Row HelpRow{QStringLiteral("-h, --help"), QStringLiteral("show this help")};
+
+QCommandLineOption helpOption()
+{
+    return QCommandLineOption(QStringList{QStringLiteral("h"), QStringLiteral("help")});
+}
+
+QString programHelp()
+{
+    QList<Row> rows;
+    for (const Command &command : commands())
+        rows.append({QLatin1String(command.name) + QLatin1Char(' ') + QLatin1String(command.arguments),
+                     QLatin1String(command.summary)});
+    return QStringLiteral("usage: kobaru COMMAND ARGUMENTS\n"
+                          "The administrator's command for Kobaru directory databases.\n\n"
+                          "Commands:\n")
+           + columns(rows) + QStringLiteral("\nOptions:\n")
+           + columns({HelpRow, {QStringLiteral("--version"), QStringLiteral("show the version of kobaru")}})
+           + QStringLiteral("\ncreate, demo and generate never change an existing FILE. Bad arguments\n"
+                            "exit with 2, failures with 1. \"kobaru COMMAND --help\" describes a command.\n");
+}
+
+QString commandHelp(const Command &command)
+{
+    QList<Row> rows;
+    for (const Option &option : command.options)
+        rows.append({QStringLiteral("--%1 %2").arg(QLatin1String(option.name), QLatin1String(option.valueName)),
+                     QLatin1String(option.description)});
+    rows.append(HelpRow);
+    const QString usage = QStringLiteral("usage: kobaru %1 %2 %3")
+                              .arg(QLatin1String(command.name), QLatin1String(command.arguments),
+                                   QLatin1String(command.optionUsage));
+    return usage.trimmed() + QLatin1Char('\n') + QLatin1String(command.description) + QStringLiteral("\n\nOptions:\n")
+           + columns(rows);
+}
+
+int printHelp(const QString &help)
+{
+    QTextStream(stdout) << help;
+    return 0;
+}
+
+int usageError(const QString &problem, const QString &help)
+{
+    QTextStream err(stderr);
+    if (!problem.isEmpty())
+        err << "kobaru: " << problem << Qt::endl;
+    err << help;
+    return 2;
+}
+
+// arguments: the command's name, in the program's place, and its arguments.
+int runCommand(const Command &command, const QStringList &arguments)
+{
+    QCommandLineParser parser;
+    const QCommandLineOption help = helpOption();
+    parser.addOption(help);
+    for (const Option &option : command.options)
+        parser.addOption(QCommandLineOption(QLatin1String(option.name), QLatin1String(option.description),
+                                            QLatin1String(option.valueName)));
+    if (command.positionalAfterFirst)
+        parser.setOptionsAfterPositionalArgumentsMode(QCommandLineParser::ParseAsPositionalArguments);
+    const QString usage = commandHelp(command);
+    if (!parser.parse(arguments))
+        return usageError(parser.errorText(), usage);
+    if (parser.isSet(help))
+        return printHelp(usage);
+    try {
+        for (const Option &option : command.options) {
+            if (parser.values(QLatin1String(option.name)).size() > 1)
+                throw UsageError(QStringLiteral("--%1 is given more than once").arg(QLatin1String(option.name)));
+        }
+        return command.run(CommandArguments(parser));
+    } catch (const UsageError &error) {
+        return usageError(QString::fromStdString(error.what()), usage);
+    } catch (const std::exception &error) {
+        QTextStream(stderr) << "kobaru " << command.name << ": " << QString::fromStdString(error.what()) << Qt::endl;
+        return 1;
+    }
+}
+
+} // namespace
+
+int runCommandLine(const QStringList &arguments)
+{
+    QCommandLineParser parser;
+    const QCommandLineOption help = helpOption();
+    const QCommandLineOption version(QStringLiteral("version"));
+    parser.addOptions({help, version});
+    // From the command's name on, the arguments are the command's to read.
+    parser.setOptionsAfterPositionalArgumentsMode(QCommandLineParser::ParseAsPositionalArguments);
+    if (!parser.parse(arguments))
+        return usageError(parser.errorText(), programHelp());
+    if (parser.isSet(help))
+        return printHelp(programHelp());
+    if (parser.isSet(version))
+        return printHelp(QStringLiteral("kobaru %1\n").arg(QCoreApplication::applicationVersion()));
+    const QStringList rest = parser.positionalArguments();
+    if (rest.isEmpty())
+        return usageError(QString(), programHelp());
+    if (rest.first() == QStringLiteral("help"))
+        return printHelp(programHelp());
+    for (const Command &command : commands()) {
+        if (rest.first() == QLatin1String(command.name))
+            return runCommand(command, rest);
+    }
+    return usageError(QStringLiteral("unknown command: %1").arg(rest.first()), programHelp());
+}
+
+} // namespace kobaru
