@@ -13,7 +13,7 @@ class frmMessage : public QWidget {
 public:
     explicit frmMessage(QWidget *parent = nullptr);
 
-    QLabel *lblPrompt() const { return m_lblPrompt; }
+    QLabel *lblPrompt = nullptr;
 
     // Window size in twips.
     static constexpr int WidthTwips = 6885;
@@ -30,8 +30,6 @@ protected:
 
 private:
     void CentreOnScreen();
-
-    QLabel *m_lblPrompt;
 };
 
 // The please-wait window for the length of a scope: a child of owner, shown

@@ -3,6 +3,7 @@
 #include <QDialog>
 #include <QString>
 
+#include <array>
 #include <functional>
 
 class QComboBox;
@@ -29,11 +30,11 @@ public:
     // Out: the text of txtSource after OK ("" when it was empty).
     QString strSelectedFile;
 
-    QLineEdit *txtSource() const { return m_txtSource; }
-    QListWidget *dirSource() const { return m_dirSource; }
-    QListWidget *filSource() const { return m_filSource; }
-    QComboBox *drvSource() const { return m_drvSource; }
-    QPushButton *cmdForm(int index) const;
+    QLineEdit *txtSource = nullptr;
+    QListWidget *dirSource = nullptr;
+    QListWidget *filSource = nullptr;
+    QComboBox *drvSource = nullptr;
+    std::array<QPushButton *, 2> cmdForm{};
 
     // Takes the caption and pattern from the public strings and shows the
     // chooser modally; returns QDialog::Accepted after OK. With a test driver
@@ -65,12 +66,6 @@ private:
     void OnFolderActivated(QListWidgetItem *item);
     void OnFileClicked(QListWidgetItem *item);
     void OnCommand(int index);
-
-    QLineEdit *m_txtSource;
-    QListWidget *m_dirSource;
-    QListWidget *m_filSource;
-    QComboBox *m_drvSource;
-    QPushButton *m_cmdForm[2];
 
     QString m_folder;
     QString m_driveRoot;

@@ -59,17 +59,13 @@ public:
     void removeNode(const QString &groupKey) override;
     void setNodeText(const QString &groupKey, const QString &text) override;
     void CreateMemberList(int filterId) override;
+    // A function, unlike the controls' bare names below: the dialogs read it
+    // through MainWindowContext.
     int lvwParentID() const override { return m_lvwParentID; }
     QString selectedListKey() const override;
     QList<ListItemInfo> listItems() const override;
     void selectListItem(const QString &key) override;
     QWidget *dialogParent() override { return this; }
-
-    GroupTreeWidget *tvwGroup() const { return m_tvwGroup; }
-    MemberListWidget *lvwMember() const { return m_lvwMember; }
-    QLabel *lblFileName() const { return m_lblFileName; }
-    QMenu *mnuOpList() const { return m_mnuOpList; }
-    const MemberImages &imgMember() const { return m_imgMember; }
 
     // The menu commands, by the index of their item.
     void mnuFileItem_Click(int index);
@@ -83,9 +79,19 @@ public:
     void tvwGroup_DragDrop(QObject *source);
     void lvwMember_DragOver(const QPoint &position);
     void lvwMember_DragDrop(QObject *source);
+
+    MemberImages imgMember;
+    GroupTreeWidget *tvwGroup = nullptr;
+    MemberListWidget *lvwMember = nullptr;
+    QLabel *lblFileName = nullptr;
+    QAction *mnuFind = nullptr;
+    QMenu *mnuTool = nullptr;
+    QMenu *mnuOpList = nullptr;
+    QAction *mnuOpListItem30 = nullptr;
+
     // The key of the tree node that a drag from the tree last carried over
     // the tree.
-    QString DragItemKey() const { return m_DragItemKey; }
+    QString DragItemKey;
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
@@ -135,16 +141,7 @@ private:
     // reported, every other failure ends quietly.
     bool RenameItem(const QString &name, const QString &key);
 
-    MemberImages m_imgMember;
-    GroupTreeWidget *m_tvwGroup = nullptr;
-    MemberListWidget *m_lvwMember = nullptr;
-    QLabel *m_lblFileName = nullptr;
-    QAction *m_mnuFind = nullptr;
-    QMenu *m_mnuTool = nullptr;
-    QMenu *m_mnuOpList = nullptr;
-    QAction *m_mnuOpListItem30 = nullptr;
     int m_lvwParentID = 0;
-    QString m_DragItemKey;
     ToolCommands m_toolCommands{*this};
 };
 

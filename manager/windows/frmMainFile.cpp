@@ -25,8 +25,8 @@ void frmMain::OpenDatabase()
         return;
     const QString path = !chosen.isEmpty() && QFileInfo(chosen).isFile() ? chosen : previous;
     if (path.isEmpty()) {
-        m_tvwGroup->clear();
-        m_lvwMember->clear();
+        tvwGroup->clear();
+        lvwMember->clear();
         return;
     }
 

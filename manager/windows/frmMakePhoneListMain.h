@@ -3,6 +3,7 @@
 #include <QDialog>
 #include <QString>
 
+#include <array>
 #include <functional>
 
 class QLabel;
@@ -22,11 +23,6 @@ public:
 
     // The database that the export reads.
     QString LocalDatabaseFile;
-
-    QLineEdit *txtFileNameBox(int index) const { return m_txtFileNameBox[index]; }
-    QLineEdit *txtMatrixSize(int index) const { return m_txtMatrixSize[index]; }
-    QPushButton *cmdFileReference(int index) const { return m_cmdFileReference[index]; }
-    QPushButton *cmdForm(int index) const { return m_cmdForm[index]; }
 
     // Fills the path boxes with GroupLt.CSV, MemberLt.CSV and BlockLt.CSV in
     // the given folder.
@@ -51,17 +47,17 @@ public:
     static constexpr int WidthTwips = 7800;
     static constexpr int HeightTwips = 3105;
 
+    std::array<QLabel *, 3> lblFileNameLabel{};
+    std::array<QLineEdit *, 3> txtFileNameBox{};
+    std::array<QPushButton *, 3> cmdFileReference{};
+    QLabel *Label1 = nullptr;
+    QLabel *Label2 = nullptr;
+    QLabel *Label3 = nullptr;
+    std::array<QLineEdit *, 2> txtMatrixSize{};
+    std::array<QPushButton *, 2> cmdForm{};
+
 private:
     void MakeList();
-
-    QLabel *m_lblFileNameLabel[3];
-    QLineEdit *m_txtFileNameBox[3];
-    QPushButton *m_cmdFileReference[3];
-    QLabel *m_label1;
-    QLabel *m_label2;
-    QLabel *m_label3;
-    QLineEdit *m_txtMatrixSize[2];
-    QPushButton *m_cmdForm[2];
 };
 
 } // namespace vorla

@@ -2,6 +2,7 @@
 
 #include <QDialog>
 
+#include <array>
 #include <functional>
 #include <optional>
 
@@ -85,7 +86,7 @@ private:
     QLabel *lblFirstName = nullptr;
     QLineEdit *txtFirstName = nullptr;
     QLabel *lblDateWritingMemo = nullptr;
-    QPushButton *cmdForm[3] = {};
+    std::array<QPushButton *, 3> cmdForm{};
 
     // What the hidden controls carry through unchanged: a stored null last or
     // first name, and a group's MemberSort as stored.

@@ -69,20 +69,20 @@ private Q_SLOTS:
         RecordingMessageService messages;
         frmMain window{QString()};
         QCOMPARE(window.size(), QSize(10000, 7000));
-        QCOMPARE(window.tvwGroup()->geometry(), QRect(0, 0, 4000, 5980));
-        QCOMPARE(window.lvwMember()->geometry(), QRect(4100, 0, 5800, 5980));
-        QCOMPARE(window.lblFileName()->geometry(), QRect(0, 6000, 9900, 300));
+        QCOMPARE(window.tvwGroup->geometry(), QRect(0, 0, 4000, 5980));
+        QCOMPARE(window.lvwMember->geometry(), QRect(4100, 0, 5800, 5980));
+        QCOMPARE(window.lblFileName->geometry(), QRect(0, 6000, 9900, 300));
 
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         window.resize(8000, 5000);
-        QCOMPARE(window.tvwGroup()->geometry(), QRect(0, 0, 3200, 3980));
-        QCOMPARE(window.lvwMember()->geometry(), QRect(3300, 0, 4600, 3980));
+        QCOMPARE(window.tvwGroup->geometry(), QRect(0, 0, 3200, 3980));
+        QCOMPARE(window.lvwMember->geometry(), QRect(3300, 0, 4600, 3980));
 
         // Minimised, the window keeps its layout.
         window.setWindowState(Qt::WindowMinimized);
         window.resize(6000, 4000);
-        QCOMPARE(window.tvwGroup()->geometry(), QRect(0, 0, 3200, 3980));
+        QCOMPARE(window.tvwGroup->geometry(), QRect(0, 0, 3200, 3980));
     }
 
     void tinyWindowStopsTheLayoutAtTheFirstRefusedSize()
@@ -91,13 +91,13 @@ private Q_SLOTS:
         WorkingFolder folder;
         RecordingMessageService messages;
         frmMain window{QString()};
-        const QRect list = window.lvwMember()->geometry();
-        const QRect tree = window.tvwGroup()->geometry();
+        const QRect list = window.lvwMember->geometry();
+        const QRect tree = window.tvwGroup->geometry();
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         window.resize(1000, 900);
-        QCOMPARE(window.tvwGroup()->geometry(), tree);
-        QCOMPARE(window.lvwMember()->geometry(), list);
+        QCOMPARE(window.tvwGroup->geometry(), tree);
+        QCOMPARE(window.lvwMember->geometry(), list);
     }
 };
 

@@ -27,7 +27,7 @@ QString pleaseWaitText()
 {
     for (QWidget *widget : QApplication::allWidgets())
         if (auto *window = qobject_cast<frmMessage *>(widget); window && window->isVisible())
-            return window->lblPrompt()->text();
+            return window->lblPrompt->text();
     return QString();
 }
 

@@ -270,7 +270,7 @@ private Q_SLOTS:
         RecordingMessageService messages;
         frmMain window(directory.databasePath());
         window.CreateMemberList(group);
-        QCOMPARE(window.lvwMember()->topLevelItemCount(), 1);
+        QCOMPARE(window.lvwMember->topLevelItemCount(), 1);
 
         QVERIFY(QFile::remove(directory.databasePath()));
         if (!replacement.isEmpty())
@@ -290,7 +290,7 @@ private Q_SLOTS:
         QFile::remove(directory.databasePath());
         QVERIFY(writeFile(directory.databasePath(), original));
         window.CreateMemberList(group);
-        QCOMPARE(window.lvwMember()->topLevelItemCount(), 1);
+        QCOMPARE(window.lvwMember->topLevelItemCount(), 1);
         moveItem(keys::memberKey(member), keys::RootGroupKey);
         QCOMPARE(DirectoryStore(directory.databasePath()).findMember(member)->parentId, 0);
     }

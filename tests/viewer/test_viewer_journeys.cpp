@@ -268,9 +268,9 @@ private Q_SLOTS:
         const QString otherPath = other.databasePath();
         QString preset;
         frmSource::setTestDriver([&](frmSource &chooser) {
-            preset = chooser.txtSource()->text();
-            chooser.txtSource()->setText(otherPath);
-            chooser.cmdForm(0)->click();
+            preset = chooser.txtSource->text();
+            chooser.txtSource->setText(otherPath);
+            chooser.cmdForm[0]->click();
         });
         main->mnuToolItem1->trigger();
         QCOMPARE(preset, directory->databasePath());

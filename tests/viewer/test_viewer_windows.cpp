@@ -153,9 +153,9 @@ private Q_SLOTS:
         QString preset;
         frmSource::setTestDriver([&](frmSource &chooser) {
             caption = chooser.windowTitle();
-            preset = chooser.txtSource()->text();
-            chooser.txtSource()->setText(typed);
-            chooser.cmdForm(0)->click();
+            preset = chooser.txtSource->text();
+            chooser.txtSource->setText(typed);
+            chooser.cmdForm[0]->click();
         });
         main.mnuToolItem1->trigger();
         frmSource::setTestDriver({});
@@ -178,8 +178,8 @@ private Q_SLOTS:
         frmMain main;
         main.startUp();
         frmSource::setTestDriver([](frmSource &chooser) {
-            chooser.txtSource()->setText(QStringLiteral("/typed.mdb"));
-            chooser.cmdForm(1)->click();
+            chooser.txtSource->setText(QStringLiteral("/typed.mdb"));
+            chooser.cmdForm[1]->click();
         });
         main.mnuToolItem1->trigger();
         frmSource::setTestDriver({});
