@@ -74,16 +74,16 @@ frmSource::frmSource(QWidget *parent)
     for (QPushButton *button : cmdForm)
         button->setAutoDefault(false);
 
-    connect(drvSource, &QComboBox::activated, this, &frmSource::OnDriveChosen);
-    connect(dirSource, &QListWidget::itemActivated, this, &frmSource::OnFolderActivated);
-    connect(filSource, &QListWidget::itemClicked, this, &frmSource::OnFileClicked);
+    connect(drvSource, &QComboBox::activated, this, &frmSource::drvSource_Change);
+    connect(dirSource, &QListWidget::itemActivated, this, &frmSource::dirSource_Change);
+    connect(filSource, &QListWidget::itemClicked, this, &frmSource::filSource_Click);
     connect(filSource, &QListWidget::currentItemChanged, this,
             [this](QListWidgetItem *current) {
                 if (!m_filling && current)
-                    OnFileClicked(current);
+                    filSource_Click(current);
             });
-    connect(cmdForm[0], &QPushButton::clicked, this, [this] { OnCommand(0); });
-    connect(cmdForm[1], &QPushButton::clicked, this, [this] { OnCommand(1); });
+    connect(cmdForm[0], &QPushButton::clicked, this, [this] { cmdForm_Click(0); });
+    connect(cmdForm[1], &QPushButton::clicked, this, [this] { cmdForm_Click(1); });
 
     FillDrives();
     ChangeFolder(QDir::currentPath());
@@ -214,24 +214,24 @@ void frmSource::FillFiles()
     m_filling = false;
 }
 
-void frmSource::OnDriveChosen(int index)
+void frmSource::drvSource_Change(int index)
 {
     ChangeDrive(drvSource->itemData(index).toString());
 }
 
-void frmSource::OnFolderActivated(QListWidgetItem *item)
+void frmSource::dirSource_Change(QListWidgetItem *item)
 {
     if (item)
         ChangeFolder(item->data(PathRole).toString());
 }
 
-void frmSource::OnFileClicked(QListWidgetItem *item)
+void frmSource::filSource_Click(QListWidgetItem *item)
 {
     if (item)
         txtSource->setText(BuildFilePath(m_folder, item->text()));
 }
 
-void frmSource::OnCommand(int index)
+void frmSource::cmdForm_Click(int index)
 {
     try {
         if (index == 0) {

@@ -62,10 +62,10 @@ private:
     void FillFolders();
     void FillFiles();
     void PlaceBesideOwner();
-    void OnDriveChosen(int index);
-    void OnFolderActivated(QListWidgetItem *item);
-    void OnFileClicked(QListWidgetItem *item);
-    void OnCommand(int index);
+    void drvSource_Change(int index);
+    void dirSource_Change(QListWidgetItem *item);
+    void filSource_Click(QListWidgetItem *item);
+    void cmdForm_Click(int index);
 
     QString m_folder;
     QString m_driveRoot;

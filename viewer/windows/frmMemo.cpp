@@ -74,7 +74,7 @@ frmMemo::frmMemo(QWidget *parent) : QDialog(parent)
         button->setObjectName(QStringLiteral("cmdForm_%1").arg(index));
         button->setGeometry(twips::toPixels(lefts.at(index), 6840, 1335, 495));
         button->setFont(gothicFont(12));
-        connect(button, &QPushButton::clicked, this, [this, index] { OnCommand(index); });
+        connect(button, &QPushButton::clicked, this, [this, index] { cmdForm_Click(index); });
         cmdForm.at(index) = button;
     }
     setTabOrder(cmdForm[2], txtMemo);
@@ -140,7 +140,7 @@ bool frmMemo::UpdateMemo()
     return false;
 }
 
-void frmMemo::OnCommand(int index)
+void frmMemo::cmdForm_Click(int index)
 {
     switch (index) {
     case 0:

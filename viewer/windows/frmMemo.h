@@ -46,7 +46,7 @@ private:
     // Stores the memo and the date; false (after its message) when the
     // member could not be written.
     bool UpdateMemo();
-    void OnCommand(int index);
+    void cmdForm_Click(int index);
     void ShowDate(const QDateTime &written);
 };
 

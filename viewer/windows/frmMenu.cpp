@@ -80,7 +80,7 @@ frmMenu::frmMenu(frmMain &main)
     lblPhone = makeLine(QStringLiteral("lblPhone"), texts::menu::PhoneDesign, 0);
     lblFax = makeLine(QStringLiteral("lblFax"), texts::menu::FaxDesign, 240);
     for (int marker = 0; marker < 2; ++marker) {
-        imgUpDown[marker] = new MarkerLabel(m_canvas, [this, marker] { clickMarker(marker); });
+        imgUpDown[marker] = new MarkerLabel(m_canvas, [this, marker] { imgUpDown_Click(marker); });
         imgUpDown[marker]->setObjectName(QStringLiteral("imgUpDown_%1").arg(marker));
         imgUpDown[marker]->hide();
     }

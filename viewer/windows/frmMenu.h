@@ -102,7 +102,7 @@ private:
     void PointItem(int i);
     void ScrollItems(bool down);
     void OpenRow(int i);
-    void clickMarker(int marker);
+    void imgUpDown_Click(int index);
     void closeDeeperMenus();
 
     // Mouse handling of the painted rows.

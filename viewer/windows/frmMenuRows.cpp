@@ -91,11 +91,11 @@ void frmMenu::ScrollItems(bool down)
     m_canvas->update();
 }
 
-void frmMenu::clickMarker(int marker)
+void frmMenu::imgUpDown_Click(int index)
 {
     if (m_rows.isEmpty())
         return;
-    if (marker == 0) {
+    if (index == 0) {
         if (m_rows.last().top <= twips::fromPixelsY(imgUpDown[1]->y()) - menu::RowHeight)
             return;
         ScrollItems(false);
