@@ -33,10 +33,10 @@ frmMessage::frmMessage(QWidget *parent)
     palette.setColor(QPalette::WindowText, QColor(0, 0, 255));
     lblPrompt->setPalette(palette);
 
-    CentreOnScreen();
+    centreOnScreen();
 }
 
-int frmMessage::CentredOrigin(double screenTwips, double windowTwips)
+int frmMessage::centredOrigin(double screenTwips, double windowTwips)
 {
     // Whole twips first (halves to even, as the integer division of the
     // original rounds its operands), then the halving drops the fraction.
@@ -44,14 +44,14 @@ int frmMessage::CentredOrigin(double screenTwips, double windowTwips)
     return int(difference / 2);
 }
 
-void frmMessage::CentreOnScreen()
+void frmMessage::centreOnScreen()
 {
     const QScreen *screen = QGuiApplication::primaryScreen();
     if (!screen)
         return;
     const QRect area = screen->geometry();
-    move(area.left() + twips::toPixelsX(CentredOrigin(twips::fromPixelsX(area.width()), WidthTwips)),
-         area.top() + twips::toPixelsY(CentredOrigin(twips::fromPixelsY(area.height()), HeightTwips)));
+    move(area.left() + twips::toPixelsX(centredOrigin(twips::fromPixelsX(area.width()), WidthTwips)),
+         area.top() + twips::toPixelsY(centredOrigin(twips::fromPixelsY(area.height()), HeightTwips)));
 }
 
 void frmMessage::closeEvent(QCloseEvent *event)

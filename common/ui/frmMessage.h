@@ -22,14 +22,14 @@ public:
     // One coordinate of the centred window: the difference of the screen's
     // and the window's extent, rounded to whole twips, halved without the
     // fraction.
-    static int CentredOrigin(double screenTwips, double windowTwips);
+    static int centredOrigin(double screenTwips, double windowTwips);
 
 protected:
     void closeEvent(QCloseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
-    void CentreOnScreen();
+    void centreOnScreen();
 };
 
 // The please-wait window for the length of a scope: a child of owner, shown

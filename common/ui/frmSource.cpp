@@ -85,9 +85,9 @@ frmSource::frmSource(QWidget *parent)
     connect(cmdForm[0], &QPushButton::clicked, this, [this] { cmdForm_Click(0); });
     connect(cmdForm[1], &QPushButton::clicked, this, [this] { cmdForm_Click(1); });
 
-    FillDrives();
-    ChangeFolder(QDir::currentPath());
-    PlaceBesideOwner();
+    fillDrives();
+    changeFolder(QDir::currentPath());
+    placeBesideOwner();
 }
 
 frmSource::~frmSource() = default;
@@ -103,13 +103,13 @@ int frmSource::showModal()
         setWindowTitle(strWindowCaption);
     if (!strFileExtention.isEmpty() && strFileExtention != m_pattern) {
         m_pattern = strFileExtention;
-        FillFiles();
+        fillFiles();
     }
-    PlaceBesideOwner();
+    placeBesideOwner();
     return execOrDrive(*this, testDriverOf<frmSource>());
 }
 
-QString frmSource::BuildFilePath(const QString &folder, const QString &fileName)
+QString frmSource::buildFilePath(const QString &folder, const QString &fileName)
 {
     const QString nativeFolder = QDir::toNativeSeparators(folder);
     const QChar separator = QDir::separator();
@@ -118,7 +118,7 @@ QString frmSource::BuildFilePath(const QString &folder, const QString &fileName)
     return nativeFolder + separator + fileName;
 }
 
-void frmSource::PlaceBesideOwner()
+void frmSource::placeBesideOwner()
 {
     QWidget *owner = parentWidget() ? parentWidget()->window() : QApplication::activeWindow();
     if (!owner || owner == this)
@@ -127,7 +127,7 @@ void frmSource::PlaceBesideOwner()
     move(corner + QPoint(twips::toPixelsX(OffsetTwips), twips::toPixelsY(OffsetTwips)));
 }
 
-void frmSource::FillDrives()
+void frmSource::fillDrives()
 {
     drvSource->clear();
     // mountedVolumes() leaves out what cannot be queried, so a volume that
@@ -149,7 +149,7 @@ void frmSource::FillDrives()
         drvSource->insertItem(0, QDir::toNativeSeparators(rootOfTree), rootOfTree);
 }
 
-bool frmSource::ChangeDrive(const QString &rootPath)
+bool frmSource::changeDrive(const QString &rootPath)
 {
     const QFileInfo root(rootPath);
     if (!root.isDir() || !root.isReadable() || !QDir(rootPath).isReadable()) {
@@ -160,11 +160,11 @@ bool frmSource::ChangeDrive(const QString &rootPath)
             drvSource->setCurrentIndex(current);
         return false;
     }
-    ChangeFolder(rootPath);
+    changeFolder(rootPath);
     return true;
 }
 
-void frmSource::ChangeFolder(const QString &folder)
+void frmSource::changeFolder(const QString &folder)
 {
     const QFileInfo info(folder);
     if (!info.isDir())
@@ -176,11 +176,11 @@ void frmSource::ChangeFolder(const QString &folder)
     const int drive = drvSource->findData(m_driveRoot);
     if (drive >= 0)
         drvSource->setCurrentIndex(drive);
-    FillFolders();
-    FillFiles();
+    fillFolders();
+    fillFiles();
 }
 
-void frmSource::FillFolders()
+void frmSource::fillFolders()
 {
     dirSource->clear();
     const QStringList chain = chainTo(m_folder);
@@ -199,7 +199,7 @@ void frmSource::FillFolders()
     }
 }
 
-void frmSource::FillFiles()
+void frmSource::fillFiles()
 {
     m_filling = true;
     filSource->clear();
@@ -216,19 +216,19 @@ void frmSource::FillFiles()
 
 void frmSource::drvSource_Change(int index)
 {
-    ChangeDrive(drvSource->itemData(index).toString());
+    changeDrive(drvSource->itemData(index).toString());
 }
 
 void frmSource::dirSource_Change(QListWidgetItem *item)
 {
     if (item)
-        ChangeFolder(item->data(PathRole).toString());
+        changeFolder(item->data(PathRole).toString());
 }
 
 void frmSource::filSource_Click(QListWidgetItem *item)
 {
     if (item)
-        txtSource->setText(BuildFilePath(m_folder, item->text()));
+        txtSource->setText(buildFilePath(m_folder, item->text()));
 }
 
 void frmSource::cmdForm_Click(int index)

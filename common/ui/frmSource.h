@@ -44,24 +44,24 @@ public:
 
     // The folder whose files the file list shows, and the way to change it.
     QString currentFolder() const { return m_folder; }
-    void ChangeFolder(const QString &folder);
+    void changeFolder(const QString &folder);
     // Shows the volume whose root is given; false (and nothing changes) when
     // it cannot be read.
-    bool ChangeDrive(const QString &rootPath);
+    bool changeDrive(const QString &rootPath);
 
     // The path put into txtSource when a file is clicked: the folder, a
     // separator unless the folder already ends with one, and the name.
-    static QString BuildFilePath(const QString &folder, const QString &fileName);
+    static QString buildFilePath(const QString &folder, const QString &fileName);
 
     static constexpr int WidthTwips = 6015;
     static constexpr int HeightTwips = 3735;
     static constexpr int OffsetTwips = 500;
 
 private:
-    void FillDrives();
-    void FillFolders();
-    void FillFiles();
-    void PlaceBesideOwner();
+    void fillDrives();
+    void fillFolders();
+    void fillFiles();
+    void placeBesideOwner();
     void drvSource_Change(int index);
     void dirSource_Change(QListWidgetItem *item);
     void filSource_Click(QListWidgetItem *item);

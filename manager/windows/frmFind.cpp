@@ -102,10 +102,10 @@ frmFind::frmFind(MainWindowContext &main, QWidget *parent) : QWidget(parent), m_
         });
     }
 
-    PlaceBesideOwner();
+    placeBesideOwner();
 }
 
-void frmFind::PlaceBesideOwner()
+void frmFind::placeBesideOwner()
 {
     const QWidget *owner = m_main.dialogParent();
     if (!owner)
@@ -117,23 +117,23 @@ void frmFind::PlaceBesideOwner()
 void frmFind::cmdForm_Click(int index)
 {
     if (index == 0)
-        Search();
+        search();
     else
         close();
 }
 
-void frmFind::ClearLists()
+void frmFind::clearLists()
 {
     for (QListWidget *list : {lstGroupName, lstName, lstNumber, lstMemberID, lstMemo})
         list->clear();
 }
 
-void frmFind::Search()
+void frmFind::search()
 {
     const QString key = txtKey->text();
     if (key.isEmpty())
         return;
-    ClearLists();
+    clearLists();
     QList<MemberSearchHit> hits;
     try {
         DirectoryStore store(program().databasePath);
@@ -191,7 +191,7 @@ bool frmFind::eventFilter(QObject *watched, QEvent *event)
         return true;
     }
     if (isEnter(key) && watched == txtKey) {
-        Search();
+        search();
         lstName->setFocus();
         if (lstName->count() > 0)
             SelectListRow(0);

@@ -23,7 +23,7 @@ class frmFind : public QWidget {
 public:
     explicit frmFind(MainWindowContext &main, QWidget *parent = nullptr);
 
-    void Search();
+    void search();
     void SelectListRow(int index);
     // Opens the properties of the member whose row is selected in lstName.
     void ShowFoundMember();
@@ -49,8 +49,8 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
-    void PlaceBesideOwner();
-    void ClearLists();
+    void placeBesideOwner();
+    void clearLists();
     void cmdForm_Click(int index);
 
     MainWindowContext &m_main;

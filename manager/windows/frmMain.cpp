@@ -196,28 +196,28 @@ void frmMain::Form_Load(const QString &commandLine)
     if (commandLine.isEmpty() || !QFileInfo(commandLine).isFile())
         return;
     try {
-        CheckDatabase(commandLine);
+        checkDatabase(commandLine);
     } catch (const std::exception &) {
         ShowDatabaseError();
         return;
     }
     program().databasePath = commandLine;
     try {
-        ShowDatabase();
+        showDatabase();
     } catch (const std::exception &) {
         // The file failed after it had opened: start as without a database.
         ShowDatabaseError();
-        ShowNoDatabase();
+        showNoDatabase();
     }
 }
 
-void frmMain::CheckDatabase(const QString &path)
+void frmMain::checkDatabase(const QString &path)
 {
     DirectoryStore probe(path);
     probe.groupOutlines();
 }
 
-void frmMain::ShowDatabase()
+void frmMain::showDatabase()
 {
     tvwGroup->clear();
     CreateList();
@@ -237,7 +237,7 @@ void frmMain::ShowDatabase()
     lblFileName->setText(frmMainTexts::OpenFilePrompt + program().databasePath);
 }
 
-void frmMain::ShowNoDatabase()
+void frmMain::showNoDatabase()
 {
     program().databasePath.clear();
     tvwGroup->clear();
@@ -311,7 +311,7 @@ void frmMain::mnuFileItem_Click(int index)
 {
     switch (index) {
     case 0:
-        OpenDatabase();
+        openDatabase();
         break;
     case 99:
         close();

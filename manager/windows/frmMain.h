@@ -104,12 +104,12 @@ private:
     void Form_Resize();
     // Throws DatabaseError unless the file opens as a directory database
     // whose groups can be read, before anything of the window changes.
-    static void CheckDatabase(const QString &path);
+    static void checkDatabase(const QString &path);
     // Builds the tree and the list of the database path's database and
     // selects the root.
-    void ShowDatabase();
+    void showDatabase();
     // Empties the window as after a start without a database.
-    void ShowNoDatabase();
+    void showNoDatabase();
     void setCaptionPath(const QString &path);
 
     void tvwGroup_NodeClick(QTreeWidgetItem *node);
@@ -117,7 +117,7 @@ private:
     void lvwMember_MouseDown(const QPoint &globalPosition);
     void mnuFind_Click();
     void mnuToolItem_Click(int index);
-    void OpenDatabase();
+    void openDatabase();
 
     // The controls' drag and drop events: drags of the window's own items
     // are moves; the list also takes texts, files and folders from other

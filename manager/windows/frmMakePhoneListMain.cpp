@@ -105,13 +105,13 @@ frmMakePhoneListMain::frmMakePhoneListMain(QWidget *parent) : QDialog(parent)
     }
 }
 
-void frmMakePhoneListMain::SetDefaultPaths(const QString &folder)
+void frmMakePhoneListMain::setDefaultPaths(const QString &folder)
 {
     for (int i = 0; i < 3; ++i)
         txtFileNameBox[i]->setText(QDir::toNativeSeparators(QDir(folder).filePath(text::DefaultFileNames[i])));
 }
 
-void frmMakePhoneListMain::CentreOverOwner(const QWidget *owner)
+void frmMakePhoneListMain::centreOverOwner(const QWidget *owner)
 {
     if (!owner)
         return;
@@ -133,7 +133,7 @@ void frmMakePhoneListMain::setTestDriver(std::function<void(frmMakePhoneListMain
 void frmMakePhoneListMain::cmdForm_Click(int index)
 {
     if (index == 0)
-        MakeList();
+        makeList();
     else
         close();
 }
@@ -194,7 +194,7 @@ bool frmMakePhoneListMain::CheckOutputFiles()
     return true;
 }
 
-void frmMakePhoneListMain::MakeList()
+void frmMakePhoneListMain::makeList()
 {
     if (!CheckOutputFiles())
         return;

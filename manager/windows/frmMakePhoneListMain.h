@@ -26,9 +26,9 @@ public:
 
     // Fills the path boxes with GroupLt.CSV, MemberLt.CSV and BlockLt.CSV in
     // the given folder.
-    void SetDefaultPaths(const QString &folder);
+    void setDefaultPaths(const QString &folder);
     // Centres the window over its owner.
-    void CentreOverOwner(const QWidget *owner);
+    void centreOverOwner(const QWidget *owner);
 
     // Shows the window modally; with a test driver set, the driver works the
     // shown window instead of the event loop.
@@ -57,7 +57,7 @@ public:
     std::array<QPushButton *, 2> cmdForm{};
 
 private:
-    void MakeList();
+    void makeList();
 };
 
 } // namespace vorla

@@ -84,7 +84,7 @@ private Q_SLOTS:
         QFETCH(double, screen);
         QFETCH(double, window);
         QFETCH(int, origin);
-        QCOMPARE(frmMessage::CentredOrigin(screen, window), origin);
+        QCOMPARE(frmMessage::centredOrigin(screen, window), origin);
     }
 
     void windowIsCentredOnTheScreen()

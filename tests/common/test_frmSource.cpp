@@ -62,7 +62,7 @@ private Q_SLOTS:
         QFETCH(QString, folder);
         QFETCH(QString, name);
         QFETCH(QString, path);
-        QCOMPARE(frmSource::BuildFilePath(folder, name), QDir::toNativeSeparators(path));
+        QCOMPARE(frmSource::buildFilePath(folder, name), QDir::toNativeSeparators(path));
     }
 
     void controlsSitAtTheirPlacesInTwips_data()
@@ -119,7 +119,7 @@ private Q_SLOTS:
         touch(folder.filePath(QStringLiteral("A.CSV")));
         touch(folder.filePath(QStringLiteral("c.mdb")));
         frmSource chooser;
-        chooser.ChangeFolder(folder.path());
+        chooser.changeFolder(folder.path());
         QCOMPARE(rowTexts(chooser.filSource), QStringList({QStringLiteral("c.mdb")}));
         chooser.strWindowCaption = QStringLiteral("ｸﾞﾙｰﾌﾟﾘｽﾄ出力先を選択する");
         chooser.strFileExtention = QStringLiteral("*.csv");
@@ -139,7 +139,7 @@ private Q_SLOTS:
         touch(folder.filePath(QStringLiteral("電話帳.mdb")));
         frmSource chooser;
         chooser.strFileExtention = QStringLiteral("*.mdb");
-        chooser.ChangeFolder(folder.path());
+        chooser.changeFolder(folder.path());
         const int result = runChooser(chooser, [](frmSource &shown) {
             clickItem(shown.filSource, QStringLiteral("電話帳.mdb"));
             QTest::mouseClick(shown.cmdForm[0], Qt::LeftButton);
@@ -227,7 +227,7 @@ private Q_SLOTS:
         QVERIFY(QDir(folder.path()).mkdir(QStringLiteral("総務部")));
         touch(folder.filePath(QStringLiteral("総務部/名簿.mdb")));
         frmSource chooser;
-        chooser.ChangeFolder(folder.path());
+        chooser.changeFolder(folder.path());
         QVERIFY(chooser.filSource->count() == 0);
         runChooser(chooser, [](frmSource &shown) {
             QListWidget *folders = shown.dirSource;
@@ -262,9 +262,9 @@ private Q_SLOTS:
     {
         QTemporaryDir folder;
         frmSource chooser;
-        chooser.ChangeFolder(folder.path());
+        chooser.changeFolder(folder.path());
         const int drive = chooser.drvSource->currentIndex();
-        QVERIFY(!chooser.ChangeDrive(folder.filePath(QStringLiteral("gone"))));
+        QVERIFY(!chooser.changeDrive(folder.filePath(QStringLiteral("gone"))));
         QCOMPARE(chooser.currentFolder(), QDir::cleanPath(folder.path()));
         QCOMPARE(chooser.drvSource->currentIndex(), drive);
 
@@ -273,7 +273,7 @@ private Q_SLOTS:
         QFile::setPermissions(locked, QFileDevice::WriteOwner);
         if (QDir(locked).isReadable()) // the super-user reads anything
             return;
-        QVERIFY(!chooser.ChangeDrive(locked));
+        QVERIFY(!chooser.changeDrive(locked));
         QCOMPARE(chooser.currentFolder(), QDir::cleanPath(folder.path()));
         QFile::setPermissions(locked, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     }

@@ -122,7 +122,7 @@ private slots:
         FakeMainWindow main;
         frmFind find(main);
         find.txtKey->setText(key);
-        find.Search();
+        find.search();
         QCOMPARE(rowTexts(find.lstName), names);
         QCOMPARE(find.lstGroupName->count(), names.size());
         QCOMPARE(DirectoryStore(fixture.directory.databasePath()).countMembersUnder(0), 1);
@@ -134,7 +134,7 @@ private slots:
         FakeMainWindow main;
         frmFind find(main);
         find.txtKey->setText(QStringLiteral("O'"));
-        find.Search();
+        find.search();
         QCOMPARE(rowTexts(find.lstMemo), QStringList{QStringLiteral("ﾒﾓ")});
     }
 
@@ -144,7 +144,7 @@ private slots:
         FakeMainWindow main;
         frmFind find(main);
         find.txtKey->setText(QStringLiteral("tomo"));
-        find.Search();
+        find.search();
         find.txtKey->clear();
         find.cmdForm[0]->click();
         QTest::keyClick(find.txtKey, Qt::Key_Return);
@@ -192,7 +192,7 @@ private slots:
         find.show();
         QVERIFY(QTest::qWaitForWindowExposed(&find));
         find.txtKey->setText(QStringLiteral("tomo"));
-        find.Search();
+        find.search();
         QCOMPARE(find.lstNumber->count(), 6);
         clickRow(find.lstNumber, 3);
         for (QListWidget *list : {find.lstGroupName, find.lstName, find.lstNumber, find.lstMemo,
@@ -249,7 +249,7 @@ private slots:
         FakeMainWindow main;
         frmFind find(main);
         find.txtKey->setText(QStringLiteral("a"));
-        find.Search();
+        find.search();
         QCOMPARE(messages.count(), 1);
         QCOMPARE(messages.last().title, QStringLiteral("ﾃﾞｰﾀﾍﾞｰｽｵｰﾌﾟﾝｴﾗｰ"));
         QVERIFY(find.isEnabled());

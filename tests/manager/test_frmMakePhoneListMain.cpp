@@ -44,7 +44,7 @@ struct ExportWindow {
     ExportWindow()
     {
         runSqlScript(directory, fixture(QStringLiteral("example-directory.sql")));
-        window.SetDefaultPaths(directory.folder());
+        window.setDefaultPaths(directory.folder());
         window.LocalDatabaseFile = directory.databasePath();
     }
     QString path(int index) const { return window.txtFileNameBox[index]->text(); }

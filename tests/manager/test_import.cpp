@@ -278,7 +278,7 @@ private slots:
         TestDirectory directory;
         const QString text = QStringLiteral("https://intra.example.jp/directory/phone?list=all");
         DirectoryStore store(directory.databasePath());
-        const int member = ImportDroppedText(store, text, 0);
+        const int member = importDroppedText(store, text, 0);
         QCOMPARE(store.findMember(member)->name, text.left(30));
         QCOMPARE(store.findMember(member)->phoneNumber, text);
     }
@@ -292,7 +292,7 @@ private slots:
         TestDirectory directory;
         const int current = directory.addGroup(0, QStringLiteral("総務部"), 1);
         DirectoryStore store(directory.databasePath());
-        ImportDroppedPaths(store,
+        importDroppedPaths(store,
                            {temporary.filePath(QStringLiteral("Site.url")), temporary.filePath(QStringLiteral("Folder")),
                             temporary.filePath(QStringLiteral("Editor.lnk"))},
                            current);
@@ -315,7 +315,7 @@ private slots:
         TestDirectory directory;
         DirectoryStore store(directory.databasePath());
         QVERIFY_THROWS_EXCEPTION(DropImportError,
-                                 ImportDroppedPaths(store,
+                                 importDroppedPaths(store,
                                                     {temporary.filePath(QStringLiteral("first.txt")),
                                                      temporary.filePath(QStringLiteral("gone.txt")),
                                                      temporary.filePath(QStringLiteral("last.txt"))},

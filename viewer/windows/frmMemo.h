@@ -47,7 +47,7 @@ private:
     // member could not be written.
     bool UpdateMemo();
     void cmdForm_Click(int index);
-    void ShowDate(const QDateTime &written);
+    void showDate(const QDateTime &written);
 };
 
 } // namespace phone

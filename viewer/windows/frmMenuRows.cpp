@@ -109,7 +109,7 @@ void frmMenu::imgUpDown_Click(int index)
     }
 }
 
-void frmMenu::OpenRow(int i)
+void frmMenu::openRow(int i)
 {
     const MenuRowControls &row = m_rows.at(i);
     if (OpenLink(LeftButton, ShiftAlone, row.lblNumber) != 0)
@@ -221,7 +221,7 @@ void frmMenu::doubleClicked(QPoint pixel)
     case Zone::Member:
     case Zone::Number:
     case Zone::Parent:
-        OpenRow(i);
+        openRow(i);
         break;
     case Zone::Note:
         if (!m_rows.at(i).imgParentVisible)
