@@ -44,9 +44,9 @@ public:
     // The memo has changed since it was read or last stored.
     bool MemoChanged = false;
 
-    // Set by tests: the Show methods hand the shown dialog to it instead of
-    // running it modally, so no test blocks.
-    static std::function<void(frmPropaty &)> testDriver;
+    // With a test driver set, the Show methods hand the shown dialog to it
+    // instead of running it modally, so no test blocks.
+    static void setTestDriver(std::function<void(frmPropaty &)> driver);
 
 private:
     void createControls();

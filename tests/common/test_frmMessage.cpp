@@ -10,7 +10,7 @@ class MessageWindowTest : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
-    void initTestCase() { twips::overrideDpi(96); }
+    void initTestCase() { twips::setDpiForTesting(96); }
 
     void promptIsBlueBoldGothicAndCentred()
     {

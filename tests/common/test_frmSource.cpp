@@ -44,7 +44,7 @@ class SourceTest : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
-    void initTestCase() { twips::overrideDpi(96); }
+    void initTestCase() { twips::setDpiForTesting(96); }
 
     void filePathGetsOneSeparator_data()
     {

@@ -63,18 +63,18 @@ class FindTest : public QObject {
 private slots:
     void init()
     {
-        twips::overrideDpi(96);
+        twips::setDpiForTesting(96);
         m_opened.clear();
-        frmPropaty::testDriver = [this](frmPropaty &dialog) {
+        frmPropaty::setTestDriver([this](frmPropaty &dialog) {
             m_opened << dialog.lngID;
             m_titles << dialog.windowTitle();
             dialog.close();
-        };
+        });
     }
 
     void cleanup()
     {
-        frmPropaty::testDriver = {};
+        frmPropaty::setTestDriver(nullptr);
         program().databasePath.clear();
     }
 

@@ -402,7 +402,7 @@ private Q_SLOTS:
         QFETCH(bool, replaced);
         MovesFixture fixture;
         const int timeout = DirectoryStore::busyTimeoutMs();
-        DirectoryStore::setBusyTimeoutMs(100);
+        DirectoryStore::setBusyTimeoutMsForTesting(100);
         std::unique_ptr<DatabaseLock> lock;
         if (replaced) {
             QVERIFY(QFile::remove(fixture.directory.databasePath()));
@@ -419,7 +419,7 @@ private Q_SLOTS:
         QDropEvent drop(QPointF(at), Qt::CopyAction, data.get(), Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(fixture.list()->viewport(), &drop);
         lock.reset();
-        DirectoryStore::setBusyTimeoutMs(timeout);
+        DirectoryStore::setBusyTimeoutMsForTesting(timeout);
 
         QCOMPARE(fixture.messages.count(), 1);
         QCOMPARE(fixture.messages.last().text, QStringLiteral("メンバー 内線 1234 の登録に失敗しました"));

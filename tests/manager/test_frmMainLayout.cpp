@@ -17,7 +17,7 @@ class FrmMainLayoutTest : public QObject {
 
 private Q_SLOTS:
     void initTestCase() { installJapaneseFontSubstitutions(); }
-    void cleanup() { twips::overrideDpi(0); }
+    void cleanup() { twips::setDpiForTesting(0); }
 
     void layoutFollowsTheWindowSize_data()
     {
@@ -64,7 +64,7 @@ private Q_SLOTS:
 
     void windowOfTenThousandTwipsPlacesItsControls()
     {
-        twips::overrideDpi(twips::PerInch); // one pixel a twip
+        twips::setDpiForTesting(twips::PerInch); // one pixel a twip
         WorkingFolder folder;
         RecordingMessageService messages;
         frmMain window{QString()};
@@ -87,7 +87,7 @@ private Q_SLOTS:
 
     void tinyWindowStopsTheLayoutAtTheFirstRefusedSize()
     {
-        twips::overrideDpi(twips::PerInch);
+        twips::setDpiForTesting(twips::PerInch);
         WorkingFolder folder;
         RecordingMessageService messages;
         frmMain window{QString()};

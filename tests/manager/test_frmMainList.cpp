@@ -241,12 +241,12 @@ private Q_SLOTS:
         show(window);
         clickItem(window.tvwGroup, nodeOf(window, keys::groupKey(group)));
         QList<std::pair<int, int>> shown; // the dialog's kind and record
-        frmPropaty::testDriver = [&shown](frmPropaty &dialog) {
+        frmPropaty::setTestDriver([&shown](frmPropaty &dialog) {
             shown.append({dialog.PropatyType, dialog.lngID});
             dialog.reject();
-        };
+        });
         doubleClickItem(window.lvwMember, window.lvwMember->topLevelItem(1));
-        frmPropaty::testDriver = nullptr;
+        frmPropaty::setTestDriver(nullptr);
         QCOMPARE(shown, (QList<std::pair<int, int>>{{frmPropaty::ExistingMember, member}}));
         QCOMPARE(window.lvwParentID(), group);
         QCOMPARE(window.selectedNodeKey(), keys::groupKey(group));

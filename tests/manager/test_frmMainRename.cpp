@@ -188,12 +188,12 @@ private Q_SLOTS:
         const int group = fixture.directory.addGroup(0, QStringLiteral("総務部"));
         frmMain &window = fixture.open();
         const int timeout = DirectoryStore::busyTimeoutMs();
-        DirectoryStore::setBusyTimeoutMs(50);
+        DirectoryStore::setBusyTimeoutMsForTesting(50);
         {
             DatabaseLock lock(fixture.directory.databasePath(), DatabaseLock::Kind::Writer);
             editLabel(window.lvwMember, window.lvwMember->item(keys::groupKey(group)), QStringLiteral("人事部"));
         }
-        DirectoryStore::setBusyTimeoutMs(timeout);
+        DirectoryStore::setBusyTimeoutMsForTesting(timeout);
         QCOMPARE(fixture.messages.count(), 0);
         QCOMPARE(window.lvwMember->item(keys::groupKey(group))->text(0), QStringLiteral("総務部"));
         QCOMPARE(nodeOf(window, keys::groupKey(group))->text(0), QStringLiteral("総務部"));

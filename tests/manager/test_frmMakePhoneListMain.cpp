@@ -70,7 +70,7 @@ class MakePhoneListMainTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void init() { twips::overrideDpi(96); }
+    void init() { twips::setDpiForTesting(96); }
 
     void cleanup()
     {

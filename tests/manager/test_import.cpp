@@ -128,7 +128,7 @@ private slots:
         RecordingMessageService messages;
         TestDirectory directory;
         const int timeout = DirectoryStore::busyTimeoutMs();
-        DirectoryStore::setBusyTimeoutMs(100);
+        DirectoryStore::setBusyTimeoutMsForTesting(100);
         {
             DirectoryStore store(directory.databasePath());
             const DatabaseLock lock(directory.databasePath(), DatabaseLock::Kind::Writer);
@@ -146,7 +146,7 @@ private slots:
             QCOMPARE(messages.last().text, QStringLiteral("メンバー 山田 の登録に失敗しました"));
             QCOMPARE(messages.last().icon, MessageIcon::None);
         }
-        DirectoryStore::setBusyTimeoutMs(timeout);
+        DirectoryStore::setBusyTimeoutMsForTesting(timeout);
         QCOMPARE(directory.queryValue(QStringLiteral("SELECT COUNT(*) FROM tblGroup")).toInt(), 0);
         QCOMPARE(directory.queryValue(QStringLiteral("SELECT COUNT(*) FROM tblMember")).toInt(), 0);
     }

@@ -77,7 +77,7 @@ private:
     // The properties dialog takes the input and presses the button.
     void propertiesAnswer(const PropertyInput &input, int button)
     {
-        frmPropaty::testDriver = [this, input, button](frmPropaty &dialog) {
+        frmPropaty::setTestDriver([this, input, button](frmPropaty &dialog) {
             m_captions << dialog.windowTitle();
             m_places << dialog.findChild<QLabel *>(QStringLiteral("lblPlace"))->text();
             if (!input.name.isNull())
@@ -89,7 +89,7 @@ private:
             if (input.setMemo)
                 dialog.findChild<QPlainTextEdit *>(QStringLiteral("txtMemo"))->setPlainText(input.memo);
             dialog.findChild<QPushButton *>(QStringLiteral("cmdForm_%1").arg(button))->click();
-        };
+        });
     }
 
     // Right-clicks the list (on the item when one is given, else below the
@@ -132,7 +132,7 @@ private Q_SLOTS:
 
     void cleanup()
     {
-        frmPropaty::testDriver = nullptr;
+        frmPropaty::setTestDriver(nullptr);
         frmSource::setTestDriver({});
         frmMakePhoneListMain::setTestDriver({});
         for (QWidget *widget : QApplication::topLevelWidgets())
@@ -436,11 +436,11 @@ private Q_SLOTS:
         // Whatever is still open of the first file must not write its rows'
         // IDs into the second.
         bool propertiesShown = false;
-        frmPropaty::testDriver = [&propertiesShown](frmPropaty &dialog) {
+        frmPropaty::setTestDriver([&propertiesShown](frmPropaty &dialog) {
             propertiesShown = true;
             dialog.findChild<QLineEdit *>(QStringLiteral("txtPhoneNumber"))->setText(QStringLiteral("999"));
             dialog.findChild<QPushButton *>(QStringLiteral("cmdForm_1"))->click();
-        };
+        });
         if (sort && sort->isVisible()) {
             auto *names = sort->findChild<QListWidget *>(QStringLiteral("lstMember"));
             names->setCurrentRow(1);
@@ -515,10 +515,10 @@ int createGroup(const QStringList &arguments)
     frmMain window(arguments.at(0));
     window.show();
     const QString name = arguments.at(1);
-    frmPropaty::testDriver = [name](frmPropaty &dialog) {
+    frmPropaty::setTestDriver([name](frmPropaty &dialog) {
         dialog.findChild<QLineEdit *>(QStringLiteral("txtName"))->setText(name);
         dialog.findChild<QPushButton *>(QStringLiteral("cmdForm_1"))->click();
-    };
+    });
     QTreeWidget *list = window.lvwMember;
     const QPoint below(list->viewport()->width() / 2, list->viewport()->height() - 5);
     QTest::mousePress(list->viewport(), Qt::RightButton, {}, below);
@@ -527,7 +527,7 @@ int createGroup(const QStringList &arguments)
         return 2;
     window.mnuOpList->close();
     window.mnuOpList->findChild<QAction *>(QStringLiteral("mnuOpListItem_1"))->trigger();
-    frmPropaty::testDriver = nullptr;
+    frmPropaty::setTestDriver(nullptr);
     QStringList names;
     QTreeWidgetItem *root = nodeOf(window, keys::RootGroupKey);
     for (int child = 0; root && child < root->childCount(); ++child)

@@ -151,9 +151,9 @@ private Q_SLOTS:
     void clockCanBeReplaced()
     {
         const QDateTime fixed(QDate(2001, 2, 3), QTime(4, 5, 6));
-        setViewerClock([fixed] { return fixed; });
+        setViewerClockForTesting([fixed] { return fixed; });
         QCOMPARE(viewerNow(), fixed);
-        setViewerClock({});
+        setViewerClockForTesting({});
         QVERIFY(viewerNow().date().year() > 2020);
     }
 
