@@ -117,18 +117,18 @@ QList<BenchFigure> managerFigures(const BenchContext &context)
     QTreeWidget bare;
 
     const double oursOpen = bestOfMs(Runs, [&] {
-        window.tvwGroup()->clear();
+        window.tvwGroup->clear();
         window.CreateList();
         window.CreateMemberList(keys::RootGroupID);
     });
-    if (window.tvwGroup()->topLevelItemCount() != 1)
+    if (window.tvwGroup->topLevelItemCount() != 1)
         throw std::runtime_error("manager.open built no tree");
-    if (window.lvwMember()->topLevelItemCount() == 0)
+    if (window.lvwMember->topLevelItemCount() == 0)
         throw std::runtime_error("manager.open filled no list");
     const double limitOpen = bestOfMs(Runs, [&] { fillBareTree(bare, path, true, 0); });
 
     const double oursList = bestOfMs(Runs, [&] { window.CreateMemberList(largeGroup); });
-    if (window.lvwParentID() != largeGroup || window.lvwMember()->topLevelItemCount() != LargeGroupMembers)
+    if (window.lvwParentID() != largeGroup || window.lvwMember->topLevelItemCount() != LargeGroupMembers)
         throw std::runtime_error("manager.list filled a short list");
     program() = previousState;
     const double limitList = bestOfMs(Runs, [&] { fillBareTree(bare, path, false, largeGroup); });

@@ -180,7 +180,7 @@ void DirectoryStore::createEmpty(const QString &path)
     }
 }
 
-void DirectoryStore::setBusyTimeoutMs(int milliseconds)
+void DirectoryStore::setBusyTimeoutMsForTesting(int milliseconds)
 {
     busyTimeout.storeRelaxed(milliseconds);
 }

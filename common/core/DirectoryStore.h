@@ -32,8 +32,9 @@ public:
     // Writes a new, empty directory database; refuses a path that exists.
     static void createEmpty(const QString &path);
 
-    // How long a statement waits for another program's lock before failing.
-    static void setBusyTimeoutMs(int milliseconds);
+    // How long a statement waits for another program's lock before failing:
+    // three seconds, which tests shorten.
+    static void setBusyTimeoutMsForTesting(int milliseconds);
     static int busyTimeoutMs();
 
     QString path() const { return m_path; }

@@ -51,7 +51,7 @@ QString GetSettingValue(const QString &key, QString &text)
     return trimBlanks(text.mid(equalsAt + 1, lineEnd - equalsAt - 1));
 }
 
-QString FindProgramFolder()
+QString findProgramFolder()
 {
     QString folder = QDir::currentPath();
     if (folder.isEmpty())
@@ -59,7 +59,7 @@ QString FindProgramFolder()
     return withoutTrailingSeparator(folder);
 }
 
-QString SettingsFilePath(const QString &programFolder)
+QString settingsFilePath(const QString &programFolder)
 {
     return programFolder + QDir::separator() + SettingsFileName;
 }
@@ -67,8 +67,8 @@ QString SettingsFilePath(const QString &programFolder)
 QString ReadSettings()
 {
     Program &state = program();
-    state.programFolder = FindProgramFolder();
-    const QString path = SettingsFilePath(state.programFolder);
+    state.programFolder = findProgramFolder();
+    const QString path = settingsFilePath(state.programFolder);
 
     const QFileInfo info(path);
     if (!info.exists()) {

@@ -13,10 +13,10 @@ QString GetSettingValue(const QString &key, QString &text);
 
 // The program folder: the current folder, else the program file's folder,
 // without a trailing separator (the root folder becomes empty).
-QString FindProgramFolder();
+QString findProgramFolder();
 
 // Full path of "Phone.ini" in the given program folder.
-QString SettingsFilePath(const QString &programFolder);
+QString settingsFilePath(const QString &programFolder);
 
 // Finds the program folder, reads "Phone.ini" and stores its DatabaseFile in
 // the database path. Returns the settings file's path, or empty when there is

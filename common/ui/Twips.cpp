@@ -58,7 +58,7 @@ QSize toPixels(int width, int height)
     return QSize(toPixelsX(width), toPixelsY(height));
 }
 
-void overrideDpi(double dotsPerInch)
+void setDpiForTesting(double dotsPerInch)
 {
     overriddenDpi = dotsPerInch;
 }

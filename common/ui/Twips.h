@@ -19,6 +19,6 @@ QRect toPixels(int left, int top, int width, int height);
 QSize toPixels(int width, int height);
 
 // Replaces the screen's DPI (tests use a fixed one); 0 returns to the screen's.
-void overrideDpi(double dotsPerInch);
+void setDpiForTesting(double dotsPerInch);
 
 } // namespace twips

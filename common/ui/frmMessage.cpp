@@ -18,25 +18,25 @@ frmMessage::frmMessage(QWidget *parent)
               // A bordered tool window without title text or buttons: it
               // stays out of the task bar and offers nothing to close it.
               Qt::Tool | Qt::CustomizeWindowHint),
-      m_lblPrompt(new QLabel(frmMessageTexts::DesignText, this))
+      lblPrompt(new QLabel(frmMessageTexts::DesignText, this))
 {
     setObjectName(QStringLiteral("frmMessage"));
     setWindowTitle(QString());
     setFixedSize(twips::toPixels(WidthTwips, HeightTwips));
 
-    m_lblPrompt->setObjectName(QStringLiteral("lblPrompt"));
-    m_lblPrompt->setGeometry(twips::toPixels(120, 480, 6615, 615));
-    m_lblPrompt->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-    m_lblPrompt->setWordWrap(true);
-    m_lblPrompt->setFont(gothicFont(12, true));
-    QPalette palette = m_lblPrompt->palette();
+    lblPrompt->setObjectName(QStringLiteral("lblPrompt"));
+    lblPrompt->setGeometry(twips::toPixels(120, 480, 6615, 615));
+    lblPrompt->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    lblPrompt->setWordWrap(true);
+    lblPrompt->setFont(gothicFont(12, true));
+    QPalette palette = lblPrompt->palette();
     palette.setColor(QPalette::WindowText, QColor(0, 0, 255));
-    m_lblPrompt->setPalette(palette);
+    lblPrompt->setPalette(palette);
 
-    CentreOnScreen();
+    centreOnScreen();
 }
 
-int frmMessage::CentredOrigin(double screenTwips, double windowTwips)
+int frmMessage::centredOrigin(double screenTwips, double windowTwips)
 {
     // Whole twips first (halves to even, as the integer division of the
     // original rounds its operands), then the halving drops the fraction.
@@ -44,14 +44,14 @@ int frmMessage::CentredOrigin(double screenTwips, double windowTwips)
     return int(difference / 2);
 }
 
-void frmMessage::CentreOnScreen()
+void frmMessage::centreOnScreen()
 {
     const QScreen *screen = QGuiApplication::primaryScreen();
     if (!screen)
         return;
     const QRect area = screen->geometry();
-    move(area.left() + twips::toPixelsX(CentredOrigin(twips::fromPixelsX(area.width()), WidthTwips)),
-         area.top() + twips::toPixelsY(CentredOrigin(twips::fromPixelsY(area.height()), HeightTwips)));
+    move(area.left() + twips::toPixelsX(centredOrigin(twips::fromPixelsX(area.width()), WidthTwips)),
+         area.top() + twips::toPixelsY(centredOrigin(twips::fromPixelsY(area.height()), HeightTwips)));
 }
 
 void frmMessage::closeEvent(QCloseEvent *event)
@@ -71,7 +71,7 @@ void frmMessage::keyPressEvent(QKeyEvent *event)
 
 PleaseWait::PleaseWait(QWidget *owner, const QString &text) : m_window(new frmMessage(owner))
 {
-    m_window->lblPrompt()->setText(text);
+    m_window->lblPrompt->setText(text);
     m_window->show();
     QCoreApplication::processEvents();
 }

@@ -13,7 +13,7 @@ class frmMessage : public QWidget {
 public:
     explicit frmMessage(QWidget *parent = nullptr);
 
-    QLabel *lblPrompt() const { return m_lblPrompt; }
+    QLabel *lblPrompt = nullptr;
 
     // Window size in twips.
     static constexpr int WidthTwips = 6885;
@@ -22,16 +22,14 @@ public:
     // One coordinate of the centred window: the difference of the screen's
     // and the window's extent, rounded to whole twips, halved without the
     // fraction.
-    static int CentredOrigin(double screenTwips, double windowTwips);
+    static int centredOrigin(double screenTwips, double windowTwips);
 
 protected:
     void closeEvent(QCloseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
-    void CentreOnScreen();
-
-    QLabel *m_lblPrompt;
+    void centreOnScreen();
 };
 
 // The please-wait window for the length of a scope: a child of owner, shown

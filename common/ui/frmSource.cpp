@@ -43,11 +43,11 @@ QString folderLabel(const QString &path)
 
 frmSource::frmSource(QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
-      m_txtSource(new QLineEdit(this)),
-      m_dirSource(new QListWidget(this)),
-      m_filSource(new QListWidget(this)),
-      m_drvSource(new QComboBox(this)),
-      m_cmdForm{new QPushButton(frmSourceTexts::Ok, this), new QPushButton(frmSourceTexts::Close, this)},
+      txtSource(new QLineEdit(this)),
+      dirSource(new QListWidget(this)),
+      filSource(new QListWidget(this)),
+      drvSource(new QComboBox(this)),
+      cmdForm{new QPushButton(frmSourceTexts::Ok, this), new QPushButton(frmSourceTexts::Close, this)},
       m_pattern(frmSourceTexts::DesignPattern)
 {
     setObjectName(QStringLiteral("frmSource"));
@@ -58,44 +58,39 @@ frmSource::frmSource(QWidget *parent)
     setFont(proportionalGothicFont(9));
     setFixedSize(twips::toPixels(WidthTwips, HeightTwips));
 
-    m_txtSource->setObjectName(QStringLiteral("txtSource"));
-    m_txtSource->setGeometry(twips::toPixels(120, 120, 5775, 270));
-    m_dirSource->setObjectName(QStringLiteral("dirSource"));
-    m_dirSource->setGeometry(twips::toPixels(120, 480, 3855, 2550));
-    m_filSource->setObjectName(QStringLiteral("filSource"));
-    m_filSource->setGeometry(twips::toPixels(4080, 480, 1815, 2580));
-    m_drvSource->setObjectName(QStringLiteral("drvSource"));
-    m_drvSource->setGeometry(twips::toPixels(120, 3240, 2775, 300));
-    m_cmdForm[0]->setObjectName(QStringLiteral("cmdForm_0"));
-    m_cmdForm[0]->setGeometry(twips::toPixels(3120, 3240, 1215, 375));
-    m_cmdForm[1]->setObjectName(QStringLiteral("cmdForm_1"));
-    m_cmdForm[1]->setGeometry(twips::toPixels(4560, 3240, 1335, 375));
+    txtSource->setObjectName(QStringLiteral("txtSource"));
+    txtSource->setGeometry(twips::toPixels(120, 120, 5775, 270));
+    dirSource->setObjectName(QStringLiteral("dirSource"));
+    dirSource->setGeometry(twips::toPixels(120, 480, 3855, 2550));
+    filSource->setObjectName(QStringLiteral("filSource"));
+    filSource->setGeometry(twips::toPixels(4080, 480, 1815, 2580));
+    drvSource->setObjectName(QStringLiteral("drvSource"));
+    drvSource->setGeometry(twips::toPixels(120, 3240, 2775, 300));
+    cmdForm[0]->setObjectName(QStringLiteral("cmdForm_0"));
+    cmdForm[0]->setGeometry(twips::toPixels(3120, 3240, 1215, 375));
+    cmdForm[1]->setObjectName(QStringLiteral("cmdForm_1"));
+    cmdForm[1]->setGeometry(twips::toPixels(4560, 3240, 1335, 375));
     // Enter in the text box must not press a button by itself.
-    for (QPushButton *button : m_cmdForm)
+    for (QPushButton *button : cmdForm)
         button->setAutoDefault(false);
 
-    connect(m_drvSource, &QComboBox::activated, this, &frmSource::OnDriveChosen);
-    connect(m_dirSource, &QListWidget::itemActivated, this, &frmSource::OnFolderActivated);
-    connect(m_filSource, &QListWidget::itemClicked, this, &frmSource::OnFileClicked);
-    connect(m_filSource, &QListWidget::currentItemChanged, this,
+    connect(drvSource, &QComboBox::activated, this, &frmSource::drvSource_Change);
+    connect(dirSource, &QListWidget::itemActivated, this, &frmSource::dirSource_Change);
+    connect(filSource, &QListWidget::itemClicked, this, &frmSource::filSource_Click);
+    connect(filSource, &QListWidget::currentItemChanged, this,
             [this](QListWidgetItem *current) {
                 if (!m_filling && current)
-                    OnFileClicked(current);
+                    filSource_Click(current);
             });
-    connect(m_cmdForm[0], &QPushButton::clicked, this, [this] { OnCommand(0); });
-    connect(m_cmdForm[1], &QPushButton::clicked, this, [this] { OnCommand(1); });
+    connect(cmdForm[0], &QPushButton::clicked, this, [this] { cmdForm_Click(0); });
+    connect(cmdForm[1], &QPushButton::clicked, this, [this] { cmdForm_Click(1); });
 
-    FillDrives();
-    ChangeFolder(QDir::currentPath());
-    PlaceBesideOwner();
+    fillDrives();
+    changeFolder(QDir::currentPath());
+    placeBesideOwner();
 }
 
 frmSource::~frmSource() = default;
-
-QPushButton *frmSource::cmdForm(int index) const
-{
-    return (index == 0 || index == 1) ? m_cmdForm[index] : nullptr;
-}
 
 void frmSource::setTestDriver(std::function<void(frmSource &)> driver)
 {
@@ -108,13 +103,13 @@ int frmSource::showModal()
         setWindowTitle(strWindowCaption);
     if (!strFileExtention.isEmpty() && strFileExtention != m_pattern) {
         m_pattern = strFileExtention;
-        FillFiles();
+        fillFiles();
     }
-    PlaceBesideOwner();
+    placeBesideOwner();
     return execOrDrive(*this, testDriverOf<frmSource>());
 }
 
-QString frmSource::BuildFilePath(const QString &folder, const QString &fileName)
+QString frmSource::buildFilePath(const QString &folder, const QString &fileName)
 {
     const QString nativeFolder = QDir::toNativeSeparators(folder);
     const QChar separator = QDir::separator();
@@ -123,7 +118,7 @@ QString frmSource::BuildFilePath(const QString &folder, const QString &fileName)
     return nativeFolder + separator + fileName;
 }
 
-void frmSource::PlaceBesideOwner()
+void frmSource::placeBesideOwner()
 {
     QWidget *owner = parentWidget() ? parentWidget()->window() : QApplication::activeWindow();
     if (!owner || owner == this)
@@ -132,9 +127,9 @@ void frmSource::PlaceBesideOwner()
     move(corner + QPoint(twips::toPixelsX(OffsetTwips), twips::toPixelsY(OffsetTwips)));
 }
 
-void frmSource::FillDrives()
+void frmSource::fillDrives()
 {
-    m_drvSource->clear();
+    drvSource->clear();
     // mountedVolumes() leaves out what cannot be queried, so a volume that
     // went away never stops the list from filling.
     const QList<QStorageInfo> volumes = QStorageInfo::mountedVolumes();
@@ -147,29 +142,29 @@ void frmSource::FillDrives()
         const QString name = volume.name();
         if (!name.isEmpty())
             text += QStringLiteral(" [%1]").arg(name);
-        m_drvSource->addItem(text, volume.rootPath());
+        drvSource->addItem(text, volume.rootPath());
     }
     const QString rootOfTree = QDir::rootPath();
     if (!roots.contains(rootOfTree))
-        m_drvSource->insertItem(0, QDir::toNativeSeparators(rootOfTree), rootOfTree);
+        drvSource->insertItem(0, QDir::toNativeSeparators(rootOfTree), rootOfTree);
 }
 
-bool frmSource::ChangeDrive(const QString &rootPath)
+bool frmSource::changeDrive(const QString &rootPath)
 {
     const QFileInfo root(rootPath);
     if (!root.isDir() || !root.isReadable() || !QDir(rootPath).isReadable()) {
         // A volume that cannot be read (gone, or no permission): stay where
         // the lists were.
-        const int current = m_drvSource->findData(m_driveRoot);
+        const int current = drvSource->findData(m_driveRoot);
         if (current >= 0)
-            m_drvSource->setCurrentIndex(current);
+            drvSource->setCurrentIndex(current);
         return false;
     }
-    ChangeFolder(rootPath);
+    changeFolder(rootPath);
     return true;
 }
 
-void frmSource::ChangeFolder(const QString &folder)
+void frmSource::changeFolder(const QString &folder)
 {
     const QFileInfo info(folder);
     if (!info.isDir())
@@ -178,36 +173,36 @@ void frmSource::ChangeFolder(const QString &folder)
     m_driveRoot = QStorageInfo(m_folder).rootPath();
     if (m_driveRoot.isEmpty())
         m_driveRoot = QDir::rootPath();
-    const int drive = m_drvSource->findData(m_driveRoot);
+    const int drive = drvSource->findData(m_driveRoot);
     if (drive >= 0)
-        m_drvSource->setCurrentIndex(drive);
-    FillFolders();
-    FillFiles();
+        drvSource->setCurrentIndex(drive);
+    fillFolders();
+    fillFiles();
 }
 
-void frmSource::FillFolders()
+void frmSource::fillFolders()
 {
-    m_dirSource->clear();
+    dirSource->clear();
     const QStringList chain = chainTo(m_folder);
     const QString indent = QStringLiteral("  ");
     for (qsizetype depth = 0; depth < chain.size(); ++depth) {
-        auto *item = new QListWidgetItem(indent.repeated(depth) + folderLabel(chain.at(depth)), m_dirSource);
+        auto *item = new QListWidgetItem(indent.repeated(depth) + folderLabel(chain.at(depth)), dirSource);
         item->setData(PathRole, chain.at(depth));
     }
-    m_dirSource->setCurrentRow(int(chain.size()) - 1);
+    dirSource->setCurrentRow(int(chain.size()) - 1);
     const QDir dir(m_folder);
     const QStringList children =
         dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase);
     for (const QString &child : children) {
-        auto *item = new QListWidgetItem(indent.repeated(chain.size()) + child, m_dirSource);
+        auto *item = new QListWidgetItem(indent.repeated(chain.size()) + child, dirSource);
         item->setData(PathRole, dir.absoluteFilePath(child));
     }
 }
 
-void frmSource::FillFiles()
+void frmSource::fillFiles()
 {
     m_filling = true;
-    m_filSource->clear();
+    filSource->clear();
     QStringList patterns = m_pattern.split(QLatin1Char(';'), Qt::SkipEmptyParts);
     for (QString &pattern : patterns)
         pattern = pattern.trimmed();
@@ -215,32 +210,32 @@ void frmSource::FillFiles()
         patterns << QStringLiteral("*");
     // Patterns match without regard to letter case, as "*.mdb" matches "A.MDB".
     const QStringList files = QDir(m_folder).entryList(patterns, QDir::Files, QDir::Name | QDir::IgnoreCase);
-    m_filSource->addItems(files);
+    filSource->addItems(files);
     m_filling = false;
 }
 
-void frmSource::OnDriveChosen(int index)
+void frmSource::drvSource_Change(int index)
 {
-    ChangeDrive(m_drvSource->itemData(index).toString());
+    changeDrive(drvSource->itemData(index).toString());
 }
 
-void frmSource::OnFolderActivated(QListWidgetItem *item)
-{
-    if (item)
-        ChangeFolder(item->data(PathRole).toString());
-}
-
-void frmSource::OnFileClicked(QListWidgetItem *item)
+void frmSource::dirSource_Change(QListWidgetItem *item)
 {
     if (item)
-        m_txtSource->setText(BuildFilePath(m_folder, item->text()));
+        changeFolder(item->data(PathRole).toString());
 }
 
-void frmSource::OnCommand(int index)
+void frmSource::filSource_Click(QListWidgetItem *item)
+{
+    if (item)
+        txtSource->setText(buildFilePath(m_folder, item->text()));
+}
+
+void frmSource::cmdForm_Click(int index)
 {
     try {
         if (index == 0) {
-            const QString text = m_txtSource->text();
+            const QString text = txtSource->text();
             strSelectedFile = text.isEmpty() ? QString() : text;
             accept();
         } else {

@@ -3,6 +3,7 @@
 #include <QDialog>
 #include <QString>
 
+#include <array>
 #include <functional>
 
 class QComboBox;
@@ -29,11 +30,11 @@ public:
     // Out: the text of txtSource after OK ("" when it was empty).
     QString strSelectedFile;
 
-    QLineEdit *txtSource() const { return m_txtSource; }
-    QListWidget *dirSource() const { return m_dirSource; }
-    QListWidget *filSource() const { return m_filSource; }
-    QComboBox *drvSource() const { return m_drvSource; }
-    QPushButton *cmdForm(int index) const;
+    QLineEdit *txtSource = nullptr;
+    QListWidget *dirSource = nullptr;
+    QListWidget *filSource = nullptr;
+    QComboBox *drvSource = nullptr;
+    std::array<QPushButton *, 2> cmdForm{};
 
     // Takes the caption and pattern from the public strings and shows the
     // chooser modally; returns QDialog::Accepted after OK. With a test driver
@@ -43,34 +44,28 @@ public:
 
     // The folder whose files the file list shows, and the way to change it.
     QString currentFolder() const { return m_folder; }
-    void ChangeFolder(const QString &folder);
+    void changeFolder(const QString &folder);
     // Shows the volume whose root is given; false (and nothing changes) when
     // it cannot be read.
-    bool ChangeDrive(const QString &rootPath);
+    bool changeDrive(const QString &rootPath);
 
     // The path put into txtSource when a file is clicked: the folder, a
     // separator unless the folder already ends with one, and the name.
-    static QString BuildFilePath(const QString &folder, const QString &fileName);
+    static QString buildFilePath(const QString &folder, const QString &fileName);
 
     static constexpr int WidthTwips = 6015;
     static constexpr int HeightTwips = 3735;
     static constexpr int OffsetTwips = 500;
 
 private:
-    void FillDrives();
-    void FillFolders();
-    void FillFiles();
-    void PlaceBesideOwner();
-    void OnDriveChosen(int index);
-    void OnFolderActivated(QListWidgetItem *item);
-    void OnFileClicked(QListWidgetItem *item);
-    void OnCommand(int index);
-
-    QLineEdit *m_txtSource;
-    QListWidget *m_dirSource;
-    QListWidget *m_filSource;
-    QComboBox *m_drvSource;
-    QPushButton *m_cmdForm[2];
+    void fillDrives();
+    void fillFolders();
+    void fillFiles();
+    void placeBesideOwner();
+    void drvSource_Change(int index);
+    void dirSource_Change(QListWidgetItem *item);
+    void filSource_Click(QListWidgetItem *item);
+    void cmdForm_Click(int index);
 
     QString m_folder;
     QString m_driveRoot;

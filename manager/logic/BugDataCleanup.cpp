@@ -31,7 +31,7 @@ bool CheckParentChain(const ParentMap &parentOf, int groupId)
     return true;
 }
 
-QSet<int> UnreachableGroups(const ParentMap &parentOf)
+QSet<int> unreachableGroups(const ParentMap &parentOf)
 {
     QHash<int, Reach> reach;
     reach.reserve(parentOf.size());
@@ -98,7 +98,7 @@ CleanupResult DeleteBugData(DirectoryStore &store, const std::function<void()> &
             parentOf.insert(groups.value(0).toInt(), groups.value(1).toInt());
         groups.finish();
     }
-    const QSet<int> lostGroups = UnreachableGroups(parentOf);
+    const QSet<int> lostGroups = unreachableGroups(parentOf);
 
     std::vector<int> lostMembers;
     {

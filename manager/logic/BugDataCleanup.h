@@ -26,7 +26,7 @@ using ParentMap = QHash<int, int>;
 bool CheckParentChain(const ParentMap &parentOf, int groupId);
 
 // The groups whose chain does not reach the root, each chain walked once.
-QSet<int> UnreachableGroups(const ParentMap &parentOf);
+QSet<int> unreachableGroups(const ParentMap &parentOf);
 
 // Removes the mis-registered data in one transaction: either all of it goes
 // or, on a failure (DatabaseError), nothing does.

@@ -6,13 +6,13 @@
 
 namespace vorla {
 
-int ImportDroppedText(DirectoryStore &store, const QString &text, int parentId)
+int importDroppedText(DirectoryStore &store, const QString &text, int parentId)
 {
     QString name = text;
     return CreateNewMember(store, name, text, parentId);
 }
 
-void ImportDroppedPaths(DirectoryStore &store, const QStringList &paths, int parentId, const ImportHooks &hooks)
+void importDroppedPaths(DirectoryStore &store, const QStringList &paths, int parentId, const ImportHooks &hooks)
 {
     for (const QString &path : paths) {
         const QFileInfo info(path);

@@ -18,12 +18,12 @@ public:
 
 // A dropped text becomes one member: its name the text cut to 30 bytes, its
 // number the whole text. Returns the member's ID, 0 on failure.
-int ImportDroppedText(DirectoryStore &store, const QString &text, int parentId);
+int importDroppedText(DirectoryStore &store, const QString &text, int parentId);
 
 // Dropped files and folders, in the order given: a folder is imported as a
 // tree, a file becomes a member holding its path. A path that is neither
 // ends the import with DropImportError; what was made so far stays.
-void ImportDroppedPaths(DirectoryStore &store, const QStringList &paths, int parentId,
+void importDroppedPaths(DirectoryStore &store, const QStringList &paths, int parentId,
                         const ImportHooks &hooks = {});
 
 } // namespace vorla

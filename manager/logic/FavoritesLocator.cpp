@@ -47,7 +47,7 @@ QString findFavoritesFolder(const QStringList &candidates)
     return QString();
 }
 
-void setFavoritesCandidateProvider(std::function<QStringList()> provider)
+void setFavoritesCandidatesForTesting(std::function<QStringList()> provider)
 {
     candidateProvider() = std::move(provider);
 }

@@ -19,7 +19,7 @@ QString findFavoritesFolder(const QStringList &candidates);
 
 // The candidates in use: tests hand folders of their own; an empty function
 // returns to the platform's.
-void setFavoritesCandidateProvider(std::function<QStringList()> provider);
+void setFavoritesCandidatesForTesting(std::function<QStringList()> provider);
 QStringList currentFavoritesCandidates();
 
 } // namespace vorla

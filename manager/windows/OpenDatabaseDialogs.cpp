@@ -11,7 +11,7 @@ QString chooseDatabaseFile(QWidget *owner, const QString &preset)
 {
     frmSource chooser(owner);
     chooser.strSelectedFile = preset;
-    chooser.txtSource()->setText(preset);
+    chooser.txtSource->setText(preset);
     chooser.strWindowCaption = frmMainTexts::OpenDatabaseCaption;
     chooser.strFileExtention = frmMainTexts::DatabasePattern;
     chooser.showModal();

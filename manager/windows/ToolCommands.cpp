@@ -96,7 +96,7 @@ void ToolCommands::mnuToolItem_Click(int index)
         MakePhoneList();
         break;
     case 1:
-        ImportFavorites();
+        importFavorites();
         break;
     case 2:
         DeleteBugData();
@@ -110,13 +110,13 @@ void ToolCommands::MakePhoneList()
 {
     QWidget *owner = m_main.dialogParent();
     frmMakePhoneListMain window(owner);
-    window.SetDefaultPaths(QDir::currentPath());
-    window.CentreOverOwner(owner);
+    window.setDefaultPaths(QDir::currentPath());
+    window.centreOverOwner(owner);
     window.LocalDatabaseFile = program().databasePath;
     window.showModal();
 }
 
-void ToolCommands::ImportFavorites()
+void ToolCommands::importFavorites()
 {
     if (showMessage(text::FavoritesQuestion, text::FavoritesQuestionTitle, MessageButtons::YesNo,
                     MessageIcon::Information)
@@ -197,7 +197,7 @@ void ToolCommands::importDrop(const QMimeData &data)
         const QString dropped = data.text();
         try {
             DirectoryStore store(program().databasePath);
-            ImportDroppedText(store, dropped, parentId);
+            importDroppedText(store, dropped, parentId);
         } catch (const DatabaseError &) {
             showNewMemberFailed(dropped);
         }
@@ -208,7 +208,7 @@ void ToolCommands::importDrop(const QMimeData &data)
     const PleaseWait wait(m_main.dialogParent(), text::ImportingFiles);
     try {
         DirectoryStore store(program().databasePath);
-        ImportDroppedPaths(store, paths, parentId, importHooks(m_main));
+        importDroppedPaths(store, paths, parentId, importHooks(m_main));
     } catch (const DatabaseError &) {
         ShowDatabaseError();
     } catch (const std::exception &) {

@@ -34,7 +34,7 @@ public:
 
 private:
     void MakePhoneList();
-    void ImportFavorites();
+    void importFavorites();
     void DeleteBugData();
 
     MainWindowContext &m_main;

@@ -42,28 +42,28 @@ frmFind::frmFind(MainWindowContext &main, QWidget *parent) : QWidget(parent), m_
         widget->setGeometry(twips::toPixels(left, top, width, height));
     };
 
-    m_lblPrompt = new QLabel(text::Prompt, this);
-    place(m_lblPrompt, QStringLiteral("lblPrompt"), 240, 120, 5535, 255);
-    m_label1 = new QLabel(text::KeyLabel, this);
-    place(m_label1, QStringLiteral("Label1"), 240, 480, 855, 255);
-    m_txtKey = new QLineEdit(this);
-    place(m_txtKey, QStringLiteral("txtKey"), 1080, 480, 3615, 375);
-    m_cmdForm[0] = new QPushButton(text::Search, this);
-    place(m_cmdForm[0], QStringLiteral("cmdForm_0"), 4920, 480, 1095, 375);
-    m_cmdForm[1] = new QPushButton(text::Close, this);
-    place(m_cmdForm[1], QStringLiteral("cmdForm_1"), 6120, 480, 1095, 375);
+    lblPrompt = new QLabel(text::Prompt, this);
+    place(lblPrompt, QStringLiteral("lblPrompt"), 240, 120, 5535, 255);
+    Label1 = new QLabel(text::KeyLabel, this);
+    place(Label1, QStringLiteral("Label1"), 240, 480, 855, 255);
+    txtKey = new QLineEdit(this);
+    place(txtKey, QStringLiteral("txtKey"), 1080, 480, 3615, 375);
+    cmdForm[0] = new QPushButton(text::Search, this);
+    place(cmdForm[0], QStringLiteral("cmdForm_0"), 4920, 480, 1095, 375);
+    cmdForm[1] = new QPushButton(text::Close, this);
+    place(cmdForm[1], QStringLiteral("cmdForm_1"), 6120, 480, 1095, 375);
 
-    m_lblMemo = new QLabel(text::MemoHeading, this);
-    place(m_lblMemo, QStringLiteral("lblMemo"), 120, 960, 495, 255);
+    lblMemo = new QLabel(text::MemoHeading, this);
+    place(lblMemo, QStringLiteral("lblMemo"), 120, 960, 495, 255);
     const QString headings[3] = {text::GroupHeading, text::NameHeading, text::NumberHeading};
     const int headingPlaces[3][2] = {{720, 2055}, {2880, 2295}, {5160, 2055}};
     for (int i = 0; i < 3; ++i) {
-        m_lblMemberInfo[i] = new QLabel(headings[i], this);
-        place(m_lblMemberInfo[i], QStringLiteral("lblMemberInfo_%1").arg(i), headingPlaces[i][0], 960,
+        lblMemberInfo[i] = new QLabel(headings[i], this);
+        place(lblMemberInfo[i], QStringLiteral("lblMemberInfo_%1").arg(i), headingPlaces[i][0], 960,
               headingPlaces[i][1], 255);
     }
-    m_lblMemo->setAlignment(Qt::AlignCenter);
-    for (QLabel *label : m_lblMemberInfo)
+    lblMemo->setAlignment(Qt::AlignCenter);
+    for (QLabel *label : lblMemberInfo)
         label->setAlignment(Qt::AlignCenter);
 
     const auto makeList = [&](const QString &name, int left, int width, bool proportional) {
@@ -75,21 +75,21 @@ frmFind::frmFind(MainWindowContext &main, QWidget *parent) : QWidget(parent), m_
         list->setUniformItemSizes(true);
         return list;
     };
-    m_lstMemo = makeList(QStringLiteral("lstMemo"), 120, 615, false);
-    m_lstGroupName = makeList(QStringLiteral("lstGroupName"), 720, 2055, true);
-    m_lstName = makeList(QStringLiteral("lstName"), 2760, 2415, true);
-    m_lstNumber = makeList(QStringLiteral("lstNumber"), 5160, 2055, true);
-    m_lstMemberID = makeList(QStringLiteral("lstMemberID"), 0, 0, false);
-    m_lstMemberID->hide();
+    lstMemo = makeList(QStringLiteral("lstMemo"), 120, 615, false);
+    lstGroupName = makeList(QStringLiteral("lstGroupName"), 720, 2055, true);
+    lstName = makeList(QStringLiteral("lstName"), 2760, 2415, true);
+    lstNumber = makeList(QStringLiteral("lstNumber"), 5160, 2055, true);
+    lstMemberID = makeList(QStringLiteral("lstMemberID"), 0, 0, false);
+    lstMemberID->hide();
 
-    connect(m_cmdForm[0], &QPushButton::clicked, this, [this]() { cmdForm_Click(0); });
-    connect(m_cmdForm[1], &QPushButton::clicked, this, [this]() { cmdForm_Click(1); });
-    m_txtKey->installEventFilter(this);
-    m_lstName->installEventFilter(this);
+    connect(cmdForm[0], &QPushButton::clicked, this, [this]() { cmdForm_Click(0); });
+    connect(cmdForm[1], &QPushButton::clicked, this, [this]() { cmdForm_Click(1); });
+    txtKey->installEventFilter(this);
+    lstName->installEventFilter(this);
 
     // The four columns read as one table: a row chosen in one, by click or
     // by keys, is chosen in all, and they scroll together.
-    QListWidget *const visible[] = {m_lstGroupName, m_lstName, m_lstNumber, m_lstMemo};
+    QListWidget *const visible[] = {lstGroupName, lstName, lstNumber, lstMemo};
     for (QListWidget *list : visible) {
         connect(list, &QListWidget::currentRowChanged, this, [this](int row) {
             if (row >= 0)
@@ -102,10 +102,10 @@ frmFind::frmFind(MainWindowContext &main, QWidget *parent) : QWidget(parent), m_
         });
     }
 
-    PlaceBesideOwner();
+    placeBesideOwner();
 }
 
-void frmFind::PlaceBesideOwner()
+void frmFind::placeBesideOwner()
 {
     const QWidget *owner = m_main.dialogParent();
     if (!owner)
@@ -117,23 +117,23 @@ void frmFind::PlaceBesideOwner()
 void frmFind::cmdForm_Click(int index)
 {
     if (index == 0)
-        Search();
+        search();
     else
         close();
 }
 
-void frmFind::ClearLists()
+void frmFind::clearLists()
 {
-    for (QListWidget *list : {m_lstGroupName, m_lstName, m_lstNumber, m_lstMemberID, m_lstMemo})
+    for (QListWidget *list : {lstGroupName, lstName, lstNumber, lstMemberID, lstMemo})
         list->clear();
 }
 
-void frmFind::Search()
+void frmFind::search()
 {
-    const QString key = m_txtKey->text();
+    const QString key = txtKey->text();
     if (key.isEmpty())
         return;
-    ClearLists();
+    clearLists();
     QList<MemberSearchHit> hits;
     try {
         DirectoryStore store(program().databasePath);
@@ -144,11 +144,11 @@ void frmFind::Search()
     }
     m_selecting = true;
     for (const MemberSearchHit &hit : hits) {
-        m_lstGroupName->addItem(hit.groupName);
-        m_lstName->addItem(hit.name);
-        m_lstNumber->addItem(hit.phoneNumber);
-        m_lstMemberID->addItem(QString::number(hit.id));
-        m_lstMemo->addItem(memoMarkOf(hit));
+        lstGroupName->addItem(hit.groupName);
+        lstName->addItem(hit.name);
+        lstNumber->addItem(hit.phoneNumber);
+        lstMemberID->addItem(QString::number(hit.id));
+        lstMemo->addItem(memoMarkOf(hit));
     }
     m_selecting = false;
 }
@@ -158,7 +158,7 @@ void frmFind::SelectListRow(int index)
     if (m_selecting)
         return;
     m_selecting = true;
-    for (QListWidget *list : {m_lstGroupName, m_lstName, m_lstNumber, m_lstMemberID, m_lstMemo}) {
+    for (QListWidget *list : {lstGroupName, lstName, lstNumber, lstMemberID, lstMemo}) {
         if (index >= 0 && index < list->count())
             list->setCurrentRow(index);
     }
@@ -167,12 +167,12 @@ void frmFind::SelectListRow(int index)
 
 void frmFind::ShowFoundMember()
 {
-    const int row = m_lstName->currentRow();
-    if (row < 0 || row >= m_lstMemberID->count())
+    const int row = lstName->currentRow();
+    if (row < 0 || row >= lstMemberID->count())
         return;
-    m_lstMemberID->setCurrentRow(row);
+    lstMemberID->setCurrentRow(row);
     bool ok = false;
-    const int memberId = m_lstMemberID->item(row)->text().toInt(&ok);
+    const int memberId = lstMemberID->item(row)->text().toInt(&ok);
     if (!ok)
         return;
     // The hit lists are not refreshed after the dialog.
@@ -186,22 +186,22 @@ bool frmFind::eventFilter(QObject *watched, QEvent *event)
     if (event->type() != QEvent::KeyPress)
         return QWidget::eventFilter(watched, event);
     const int key = static_cast<QKeyEvent *>(event)->key();
-    if (key == Qt::Key_Escape && (watched == m_txtKey || watched == m_lstName)) {
+    if (key == Qt::Key_Escape && (watched == txtKey || watched == lstName)) {
         close();
         return true;
     }
-    if (isEnter(key) && watched == m_txtKey) {
-        Search();
-        m_lstName->setFocus();
-        if (m_lstName->count() > 0)
+    if (isEnter(key) && watched == txtKey) {
+        search();
+        lstName->setFocus();
+        if (lstName->count() > 0)
             SelectListRow(0);
         else
-            m_txtKey->setFocus();
+            txtKey->setFocus();
         return true;
     }
-    if (isEnter(key) && watched == m_lstName) {
+    if (isEnter(key) && watched == lstName) {
         ShowFoundMember();
-        m_lstName->setFocus();
+        lstName->setFocus();
         return true;
     }
     return QWidget::eventFilter(watched, event);

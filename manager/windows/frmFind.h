@@ -2,6 +2,8 @@
 
 #include <QWidget>
 
+#include <array>
+
 class QLabel;
 class QLineEdit;
 class QListWidget;
@@ -21,15 +23,7 @@ class frmFind : public QWidget {
 public:
     explicit frmFind(MainWindowContext &main, QWidget *parent = nullptr);
 
-    QLineEdit *txtKey() const { return m_txtKey; }
-    QPushButton *cmdForm(int index) const { return m_cmdForm[index]; }
-    QListWidget *lstGroupName() const { return m_lstGroupName; }
-    QListWidget *lstName() const { return m_lstName; }
-    QListWidget *lstNumber() const { return m_lstNumber; }
-    QListWidget *lstMemo() const { return m_lstMemo; }
-    QListWidget *lstMemberID() const { return m_lstMemberID; }
-
-    void Search();
+    void search();
     void SelectListRow(int index);
     // Opens the properties of the member whose row is selected in lstName.
     void ShowFoundMember();
@@ -38,27 +32,28 @@ public:
     static constexpr int HeightTwips = 4125;
     static constexpr int OffsetTwips = 500;
 
+    QLabel *lblPrompt = nullptr;
+    QLabel *Label1 = nullptr;
+    QLineEdit *txtKey = nullptr;
+    std::array<QPushButton *, 2> cmdForm{};
+    QLabel *lblMemo = nullptr;
+    std::array<QLabel *, 3> lblMemberInfo{};
+    QListWidget *lstMemo = nullptr;
+    QListWidget *lstGroupName = nullptr;
+    QListWidget *lstName = nullptr;
+    QListWidget *lstNumber = nullptr;
+    QListWidget *lstMemberID = nullptr;
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
-    void PlaceBesideOwner();
-    void ClearLists();
+    void placeBesideOwner();
+    void clearLists();
     void cmdForm_Click(int index);
 
     MainWindowContext &m_main;
-    QLabel *m_lblPrompt;
-    QLabel *m_label1;
-    QLineEdit *m_txtKey;
-    QPushButton *m_cmdForm[2];
-    QLabel *m_lblMemo;
-    QLabel *m_lblMemberInfo[3];
-    QListWidget *m_lstMemo;
-    QListWidget *m_lstGroupName;
-    QListWidget *m_lstName;
-    QListWidget *m_lstNumber;
-    QListWidget *m_lstMemberID;
     bool m_selecting = false;
 };
 

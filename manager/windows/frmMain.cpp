@@ -73,8 +73,8 @@ frmMain::~frmMain()
     // The controls outlive this part of the window: a label still being
     // edited is committed while they are destroyed, and must not reach a
     // window that is gone.
-    m_tvwGroup->disconnect(this);
-    m_lvwMember->disconnect(this);
+    tvwGroup->disconnect(this);
+    lvwMember->disconnect(this);
 }
 
 void frmMain::createControls()
@@ -83,45 +83,45 @@ void frmMain::createControls()
     client->setObjectName(QStringLiteral("client"));
     setCentralWidget(client);
 
-    m_tvwGroup = new GroupTreeWidget(m_imgMember, client);
-    m_tvwGroup->setObjectName(QStringLiteral("tvwGroup"));
-    m_tvwGroup->setHeaderHidden(true);
-    m_tvwGroup->setColumnCount(1);
-    m_tvwGroup->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_tvwGroup->setIconSize(QSize(16, 16));
-    m_tvwGroup->setDragEnabled(true);
-    m_tvwGroup->setGeometry(twips::toPixels(0, 0, 3855, 5895));
-    connect(m_tvwGroup, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem *node) { tvwGroup_NodeClick(node); });
-    connect(m_tvwGroup, &GroupTreeWidget::nodeChosenByKey, this, &frmMain::tvwGroup_NodeClick);
-    connect(m_tvwGroup, &GroupTreeWidget::dragMoved, this, &frmMain::tvwGroup_DragEvent);
-    connect(m_tvwGroup, &GroupTreeWidget::dropped, this, &frmMain::tvwGroup_DropEvent);
-    connect(m_tvwGroup, &GroupTreeWidget::labelEdited, this, &frmMain::tvwGroup_AfterLabelEdit);
+    tvwGroup = new GroupTreeWidget(imgMember, client);
+    tvwGroup->setObjectName(QStringLiteral("tvwGroup"));
+    tvwGroup->setHeaderHidden(true);
+    tvwGroup->setColumnCount(1);
+    tvwGroup->setSelectionMode(QAbstractItemView::SingleSelection);
+    tvwGroup->setIconSize(QSize(16, 16));
+    tvwGroup->setDragEnabled(true);
+    tvwGroup->setGeometry(twips::toPixels(0, 0, 3855, 5895));
+    connect(tvwGroup, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem *node) { tvwGroup_NodeClick(node); });
+    connect(tvwGroup, &GroupTreeWidget::nodeChosenByKey, this, &frmMain::tvwGroup_NodeClick);
+    connect(tvwGroup, &GroupTreeWidget::dragMoved, this, &frmMain::tvwGroup_DragEvent);
+    connect(tvwGroup, &GroupTreeWidget::dropped, this, &frmMain::tvwGroup_DropEvent);
+    connect(tvwGroup, &GroupTreeWidget::labelEdited, this, &frmMain::tvwGroup_AfterLabelEdit);
 
-    m_lvwMember = new MemberListWidget(m_imgMember, client);
-    m_lvwMember->setObjectName(QStringLiteral("lvwMember"));
-    m_lvwMember->setRootIsDecorated(false);
-    m_lvwMember->setItemsExpandable(false);
-    m_lvwMember->setSortingEnabled(false);
-    m_lvwMember->setUniformRowHeights(true);
-    m_lvwMember->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    m_lvwMember->setIconSize(QSize(16, 16));
-    m_lvwMember->setDragEnabled(true);
-    m_lvwMember->setContextMenuPolicy(Qt::PreventContextMenu);
-    m_lvwMember->setHeaderLabels(QStringList(4, QString()));
-    m_lvwMember->header()->setStretchLastSection(false);
-    m_lvwMember->setGeometry(twips::toPixels(4080, 0, 4815, 5895));
-    connect(m_lvwMember, &QTreeWidget::itemDoubleClicked, this, [this] { lvwMember_DblClick(); });
-    connect(m_lvwMember, &MemberListWidget::rightButtonPressed, this, &frmMain::lvwMember_MouseDown);
-    connect(m_lvwMember, &MemberListWidget::dragMoved, this, &frmMain::lvwMember_DragEvent);
-    connect(m_lvwMember, &MemberListWidget::dropped, this, &frmMain::lvwMember_DropEvent);
-    connect(m_lvwMember, &MemberListWidget::labelEdited, this, &frmMain::lvwMember_AfterLabelEdit);
+    lvwMember = new MemberListWidget(imgMember, client);
+    lvwMember->setObjectName(QStringLiteral("lvwMember"));
+    lvwMember->setRootIsDecorated(false);
+    lvwMember->setItemsExpandable(false);
+    lvwMember->setSortingEnabled(false);
+    lvwMember->setUniformRowHeights(true);
+    lvwMember->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    lvwMember->setIconSize(QSize(16, 16));
+    lvwMember->setDragEnabled(true);
+    lvwMember->setContextMenuPolicy(Qt::PreventContextMenu);
+    lvwMember->setHeaderLabels(QStringList(4, QString()));
+    lvwMember->header()->setStretchLastSection(false);
+    lvwMember->setGeometry(twips::toPixels(4080, 0, 4815, 5895));
+    connect(lvwMember, &QTreeWidget::itemDoubleClicked, this, [this] { lvwMember_DblClick(); });
+    connect(lvwMember, &MemberListWidget::rightButtonPressed, this, &frmMain::lvwMember_MouseDown);
+    connect(lvwMember, &MemberListWidget::dragMoved, this, &frmMain::lvwMember_DragEvent);
+    connect(lvwMember, &MemberListWidget::dropped, this, &frmMain::lvwMember_DropEvent);
+    connect(lvwMember, &MemberListWidget::labelEdited, this, &frmMain::lvwMember_AfterLabelEdit);
 
-    m_lblFileName = new QLabel(frmMainTexts::OpenFilePrompt, client);
-    m_lblFileName->setObjectName(QStringLiteral("lblFileName"));
-    m_lblFileName->setFrameStyle(QFrame::Box | QFrame::Plain);
-    m_lblFileName->setLineWidth(1);
-    m_lblFileName->setAutoFillBackground(false);
-    m_lblFileName->setGeometry(twips::toPixels(0, 6000, 6735, 300));
+    lblFileName = new QLabel(frmMainTexts::OpenFilePrompt, client);
+    lblFileName->setObjectName(QStringLiteral("lblFileName"));
+    lblFileName->setFrameStyle(QFrame::Box | QFrame::Plain);
+    lblFileName->setLineWidth(1);
+    lblFileName->setAutoFillBackground(false);
+    lblFileName->setGeometry(twips::toPixels(0, 6000, 6735, 300));
 }
 
 void frmMain::createMenus()
@@ -137,16 +137,16 @@ void frmMain::createMenus()
     connect(addItem(file, QStringLiteral("mnuFileItem"), 99, MenuFileClose), &QAction::triggered, this,
             [this] { mnuFileItem_Click(99); });
 
-    m_mnuFind = bar->addAction(MenuFind);
-    m_mnuFind->setObjectName(QStringLiteral("mnuFind"));
-    connect(m_mnuFind, &QAction::triggered, this, &frmMain::mnuFind_Click);
+    mnuFind = bar->addAction(MenuFind);
+    mnuFind->setObjectName(QStringLiteral("mnuFind"));
+    connect(mnuFind, &QAction::triggered, this, &frmMain::mnuFind_Click);
 
-    m_mnuTool = bar->addMenu(MenuTool);
-    m_mnuTool->setObjectName(QStringLiteral("mnuTool"));
+    mnuTool = bar->addMenu(MenuTool);
+    mnuTool->setObjectName(QStringLiteral("mnuTool"));
     const QString toolItems[] = {MenuToolList, MenuToolFavourites, MenuToolCleanup};
     const QKeySequence toolKeys[] = {QKeySequence(Qt::CTRL | Qt::Key_L), QKeySequence(Qt::CTRL | Qt::Key_I), {}};
     for (int index = 0; index < 3; ++index)
-        connect(addItem(m_mnuTool, QStringLiteral("mnuToolItem"), index, toolItems[index], toolKeys[index]),
+        connect(addItem(mnuTool, QStringLiteral("mnuToolItem"), index, toolItems[index], toolKeys[index]),
                 &QAction::triggered, this, [this, index] { mnuToolItem_Click(index); });
 
     QMenu *help = bar->addMenu(MenuHelp);
@@ -161,8 +161,8 @@ void frmMain::createMenus()
 
 void frmMain::Form_Load(const QString &commandLine)
 {
-    m_mnuFind->setEnabled(false);
-    m_mnuTool->menuAction()->setEnabled(false);
+    mnuFind->setEnabled(false);
+    mnuTool->menuAction()->setEnabled(false);
 
     resize(twips::toPixels(WindowWidth, WindowHeight));
     Form_Resize();
@@ -174,9 +174,9 @@ void frmMain::Form_Load(const QString &commandLine)
     QStringList headers;
     for (const ColumnHeader &column : columns)
         headers << column.text;
-    m_lvwMember->setHeaderLabels(headers);
+    lvwMember->setHeaderLabels(headers);
     for (int index = 0; index < 4; ++index)
-        m_lvwMember->setColumnWidth(index, twips::toPixelsX(columns[index].width));
+        lvwMember->setColumnWidth(index, twips::toPixelsX(columns[index].width));
 
     if (const QScreen *display = screen()) {
         const QRect area = display->geometry();
@@ -196,56 +196,56 @@ void frmMain::Form_Load(const QString &commandLine)
     if (commandLine.isEmpty() || !QFileInfo(commandLine).isFile())
         return;
     try {
-        CheckDatabase(commandLine);
+        checkDatabase(commandLine);
     } catch (const std::exception &) {
         ShowDatabaseError();
         return;
     }
     program().databasePath = commandLine;
     try {
-        ShowDatabase();
+        showDatabase();
     } catch (const std::exception &) {
         // The file failed after it had opened: start as without a database.
         ShowDatabaseError();
-        ShowNoDatabase();
+        showNoDatabase();
     }
 }
 
-void frmMain::CheckDatabase(const QString &path)
+void frmMain::checkDatabase(const QString &path)
 {
     DirectoryStore probe(path);
     probe.groupOutlines();
 }
 
-void frmMain::ShowDatabase()
+void frmMain::showDatabase()
 {
-    m_tvwGroup->clear();
+    tvwGroup->clear();
     CreateList();
     CreateMemberList(keys::RootGroupID);
     // Also when tblGroup holds only groups that the tree cannot reach: the
     // root group always exists, and the steps below need its node.
     if (!hasNode(keys::RootGroupKey))
-        m_tvwGroup->addTopLevelItem(m_tvwGroup->makeNode(keys::RootGroupKey, keys::RootGroupName));
-    QTreeWidgetItem *root = m_tvwGroup->node(keys::RootGroupKey);
+        tvwGroup->addTopLevelItem(tvwGroup->makeNode(keys::RootGroupKey, keys::RootGroupName));
+    QTreeWidgetItem *root = tvwGroup->node(keys::RootGroupKey);
     root->setExpanded(true);
-    m_tvwGroup->setCurrentItem(root);
-    m_tvwGroup->setSelectedImage(root, MemberImages::OpenGroup);
+    tvwGroup->setCurrentItem(root);
+    tvwGroup->setSelectedImage(root, MemberImages::OpenGroup);
 
-    m_mnuTool->menuAction()->setEnabled(true);
-    m_mnuFind->setEnabled(true);
+    mnuTool->menuAction()->setEnabled(true);
+    mnuFind->setEnabled(true);
     setCaptionPath(keys::RootGroupName);
-    m_lblFileName->setText(frmMainTexts::OpenFilePrompt + program().databasePath);
+    lblFileName->setText(frmMainTexts::OpenFilePrompt + program().databasePath);
 }
 
-void frmMain::ShowNoDatabase()
+void frmMain::showNoDatabase()
 {
     program().databasePath.clear();
-    m_tvwGroup->clear();
-    m_lvwMember->clear();
-    m_mnuFind->setEnabled(false);
-    m_mnuTool->menuAction()->setEnabled(false);
+    tvwGroup->clear();
+    lvwMember->clear();
+    mnuFind->setEnabled(false);
+    mnuTool->menuAction()->setEnabled(false);
     setCaptionPath(keys::RootGroupName);
-    m_lblFileName->setText(frmMainTexts::OpenFilePrompt);
+    lblFileName->setText(frmMainTexts::OpenFilePrompt);
 }
 
 void frmMain::setCaptionPath(const QString &path)
@@ -263,32 +263,32 @@ void frmMain::Form_Resize()
 {
     if (isMinimized())
         return;
-    const int labelHeight = m_lblFileName->height();
+    const int labelHeight = lblFileName->height();
     const MainLayout layout = computeMainLayout(twips::fromPixelsX(width()), twips::fromPixelsY(height()),
                                                 twips::fromPixelsY(labelHeight));
     // A control refuses a negative size; the rest of the layout is skipped then.
     if (layout.treeWidth < 0 || layout.treeHeight < 0)
         return;
-    m_tvwGroup->setGeometry(twips::toPixels(0, 0, layout.treeWidth, layout.treeHeight));
+    tvwGroup->setGeometry(twips::toPixels(0, 0, layout.treeWidth, layout.treeHeight));
     if (layout.listWidth < 0 || layout.listHeight < 0)
         return;
-    m_lvwMember->setGeometry(twips::toPixels(layout.listLeft, 0, layout.listWidth, layout.listHeight));
+    lvwMember->setGeometry(twips::toPixels(layout.listLeft, 0, layout.listWidth, layout.listHeight));
     if (layout.labelWidth < 0)
         return;
-    m_lblFileName->setGeometry(twips::toPixelsX(layout.labelLeft), twips::toPixelsY(layout.labelTop),
+    lblFileName->setGeometry(twips::toPixelsX(layout.labelLeft), twips::toPixelsY(layout.labelTop),
                                twips::toPixelsX(layout.labelWidth), labelHeight);
 }
 
 void frmMain::mnuFind_Click()
 {
-    if (m_mnuFind->isEnabled())
+    if (mnuFind->isEnabled())
         m_toolCommands.mnuFind_Click();
 }
 
 void frmMain::mnuToolItem_Click(int index)
 {
     // The items' shortcuts reach here also while the menu itself is disabled.
-    if (m_mnuTool->menuAction()->isEnabled())
+    if (mnuTool->menuAction()->isEnabled())
         m_toolCommands.mnuToolItem_Click(index);
 }
 
@@ -311,7 +311,7 @@ void frmMain::mnuFileItem_Click(int index)
 {
     switch (index) {
     case 0:
-        OpenDatabase();
+        openDatabase();
         break;
     case 99:
         close();

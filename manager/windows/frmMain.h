@@ -59,17 +59,13 @@ public:
     void removeNode(const QString &groupKey) override;
     void setNodeText(const QString &groupKey, const QString &text) override;
     void CreateMemberList(int filterId) override;
+    // A function, unlike the controls' bare names below: the dialogs read it
+    // through MainWindowContext.
     int lvwParentID() const override { return m_lvwParentID; }
     QString selectedListKey() const override;
     QList<ListItemInfo> listItems() const override;
     void selectListItem(const QString &key) override;
     QWidget *dialogParent() override { return this; }
-
-    GroupTreeWidget *tvwGroup() const { return m_tvwGroup; }
-    MemberListWidget *lvwMember() const { return m_lvwMember; }
-    QLabel *lblFileName() const { return m_lblFileName; }
-    QMenu *mnuOpList() const { return m_mnuOpList; }
-    const MemberImages &imgMember() const { return m_imgMember; }
 
     // The menu commands, by the index of their item.
     void mnuFileItem_Click(int index);
@@ -83,9 +79,19 @@ public:
     void tvwGroup_DragDrop(QObject *source);
     void lvwMember_DragOver(const QPoint &position);
     void lvwMember_DragDrop(QObject *source);
+
+    MemberImages imgMember;
+    GroupTreeWidget *tvwGroup = nullptr;
+    MemberListWidget *lvwMember = nullptr;
+    QLabel *lblFileName = nullptr;
+    QAction *mnuFind = nullptr;
+    QMenu *mnuTool = nullptr;
+    QMenu *mnuOpList = nullptr;
+    QAction *mnuOpListItem30 = nullptr;
+
     // The key of the tree node that a drag from the tree last carried over
     // the tree.
-    QString DragItemKey() const { return m_DragItemKey; }
+    QString DragItemKey;
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
@@ -98,12 +104,12 @@ private:
     void Form_Resize();
     // Throws DatabaseError unless the file opens as a directory database
     // whose groups can be read, before anything of the window changes.
-    static void CheckDatabase(const QString &path);
+    static void checkDatabase(const QString &path);
     // Builds the tree and the list of the database path's database and
     // selects the root.
-    void ShowDatabase();
+    void showDatabase();
     // Empties the window as after a start without a database.
-    void ShowNoDatabase();
+    void showNoDatabase();
     void setCaptionPath(const QString &path);
 
     void tvwGroup_NodeClick(QTreeWidgetItem *node);
@@ -111,7 +117,7 @@ private:
     void lvwMember_MouseDown(const QPoint &globalPosition);
     void mnuFind_Click();
     void mnuToolItem_Click(int index);
-    void OpenDatabase();
+    void openDatabase();
 
     // The controls' drag and drop events: drags of the window's own items
     // are moves; the list also takes texts, files and folders from other
@@ -135,16 +141,7 @@ private:
     // reported, every other failure ends quietly.
     bool RenameItem(const QString &name, const QString &key);
 
-    MemberImages m_imgMember;
-    GroupTreeWidget *m_tvwGroup = nullptr;
-    MemberListWidget *m_lvwMember = nullptr;
-    QLabel *m_lblFileName = nullptr;
-    QAction *m_mnuFind = nullptr;
-    QMenu *m_mnuTool = nullptr;
-    QMenu *m_mnuOpList = nullptr;
-    QAction *m_mnuOpListItem30 = nullptr;
     int m_lvwParentID = 0;
-    QString m_DragItemKey;
     ToolCommands m_toolCommands{*this};
 };
 

@@ -43,7 +43,7 @@ std::function<QString(const QString &)> treeParentsOf(const QTreeWidgetItem *tar
 bool frmMain::isOwnDrag(const QDropEvent &event) const
 {
     const QObject *source = event.source();
-    return (source == m_tvwGroup || source == m_lvwMember) && event.mimeData()
+    return (source == tvwGroup || source == lvwMember) && event.mimeData()
         && event.mimeData()->hasFormat(KeysMimeType);
 }
 
@@ -58,7 +58,7 @@ void frmMain::tvwGroup_DragEvent(QDragMoveEvent *event)
 void frmMain::tvwGroup_DropEvent(QDropEvent *event)
 {
     if (!isOwnDrag(*event)) {
-        m_tvwGroup->setDropHighlight(nullptr);
+        tvwGroup->setDropHighlight(nullptr);
         return;
     }
     acceptAsMove(*event);
@@ -82,7 +82,7 @@ void frmMain::lvwMember_DropEvent(QDropEvent *event)
         lvwMember_DragDrop(event->source());
         return;
     }
-    m_lvwMember->setDropHighlight(nullptr);
+    lvwMember->setDropHighlight(nullptr);
     if (!event->mimeData() || !ToolCommands::canImportDrop(*event->mimeData()))
         return;
     event->acceptProposedAction();
@@ -91,33 +91,33 @@ void frmMain::lvwMember_DropEvent(QDropEvent *event)
 
 void frmMain::tvwGroup_DragOver(QObject *source, const QPoint &position)
 {
-    if (source == m_tvwGroup)
-        m_DragItemKey = selectedNodeKey();
-    m_tvwGroup->setDropHighlight(m_tvwGroup->itemAt(position));
+    if (source == tvwGroup)
+        DragItemKey = selectedNodeKey();
+    tvwGroup->setDropHighlight(tvwGroup->itemAt(position));
 }
 
 void frmMain::lvwMember_DragOver(const QPoint &position)
 {
-    m_lvwMember->setDropHighlight(m_lvwMember->itemAt(position));
+    lvwMember->setDropHighlight(lvwMember->itemAt(position));
 }
 
 void frmMain::tvwGroup_DragDrop(QObject *source)
 {
-    if (const QTreeWidgetItem *target = m_tvwGroup->dropHighlight()) {
+    if (const QTreeWidgetItem *target = tvwGroup->dropHighlight()) {
         try {
             dropOnNode(source, target);
         } catch (const std::exception &) {
             // A failed move ends the drop quietly; the moves done so far stay.
         }
     }
-    m_tvwGroup->setDropHighlight(nullptr);
+    tvwGroup->setDropHighlight(nullptr);
 }
 
 void frmMain::dropOnNode(QObject *source, const QTreeWidgetItem *target)
 {
     const QString targetKey = GroupTreeWidget::keyOf(target);
     const auto parentKeyOf = treeParentsOf(target);
-    if (source == m_lvwMember) {
+    if (source == lvwMember) {
         const QStringList dragged = selectedListKeys();
         for (const QString &key : dragged)
             if (keys::isGroupKey(key) && IsInsideGroup(key, targetKey, parentKeyOf))
@@ -133,8 +133,8 @@ void frmMain::dropOnNode(QObject *source, const QTreeWidgetItem *target)
             }
         }
         CreateMemberList(m_lvwParentID);
-    } else if (source == m_tvwGroup) {
-        const QString key = m_DragItemKey;
+    } else if (source == tvwGroup) {
+        const QString key = DragItemKey;
         if (key.isEmpty() || IsInsideGroup(key, targetKey, parentKeyOf))
             return;
         DirectoryStore store(program().databasePath);
@@ -145,8 +145,8 @@ void frmMain::dropOnNode(QObject *source, const QTreeWidgetItem *target)
 
 void frmMain::lvwMember_DragDrop(QObject *source)
 {
-    const QTreeWidgetItem *target = m_lvwMember->dropHighlight();
-    if (source == m_lvwMember && target) {
+    const QTreeWidgetItem *target = lvwMember->dropHighlight();
+    if (source == lvwMember && target) {
         try {
             dropOnListItem(MemberListWidget::keyOf(target));
             CreateMemberList(m_lvwParentID);
@@ -154,7 +154,7 @@ void frmMain::lvwMember_DragDrop(QObject *source)
             // A failed move ends the drop quietly; the moves done so far stay.
         }
     }
-    m_lvwMember->setDropHighlight(nullptr);
+    lvwMember->setDropHighlight(nullptr);
 }
 
 void frmMain::dropOnListItem(const QString &targetKey)
@@ -166,7 +166,7 @@ void frmMain::dropOnListItem(const QString &targetKey)
     // The listed groups are the target's siblings, unless a move in the tree
     // has changed them since the list was filled: a group must never land
     // below itself.
-    const auto parentKeyOf = treeParentsOf(m_tvwGroup->node(targetKey));
+    const auto parentKeyOf = treeParentsOf(tvwGroup->node(targetKey));
     for (const QString &key : std::as_const(dragged))
         if (keys::isGroupKey(key) && IsInsideGroup(key, targetKey, parentKeyOf))
             return;
@@ -188,15 +188,15 @@ void frmMain::moveGroupNode(const QString &key, const QString &targetKey)
     removeNode(key);
     AddChildNodes(targetKey);
     if (selectedNodeKey() != selected)
-        if (QTreeWidgetItem *node = m_tvwGroup->node(selected))
-            m_tvwGroup->setCurrentItem(node);
+        if (QTreeWidgetItem *node = tvwGroup->node(selected))
+            tvwGroup->setCurrentItem(node);
 }
 
 QStringList frmMain::selectedListKeys() const
 {
     QStringList selected;
-    for (int row = 0; row < m_lvwMember->topLevelItemCount(); ++row)
-        if (const QTreeWidgetItem *item = m_lvwMember->topLevelItem(row); item->isSelected())
+    for (int row = 0; row < lvwMember->topLevelItemCount(); ++row)
+        if (const QTreeWidgetItem *item = lvwMember->topLevelItem(row); item->isSelected())
             selected << MemberListWidget::keyOf(item);
     return selected;
 }

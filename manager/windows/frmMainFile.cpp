@@ -17,7 +17,7 @@
 
 namespace vorla {
 
-void frmMain::OpenDatabase()
+void frmMain::openDatabase()
 {
     const QString previous = program().databasePath;
     const QString chosen = chooseDatabaseFile(this, previous);
@@ -25,8 +25,8 @@ void frmMain::OpenDatabase()
         return;
     const QString path = !chosen.isEmpty() && QFileInfo(chosen).isFile() ? chosen : previous;
     if (path.isEmpty()) {
-        m_tvwGroup->clear();
-        m_lvwMember->clear();
+        tvwGroup->clear();
+        lvwMember->clear();
         return;
     }
 
@@ -36,7 +36,7 @@ void frmMain::OpenDatabase()
     // Only a file that opens as a directory database replaces what the
     // window shows; anything else leaves the previous database in place.
     try {
-        CheckDatabase(path);
+        checkDatabase(path);
     } catch (const std::exception &) {
         ShowDatabaseError();
         return;
@@ -48,7 +48,7 @@ void frmMain::OpenDatabase()
             window->close();
     program().databasePath = path;
     try {
-        ShowDatabase();
+        showDatabase();
     } catch (const std::exception &) {
         // The file changed after the check: go back to the previous
         // database rather than leave a half-built tree of this one.
@@ -56,11 +56,11 @@ void frmMain::OpenDatabase()
         program().databasePath = previous;
         try {
             if (previous.isEmpty())
-                ShowNoDatabase();
+                showNoDatabase();
             else
-                ShowDatabase();
+                showDatabase();
         } catch (const std::exception &) {
-            ShowNoDatabase();
+            showNoDatabase();
         }
     }
 }

@@ -21,10 +21,10 @@ namespace vorla {
 void frmMain::createListMenu()
 {
     using namespace frmMainTexts;
-    m_mnuOpList = new QMenu(MenuOpList, this);
-    m_mnuOpList->setObjectName(QStringLiteral("mnuOpList"));
+    mnuOpList = new QMenu(MenuOpList, this);
+    mnuOpList->setObjectName(QStringLiteral("mnuOpList"));
     const auto addCommand = [this](int index, const QString &caption) {
-        QAction *action = m_mnuOpList->addAction(caption);
+        QAction *action = mnuOpList->addAction(caption);
         action->setObjectName(QStringLiteral("mnuOpListItem_%1").arg(index));
         connect(action, &QAction::triggered, this, [this, index] { ListCommands(*this).mnuOpListItem_Click(index); });
         return action;
@@ -32,7 +32,7 @@ void frmMain::createListMenu()
     addCommand(0, OpListNewMember);
     addCommand(1, OpListNewGroup);
 
-    QMenu *sort = m_mnuOpList->addMenu(OpListSort);
+    QMenu *sort = mnuOpList->addMenu(OpListSort);
     sort->setObjectName(QStringLiteral("mnuOpListItem_10_menu"));
     sort->menuAction()->setObjectName(QStringLiteral("mnuOpListItem_10"));
     const QString sortItems[] = {OpListSortMembers, OpListSortGroups};
@@ -43,16 +43,16 @@ void frmMain::createListMenu()
     }
 
     addCommand(11, OpListMoveToGroup)->setVisible(false);
-    QAction *separator = m_mnuOpList->addSeparator();
+    QAction *separator = mnuOpList->addSeparator();
     separator->setObjectName(QStringLiteral("mnuOpListItem_19"));
     separator->setVisible(false);
     addCommand(20, OpListDelete);
-    m_mnuOpListItem30 = addCommand(30, OpListProperties);
+    mnuOpListItem30 = addCommand(30, OpListProperties);
 }
 
 void frmMain::CreateMemberList(int filterId)
 {
-    MemberListWidget::Filling filling(*m_lvwMember);
+    MemberListWidget::Filling filling(*lvwMember);
     try {
         DirectoryStore store(program().databasePath);
         store.forEachContentsRow(filterId, [&filling](ContentsRow &&row) { filling.add(std::move(row)); });
@@ -66,19 +66,19 @@ void frmMain::CreateMemberList(int filterId)
 
 QString frmMain::selectedListKey() const
 {
-    const QTreeWidgetItem *current = m_lvwMember->currentItem();
+    const QTreeWidgetItem *current = lvwMember->currentItem();
     if (current && current->isSelected())
         return MemberListWidget::keyOf(current);
-    const QList<QTreeWidgetItem *> selected = m_lvwMember->selectedItems();
+    const QList<QTreeWidgetItem *> selected = lvwMember->selectedItems();
     return selected.isEmpty() ? QString() : MemberListWidget::keyOf(selected.first());
 }
 
 QList<ListItemInfo> frmMain::listItems() const
 {
     QList<ListItemInfo> items;
-    items.reserve(m_lvwMember->topLevelItemCount());
-    for (int row = 0; row < m_lvwMember->topLevelItemCount(); ++row) {
-        const QTreeWidgetItem *item = m_lvwMember->topLevelItem(row);
+    items.reserve(lvwMember->topLevelItemCount());
+    for (int row = 0; row < lvwMember->topLevelItemCount(); ++row) {
+        const QTreeWidgetItem *item = lvwMember->topLevelItem(row);
         items.append({MemberListWidget::keyOf(item), item->text(0), item->isSelected()});
     }
     return items;
@@ -86,8 +86,8 @@ QList<ListItemInfo> frmMain::listItems() const
 
 void frmMain::selectListItem(const QString &key)
 {
-    if (QTreeWidgetItem *item = m_lvwMember->item(key))
-        m_lvwMember->setCurrentItem(item, 0, QItemSelectionModel::Select);
+    if (QTreeWidgetItem *item = lvwMember->item(key))
+        lvwMember->setCurrentItem(item, 0, QItemSelectionModel::Select);
 }
 
 void frmMain::lvwMember_DblClick()
@@ -97,26 +97,26 @@ void frmMain::lvwMember_DblClick()
         return;
     if (keys::isGroupKey(key)) {
         CreateMemberList(keys::idOfKey(key));
-        QTreeWidgetItem *node = m_tvwGroup->node(key);
+        QTreeWidgetItem *node = tvwGroup->node(key);
         if (!node)
             return;
-        m_tvwGroup->setCurrentItem(node);
-        m_tvwGroup->scrollToItem(node);
-        m_tvwGroup->setExpandedImageOfAll(MemberImages::CloseGroup);
-        m_tvwGroup->setExpandedImage(node, MemberImages::OpenGroup);
+        tvwGroup->setCurrentItem(node);
+        tvwGroup->scrollToItem(node);
+        tvwGroup->setExpandedImageOfAll(MemberImages::CloseGroup);
+        tvwGroup->setExpandedImage(node, MemberImages::OpenGroup);
         node->setExpanded(true);
     } else {
         ListCommands(*this).mnuOpListItem_Click(30);
     }
-    if (const QTreeWidgetItem *selected = m_tvwGroup->currentItem())
+    if (const QTreeWidgetItem *selected = tvwGroup->currentItem())
         setCaptionPath(GroupTreeWidget::fullPath(selected));
 }
 
 void frmMain::lvwMember_MouseDown(const QPoint &globalPosition)
 {
-    m_mnuOpListItem30->setEnabled(m_lvwMember->topLevelItemCount() > 0);
+    mnuOpListItem30->setEnabled(lvwMember->topLevelItemCount() > 0);
     if (isDatabaseOpen())
-        m_mnuOpList->popup(globalPosition);
+        mnuOpList->popup(globalPosition);
     else
         showMessage(frmMainTexts::NoDatabaseOpen, program().applicationTitle, MessageButtons::Ok,
                     MessageIcon::None);

@@ -23,65 +23,65 @@ QList<GroupOutline> readGroupOutlines()
 
 void frmMain::CreateList()
 {
-    m_tvwGroup->addTree(groupTreeOrder(readGroupOutlines(), keys::RootGroupID));
+    tvwGroup->addTree(groupTreeOrder(readGroupOutlines(), keys::RootGroupID));
 }
 
 void frmMain::AddChildNodes(const QString &key)
 {
-    m_tvwGroup->addGroupNodes(groupTreeOrder(readGroupOutlines(), keys::idOfKey(key)));
+    tvwGroup->addGroupNodes(groupTreeOrder(readGroupOutlines(), keys::idOfKey(key)));
 }
 
 void frmMain::AddNode(const QString &filterKey, const QString &memberKey, const QString &name)
 {
-    QTreeWidgetItem *parent = m_tvwGroup->node(filterKey);
-    if (!parent || m_tvwGroup->node(memberKey))
+    QTreeWidgetItem *parent = tvwGroup->node(filterKey);
+    if (!parent || tvwGroup->node(memberKey))
         return;
-    parent->addChild(m_tvwGroup->makeNode(memberKey, name));
+    parent->addChild(tvwGroup->makeNode(memberKey, name));
 }
 
 void frmMain::removeNode(const QString &groupKey)
 {
-    GroupTreeWidget::deleteNode(m_tvwGroup->node(groupKey));
+    GroupTreeWidget::deleteNode(tvwGroup->node(groupKey));
 }
 
 void frmMain::setNodeText(const QString &groupKey, const QString &text)
 {
-    if (QTreeWidgetItem *node = m_tvwGroup->node(groupKey))
+    if (QTreeWidgetItem *node = tvwGroup->node(groupKey))
         node->setText(0, text);
 }
 
 QString frmMain::selectedNodeKey() const
 {
-    return GroupTreeWidget::keyOf(m_tvwGroup->currentItem());
+    return GroupTreeWidget::keyOf(tvwGroup->currentItem());
 }
 
 QString frmMain::selectedNodePath() const
 {
-    const QTreeWidgetItem *node = m_tvwGroup->currentItem();
+    const QTreeWidgetItem *node = tvwGroup->currentItem();
     return node ? GroupTreeWidget::fullPath(node) : QString();
 }
 
 QString frmMain::nodePath(const QString &groupKey) const
 {
-    const QTreeWidgetItem *node = m_tvwGroup->node(groupKey);
+    const QTreeWidgetItem *node = tvwGroup->node(groupKey);
     return node ? GroupTreeWidget::fullPath(node) : QString();
 }
 
 bool frmMain::hasNode(const QString &groupKey) const
 {
-    return m_tvwGroup->node(groupKey) != nullptr;
+    return tvwGroup->node(groupKey) != nullptr;
 }
 
 void frmMain::tvwGroup_NodeClick(QTreeWidgetItem *clicked)
 {
     Q_UNUSED(clicked);
-    QTreeWidgetItem *node = m_tvwGroup->currentItem();
+    QTreeWidgetItem *node = tvwGroup->currentItem();
     if (!node)
         return;
     CreateMemberList(keys::idOfKey(GroupTreeWidget::keyOf(node)));
-    m_tvwGroup->setSelectedImage(node, MemberImages::OpenGroup);
-    m_tvwGroup->setExpandedImageOfAll(MemberImages::CloseGroup);
-    m_tvwGroup->setExpandedImage(node, MemberImages::OpenGroup);
+    tvwGroup->setSelectedImage(node, MemberImages::OpenGroup);
+    tvwGroup->setExpandedImageOfAll(MemberImages::CloseGroup);
+    tvwGroup->setExpandedImage(node, MemberImages::OpenGroup);
     setCaptionPath(GroupTreeWidget::fullPath(node));
 }
 

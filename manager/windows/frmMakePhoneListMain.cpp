@@ -71,47 +71,47 @@ frmMakePhoneListMain::frmMakePhoneListMain(QWidget *parent) : QDialog(parent)
     };
     for (int i = 0; i < 3; ++i) {
         const int top = 120 + 600 * i;
-        m_lblFileNameLabel[i] = new QLabel(text::ListLabels[i], this);
-        place(m_lblFileNameLabel[i], QStringLiteral("lblFileNameLabel_%1").arg(i), 120, top, 975, 255);
-        m_txtFileNameBox[i] = new QLineEdit(this);
-        m_txtFileNameBox[i]->setFont(proportionalGothicFont(9));
-        place(m_txtFileNameBox[i], QStringLiteral("txtFileNameBox_%1").arg(i), 1200, top, 5415, 375);
-        m_cmdFileReference[i] = new QPushButton(text::Reference, this);
-        m_cmdFileReference[i]->setAutoDefault(false);
-        place(m_cmdFileReference[i], QStringLiteral("cmdFileReference_%1").arg(i), 6840, top, 735, 375);
-        connect(m_cmdFileReference[i], &QPushButton::clicked, this, [this, i]() { cmdFileReference_Click(i); });
+        lblFileNameLabel[i] = new QLabel(text::ListLabels[i], this);
+        place(lblFileNameLabel[i], QStringLiteral("lblFileNameLabel_%1").arg(i), 120, top, 975, 255);
+        txtFileNameBox[i] = new QLineEdit(this);
+        txtFileNameBox[i]->setFont(proportionalGothicFont(9));
+        place(txtFileNameBox[i], QStringLiteral("txtFileNameBox_%1").arg(i), 1200, top, 5415, 375);
+        cmdFileReference[i] = new QPushButton(text::Reference, this);
+        cmdFileReference[i]->setAutoDefault(false);
+        place(cmdFileReference[i], QStringLiteral("cmdFileReference_%1").arg(i), 6840, top, 735, 375);
+        connect(cmdFileReference[i], &QPushButton::clicked, this, [this, i]() { cmdFileReference_Click(i); });
     }
-    m_label2 = new QLabel(text::SizeLabel, this);
-    place(m_label2, QStringLiteral("Label2"), 120, 1920, 2175, 255);
-    m_txtMatrixSize[0] = new QLineEdit(text::DefaultRows, this);
-    place(m_txtMatrixSize[0], QStringLiteral("txtMatrixSize_0"), 2400, 1920, 735, 270);
-    m_label1 = new QLabel(text::Times, this);
-    place(m_label1, QStringLiteral("Label1"), 3240, 1920, 255, 255);
-    m_txtMatrixSize[1] = new QLineEdit(text::DefaultColumns, this);
-    place(m_txtMatrixSize[1], QStringLiteral("txtMatrixSize_1"), 3600, 1920, 735, 270);
-    m_label3 = new QLabel(text::SizeNote, this);
-    place(m_label3, QStringLiteral("Label3"), 4440, 1920, 3135, 255);
-    QPalette red = m_label3->palette();
+    Label2 = new QLabel(text::SizeLabel, this);
+    place(Label2, QStringLiteral("Label2"), 120, 1920, 2175, 255);
+    txtMatrixSize[0] = new QLineEdit(text::DefaultRows, this);
+    place(txtMatrixSize[0], QStringLiteral("txtMatrixSize_0"), 2400, 1920, 735, 270);
+    Label1 = new QLabel(text::Times, this);
+    place(Label1, QStringLiteral("Label1"), 3240, 1920, 255, 255);
+    txtMatrixSize[1] = new QLineEdit(text::DefaultColumns, this);
+    place(txtMatrixSize[1], QStringLiteral("txtMatrixSize_1"), 3600, 1920, 735, 270);
+    Label3 = new QLabel(text::SizeNote, this);
+    place(Label3, QStringLiteral("Label3"), 4440, 1920, 3135, 255);
+    QPalette red = Label3->palette();
     red.setColor(QPalette::WindowText, Qt::red);
-    m_label3->setPalette(red);
+    Label3->setPalette(red);
 
-    m_cmdForm[0] = new QPushButton(text::MakeList, this);
-    place(m_cmdForm[0], QStringLiteral("cmdForm_0"), 2400, 2400, 1215, 495);
-    m_cmdForm[1] = new QPushButton(text::Close, this);
-    place(m_cmdForm[1], QStringLiteral("cmdForm_1"), 3960, 2400, 1215, 495);
+    cmdForm[0] = new QPushButton(text::MakeList, this);
+    place(cmdForm[0], QStringLiteral("cmdForm_0"), 2400, 2400, 1215, 495);
+    cmdForm[1] = new QPushButton(text::Close, this);
+    place(cmdForm[1], QStringLiteral("cmdForm_1"), 3960, 2400, 1215, 495);
     for (int i = 0; i < 2; ++i) {
-        m_cmdForm[i]->setAutoDefault(false);
-        connect(m_cmdForm[i], &QPushButton::clicked, this, [this, i]() { cmdForm_Click(i); });
+        cmdForm[i]->setAutoDefault(false);
+        connect(cmdForm[i], &QPushButton::clicked, this, [this, i]() { cmdForm_Click(i); });
     }
 }
 
-void frmMakePhoneListMain::SetDefaultPaths(const QString &folder)
+void frmMakePhoneListMain::setDefaultPaths(const QString &folder)
 {
     for (int i = 0; i < 3; ++i)
-        m_txtFileNameBox[i]->setText(QDir::toNativeSeparators(QDir(folder).filePath(text::DefaultFileNames[i])));
+        txtFileNameBox[i]->setText(QDir::toNativeSeparators(QDir(folder).filePath(text::DefaultFileNames[i])));
 }
 
-void frmMakePhoneListMain::CentreOverOwner(const QWidget *owner)
+void frmMakePhoneListMain::centreOverOwner(const QWidget *owner)
 {
     if (!owner)
         return;
@@ -133,7 +133,7 @@ void frmMakePhoneListMain::setTestDriver(std::function<void(frmMakePhoneListMain
 void frmMakePhoneListMain::cmdForm_Click(int index)
 {
     if (index == 0)
-        MakeList();
+        makeList();
     else
         close();
 }
@@ -143,17 +143,17 @@ void frmMakePhoneListMain::cmdFileReference_Click(int index)
     frmSource chooser(this);
     chooser.strWindowCaption = text::ChooserCaptions[index];
     chooser.strFileExtention = text::ChooserPattern;
-    chooser.strSelectedFile = m_txtFileNameBox[index]->text();
-    chooser.txtSource()->setText(m_txtFileNameBox[index]->text());
+    chooser.strSelectedFile = txtFileNameBox[index]->text();
+    chooser.txtSource->setText(txtFileNameBox[index]->text());
     chooser.showModal();
     if (!chooser.strSelectedFile.isEmpty())
-        m_txtFileNameBox[index]->setText(chooser.strSelectedFile);
+        txtFileNameBox[index]->setText(chooser.strSelectedFile);
 }
 
 bool frmMakePhoneListMain::CheckMatrixSize() const
 {
     bool passes = true;
-    for (const QLineEdit *box : m_txtMatrixSize) {
+    for (const QLineEdit *box : txtMatrixSize) {
         if (!onlyDigits(box->text()))
             return false;
         passes = atLeastTwo(box->text()) && passes;
@@ -170,22 +170,22 @@ bool frmMakePhoneListMain::CheckOutputFiles()
         return false;
     }
     if (!sizesPass) {
-        m_txtMatrixSize[0]->setText(text::NoBlockList);
-        m_txtMatrixSize[1]->setText(text::NoBlockList);
+        txtMatrixSize[0]->setText(text::NoBlockList);
+        txtMatrixSize[1]->setText(text::NoBlockList);
     }
-    if (m_txtFileNameBox[0]->text().isEmpty() || m_txtFileNameBox[1]->text().isEmpty()) {
+    if (txtFileNameBox[0]->text().isEmpty() || txtFileNameBox[1]->text().isEmpty()) {
         showMessage(text::FileNameMissing, text::FileNameMissingTitle, MessageButtons::Ok, MessageIcon::Critical);
         return false;
     }
-    if (sizesPass && m_txtFileNameBox[2]->text().isEmpty()) {
+    if (sizesPass && txtFileNameBox[2]->text().isEmpty()) {
         const MessageAnswer answer = showMessage(text::NoBlockListQuestion, text::NoBlockListTitle,
                                                  MessageButtons::YesNoCancel, MessageIcon::Critical);
         if (answer != MessageAnswer::Yes)
             return false;
-        m_txtMatrixSize[0]->setText(text::NoBlockList);
-        m_txtMatrixSize[1]->setText(text::NoBlockList);
+        txtMatrixSize[0]->setText(text::NoBlockList);
+        txtMatrixSize[1]->setText(text::NoBlockList);
     }
-    for (const QLineEdit *box : m_txtFileNameBox) {
+    for (const QLineEdit *box : txtFileNameBox) {
         if (fileExists(box->text())
             && showMessage(text::Overwrite, text::OverwriteTitle, MessageButtons::YesNo, MessageIcon::Critical)
                    == MessageAnswer::No)
@@ -194,15 +194,15 @@ bool frmMakePhoneListMain::CheckOutputFiles()
     return true;
 }
 
-void frmMakePhoneListMain::MakeList()
+void frmMakePhoneListMain::makeList()
 {
     if (!CheckOutputFiles())
         return;
     try {
-        const int rows = sizeOf(m_txtMatrixSize[0]->text());
-        const int columns = sizeOf(m_txtMatrixSize[1]->text());
-        MakePhoneList(LocalDatabaseFile, rows, columns, m_txtFileNameBox[0]->text(), m_txtFileNameBox[1]->text(),
-                      m_txtFileNameBox[2]->text());
+        const int rows = sizeOf(txtMatrixSize[0]->text());
+        const int columns = sizeOf(txtMatrixSize[1]->text());
+        MakePhoneList(LocalDatabaseFile, rows, columns, txtFileNameBox[0]->text(), txtFileNameBox[1]->text(),
+                      txtFileNameBox[2]->text());
     } catch (const std::exception &) {
         showMessage(text::Failed, text::FailedTitle, MessageButtons::Ok, MessageIcon::Information);
         return;

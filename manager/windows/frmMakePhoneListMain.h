@@ -3,6 +3,7 @@
 #include <QDialog>
 #include <QString>
 
+#include <array>
 #include <functional>
 
 class QLabel;
@@ -23,16 +24,11 @@ public:
     // The database that the export reads.
     QString LocalDatabaseFile;
 
-    QLineEdit *txtFileNameBox(int index) const { return m_txtFileNameBox[index]; }
-    QLineEdit *txtMatrixSize(int index) const { return m_txtMatrixSize[index]; }
-    QPushButton *cmdFileReference(int index) const { return m_cmdFileReference[index]; }
-    QPushButton *cmdForm(int index) const { return m_cmdForm[index]; }
-
     // Fills the path boxes with GroupLt.CSV, MemberLt.CSV and BlockLt.CSV in
     // the given folder.
-    void SetDefaultPaths(const QString &folder);
+    void setDefaultPaths(const QString &folder);
     // Centres the window over its owner.
-    void CentreOverOwner(const QWidget *owner);
+    void centreOverOwner(const QWidget *owner);
 
     // Shows the window modally; with a test driver set, the driver works the
     // shown window instead of the event loop.
@@ -51,17 +47,17 @@ public:
     static constexpr int WidthTwips = 7800;
     static constexpr int HeightTwips = 3105;
 
-private:
-    void MakeList();
+    std::array<QLabel *, 3> lblFileNameLabel{};
+    std::array<QLineEdit *, 3> txtFileNameBox{};
+    std::array<QPushButton *, 3> cmdFileReference{};
+    QLabel *Label1 = nullptr;
+    QLabel *Label2 = nullptr;
+    QLabel *Label3 = nullptr;
+    std::array<QLineEdit *, 2> txtMatrixSize{};
+    std::array<QPushButton *, 2> cmdForm{};
 
-    QLabel *m_lblFileNameLabel[3];
-    QLineEdit *m_txtFileNameBox[3];
-    QPushButton *m_cmdFileReference[3];
-    QLabel *m_label1;
-    QLabel *m_label2;
-    QLabel *m_label3;
-    QLineEdit *m_txtMatrixSize[2];
-    QPushButton *m_cmdForm[2];
+private:
+    void makeList();
 };
 
 } // namespace vorla

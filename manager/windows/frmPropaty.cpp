@@ -12,9 +12,9 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 
-namespace vorla {
+#include <utility>
 
-std::function<void(frmPropaty &)> frmPropaty::testDriver;
+namespace vorla {
 
 namespace {
 
@@ -175,9 +175,14 @@ void frmPropaty::ShowMemberPropaty()
     showModal();
 }
 
+void frmPropaty::setTestDriver(std::function<void(frmPropaty &)> driver)
+{
+    testDriverOf<frmPropaty>() = std::move(driver);
+}
+
 void frmPropaty::showModal()
 {
-    execOrDrive(*this, testDriver);
+    execOrDrive(*this, testDriverOf<frmPropaty>());
 }
 
 void frmPropaty::cmdForm_Click(int index)

@@ -2,6 +2,7 @@
 
 #include <QDialog>
 
+#include <array>
 #include <functional>
 #include <optional>
 
@@ -43,9 +44,9 @@ public:
     // The memo has changed since it was read or last stored.
     bool MemoChanged = false;
 
-    // Set by tests: the Show methods hand the shown dialog to it instead of
-    // running it modally, so no test blocks.
-    static std::function<void(frmPropaty &)> testDriver;
+    // With a test driver set, the Show methods hand the shown dialog to it
+    // instead of running it modally, so no test blocks.
+    static void setTestDriver(std::function<void(frmPropaty &)> driver);
 
 private:
     void createControls();
@@ -85,7 +86,7 @@ private:
     QLabel *lblFirstName = nullptr;
     QLineEdit *txtFirstName = nullptr;
     QLabel *lblDateWritingMemo = nullptr;
-    QPushButton *cmdForm[3] = {};
+    std::array<QPushButton *, 3> cmdForm{};
 
     // What the hidden controls carry through unchanged: a stored null last or
     // first name, and a group's MemberSort as stored.

@@ -3,6 +3,8 @@
 #include <QDialog>
 #include <QString>
 
+#include <array>
+
 class QLabel;
 class QListWidget;
 class QPushButton;
@@ -45,8 +47,8 @@ private:
     QListWidget *lstMember = nullptr;
     // Hidden: the IDs of lstMember's entries, position for position.
     QListWidget *lstMemberID = nullptr;
-    QPushButton *cmdMoveMember[2] = {};
-    QPushButton *cmdForm[3] = {};
+    std::array<QPushButton *, 2> cmdMoveMember{};
+    std::array<QPushButton *, 3> cmdForm{};
 };
 
 } // namespace vorla

@@ -10,14 +10,14 @@ class MessageWindowTest : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
-    void initTestCase() { twips::overrideDpi(96); }
+    void initTestCase() { twips::setDpiForTesting(96); }
 
     void promptIsBlueBoldGothicAndCentred()
     {
         frmMessage window;
         auto *label = window.findChild<QLabel *>(QStringLiteral("lblPrompt"));
         QVERIFY(label);
-        QCOMPARE(label, window.lblPrompt());
+        QCOMPARE(label, window.lblPrompt);
         QCOMPARE(label->text(), QStringLiteral("メッセージ"));
         QCOMPARE(label->font().family(), QStringLiteral("ＭＳ ゴシック"));
         QCOMPARE(label->font().pointSize(), 12);
@@ -27,7 +27,7 @@ private Q_SLOTS:
         // At 96 DPI a pixel is 15 twips.
         QCOMPARE(label->geometry(), QRect(8, 32, 441, 41));
         QCOMPARE(window.size(), QSize(459, 106));
-        window.lblPrompt()->setText(QStringLiteral("ただいまファイルを読込中です"));
+        window.lblPrompt->setText(QStringLiteral("ただいまファイルを読込中です"));
         QCOMPARE(label->text(), QStringLiteral("ただいまファイルを読込中です"));
     }
 
@@ -54,7 +54,7 @@ private Q_SLOTS:
             const QList<frmMessage *> windows = owner.findChildren<frmMessage *>();
             QCOMPARE(windows.size(), 1);
             QVERIFY(windows.first()->isVisible());
-            QCOMPARE(windows.first()->lblPrompt()->text(), QStringLiteral("ただいまファイルを登録中です"));
+            QCOMPARE(windows.first()->lblPrompt->text(), QStringLiteral("ただいまファイルを登録中です"));
         }
         QVERIFY(owner.findChildren<frmMessage *>().isEmpty());
     }
@@ -84,7 +84,7 @@ private Q_SLOTS:
         QFETCH(double, screen);
         QFETCH(double, window);
         QFETCH(int, origin);
-        QCOMPARE(frmMessage::CentredOrigin(screen, window), origin);
+        QCOMPARE(frmMessage::centredOrigin(screen, window), origin);
     }
 
     void windowIsCentredOnTheScreen()

@@ -44,7 +44,7 @@ class SourceTest : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
-    void initTestCase() { twips::overrideDpi(96); }
+    void initTestCase() { twips::setDpiForTesting(96); }
 
     void filePathGetsOneSeparator_data()
     {
@@ -62,7 +62,7 @@ private Q_SLOTS:
         QFETCH(QString, folder);
         QFETCH(QString, name);
         QFETCH(QString, path);
-        QCOMPARE(frmSource::BuildFilePath(folder, name), QDir::toNativeSeparators(path));
+        QCOMPARE(frmSource::buildFilePath(folder, name), QDir::toNativeSeparators(path));
     }
 
     void controlsSitAtTheirPlacesInTwips_data()
@@ -104,8 +104,8 @@ private Q_SLOTS:
     void controlsUseTheJapaneseGothic()
     {
         frmSource chooser;
-        const QList<QWidget *> controls{chooser.txtSource(), chooser.dirSource(), chooser.filSource(),
-                                        chooser.drvSource(), chooser.cmdForm(0), chooser.cmdForm(1)};
+        const QList<QWidget *> controls{chooser.txtSource, chooser.dirSource, chooser.filSource,
+                                        chooser.drvSource, chooser.cmdForm[0], chooser.cmdForm[1]};
         for (QWidget *control : controls) {
             QCOMPARE(control->font().family(), ProportionalGothicFamily);
             QCOMPARE(control->font().pointSize(), 9);
@@ -119,15 +119,15 @@ private Q_SLOTS:
         touch(folder.filePath(QStringLiteral("A.CSV")));
         touch(folder.filePath(QStringLiteral("c.mdb")));
         frmSource chooser;
-        chooser.ChangeFolder(folder.path());
-        QCOMPARE(rowTexts(chooser.filSource()), QStringList({QStringLiteral("c.mdb")}));
+        chooser.changeFolder(folder.path());
+        QCOMPARE(rowTexts(chooser.filSource), QStringList({QStringLiteral("c.mdb")}));
         chooser.strWindowCaption = QStringLiteral("ｸﾞﾙｰﾌﾟﾘｽﾄ出力先を選択する");
         chooser.strFileExtention = QStringLiteral("*.csv");
         QString caption;
         QStringList files;
         runChooser(chooser, [&](frmSource &shown) {
             caption = shown.windowTitle();
-            files = rowTexts(shown.filSource());
+            files = rowTexts(shown.filSource);
         });
         QCOMPARE(caption, QStringLiteral("ｸﾞﾙｰﾌﾟﾘｽﾄ出力先を選択する"));
         QCOMPARE(files, QStringList({QStringLiteral("A.CSV"), QStringLiteral("b.csv")}));
@@ -139,14 +139,14 @@ private Q_SLOTS:
         touch(folder.filePath(QStringLiteral("電話帳.mdb")));
         frmSource chooser;
         chooser.strFileExtention = QStringLiteral("*.mdb");
-        chooser.ChangeFolder(folder.path());
+        chooser.changeFolder(folder.path());
         const int result = runChooser(chooser, [](frmSource &shown) {
-            clickItem(shown.filSource(), QStringLiteral("電話帳.mdb"));
-            QTest::mouseClick(shown.cmdForm(0), Qt::LeftButton);
+            clickItem(shown.filSource, QStringLiteral("電話帳.mdb"));
+            QTest::mouseClick(shown.cmdForm[0], Qt::LeftButton);
         });
         const QString expected =
             QDir::toNativeSeparators(QDir::cleanPath(folder.path()) + QStringLiteral("/電話帳.mdb"));
-        QCOMPARE(chooser.txtSource()->text(), expected);
+        QCOMPARE(chooser.txtSource->text(), expected);
         QCOMPARE(chooser.strSelectedFile, expected);
         QCOMPARE(result, int(QDialog::Accepted));
     }
@@ -162,11 +162,11 @@ private Q_SLOTS:
         QFETCH(QString, typed);
         frmSource chooser;
         chooser.strSelectedFile = QStringLiteral("/preset.mdb");
-        chooser.txtSource()->setText(QStringLiteral("/preset.mdb"));
+        chooser.txtSource->setText(QStringLiteral("/preset.mdb"));
         runChooser(chooser, [&](frmSource &shown) {
-            shown.txtSource()->clear();
-            QTest::keyClicks(shown.txtSource(), typed);
-            QTest::mouseClick(shown.cmdForm(0), Qt::LeftButton);
+            shown.txtSource->clear();
+            QTest::keyClicks(shown.txtSource, typed);
+            QTest::mouseClick(shown.cmdForm[0], Qt::LeftButton);
         });
         QCOMPARE(chooser.strSelectedFile, typed);
         QVERIFY(!chooser.isVisible());
@@ -185,11 +185,11 @@ private Q_SLOTS:
         const QString preset = QStringLiteral("/共有/電話帳.mdb");
         frmSource chooser;
         chooser.strSelectedFile = preset;
-        chooser.txtSource()->setText(preset);
+        chooser.txtSource->setText(preset);
         const int result = runChooser(chooser, [&](frmSource &shown) {
-            shown.txtSource()->setText(QStringLiteral("/other.mdb"));
+            shown.txtSource->setText(QStringLiteral("/other.mdb"));
             if (way == 0)
-                QTest::mouseClick(shown.cmdForm(1), Qt::LeftButton);
+                QTest::mouseClick(shown.cmdForm[1], Qt::LeftButton);
             else if (way == 1)
                 shown.close();
             else
@@ -218,7 +218,7 @@ private Q_SLOTS:
         frmSource chooser;
         QCOMPARE(chooser.currentFolder(), QDir::cleanPath(QDir::currentPath()));
         const QString driveRoot = QStorageInfo(QDir::currentPath()).rootPath();
-        QCOMPARE(chooser.drvSource()->currentData().toString(), driveRoot);
+        QCOMPARE(chooser.drvSource->currentData().toString(), driveRoot);
     }
 
     void activatingAFolderShowsItsFiles()
@@ -227,31 +227,31 @@ private Q_SLOTS:
         QVERIFY(QDir(folder.path()).mkdir(QStringLiteral("総務部")));
         touch(folder.filePath(QStringLiteral("総務部/名簿.mdb")));
         frmSource chooser;
-        chooser.ChangeFolder(folder.path());
-        QVERIFY(chooser.filSource()->count() == 0);
+        chooser.changeFolder(folder.path());
+        QVERIFY(chooser.filSource->count() == 0);
         runChooser(chooser, [](frmSource &shown) {
-            QListWidget *folders = shown.dirSource();
+            QListWidget *folders = shown.dirSource;
             const QList<QListWidgetItem *> found =
                 folders->findItems(QStringLiteral("総務部"), Qt::MatchEndsWith);
             QCOMPARE(found.size(), 1);
             // A real double click starts with a press on the same item.
             const QPoint centre = folders->visualItemRect(found.first()).center();
             QTest::mouseClick(folders->viewport(), Qt::LeftButton, {}, centre);
-            QVERIFY(rowTexts(shown.filSource()).isEmpty());
+            QVERIFY(rowTexts(shown.filSource).isEmpty());
             QTest::mouseDClick(folders->viewport(), Qt::LeftButton, {}, centre);
         });
         QCOMPARE(chooser.currentFolder(), QDir::cleanPath(folder.filePath(QStringLiteral("総務部"))));
-        QCOMPARE(rowTexts(chooser.filSource()), QStringList({QStringLiteral("名簿.mdb")}));
+        QCOMPARE(rowTexts(chooser.filSource), QStringList({QStringLiteral("名簿.mdb")}));
         // The folder list shows the way down from the root, then the folder's own.
-        QCOMPARE(chooser.dirSource()->currentItem()->data(Qt::UserRole).toString(), chooser.currentFolder());
+        QCOMPARE(chooser.dirSource->currentItem()->data(Qt::UserRole).toString(), chooser.currentFolder());
     }
 
     void driveListShowsTheMountedVolumes()
     {
         frmSource chooser;
         QStringList roots;
-        for (int i = 0; i < chooser.drvSource()->count(); ++i)
-            roots << chooser.drvSource()->itemData(i).toString();
+        for (int i = 0; i < chooser.drvSource->count(); ++i)
+            roots << chooser.drvSource->itemData(i).toString();
         QVERIFY(roots.contains(QDir::rootPath()));
         for (const QStorageInfo &volume : QStorageInfo::mountedVolumes())
             if (volume.isValid())
@@ -262,18 +262,18 @@ private Q_SLOTS:
     {
         QTemporaryDir folder;
         frmSource chooser;
-        chooser.ChangeFolder(folder.path());
-        const int drive = chooser.drvSource()->currentIndex();
-        QVERIFY(!chooser.ChangeDrive(folder.filePath(QStringLiteral("gone"))));
+        chooser.changeFolder(folder.path());
+        const int drive = chooser.drvSource->currentIndex();
+        QVERIFY(!chooser.changeDrive(folder.filePath(QStringLiteral("gone"))));
         QCOMPARE(chooser.currentFolder(), QDir::cleanPath(folder.path()));
-        QCOMPARE(chooser.drvSource()->currentIndex(), drive);
+        QCOMPARE(chooser.drvSource->currentIndex(), drive);
 
         const QString locked = folder.filePath(QStringLiteral("locked"));
         QVERIFY(QDir(folder.path()).mkdir(QStringLiteral("locked")));
         QFile::setPermissions(locked, QFileDevice::WriteOwner);
         if (QDir(locked).isReadable()) // the super-user reads anything
             return;
-        QVERIFY(!chooser.ChangeDrive(locked));
+        QVERIFY(!chooser.changeDrive(locked));
         QCOMPARE(chooser.currentFolder(), QDir::cleanPath(folder.path()));
         QFile::setPermissions(locked, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     }

@@ -93,10 +93,10 @@ private Q_SLOTS:
 
     void rootFolderGivesASingleSeparator()
     {
-        QCOMPARE(SettingsFilePath(QString()), QDir::separator() + SettingsFileName);
+        QCOMPARE(settingsFilePath(QString()), QDir::separator() + SettingsFileName);
         const QString previous = QDir::currentPath();
         QDir::setCurrent(QDir::rootPath());
-        QCOMPARE(SettingsFilePath(FindProgramFolder()), QDir::separator() + SettingsFileName);
+        QCOMPARE(settingsFilePath(findProgramFolder()), QDir::separator() + SettingsFileName);
         QDir::setCurrent(previous);
     }
 };

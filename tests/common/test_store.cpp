@@ -62,7 +62,7 @@ class StoreTest : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
-    void init() { DirectoryStore::setBusyTimeoutMs(200); }
+    void init() { DirectoryStore::setBusyTimeoutMsForTesting(200); }
 
     void rowsComeInSortOrderWithEqualNumbersSideBySide()
     {

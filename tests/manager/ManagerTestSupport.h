@@ -71,7 +71,7 @@ inline QStringList listKeys(const QTreeWidget &list)
 
 inline QTreeWidgetItem *nodeOf(const frmMain &window, const QString &key)
 {
-    return window.tvwGroup()->node(key);
+    return window.tvwGroup->node(key);
 }
 
 // A point of the item's row that the view shows (the list's rows are far
@@ -103,7 +103,7 @@ inline void doubleClickItem(QTreeWidget *view, QTreeWidgetItem *item)
 inline bool showsImage(const frmMain &window, const QTreeWidgetItem *node, const QString &imageKey)
 {
     return GroupTreeWidget::shownImage(node) == imageKey
-        && node->icon(0).cacheKey() == window.imgMember().icon(imageKey).cacheKey();
+        && node->icon(0).cacheKey() == window.imgMember.icon(imageKey).cacheKey();
 }
 
 } // namespace vorla

@@ -126,7 +126,7 @@ private slots:
     {
         // Parents: 1 root, 2 under 1, 3 missing parent, 4 under 3, 5 <-> 6 loop, 7 own parent, 8 under 2.
         const ParentMap parents{{1, 0}, {2, 1}, {3, 40}, {4, 3}, {5, 6}, {6, 5}, {7, 7}, {8, 2}};
-        const QSet<int> lost = UnreachableGroups(parents);
+        const QSet<int> lost = unreachableGroups(parents);
         QCOMPARE(lost, (QSet<int>{3, 4, 5, 6, 7}));
         for (auto it = parents.constBegin(); it != parents.constEnd(); ++it)
             QCOMPARE(CheckParentChain(parents, it.key()), !lost.contains(it.key()));
@@ -140,7 +140,7 @@ private slots:
         for (int id = 1; id <= 200000; ++id)
             parents.insert(id, id - 1);
         parents.insert(300000, 299999);
-        QCOMPARE(UnreachableGroups(parents), QSet<int>{300000});
+        QCOMPARE(unreachableGroups(parents), QSet<int>{300000});
     }
 
     void readOnlyDirectoryWithNothingToCleanIsNoError()

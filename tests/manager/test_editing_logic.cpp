@@ -84,7 +84,7 @@ class EditingLogicTest : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
-    void init() { DirectoryStore::setBusyTimeoutMs(100); }
+    void init() { DirectoryStore::setBusyTimeoutMsForTesting(100); }
 
     void memoDateShowsShortDateAndTimeWithSeconds_data()
     {

@@ -63,18 +63,18 @@ class FindTest : public QObject {
 private slots:
     void init()
     {
-        twips::overrideDpi(96);
+        twips::setDpiForTesting(96);
         m_opened.clear();
-        frmPropaty::testDriver = [this](frmPropaty &dialog) {
+        frmPropaty::setTestDriver([this](frmPropaty &dialog) {
             m_opened << dialog.lngID;
             m_titles << dialog.windowTitle();
             dialog.close();
-        };
+        });
     }
 
     void cleanup()
     {
-        frmPropaty::testDriver = {};
+        frmPropaty::setTestDriver(nullptr);
         program().databasePath.clear();
     }
 
@@ -83,19 +83,19 @@ private slots:
         SearchDirectory fixture;
         FakeMainWindow main;
         frmFind find(main);
-        find.txtKey()->setText(QStringLiteral("tomo"));
-        find.cmdForm(0)->click();
-        QCOMPARE(rowTexts(find.lstGroupName()),
+        find.txtKey->setText(QStringLiteral("tomo"));
+        find.cmdForm[0]->click();
+        QCOMPARE(rowTexts(find.lstGroupName),
                  (QStringList{QStringLiteral("営業部 Tokyo"), QStringLiteral("サポート"), QStringLiteral("ﾏｲﾌﾞｯｸ")}));
-        QCOMPARE(rowTexts(find.lstName()),
+        QCOMPARE(rowTexts(find.lstName),
                  (QStringList{QStringLiteral("田中 Tomo"), QStringLiteral("鈴木 TOMOKO"), QStringLiteral("受付 tomo")}));
-        QCOMPARE(rowTexts(find.lstNumber()),
+        QCOMPARE(rowTexts(find.lstNumber),
                  (QStringList{QStringLiteral("202"), QStringLiteral("301"), QStringLiteral("100")}));
-        QCOMPARE(rowTexts(find.lstMemberID()),
+        QCOMPARE(rowTexts(find.lstMemberID),
                  (QStringList{QString::number(fixture.tanaka), QString::number(fixture.suzuki),
                               QString::number(fixture.reception)}));
-        QCOMPARE(rowTexts(find.lstMemo()), (QStringList{QString(), QString(), QString()}));
-        QVERIFY(find.lstMemberID()->isHidden());
+        QCOMPARE(rowTexts(find.lstMemo), (QStringList{QString(), QString(), QString()}));
+        QVERIFY(find.lstMemberID->isHidden());
     }
 
     void onlyMemberNamesAreSearched_data()
@@ -121,10 +121,10 @@ private slots:
         SearchDirectory fixture;
         FakeMainWindow main;
         frmFind find(main);
-        find.txtKey()->setText(key);
-        find.Search();
-        QCOMPARE(rowTexts(find.lstName()), names);
-        QCOMPARE(find.lstGroupName()->count(), names.size());
+        find.txtKey->setText(key);
+        find.search();
+        QCOMPARE(rowTexts(find.lstName), names);
+        QCOMPARE(find.lstGroupName->count(), names.size());
         QCOMPARE(DirectoryStore(fixture.directory.databasePath()).countMembersUnder(0), 1);
     }
 
@@ -133,9 +133,9 @@ private slots:
         SearchDirectory fixture;
         FakeMainWindow main;
         frmFind find(main);
-        find.txtKey()->setText(QStringLiteral("O'"));
-        find.Search();
-        QCOMPARE(rowTexts(find.lstMemo()), QStringList{QStringLiteral("ﾒﾓ")});
+        find.txtKey->setText(QStringLiteral("O'"));
+        find.search();
+        QCOMPARE(rowTexts(find.lstMemo), QStringList{QStringLiteral("ﾒﾓ")});
     }
 
     void emptyKeyKeepsThePreviousHits()
@@ -143,12 +143,12 @@ private slots:
         SearchDirectory fixture;
         FakeMainWindow main;
         frmFind find(main);
-        find.txtKey()->setText(QStringLiteral("tomo"));
-        find.Search();
-        find.txtKey()->clear();
-        find.cmdForm(0)->click();
-        QTest::keyClick(find.txtKey(), Qt::Key_Return);
-        QCOMPARE(find.lstName()->count(), 3);
+        find.txtKey->setText(QStringLiteral("tomo"));
+        find.search();
+        find.txtKey->clear();
+        find.cmdForm[0]->click();
+        QTest::keyClick(find.txtKey, Qt::Key_Return);
+        QCOMPARE(find.lstName->count(), 3);
     }
 
     void enterInTheKeyBoxSearchesAndChoosesTheFirstRow()
@@ -160,25 +160,25 @@ private slots:
         find->show();
         QVERIFY(QTest::qWaitForWindowExposed(find));
         find->activateWindow();
-        find->txtKey()->setFocus();
-        find->txtKey()->setText(QStringLiteral("tomo"));
-        QTest::keyClick(find->txtKey(), Qt::Key_Return);
-        QCOMPARE(find->lstName()->count(), 3);
-        QCOMPARE(QApplication::focusWidget(), find->lstName());
-        for (QListWidget *list : {find->lstGroupName(), find->lstName(), find->lstNumber(), find->lstMemo(),
-                                  find->lstMemberID()})
+        find->txtKey->setFocus();
+        find->txtKey->setText(QStringLiteral("tomo"));
+        QTest::keyClick(find->txtKey, Qt::Key_Return);
+        QCOMPARE(find->lstName->count(), 3);
+        QCOMPARE(QApplication::focusWidget(), find->lstName);
+        for (QListWidget *list : {find->lstGroupName, find->lstName, find->lstNumber, find->lstMemo,
+                                  find->lstMemberID})
             QCOMPARE(list->currentRow(), 0);
 
-        QTest::keyClick(find->lstName(), Qt::Key_Return);
+        QTest::keyClick(find->lstName, Qt::Key_Return);
         QCOMPARE(m_opened, QList<int>{fixture.tanaka});
         // The properties dialog read the member it was handed.
         QVERIFY(m_titles.first().startsWith(QStringLiteral("田中 Tomo")));
-        QCOMPARE(QApplication::focusWidget(), find->lstName());
+        QCOMPARE(QApplication::focusWidget(), find->lstName);
 
-        find->txtKey()->setText(QStringLiteral("nobody"));
-        QTest::keyClick(find->txtKey(), Qt::Key_Return);
-        QCOMPARE(find->lstName()->count(), 0);
-        QCOMPARE(QApplication::focusWidget(), find->txtKey());
+        find->txtKey->setText(QStringLiteral("nobody"));
+        QTest::keyClick(find->txtKey, Qt::Key_Return);
+        QCOMPARE(find->lstName->count(), 0);
+        QCOMPARE(QApplication::focusWidget(), find->txtKey);
         delete find;
     }
 
@@ -191,16 +191,16 @@ private slots:
         frmFind find(main);
         find.show();
         QVERIFY(QTest::qWaitForWindowExposed(&find));
-        find.txtKey()->setText(QStringLiteral("tomo"));
-        find.Search();
-        QCOMPARE(find.lstNumber()->count(), 6);
-        clickRow(find.lstNumber(), 3);
-        for (QListWidget *list : {find.lstGroupName(), find.lstName(), find.lstNumber(), find.lstMemo(),
-                                  find.lstMemberID()})
+        find.txtKey->setText(QStringLiteral("tomo"));
+        find.search();
+        QCOMPARE(find.lstNumber->count(), 6);
+        clickRow(find.lstNumber, 3);
+        for (QListWidget *list : {find.lstGroupName, find.lstName, find.lstNumber, find.lstMemo,
+                                  find.lstMemberID})
             QCOMPARE(list->currentRow(), 3);
-        clickRow(find.lstGroupName(), 3, true);
-        QCOMPARE(m_opened, QList<int>{find.lstMemberID()->item(3)->text().toInt()});
-        QCOMPARE(find.lstName()->item(3)->text(), QStringLiteral("追加 tomo 0"));
+        clickRow(find.lstGroupName, 3, true);
+        QCOMPARE(m_opened, QList<int>{find.lstMemberID->item(3)->text().toInt()});
+        QCOMPARE(find.lstName->item(3)->text(), QStringLiteral("追加 tomo 0"));
     }
 
     void openingWithoutAChosenRowDoesNothing()
@@ -209,7 +209,7 @@ private slots:
         FakeMainWindow main;
         frmFind find(main);
         find.ShowFoundMember();
-        QTest::keyClick(find.lstName(), Qt::Key_Return);
+        QTest::keyClick(find.lstName, Qt::Key_Return);
         QVERIFY(m_opened.isEmpty());
     }
 
@@ -235,9 +235,9 @@ private slots:
         FakeMainWindow main;
         QPointer<frmFind> find = new frmFind(main, &main.widget);
         find->show();
-        QTest::keyClick(find->lstNumber(), Qt::Key_Escape);
+        QTest::keyClick(find->lstNumber, Qt::Key_Escape);
         QVERIFY(find->isVisible());
-        find->cmdForm(1)->click();
+        find->cmdForm[1]->click();
         QTRY_VERIFY(find.isNull());
     }
 
@@ -248,8 +248,8 @@ private slots:
         program().databasePath = directory.filePath(QStringLiteral("gone.mdb"));
         FakeMainWindow main;
         frmFind find(main);
-        find.txtKey()->setText(QStringLiteral("a"));
-        find.Search();
+        find.txtKey->setText(QStringLiteral("a"));
+        find.search();
         QCOMPARE(messages.count(), 1);
         QCOMPARE(messages.last().title, QStringLiteral("ﾃﾞｰﾀﾍﾞｰｽｵｰﾌﾟﾝｴﾗｰ"));
         QVERIFY(find.isEnabled());
@@ -273,13 +273,13 @@ private slots:
         QCOMPARE(find.findChild<QLabel *>(QStringLiteral("lblPrompt"))->text(),
                  QStringLiteral("検索ｷｰを入力してください。検索はあいまい検索で実行します"));
         QCOMPARE(find.findChild<QLabel *>(QStringLiteral("Label1"))->text(), QStringLiteral("検索ｷｰ："));
-        QCOMPARE(find.cmdForm(0)->text(), QStringLiteral("検索"));
-        QCOMPARE(find.cmdForm(1)->text(), QStringLiteral("閉じる"));
+        QCOMPARE(find.cmdForm[0]->text(), QStringLiteral("検索"));
+        QCOMPARE(find.cmdForm[1]->text(), QStringLiteral("閉じる"));
         QCOMPARE(find.findChild<QLabel *>(QStringLiteral("lblMemberInfo_0"))->text(), QStringLiteral("ｸﾞﾙｰﾌﾟ"));
         QCOMPARE(find.findChild<QLabel *>(QStringLiteral("lblMemberInfo_1"))->text(), QStringLiteral("名前"));
         QCOMPARE(find.findChild<QLabel *>(QStringLiteral("lblMemberInfo_2"))->text(), QStringLiteral("番号"));
         QCOMPARE(find.findChild<QLabel *>(QStringLiteral("lblMemo"))->text(), QStringLiteral("ﾒﾓ"));
-        QCOMPARE(find.lstName()->geometry(), twips::toPixels(2760, 1200, 2415, 2760));
+        QCOMPARE(find.lstName->geometry(), twips::toPixels(2760, 1200, 2415, 2760));
     }
 
 private:

@@ -41,26 +41,26 @@ private:
     }
     static void verifyNoDatabase(const frmMain &window)
     {
-        QCOMPARE(window.tvwGroup()->topLevelItemCount(), 0);
-        QCOMPARE(window.lvwMember()->topLevelItemCount(), 0);
-        QCOMPARE(window.lblFileName()->text(), OpenFilePrompt);
+        QCOMPARE(window.tvwGroup->topLevelItemCount(), 0);
+        QCOMPARE(window.lvwMember->topLevelItemCount(), 0);
+        QCOMPARE(window.lblFileName->text(), OpenFilePrompt);
         QVERIFY(toolsDisabled(window));
         QCOMPARE(window.windowTitle(), expectedCaption(keys::RootGroupName));
         QCOMPARE(program().databasePath, QString());
     }
     static void verifyRootShown(const frmMain &window, const QString &path)
     {
-        QTreeWidgetItem *root = window.tvwGroup()->topLevelItem(0);
+        QTreeWidgetItem *root = window.tvwGroup->topLevelItem(0);
         QVERIFY(root);
         QCOMPARE(GroupTreeWidget::keyOf(root), keys::RootGroupKey);
         QCOMPARE(root->text(0), keys::RootGroupName);
         QVERIFY(root->isExpanded());
-        QCOMPARE(window.tvwGroup()->currentItem(), root);
+        QCOMPARE(window.tvwGroup->currentItem(), root);
         QVERIFY(root->isSelected());
         QVERIFY(showsImage(window, root, MemberImages::OpenGroup));
         QCOMPARE(window.lvwParentID(), 0);
         QVERIFY(toolsEnabled(window));
-        QCOMPARE(window.lblFileName()->text(), OpenFilePrompt + path);
+        QCOMPARE(window.lblFileName->text(), OpenFilePrompt + path);
         QCOMPARE(window.windowTitle(), expectedCaption(keys::RootGroupName));
         QCOMPARE(program().databasePath, path);
     }
@@ -99,7 +99,7 @@ private Q_SLOTS:
         RecordingMessageService messages;
         frmMain window(directory.databasePath());
         verifyRootShown(window, directory.databasePath());
-        QCOMPARE(listKeys(*window.lvwMember()),
+        QCOMPARE(listKeys(*window.lvwMember),
                  QStringList({keys::memberKey(alice), keys::groupKey(general), keys::groupKey(sales)}));
         QCOMPARE(messages.count(), 0);
     }
@@ -111,14 +111,14 @@ private Q_SLOTS:
         frmMain window{QString()};
         const QStringList headers{ColumnName, ColumnKind, ColumnNumber, ColumnMemo};
         const int widths[] = {1500, 500, 1200, 50000};
-        QCOMPARE(window.lvwMember()->columnCount(), 4);
+        QCOMPARE(window.lvwMember->columnCount(), 4);
         for (int column = 0; column < 4; ++column) {
-            QCOMPARE(window.lvwMember()->headerItem()->text(column), headers.at(column));
-            QCOMPARE(window.lvwMember()->columnWidth(column), twips::toPixelsX(widths[column]));
+            QCOMPARE(window.lvwMember->headerItem()->text(column), headers.at(column));
+            QCOMPARE(window.lvwMember->columnWidth(column), twips::toPixelsX(widths[column]));
         }
-        QVERIFY(!window.lvwMember()->rootIsDecorated());
-        QCOMPARE(window.lvwMember()->selectionMode(), QAbstractItemView::ExtendedSelection);
-        QVERIFY(!window.lvwMember()->isSortingEnabled());
+        QVERIFY(!window.lvwMember->rootIsDecorated());
+        QCOMPARE(window.lvwMember->selectionMode(), QAbstractItemView::ExtendedSelection);
+        QVERIFY(!window.lvwMember->isSortingEnabled());
     }
 
     void commandLineArgumentsJoinIntoOnePath()
@@ -195,10 +195,10 @@ private Q_SLOTS:
         const int member = directory.addMember(0, QStringLiteral("代表"), QStringLiteral("0"));
         RecordingMessageService messages;
         frmMain window(directory.databasePath());
-        QCOMPARE(treeOutline(*window.tvwGroup()), QStringList({keys::RootGroupKey}));
+        QCOMPARE(treeOutline(*window.tvwGroup), QStringList({keys::RootGroupKey}));
         verifyRootShown(window, directory.databasePath());
-        QVERIFY(showsImage(window, window.tvwGroup()->topLevelItem(0), MemberImages::OpenGroup));
-        QCOMPARE(listKeys(*window.lvwMember()), QStringList({keys::memberKey(member)}));
+        QVERIFY(showsImage(window, window.tvwGroup->topLevelItem(0), MemberImages::OpenGroup));
+        QCOMPARE(listKeys(*window.lvwMember), QStringList({keys::memberKey(member)}));
     }
 
     void groupsThatCannotReachTheRootNeverAppear()
@@ -216,7 +216,7 @@ private Q_SLOTS:
         directory.execute(QStringLiteral("INSERT INTO tblGroup (ID, ParentID, Name) VALUES (0, 0, '零')"));
         RecordingMessageService messages;
         frmMain window(directory.databasePath());
-        QCOMPARE(treeOutline(*window.tvwGroup()), QStringList({keys::RootGroupKey, "  " + keys::groupKey(kept)}));
+        QCOMPARE(treeOutline(*window.tvwGroup), QStringList({keys::RootGroupKey, "  " + keys::groupKey(kept)}));
     }
 
     void rootIsShownWhenNoGroupLiesDirectlyUnderIt()
@@ -228,12 +228,12 @@ private Q_SLOTS:
         RecordingMessageService messages;
         frmMain window(directory.databasePath());
         verifyRootShown(window, directory.databasePath());
-        QCOMPARE(treeOutline(*window.tvwGroup()), QStringList({keys::RootGroupKey}));
+        QCOMPARE(treeOutline(*window.tvwGroup), QStringList({keys::RootGroupKey}));
 
         // The build itself adds no root for such a directory.
-        window.tvwGroup()->clear();
+        window.tvwGroup->clear();
         window.CreateList();
-        QCOMPARE(window.tvwGroup()->topLevelItemCount(), 0);
+        QCOMPARE(window.tvwGroup->topLevelItemCount(), 0);
     }
 
     void groupsFollowTheirSortNumbersWithSubtreesInPlace()
@@ -252,7 +252,7 @@ private Q_SLOTS:
         RecordingMessageService messages;
         frmMain window(directory.databasePath());
         const auto at = [](int depth, int id) { return QString(depth * 2, u' ') + keys::groupKey(id); };
-        QCOMPARE(treeOutline(*window.tvwGroup()),
+        QCOMPARE(treeOutline(*window.tvwGroup),
                  QStringList({keys::RootGroupKey, at(1, first), at(2, underFirstEarly), at(3, deep),
                               at(2, underFirstLate), at(1, second), at(2, sameNumber), at(2, sameNumberLater),
                               at(1, third), at(2, underThird)}));
@@ -275,11 +275,11 @@ private Q_SLOTS:
         nodeOf(window, keys::groupKey(general))->setExpanded(true);
         nodeOf(window, keys::groupKey(personnel))->setExpanded(true);
         QTreeWidgetItem *node = nodeOf(window, keys::groupKey(team));
-        clickItem(window.tvwGroup(), node);
+        clickItem(window.tvwGroup, node);
         QCOMPARE(window.windowTitle(), expectedCaption(QStringLiteral("ﾏｲﾌﾞｯｸ\\総務部\\人事課\\採用係")));
         QCOMPARE(window.selectedNodePath(), QStringLiteral("ﾏｲﾌﾞｯｸ\\総務部\\人事課\\採用係"));
         QCOMPARE(window.lvwParentID(), team);
-        QCOMPARE(listKeys(*window.lvwMember()), QStringList({keys::memberKey(member)}));
+        QCOMPARE(listKeys(*window.lvwMember), QStringList({keys::memberKey(member)}));
         QVERIFY(showsImage(window, node, MemberImages::OpenGroup));
     }
 
@@ -300,9 +300,9 @@ private Q_SLOTS:
         QTreeWidgetItem *nodeB = nodeOf(window, keys::groupKey(b));
         nodeA->setExpanded(true);
         nodeB->setExpanded(true);
-        clickItem(window.tvwGroup(), nodeA);
+        clickItem(window.tvwGroup, nodeA);
         QVERIFY(showsImage(window, nodeA, MemberImages::OpenGroup));
-        clickItem(window.tvwGroup(), nodeB);
+        clickItem(window.tvwGroup, nodeB);
         QVERIFY(showsImage(window, nodeA, MemberImages::CloseGroup));
         QVERIFY(showsImage(window, nodeB, MemberImages::OpenGroup));
         // The root was never clicked: expanded and no longer selected, it
@@ -311,12 +311,12 @@ private Q_SLOTS:
 
         // Moving the selection without a click: each shows its selected image
         // while selected, B its expanded image otherwise.
-        window.tvwGroup()->setCurrentItem(nodeA);
+        window.tvwGroup->setCurrentItem(nodeA);
         QVERIFY(showsImage(window, nodeA, MemberImages::OpenGroup));
         QVERIFY(showsImage(window, nodeB, MemberImages::OpenGroup));
         nodeB->setExpanded(false);
         QVERIFY(showsImage(window, nodeB, MemberImages::CloseGroup));
-        window.tvwGroup()->setCurrentItem(nodeB);
+        window.tvwGroup->setCurrentItem(nodeB);
         QVERIFY(showsImage(window, nodeB, MemberImages::OpenGroup));
         QVERIFY(showsImage(window, nodeA, MemberImages::CloseGroup));
         // Expanding by the button changes neither the list nor the caption.
@@ -337,11 +337,11 @@ private Q_SLOTS:
         frmMain window(directory.databasePath());
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
-        window.tvwGroup()->setFocus();
-        QTest::keyClick(window.tvwGroup(), Qt::Key_Down);
+        window.tvwGroup->setFocus();
+        QTest::keyClick(window.tvwGroup, Qt::Key_Down);
         QCOMPARE(window.selectedNodeKey(), keys::groupKey(a));
         QCOMPARE(window.lvwParentID(), a);
-        QCOMPARE(listKeys(*window.lvwMember()), QStringList({keys::memberKey(member)}));
+        QCOMPARE(listKeys(*window.lvwMember), QStringList({keys::memberKey(member)}));
         QCOMPARE(window.windowTitle(), expectedCaption(QStringLiteral("ﾏｲﾌﾞｯｸ\\A")));
     }
 
@@ -367,16 +367,16 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         QTreeWidgetItem *nodeA = nodeOf(window, keys::groupKey(a));
         QTreeWidgetItem *nodeB = nodeOf(window, keys::groupKey(b));
-        clickItem(window.tvwGroup(), nodeA);
-        clickItem(window.tvwGroup(), nodeB, button);
-        const QPoint at = visiblePointOf(window.tvwGroup(), nodeB);
-        QTest::mouseDClick(window.tvwGroup()->viewport(), button, {}, at);
-        QCOMPARE(window.tvwGroup()->currentItem(), nodeA);
+        clickItem(window.tvwGroup, nodeA);
+        clickItem(window.tvwGroup, nodeB, button);
+        const QPoint at = visiblePointOf(window.tvwGroup, nodeB);
+        QTest::mouseDClick(window.tvwGroup->viewport(), button, {}, at);
+        QCOMPARE(window.tvwGroup->currentItem(), nodeA);
         QVERIFY(nodeA->isSelected());
         QVERIFY(!nodeB->isSelected());
         QVERIFY(!nodeB->isExpanded());
         QCOMPARE(window.lvwParentID(), a);
-        QCOMPARE(window.lvwMember()->topLevelItemCount(), 0);
+        QCOMPARE(window.lvwMember->topLevelItemCount(), 0);
         QCOMPARE(window.windowTitle(), expectedCaption(QStringLiteral("ﾏｲﾌﾞｯｸ\\A")));
         QVERIFY(showsImage(window, nodeA, MemberImages::OpenGroup));
         QVERIFY(showsImage(window, nodeB, MemberImages::CloseGroup));
@@ -389,14 +389,14 @@ private Q_SLOTS:
         const int a = directory.addGroup(0, QStringLiteral("A"));
         RecordingMessageService messages;
         frmMain window(directory.databasePath());
-        const QStringList before = treeOutline(*window.tvwGroup());
+        const QStringList before = treeOutline(*window.tvwGroup);
         window.AddNode(keys::RootGroupKey, keys::groupKey(a), QStringLiteral("別名"));
         window.AddNode(QStringLiteral("999G"), QStringLiteral("1000G"), QStringLiteral("x"));
-        QCOMPARE(treeOutline(*window.tvwGroup()), before);
+        QCOMPARE(treeOutline(*window.tvwGroup), before);
         QCOMPARE(nodeOf(window, keys::groupKey(a))->text(0), QStringLiteral("A"));
 
         window.AddNode(keys::groupKey(a), QStringLiteral("50G"), QStringLiteral("新"));
-        QCOMPARE(treeOutline(*window.tvwGroup()).last(), QStringLiteral("    50G"));
+        QCOMPARE(treeOutline(*window.tvwGroup).last(), QStringLiteral("    50G"));
         QVERIFY(showsImage(window, nodeOf(window, QStringLiteral("50G")), MemberImages::CloseGroup));
         QCOMPARE(window.nodePath(QStringLiteral("50G")), QStringLiteral("ﾏｲﾌﾞｯｸ\\A\\新"));
         QCOMPARE(messages.count(), 0);
@@ -412,11 +412,11 @@ private Q_SLOTS:
         const int c = directory.addGroup(a, QStringLiteral("C"), 2);
         RecordingMessageService messages;
         frmMain window(directory.databasePath());
-        const QStringList whole = treeOutline(*window.tvwGroup());
+        const QStringList whole = treeOutline(*window.tvwGroup);
         window.removeNode(keys::groupKey(b));
         window.removeNode(keys::groupKey(c));
         window.AddChildNodes(keys::groupKey(a));
-        QCOMPARE(treeOutline(*window.tvwGroup()), whole);
+        QCOMPARE(treeOutline(*window.tvwGroup), whole);
     }
 
     void f1OpensTheHelpFileOfTheProgramFolderFromAnywhere_data()

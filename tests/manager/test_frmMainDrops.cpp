@@ -46,14 +46,14 @@ struct MovesFixture {
         names.insert(QStringLiteral("M2"), keys::memberKey(directory.addMember(0, QStringLiteral("M2"), {}, 6)));
         names.insert(QStringLiteral("root"), keys::RootGroupKey);
         window = std::make_unique<frmMain>(directory.databasePath());
-        window->tvwGroup()->expandAll();
+        window->tvwGroup->expandAll();
         window->show();
     }
 
     QString key(const QString &name) const { return names.value(name); }
     QString key(const char *name) const { return key(QString::fromUtf8(name)); }
-    GroupTreeWidget *tree() const { return window->tvwGroup(); }
-    MemberListWidget *list() const { return window->lvwMember(); }
+    GroupTreeWidget *tree() const { return window->tvwGroup; }
+    MemberListWidget *list() const { return window->lvwMember; }
     QTreeWidgetItem *node(const char *name) const { return tree()->node(key(name)); }
     QTreeWidgetItem *listed(const char *name) const { return list()->item(key(name)); }
 
@@ -148,7 +148,7 @@ private Q_SLOTS:
         fixture.dragListOverNode("C");
         QCOMPARE(fixture.tree()->dropHighlight(), fixture.node("C"));
         QVERIFY(fixture.node("C")->data(0, Qt::BackgroundRole).isValid());
-        QCOMPARE(fixture.window->DragItemKey(), QString());
+        QCOMPARE(fixture.window->DragItemKey, QString());
         fixture.window->tvwGroup_DragDrop(fixture.list());
 
         QCOMPARE(fixture.stored().value(fixture.key("M1")),
@@ -187,7 +187,7 @@ private Q_SLOTS:
             fixture.window->tvwGroup_DragDrop(fixture.list());
         } else {
             fixture.dragNodeOver(dragged.toUtf8().constData(), target.toUtf8().constData());
-            QCOMPARE(fixture.window->DragItemKey(), fixture.key(dragged));
+            QCOMPARE(fixture.window->DragItemKey, fixture.key(dragged));
             fixture.window->tvwGroup_DragDrop(fixture.tree());
         }
         QCOMPARE(fixture.stored(), rows);
@@ -402,7 +402,7 @@ private Q_SLOTS:
         QFETCH(bool, replaced);
         MovesFixture fixture;
         const int timeout = DirectoryStore::busyTimeoutMs();
-        DirectoryStore::setBusyTimeoutMs(100);
+        DirectoryStore::setBusyTimeoutMsForTesting(100);
         std::unique_ptr<DatabaseLock> lock;
         if (replaced) {
             QVERIFY(QFile::remove(fixture.directory.databasePath()));
@@ -419,7 +419,7 @@ private Q_SLOTS:
         QDropEvent drop(QPointF(at), Qt::CopyAction, data.get(), Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(fixture.list()->viewport(), &drop);
         lock.reset();
-        DirectoryStore::setBusyTimeoutMs(timeout);
+        DirectoryStore::setBusyTimeoutMsForTesting(timeout);
 
         QCOMPARE(fixture.messages.count(), 1);
         QCOMPARE(fixture.messages.last().text, QStringLiteral("メンバー 内線 1234 の登録に失敗しました"));

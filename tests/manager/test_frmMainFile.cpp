@@ -41,12 +41,12 @@ struct Shown {
 Shown shownBy(const frmMain &window)
 {
     return Shown{program().databasePath,
-                 treeOutline(*window.tvwGroup()),
+                 treeOutline(*window.tvwGroup),
                  window.selectedNodeKey(),
-                 listKeys(*window.lvwMember()),
+                 listKeys(*window.lvwMember),
                  window.lvwParentID(),
                  window.windowTitle(),
-                 window.lblFileName()->text(),
+                 window.lblFileName->text(),
                  window.findChild<QAction *>(QStringLiteral("mnuFind"))->isEnabled()};
 }
 
@@ -62,7 +62,7 @@ protected:
     {
         if (event->type() == QEvent::Show)
             if (auto *wait = qobject_cast<frmMessage *>(watched))
-                prompts << wait->lblPrompt()->text();
+                prompts << wait->lblPrompt->text();
         return false;
     }
 };
@@ -87,13 +87,13 @@ private:
             m_presets << chooser.strSelectedFile;
             m_captions << chooser.windowTitle();
             m_patterns << chooser.strFileExtention;
-            QCOMPARE(chooser.txtSource()->text(), chooser.strSelectedFile);
+            QCOMPARE(chooser.txtSource->text(), chooser.strSelectedFile);
             if (answer.isNull()) {
-                chooser.cmdForm(1)->click();
+                chooser.cmdForm[1]->click();
                 return;
             }
-            chooser.txtSource()->setText(answer);
-            chooser.cmdForm(0)->click();
+            chooser.txtSource->setText(answer);
+            chooser.cmdForm[0]->click();
         });
     }
     static void openThroughTheMenu(frmMain &window)
@@ -150,13 +150,13 @@ private Q_SLOTS:
         RecordingMessageService messages;
         frmMain window(directory.databasePath());
         window.CreateMemberList(general);
-        window.tvwGroup()->setCurrentItem(nodeOf(window, keys::groupKey(general)));
+        window.tvwGroup->setCurrentItem(nodeOf(window, keys::groupKey(general)));
         const int added = directory.addGroup(general, QStringLiteral("新設課"));
 
         chooserAnswers(emptyBox ? QStringLiteral("") : directory.filePath(QStringLiteral("ない.mdb")));
         openThroughTheMenu(window);
         QCOMPARE(program().databasePath, directory.databasePath());
-        QCOMPARE(treeOutline(*window.tvwGroup()),
+        QCOMPARE(treeOutline(*window.tvwGroup),
                  QStringList({keys::RootGroupKey, "  " + keys::groupKey(general), "    " + keys::groupKey(added)}));
         QCOMPARE(window.selectedNodeKey(), keys::RootGroupKey);
         QCOMPARE(window.lvwParentID(), 0);
@@ -190,15 +190,15 @@ private Q_SLOTS:
         QVERIFY(!window.findChild<frmMessage *>());
 
         QCOMPARE(program().databasePath, directory.databasePath());
-        QCOMPARE(treeOutline(*window.tvwGroup()), QStringList({keys::RootGroupKey, "  " + keys::groupKey(general)}));
+        QCOMPARE(treeOutline(*window.tvwGroup), QStringList({keys::RootGroupKey, "  " + keys::groupKey(general)}));
         QTreeWidgetItem *root = nodeOf(window, keys::RootGroupKey);
         QVERIFY(root->isExpanded());
-        QCOMPARE(window.tvwGroup()->currentItem(), root);
+        QCOMPARE(window.tvwGroup->currentItem(), root);
         QVERIFY(showsImage(window, root, MemberImages::OpenGroup));
-        QCOMPARE(listKeys(*window.lvwMember()), QStringList({keys::memberKey(member), keys::groupKey(general)}));
+        QCOMPARE(listKeys(*window.lvwMember), QStringList({keys::memberKey(member), keys::groupKey(general)}));
         QVERIFY(window.findChild<QAction *>(QStringLiteral("mnuFind"))->isEnabled());
         QVERIFY(window.findChild<QMenu *>(QStringLiteral("mnuTool"))->menuAction()->isEnabled());
-        QCOMPARE(window.lblFileName()->text(), OpenFilePrompt + directory.databasePath());
+        QCOMPARE(window.lblFileName->text(), OpenFilePrompt + directory.databasePath());
         QCOMPARE(window.windowTitle(), expectedCaption(keys::RootGroupName));
         QCOMPARE(messages.count(), 0);
     }
@@ -216,10 +216,10 @@ private Q_SLOTS:
         window.CreateMemberList(old);
         chooserAnswers(second.databasePath());
         openThroughTheMenu(window);
-        QCOMPARE(treeOutline(*window.tvwGroup()), QStringList({keys::RootGroupKey}));
-        QCOMPARE(listKeys(*window.lvwMember()), QStringList({keys::memberKey(member)}));
+        QCOMPARE(treeOutline(*window.tvwGroup), QStringList({keys::RootGroupKey}));
+        QCOMPARE(listKeys(*window.lvwMember), QStringList({keys::memberKey(member)}));
         QCOMPARE(window.lvwParentID(), 0);
-        QCOMPARE(window.lblFileName()->text(), OpenFilePrompt + second.databasePath());
+        QCOMPARE(window.lblFileName->text(), OpenFilePrompt + second.databasePath());
     }
 
     void fileThatIsNoDirectoryKeepsEverythingAsItWas_data()
@@ -267,7 +267,7 @@ private Q_SLOTS:
             window.show();
             QVERIFY(QTest::qWaitForWindowExposed(&window));
             nodeOf(window, keys::groupKey(general))->setExpanded(true);
-            clickItem(window.tvwGroup(), nodeOf(window, keys::groupKey(personnel)));
+            clickItem(window.tvwGroup, nodeOf(window, keys::groupKey(personnel)));
             QCOMPARE(window.lvwParentID(), personnel);
         }
         const Shown before = shownBy(window);

@@ -17,7 +17,7 @@ class FrmMainLayoutTest : public QObject {
 
 private Q_SLOTS:
     void initTestCase() { installJapaneseFontSubstitutions(); }
-    void cleanup() { twips::overrideDpi(0); }
+    void cleanup() { twips::setDpiForTesting(0); }
 
     void layoutFollowsTheWindowSize_data()
     {
@@ -64,40 +64,40 @@ private Q_SLOTS:
 
     void windowOfTenThousandTwipsPlacesItsControls()
     {
-        twips::overrideDpi(twips::PerInch); // one pixel a twip
+        twips::setDpiForTesting(twips::PerInch); // one pixel a twip
         WorkingFolder folder;
         RecordingMessageService messages;
         frmMain window{QString()};
         QCOMPARE(window.size(), QSize(10000, 7000));
-        QCOMPARE(window.tvwGroup()->geometry(), QRect(0, 0, 4000, 5980));
-        QCOMPARE(window.lvwMember()->geometry(), QRect(4100, 0, 5800, 5980));
-        QCOMPARE(window.lblFileName()->geometry(), QRect(0, 6000, 9900, 300));
+        QCOMPARE(window.tvwGroup->geometry(), QRect(0, 0, 4000, 5980));
+        QCOMPARE(window.lvwMember->geometry(), QRect(4100, 0, 5800, 5980));
+        QCOMPARE(window.lblFileName->geometry(), QRect(0, 6000, 9900, 300));
 
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         window.resize(8000, 5000);
-        QCOMPARE(window.tvwGroup()->geometry(), QRect(0, 0, 3200, 3980));
-        QCOMPARE(window.lvwMember()->geometry(), QRect(3300, 0, 4600, 3980));
+        QCOMPARE(window.tvwGroup->geometry(), QRect(0, 0, 3200, 3980));
+        QCOMPARE(window.lvwMember->geometry(), QRect(3300, 0, 4600, 3980));
 
         // Minimised, the window keeps its layout.
         window.setWindowState(Qt::WindowMinimized);
         window.resize(6000, 4000);
-        QCOMPARE(window.tvwGroup()->geometry(), QRect(0, 0, 3200, 3980));
+        QCOMPARE(window.tvwGroup->geometry(), QRect(0, 0, 3200, 3980));
     }
 
     void tinyWindowStopsTheLayoutAtTheFirstRefusedSize()
     {
-        twips::overrideDpi(twips::PerInch);
+        twips::setDpiForTesting(twips::PerInch);
         WorkingFolder folder;
         RecordingMessageService messages;
         frmMain window{QString()};
-        const QRect list = window.lvwMember()->geometry();
-        const QRect tree = window.tvwGroup()->geometry();
+        const QRect list = window.lvwMember->geometry();
+        const QRect tree = window.tvwGroup->geometry();
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         window.resize(1000, 900);
-        QCOMPARE(window.tvwGroup()->geometry(), tree);
-        QCOMPARE(window.lvwMember()->geometry(), list);
+        QCOMPARE(window.tvwGroup->geometry(), tree);
+        QCOMPARE(window.lvwMember->geometry(), list);
     }
 };
 

@@ -47,11 +47,11 @@ private:
     }
     static QAction *opListItem(const frmMain &window, const QString &name)
     {
-        return window.mnuOpList()->findChild<QAction *>(name);
+        return window.mnuOpList->findChild<QAction *>(name);
     }
     static void rightClickList(frmMain &window)
     {
-        QTreeWidget *list = window.lvwMember();
+        QTreeWidget *list = window.lvwMember;
         const QPoint at = list->topLevelItemCount() > 0 ? visiblePointOf(list, list->topLevelItem(0)) : QPoint(20, 20);
         QTest::mousePress(list->viewport(), Qt::RightButton, {}, at);
         QTest::mouseRelease(list->viewport(), Qt::RightButton, {}, at);
@@ -84,20 +84,20 @@ private Q_SLOTS:
 
         window.CreateMemberList(group);
         QCOMPARE(window.lvwParentID(), group);
-        QCOMPARE(listKeys(*window.lvwMember()),
+        QCOMPARE(listKeys(*window.lvwMember),
                  QStringList({keys::memberKey(earlyId), keys::memberKey(lateId), keys::groupKey(subLate)}));
         const auto row = [&](int index) {
-            const QTreeWidgetItem *item = window.lvwMember()->topLevelItem(index);
+            const QTreeWidgetItem *item = window.lvwMember->topLevelItem(index);
             return QStringList({item->text(0), item->text(1), item->text(2), item->text(3)});
         };
         QCOMPARE(row(0), QStringList({QStringLiteral("佐藤"), KindMember, QStringLiteral("2001"), QString()}));
         QCOMPARE(row(1), QStringList({QStringLiteral("鈴木"), KindMember, QStringLiteral("2002"),
                                       QStringLiteral("午後のみ")}));
         QCOMPARE(row(2), QStringList({QStringLiteral("庶務課"), KindGroup, QString(), QString()}));
-        const QIcon memberIcon = window.imgMember().icon(MemberImages::Member);
-        const QIcon groupIcon = window.imgMember().icon(MemberImages::CloseGroup);
-        QCOMPARE(window.lvwMember()->topLevelItem(0)->icon(0).cacheKey(), memberIcon.cacheKey());
-        QCOMPARE(window.lvwMember()->topLevelItem(2)->icon(0).cacheKey(), groupIcon.cacheKey());
+        const QIcon memberIcon = window.imgMember.icon(MemberImages::Member);
+        const QIcon groupIcon = window.imgMember.icon(MemberImages::CloseGroup);
+        QCOMPARE(window.lvwMember->topLevelItem(0)->icon(0).cacheKey(), memberIcon.cacheKey());
+        QCOMPARE(window.lvwMember->topLevelItem(2)->icon(0).cacheKey(), groupIcon.cacheKey());
     }
 
     void memoOfSeveralLinesKeepsTheRowsOneLineHigh()
@@ -119,7 +119,7 @@ private Q_SLOTS:
         RecordingMessageService messages;
         frmMain window(directory.databasePath());
         show(window);
-        QTreeWidget *list = window.lvwMember();
+        QTreeWidget *list = window.lvwMember;
 
         window.CreateMemberList(oneLine);
         const int lineHeight = list->visualItemRect(list->topLevelItem(0)).height();
@@ -134,7 +134,7 @@ private Q_SLOTS:
         SameIdWindow fixture;
         QCOMPARE(fixture.group, fixture.member);
         const frmMain &window = fixture.window;
-        QCOMPARE(listKeys(*window.lvwMember()),
+        QCOMPARE(listKeys(*window.lvwMember),
                  QStringList({keys::memberKey(fixture.member), keys::groupKey(fixture.group)}));
         QCOMPARE(window.listItems().size(), 2);
         QCOMPARE(window.listItems().at(1).text, QStringLiteral("G"));
@@ -146,14 +146,14 @@ private Q_SLOTS:
         QCOMPARE(fixture.group, fixture.member);
         const int group = fixture.group;
         frmMain &window = fixture.window;
-        MemberListWidget *list = window.lvwMember();
+        MemberListWidget *list = window.lvwMember;
         QCOMPARE(list->item(keys::memberKey(fixture.member))->text(0), QStringLiteral("M"));
         QCOMPARE(list->item(keys::groupKey(group))->text(0), QStringLiteral("G"));
-        QCOMPARE(window.tvwGroup()->node(keys::groupKey(group))->text(0), QStringLiteral("G"));
+        QCOMPARE(window.tvwGroup->node(keys::groupKey(group))->text(0), QStringLiteral("G"));
         for (const QString &key : {QStringLiteral("0%1G").arg(group), QStringLiteral("%1").arg(group),
                                    QStringLiteral("G"), QString(), QStringLiteral("%1X").arg(group)}) {
             QVERIFY2(!list->item(key), qPrintable(key));
-            QVERIFY2(!window.tvwGroup()->node(key), qPrintable(key));
+            QVERIFY2(!window.tvwGroup->node(key), qPrintable(key));
         }
     }
 
@@ -177,7 +177,7 @@ private Q_SLOTS:
             "CASE WHEN ParentID=%1 THEN abs(-9223372036854775807 - 1) ELSE SortNumber END AS SortNumber, "
             "MemberSort FROM tblGroupRows").arg(broken));
         window.CreateMemberList(broken);
-        QCOMPARE(listKeys(*window.lvwMember()), QStringList({keys::memberKey(member)}));
+        QCOMPARE(listKeys(*window.lvwMember), QStringList({keys::memberKey(member)}));
         QCOMPARE(window.lvwParentID(), shown);
         QCOMPARE(messages.count(), 0);
     }
@@ -191,11 +191,11 @@ private Q_SLOTS:
         RecordingMessageService messages;
         frmMain window(directory.databasePath());
         window.CreateMemberList(shown);
-        QCOMPARE(window.lvwMember()->topLevelItemCount(), 1);
+        QCOMPARE(window.lvwMember->topLevelItemCount(), 1);
 
         QVERIFY(QFile::remove(directory.databasePath()));
         window.CreateMemberList(keys::RootGroupID);
-        QCOMPARE(window.lvwMember()->topLevelItemCount(), 0);
+        QCOMPARE(window.lvwMember->topLevelItemCount(), 0);
         QCOMPARE(window.lvwParentID(), shown);
         QCOMPARE(messages.count(), 0);
     }
@@ -211,15 +211,15 @@ private Q_SLOTS:
         RecordingMessageService messages;
         frmMain window(directory.databasePath());
         show(window);
-        clickItem(window.tvwGroup(), nodeOf(window, keys::groupKey(general)));
-        QTreeWidgetItem *listed = window.lvwMember()->item(keys::groupKey(personnel));
+        clickItem(window.tvwGroup, nodeOf(window, keys::groupKey(general)));
+        QTreeWidgetItem *listed = window.lvwMember->item(keys::groupKey(personnel));
         QVERIFY(listed);
-        doubleClickItem(window.lvwMember(), listed);
+        doubleClickItem(window.lvwMember, listed);
 
         QCOMPARE(window.lvwParentID(), personnel);
-        QCOMPARE(window.lvwMember()->topLevelItem(0)->data(0, Qt::UserRole).toString(), keys::memberKey(member));
+        QCOMPARE(window.lvwMember->topLevelItem(0)->data(0, Qt::UserRole).toString(), keys::memberKey(member));
         QTreeWidgetItem *node = nodeOf(window, keys::groupKey(personnel));
-        QCOMPARE(window.tvwGroup()->currentItem(), node);
+        QCOMPARE(window.tvwGroup->currentItem(), node);
         QVERIFY(node->isExpanded());
         // Never clicked in the tree: selected, it still shows its image.
         QVERIFY(showsImage(window, node, MemberImages::CloseGroup));
@@ -239,14 +239,14 @@ private Q_SLOTS:
         RecordingMessageService messages;
         frmMain window(directory.databasePath());
         show(window);
-        clickItem(window.tvwGroup(), nodeOf(window, keys::groupKey(group)));
+        clickItem(window.tvwGroup, nodeOf(window, keys::groupKey(group)));
         QList<std::pair<int, int>> shown; // the dialog's kind and record
-        frmPropaty::testDriver = [&shown](frmPropaty &dialog) {
+        frmPropaty::setTestDriver([&shown](frmPropaty &dialog) {
             shown.append({dialog.PropatyType, dialog.lngID});
             dialog.reject();
-        };
-        doubleClickItem(window.lvwMember(), window.lvwMember()->topLevelItem(1));
-        frmPropaty::testDriver = nullptr;
+        });
+        doubleClickItem(window.lvwMember, window.lvwMember->topLevelItem(1));
+        frmPropaty::setTestDriver(nullptr);
         QCOMPARE(shown, (QList<std::pair<int, int>>{{frmPropaty::ExistingMember, member}}));
         QCOMPARE(window.lvwParentID(), group);
         QCOMPARE(window.selectedNodeKey(), keys::groupKey(group));
@@ -265,7 +265,7 @@ private Q_SLOTS:
         QCOMPARE(messages.last().title, ApplicationTitle);
         QCOMPARE(messages.last().buttons, MessageButtons::Ok);
         QCOMPARE(messages.last().icon, MessageIcon::None);
-        QVERIFY(!window.mnuOpList()->isVisible());
+        QVERIFY(!window.mnuOpList->isVisible());
     }
 
     void rightClickShowsTheListMenu_data()
@@ -285,20 +285,20 @@ private Q_SLOTS:
         frmMain window(directory.databasePath());
         show(window);
         rightClickList(window);
-        QVERIFY(window.mnuOpList()->isVisible());
+        QVERIFY(window.mnuOpList->isVisible());
         QCOMPARE(messages.count(), 0);
         QCOMPARE(opListItem(window, QStringLiteral("mnuOpListItem_30"))->isEnabled(), withItems);
-        window.mnuOpList()->close();
+        window.mnuOpList->close();
 
         QStringList shown;
-        for (QAction *action : window.mnuOpList()->actions())
+        for (QAction *action : window.mnuOpList->actions())
             shown << QStringLiteral("%1%2%3").arg(action->objectName(), action->isVisible() ? "" : " hidden",
                                                    action->isSeparator() ? " separator" : "");
         QCOMPARE(shown, QStringList({"mnuOpListItem_0", "mnuOpListItem_1", "mnuOpListItem_10",
                                      "mnuOpListItem_11 hidden", "mnuOpListItem_19 hidden separator",
                                      "mnuOpListItem_20", "mnuOpListItem_30"}));
         const auto caption = [&](const char *name) { return opListItem(window, QLatin1String(name))->text(); };
-        QCOMPARE(window.mnuOpList()->title(), QStringLiteral("ﾘｽﾄ操作"));
+        QCOMPARE(window.mnuOpList->title(), QStringLiteral("ﾘｽﾄ操作"));
         QCOMPARE(caption("mnuOpListItem_0"), QStringLiteral("ﾒﾝﾊﾞｰ作成(&M)"));
         QCOMPARE(caption("mnuOpListItem_1"), QStringLiteral("ｸﾞﾙｰﾌﾟ作成(&G)"));
         QCOMPARE(caption("mnuOpListItem_10"), QStringLiteral("並べ替え"));
@@ -313,7 +313,7 @@ private Q_SLOTS:
         QCOMPARE(sort->actions().at(1)->text(), QStringLiteral("ｸﾞﾙｰﾌﾟ並べ替え"));
         // Never on the menu bar.
         for (QAction *top : window.menuBar()->actions())
-            QVERIFY(top->menu() != window.mnuOpList());
+            QVERIFY(top->menu() != window.mnuOpList);
     }
 
     void dropHighlightClearsOnKeysAndMouseRelease_data()
@@ -333,7 +333,7 @@ private Q_SLOTS:
         RecordingMessageService messages;
         frmMain window(directory.databasePath());
         show(window);
-        MemberListWidget *list = window.lvwMember();
+        MemberListWidget *list = window.lvwMember;
         QTreeWidgetItem *target = list->topLevelItem(1);
         list->setDropHighlight(target);
         QCOMPARE(list->dropHighlight(), target);

@@ -88,9 +88,9 @@ private Q_SLOTS:
         const int group = fixture.directory.addGroup(0, QStringLiteral("総務部"));
         const int person = fixture.directory.addMember(0, QStringLiteral("山田"));
         frmMain &window = fixture.open();
-        QTreeWidget *view = inTree ? static_cast<QTreeWidget *>(window.tvwGroup()) : window.lvwMember();
+        QTreeWidget *view = inTree ? static_cast<QTreeWidget *>(window.tvwGroup) : window.lvwMember;
         QTreeWidgetItem *item = inTree ? nodeOf(window, keys::groupKey(group))
-                                       : window.lvwMember()->item(member ? keys::memberKey(person) : keys::groupKey(group));
+                                       : window.lvwMember->item(member ? keys::memberKey(person) : keys::groupKey(group));
         const QString before = item->text(0);
         editLabel(view, item, QString());
         QCOMPARE(item->text(0), before);
@@ -105,8 +105,8 @@ private Q_SLOTS:
         Fixture fixture;
         const int group = fixture.directory.addGroup(0, QStringLiteral("営業"));
         frmMain &window = fixture.open();
-        QTreeWidgetItem *item = window.lvwMember()->item(keys::groupKey(group));
-        editLabel(window.lvwMember(), item, QStringLiteral("営業企画"));
+        QTreeWidgetItem *item = window.lvwMember->item(keys::groupKey(group));
+        editLabel(window.lvwMember, item, QStringLiteral("営業企画"));
         QCOMPARE(item->text(0), QStringLiteral("営業企画"));
         QCOMPARE(nodeOf(window, keys::groupKey(group))->text(0), QStringLiteral("営業企画"));
         QCOMPARE(fixture.storedGroupName(group), QStringLiteral("営業企画"));
@@ -119,8 +119,8 @@ private Q_SLOTS:
         const int group = fixture.directory.addGroup(0, QStringLiteral("総務部"));
         const int sub = fixture.directory.addGroup(group, QStringLiteral("人事課"));
         frmMain &window = fixture.open();
-        window.tvwGroup()->expandAll();
-        editLabel(window.tvwGroup(), nodeOf(window, keys::groupKey(sub)), QStringLiteral("人事・労務課"));
+        window.tvwGroup->expandAll();
+        editLabel(window.tvwGroup, nodeOf(window, keys::groupKey(sub)), QStringLiteral("人事・労務課"));
         QCOMPARE(nodeOf(window, keys::groupKey(sub))->text(0), QStringLiteral("人事・労務課"));
         QCOMPARE(fixture.storedGroupName(sub), QStringLiteral("人事・労務課"));
         QCOMPARE(fixture.storedGroupName(group), QStringLiteral("総務部"));
@@ -139,9 +139,9 @@ private Q_SLOTS:
         member.sortNumber = 4;
         const int id = fixture.directory.addMember(member);
         frmMain &window = fixture.open();
-        QTreeWidgetItem *item = window.lvwMember()->item(keys::memberKey(id));
+        QTreeWidgetItem *item = window.lvwMember->item(keys::memberKey(id));
         // Blanks only are a name as good as any.
-        editLabel(window.lvwMember(), item, QStringLiteral("  "));
+        editLabel(window.lvwMember, item, QStringLiteral("  "));
         QCOMPARE(item->text(0), QStringLiteral("  "));
         const MemberRecord stored = *DirectoryStore(fixture.directory.databasePath()).findMember(id);
         QCOMPARE(stored.name, QStringLiteral("  "));
@@ -165,8 +165,8 @@ private Q_SLOTS:
         fixture.directory.addGroup(0, QStringLiteral("総務部"));
         const int member = fixture.directory.addMember(0, QStringLiteral("山田"));
         frmMain &window = fixture.open();
-        QTreeWidget *view = root ? static_cast<QTreeWidget *>(window.tvwGroup()) : window.lvwMember();
-        QTreeWidgetItem *item = root ? nodeOf(window, keys::RootGroupKey) : window.lvwMember()->item(keys::memberKey(member));
+        QTreeWidget *view = root ? static_cast<QTreeWidget *>(window.tvwGroup) : window.lvwMember;
+        QTreeWidgetItem *item = root ? nodeOf(window, keys::RootGroupKey) : window.lvwMember->item(keys::memberKey(member));
         const QString before = item->text(0);
         if (!root)
             fixture.directory.execute(QStringLiteral("DELETE FROM tblMember"));
@@ -188,14 +188,14 @@ private Q_SLOTS:
         const int group = fixture.directory.addGroup(0, QStringLiteral("総務部"));
         frmMain &window = fixture.open();
         const int timeout = DirectoryStore::busyTimeoutMs();
-        DirectoryStore::setBusyTimeoutMs(50);
+        DirectoryStore::setBusyTimeoutMsForTesting(50);
         {
             DatabaseLock lock(fixture.directory.databasePath(), DatabaseLock::Kind::Writer);
-            editLabel(window.lvwMember(), window.lvwMember()->item(keys::groupKey(group)), QStringLiteral("人事部"));
+            editLabel(window.lvwMember, window.lvwMember->item(keys::groupKey(group)), QStringLiteral("人事部"));
         }
-        DirectoryStore::setBusyTimeoutMs(timeout);
+        DirectoryStore::setBusyTimeoutMsForTesting(timeout);
         QCOMPARE(fixture.messages.count(), 0);
-        QCOMPARE(window.lvwMember()->item(keys::groupKey(group))->text(0), QStringLiteral("総務部"));
+        QCOMPARE(window.lvwMember->item(keys::groupKey(group))->text(0), QStringLiteral("総務部"));
         QCOMPARE(nodeOf(window, keys::groupKey(group))->text(0), QStringLiteral("総務部"));
         QCOMPARE(fixture.storedGroupName(group), QStringLiteral("総務部"));
     }
@@ -214,7 +214,7 @@ private Q_SLOTS:
         Fixture fixture;
         fixture.directory.addMember(0, QStringLiteral("山田"), QStringLiteral("1234"));
         frmMain &window = fixture.open();
-        MemberListWidget *list = window.lvwMember();
+        MemberListWidget *list = window.lvwMember;
         QTreeWidgetItem *item = list->topLevelItem(0);
         const QPoint at(list->header()->sectionViewportPosition(column) + 5, list->visualItemRect(item).center().y());
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
@@ -239,11 +239,11 @@ private Q_SLOTS:
         const int group = fixture.directory.addGroup(0, QStringLiteral("総務部"));
         frmMain &window = fixture.open();
         QTreeWidgetItem *node = nodeOf(window, keys::groupKey(group));
-        clickItem(window.tvwGroup(), node);
-        QVERIFY(!openEditor(window.tvwGroup()));
-        clickItem(window.tvwGroup(), node);
-        QTRY_VERIFY(openEditor(window.tvwGroup()));
-        QCOMPARE(openEditor(window.tvwGroup())->text(), QStringLiteral("総務部"));
+        clickItem(window.tvwGroup, node);
+        QVERIFY(!openEditor(window.tvwGroup));
+        clickItem(window.tvwGroup, node);
+        QTRY_VERIFY(openEditor(window.tvwGroup));
+        QCOMPARE(openEditor(window.tvwGroup)->text(), QStringLiteral("総務部"));
     }
 };
 

@@ -44,18 +44,18 @@ struct ExportWindow {
     ExportWindow()
     {
         runSqlScript(directory, fixture(QStringLiteral("example-directory.sql")));
-        window.SetDefaultPaths(directory.folder());
+        window.setDefaultPaths(directory.folder());
         window.LocalDatabaseFile = directory.databasePath();
     }
-    QString path(int index) const { return window.txtFileNameBox(index)->text(); }
+    QString path(int index) const { return window.txtFileNameBox[index]->text(); }
     void setSizes(const QString &rows, const QString &columns)
     {
-        window.txtMatrixSize(0)->setText(rows);
-        window.txtMatrixSize(1)->setText(columns);
+        window.txtMatrixSize[0]->setText(rows);
+        window.txtMatrixSize[1]->setText(columns);
     }
     QString sizes() const
     {
-        return window.txtMatrixSize(0)->text() + u'x' + window.txtMatrixSize(1)->text();
+        return window.txtMatrixSize[0]->text() + u'x' + window.txtMatrixSize[1]->text();
     }
     int filesInFolder() const { return int(QDir(directory.folder()).entryList(QDir::Files).size()) - 1; }
 
@@ -70,7 +70,7 @@ class MakePhoneListMainTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void init() { twips::overrideDpi(96); }
+    void init() { twips::setDpiForTesting(96); }
 
     void cleanup()
     {
@@ -93,8 +93,8 @@ private slots:
         QPoint centre;
         frmMakePhoneListMain::setTestDriver([&](frmMakePhoneListMain &window) {
             for (int i = 0; i < 3; ++i)
-                seen << window.txtFileNameBox(i)->text();
-            seen << window.txtMatrixSize(0)->text() << window.txtMatrixSize(1)->text() << window.windowTitle();
+                seen << window.txtFileNameBox[i]->text();
+            seen << window.txtMatrixSize[0]->text() << window.txtMatrixSize[1]->text() << window.windowTitle();
             database = window.LocalDatabaseFile;
             modal = window.isModal();
             centre = window.frameGeometry().center();
@@ -122,17 +122,17 @@ private slots:
         QCOMPARE(label(QStringLiteral("Label2")), QStringLiteral("ﾌﾞﾛｯｸ（行列）ｻｲｽﾞの設定"));
         QCOMPARE(label(QStringLiteral("Label1")), QStringLiteral("×"));
         QCOMPARE(label(QStringLiteral("Label3")), QStringLiteral("※ ﾌﾞﾛｯｸｻｲｽﾞは最大で 100×100 です"));
-        QCOMPARE(window.cmdForm(0)->text(), QStringLiteral("ﾘｽﾄ作成"));
-        QCOMPARE(window.cmdForm(1)->text(), QStringLiteral("閉じる"));
-        QCOMPARE(window.cmdFileReference(2)->text(), QStringLiteral("参照"));
-        QCOMPARE(window.txtFileNameBox(1)->geometry(), twips::toPixels(1200, 720, 5415, 375));
+        QCOMPARE(window.cmdForm[0]->text(), QStringLiteral("ﾘｽﾄ作成"));
+        QCOMPARE(window.cmdForm[1]->text(), QStringLiteral("閉じる"));
+        QCOMPARE(window.cmdFileReference[2]->text(), QStringLiteral("参照"));
+        QCOMPARE(window.txtFileNameBox[1]->geometry(), twips::toPixels(1200, 720, 5415, 375));
     }
 
     void workedExampleThroughTheWindow()
     {
         ExportWindow fixture;
         fixture.setSizes(QStringLiteral("3"), QStringLiteral("2"));
-        fixture.window.cmdForm(0)->click();
+        fixture.window.cmdForm[0]->click();
         QCOMPARE(fixture.messages.count(), 1);
         QVERIFY(sameRequest(fixture.messages.last(), DoneMessage));
         QCOMPARE(readBytes(fixture.path(0)), readBytes(::fixture(QStringLiteral("example-GroupLt.CSV"))));
@@ -158,7 +158,7 @@ private slots:
         QFETCH(QString, columns);
         ExportWindow fixture;
         fixture.setSizes(rows, columns);
-        fixture.window.cmdForm(0)->click();
+        fixture.window.cmdForm[0]->click();
         QCOMPARE(fixture.sizes(), QStringLiteral("0x0"));
         QCOMPARE(fixture.messages.count(), 1);
         QVERIFY(sameRequest(fixture.messages.last(), DoneMessage));
@@ -181,7 +181,7 @@ private slots:
         QFETCH(QString, columns);
         ExportWindow fixture;
         fixture.setSizes(rows, columns);
-        fixture.window.cmdForm(0)->click();
+        fixture.window.cmdForm[0]->click();
         QCOMPARE(fixture.messages.count(), 0);
         QCOMPARE(fixture.filesInFolder(), 0);
         QCOMPARE(fixture.sizes(), rows + u'x' + columns);
@@ -201,9 +201,9 @@ private slots:
         QFETCH(MessageAnswer, answer);
         QFETCH(bool, written);
         ExportWindow fixture;
-        fixture.window.txtFileNameBox(2)->clear();
+        fixture.window.txtFileNameBox[2]->clear();
         fixture.messages.answerNext(answer);
-        fixture.window.cmdForm(0)->click();
+        fixture.window.cmdForm[0]->click();
         QVERIFY(sameRequest(fixture.messages.requests().first(), NoBlockListQuestion));
         QCOMPARE(fixture.filesInFolder(), written ? 2 : 0);
         QCOMPARE(fixture.sizes(), written ? QStringLiteral("0x0") : QStringLiteral("20x4"));
@@ -221,8 +221,8 @@ private slots:
     {
         QFETCH(int, box);
         ExportWindow fixture;
-        fixture.window.txtFileNameBox(box)->clear();
-        fixture.window.cmdForm(0)->click();
+        fixture.window.txtFileNameBox[box]->clear();
+        fixture.window.cmdForm[0]->click();
         QCOMPARE(fixture.messages.count(), 1);
         QVERIFY(sameRequest(fixture.messages.last(), FileNameMissing));
         QCOMPARE(fixture.filesInFolder(), 0);
@@ -250,7 +250,7 @@ private slots:
             QVERIFY(writeFile(fixture.path(i), "old"));
         for (MessageAnswer answer : answers)
             fixture.messages.answerNext(answer);
-        fixture.window.cmdForm(0)->click();
+        fixture.window.cmdForm[0]->click();
         for (int i = 0; i < questions; ++i)
             QVERIFY(sameRequest(fixture.messages.requests().at(i), OverwriteQuestion));
         QCOMPARE(fixture.messages.count(), questions + (written ? 1 : 0));
@@ -271,7 +271,7 @@ private slots:
         QFETCH(QString, rows);
         ExportWindow fixture;
         fixture.setSizes(rows, QStringLiteral("4"));
-        fixture.window.cmdForm(0)->click();
+        fixture.window.cmdForm[0]->click();
         QCOMPARE(fixture.messages.count(), 1);
         QVERIFY(sameRequest(fixture.messages.last(), FailedMessage));
         QCOMPARE(fixture.filesInFolder(), 0);
@@ -282,7 +282,7 @@ private slots:
     {
         ExportWindow fixture;
         fixture.window.LocalDatabaseFile = fixture.directory.filePath(QStringLiteral("gone.mdb"));
-        fixture.window.cmdForm(0)->click();
+        fixture.window.cmdForm[0]->click();
         QVERIFY(sameRequest(fixture.messages.last(), FailedMessage));
     }
 
@@ -307,11 +307,11 @@ private slots:
             seenCaption = chooser.windowTitle();
             seenPattern = chooser.strFileExtention;
             seenPreset = chooser.strSelectedFile;
-            seenText = chooser.txtSource()->text();
-            chooser.txtSource()->setText(chosen);
-            chooser.cmdForm(0)->click();
+            seenText = chooser.txtSource->text();
+            chooser.txtSource->setText(chosen);
+            chooser.cmdForm[0]->click();
         });
-        fixture.window.cmdFileReference(box)->click();
+        fixture.window.cmdFileReference[box]->click();
         QCOMPARE(seenCaption, caption);
         QCOMPARE(seenPattern, QStringLiteral("*.csv"));
         QCOMPARE(seenPreset, preset);
@@ -319,8 +319,8 @@ private slots:
         QCOMPARE(fixture.path(box), chosen);
 
         // Closing the chooser leaves the box as it was.
-        frmSource::setTestDriver([](frmSource &chooser) { chooser.cmdForm(1)->click(); });
-        fixture.window.cmdFileReference(box)->click();
+        frmSource::setTestDriver([](frmSource &chooser) { chooser.cmdForm[1]->click(); });
+        fixture.window.cmdFileReference[box]->click();
         QCOMPARE(fixture.path(box), chosen);
     }
 
@@ -328,11 +328,11 @@ private slots:
     {
         ExportWindow fixture;
         fixture.setSizes(QStringLiteral("1"), QStringLiteral("1"));
-        fixture.window.cmdForm(0)->click();
+        fixture.window.cmdForm[0]->click();
         QCOMPARE(fixture.sizes(), QStringLiteral("0x0"));
         fixture.messages.answerNext(MessageAnswer::Yes);
         fixture.messages.answerNext(MessageAnswer::Yes);
-        fixture.window.cmdForm(0)->click();
+        fixture.window.cmdForm[0]->click();
         QCOMPARE(fixture.sizes(), QStringLiteral("0x0"));
         QVERIFY(sameRequest(fixture.messages.last(), DoneMessage));
     }

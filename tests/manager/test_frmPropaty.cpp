@@ -67,8 +67,8 @@ class PropatyTest : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
-    void init() { DirectoryStore::setBusyTimeoutMs(100); }
-    void cleanup() { frmPropaty::testDriver = nullptr; }
+    void init() { DirectoryStore::setBusyTimeoutMsForTesting(100); }
+    void cleanup() { frmPropaty::setTestDriver(nullptr); }
 
     void newMemberGetsTheNextSortNumber_data()
     {
@@ -102,14 +102,14 @@ private Q_SLOTS:
 
         QString caption, place;
         bool openAfterOk = true;
-        frmPropaty::testDriver = [&](frmPropaty &dialog) {
+        frmPropaty::setTestDriver([&](frmPropaty &dialog) {
             caption = dialog.windowTitle();
             place = labelText(dialog, "lblPlace");
             box(dialog, "txtName")->setText(QStringLiteral("新人"));
             box(dialog, "txtPhoneNumber")->setText(QStringLiteral("1234"));
             click(dialog, QStringLiteral("cmdForm_1"));
             openAfterOk = dialog.isVisible();
-        };
+        });
         ListCommands(fixture.main).mnuOpListItem_Click(0);
 
         QCOMPARE(caption, QStringLiteral("新しいﾒﾝﾊﾞｰ"));
@@ -133,13 +133,13 @@ private Q_SLOTS:
         const QDateTime before = wholeSecondsNow();
         QString dateLine;
         qint16 typeAfterSave = -1;
-        frmPropaty::testDriver = [&](frmPropaty &dialog) {
+        frmPropaty::setTestDriver([&](frmPropaty &dialog) {
             box(dialog, "txtName")->setText(QStringLiteral("山田"));
             click(dialog, QStringLiteral("cmdForm_0"));
             dateLine = labelText(dialog, "lblDateWritingMemo");
             typeAfterSave = dialog.PropatyType;
             click(dialog, QStringLiteral("cmdForm_2"));
-        };
+        });
         ListCommands(fixture.main).mnuOpListItem_Click(0);
         const QDateTime after = wholeSecondsNow();
 
@@ -169,7 +169,7 @@ private Q_SLOTS:
         fixture.main.selectItems({keys::memberKey(id)});
 
         QString caption, place, memo, dateLine, lastName, firstName;
-        frmPropaty::testDriver = [&](frmPropaty &dialog) {
+        frmPropaty::setTestDriver([&](frmPropaty &dialog) {
             caption = dialog.windowTitle();
             place = labelText(dialog, "lblPlace");
             memo = memoBox(dialog)->toPlainText();
@@ -178,7 +178,7 @@ private Q_SLOTS:
             firstName = box(dialog, "txtFirstName")->text();
             box(dialog, "txtName")->setText(QStringLiteral("鈴木一郎"));
             click(dialog, QStringLiteral("cmdForm_1"));
-        };
+        });
         ListCommands(fixture.main).mnuOpListItem_Click(30);
 
         QCOMPARE(caption, QStringLiteral("鈴木のﾌﾟﾛﾊﾟﾃｨ"));
@@ -213,14 +213,14 @@ private Q_SLOTS:
         QString dateLine;
         bool changedAfterSave = true;
         const QDateTime before = wholeSecondsNow();
-        frmPropaty::testDriver = [&](frmPropaty &dialog) {
+        frmPropaty::setTestDriver([&](frmPropaty &dialog) {
             QVERIFY(!dialog.MemoChanged);
             memoBox(dialog)->setPlainText(QStringLiteral("新しい\nメモ"));
             QVERIFY(dialog.MemoChanged);
             click(dialog, QStringLiteral("cmdForm_0"));
             dateLine = labelText(dialog, "lblDateWritingMemo");
             changedAfterSave = dialog.MemoChanged;
-        };
+        });
         ListCommands(fixture.main).mnuOpListItem_Click(30);
 
         DirectoryStore store(fixture.directory.databasePath());
@@ -241,7 +241,7 @@ private Q_SLOTS:
         QString caption;
         qint16 type = -1;
         int id = 0;
-        frmPropaty::testDriver = [&](frmPropaty &dialog) {
+        frmPropaty::setTestDriver([&](frmPropaty &dialog) {
             box(dialog, "txtName")->setText(QStringLiteral("営業部"));
             box(dialog, "txtFaxNumber")->setText(QStringLiteral("03-1111"));
             click(dialog, QStringLiteral("cmdForm_0"));
@@ -251,7 +251,7 @@ private Q_SLOTS:
             type = dialog.PropatyType;
             id = dialog.lngID;
             click(dialog, QStringLiteral("cmdForm_2"));
-        };
+        });
         ListCommands(fixture.main).mnuOpListItem_Click(1);
 
         QCOMPARE(fixture.value(QStringLiteral("SELECT COUNT(*) FROM tblGroup WHERE ParentID=%1").arg(parent)).toInt(), 1);
@@ -301,7 +301,7 @@ private Q_SLOTS:
         QString caption, place, personalId, phone, fax;
         bool isChecked = !checked;
         bool faxShown = false, memoShown = true, sortBoxShown = true;
-        frmPropaty::testDriver = [&](frmPropaty &dialog) {
+        frmPropaty::setTestDriver([&](frmPropaty &dialog) {
             caption = dialog.windowTitle();
             place = labelText(dialog, "lblPlace");
             personalId = box(dialog, "txtPersonalID")->text();
@@ -313,7 +313,7 @@ private Q_SLOTS:
             sortBoxShown = dialog.findChild<QCheckBox *>(QStringLiteral("chkMemberSort"))->isVisible();
             box(dialog, "txtName")->setText(QStringLiteral("財務部"));
             click(dialog, QStringLiteral("cmdForm_1"));
-        };
+        });
         ListCommands(fixture.main).mnuOpListItem_Click(30);
 
         QCOMPARE(caption, QStringLiteral("経理部のﾌﾟﾛﾊﾟﾃｨ"));
@@ -343,11 +343,11 @@ private Q_SLOTS:
         fixture.main.clickNode(keys::groupKey(other));
 
         QString place;
-        frmPropaty::testDriver = [&](frmPropaty &dialog) {
+        frmPropaty::setTestDriver([&](frmPropaty &dialog) {
             place = labelText(dialog, "lblPlace");
             box(dialog, "txtPhoneNumber")->setText(QStringLiteral("301"));
             click(dialog, QStringLiteral("cmdForm_1"));
-        };
+        });
         // As the member search window opens it.
         frmPropaty dialog(fixture.main);
         dialog.lngID = id;
@@ -376,7 +376,7 @@ private Q_SLOTS:
         Fixture fixture;
         fixture.main.CreateMemberList(0);
         bool openBefore = false, openAfter = true;
-        frmPropaty::testDriver = [&](frmPropaty &dialog) {
+        frmPropaty::setTestDriver([&](frmPropaty &dialog) {
             box(dialog, "txtName")->setText(QStringLiteral("name"));
             QTest::keyClicks(memoBox(dialog), QStringLiteral("typed memo"));
             openBefore = dialog.isVisible();
@@ -385,7 +385,7 @@ private Q_SLOTS:
             target->setFocus();
             QTest::keyClick(target, Qt::Key_Escape);
             openAfter = dialog.isVisible();
-        };
+        });
         ListCommands(fixture.main).mnuOpListItem_Click(0);
 
         QVERIFY(openBefore);
@@ -420,7 +420,7 @@ private Q_SLOTS:
         qint16 typeAfterFailure = -1;
         int rowsAfterFailure = -1;
         QStringList nodesAfterFailure, nodesAddedBeforeFailure;
-        frmPropaty::testDriver = [&](frmPropaty &dialog) {
+        frmPropaty::setTestDriver([&](frmPropaty &dialog) {
             box(dialog, "txtName")->setText(QStringLiteral("保存されない"));
             {
                 DatabaseLock held(fixture.directory.databasePath(), lock);
@@ -434,7 +434,7 @@ private Q_SLOTS:
             rowsAfterFailure = fixture.value(QStringLiteral("SELECT COUNT(*) FROM %1").arg(table)).toInt();
             click(dialog, QStringLiteral("cmdForm_1"));
             openAfterRetry = dialog.isVisible();
-        };
+        });
         ListCommands(fixture.main).mnuOpListItem_Click(command);
 
         QVERIFY(openAfterFailure);
@@ -464,12 +464,12 @@ private Q_SLOTS:
         fixture.main.clickNode(keys::RootGroupKey);
         fixture.main.selectItems({keys::groupKey(id)});
         bool open = false;
-        frmPropaty::testDriver = [&](frmPropaty &dialog) {
+        frmPropaty::setTestDriver([&](frmPropaty &dialog) {
             box(dialog, "txtName")->setText(QStringLiteral("人材部"));
             DatabaseLock held(fixture.directory.databasePath(), DatabaseLock::Kind::Writer);
             click(dialog, QStringLiteral("cmdForm_1"));
             open = dialog.isVisible();
-        };
+        });
         ListCommands(fixture.main).mnuOpListItem_Click(30);
 
         QVERIFY(open);
@@ -486,7 +486,7 @@ private Q_SLOTS:
         fixture.main.selectItems({keys::memberKey(id)});
         fixture.directory.execute(QStringLiteral("DELETE FROM tblMember"));
         bool shown = false;
-        frmPropaty::testDriver = [&](frmPropaty &) { shown = true; };
+        frmPropaty::setTestDriver([&](frmPropaty &) { shown = true; });
         ListCommands(fixture.main).mnuOpListItem_Click(30);
         QVERIFY(!shown);
         QCOMPARE(fixture.messages.count(), 0);
@@ -517,14 +517,14 @@ private Q_SLOTS:
         QFETCH(QStringList, hidden);
         Fixture fixture;
         QStringList wrong;
-        frmPropaty::testDriver = [&](frmPropaty &dialog) {
+        frmPropaty::setTestDriver([&](frmPropaty &dialog) {
             for (const QString &name : shown)
                 if (!dialog.findChild<QWidget *>(name) || !dialog.findChild<QWidget *>(name)->isVisible())
                     wrong << name + QStringLiteral(" hidden");
             for (const QString &name : hidden)
                 if (!dialog.findChild<QWidget *>(name) || dialog.findChild<QWidget *>(name)->isVisible())
                     wrong << name + QStringLiteral(" shown");
-        };
+        });
         ListCommands(fixture.main).mnuOpListItem_Click(command);
         QCOMPARE(wrong, QStringList());
     }

@@ -68,8 +68,8 @@ class SortTest : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
-    void init() { DirectoryStore::setBusyTimeoutMs(100); }
-    void cleanup() { frmPropaty::testDriver = nullptr; }
+    void init() { DirectoryStore::setBusyTimeoutMsForTesting(100); }
+    void cleanup() { frmPropaty::setTestDriver(nullptr); }
 
     void movesKeepTheTwoListsTogether_data()
     {
@@ -152,10 +152,10 @@ private Q_SLOTS:
             QCOMPARE(fixture.value(QStringLiteral("SELECT SortNumber FROM tblMember WHERE ID=%1").arg(id)).toInt(),
                      number);
 
-        frmPropaty::testDriver = [](frmPropaty &properties) {
+        frmPropaty::setTestDriver([](frmPropaty &properties) {
             properties.findChild<QLineEdit *>(QStringLiteral("txtName"))->setText(QStringLiteral("四"));
             click(properties, QStringLiteral("cmdForm_1"));
-        };
+        });
         ListCommands(fixture.main).mnuOpListItem_Click(0);
         QCOMPARE(fixture.value(QStringLiteral("SELECT SortNumber FROM tblMember WHERE Name='四'")).toInt(), 4);
         QCOMPARE(fixture.main.listTexts().last(), QStringLiteral("四"));

@@ -128,7 +128,7 @@ private slots:
         RecordingMessageService messages;
         TestDirectory directory;
         const int timeout = DirectoryStore::busyTimeoutMs();
-        DirectoryStore::setBusyTimeoutMs(100);
+        DirectoryStore::setBusyTimeoutMsForTesting(100);
         {
             DirectoryStore store(directory.databasePath());
             const DatabaseLock lock(directory.databasePath(), DatabaseLock::Kind::Writer);
@@ -146,7 +146,7 @@ private slots:
             QCOMPARE(messages.last().text, QStringLiteral("メンバー 山田 の登録に失敗しました"));
             QCOMPARE(messages.last().icon, MessageIcon::None);
         }
-        DirectoryStore::setBusyTimeoutMs(timeout);
+        DirectoryStore::setBusyTimeoutMsForTesting(timeout);
         QCOMPARE(directory.queryValue(QStringLiteral("SELECT COUNT(*) FROM tblGroup")).toInt(), 0);
         QCOMPARE(directory.queryValue(QStringLiteral("SELECT COUNT(*) FROM tblMember")).toInt(), 0);
     }
@@ -278,7 +278,7 @@ private slots:
         TestDirectory directory;
         const QString text = QStringLiteral("https://intra.example.jp/directory/phone?list=all");
         DirectoryStore store(directory.databasePath());
-        const int member = ImportDroppedText(store, text, 0);
+        const int member = importDroppedText(store, text, 0);
         QCOMPARE(store.findMember(member)->name, text.left(30));
         QCOMPARE(store.findMember(member)->phoneNumber, text);
     }
@@ -292,7 +292,7 @@ private slots:
         TestDirectory directory;
         const int current = directory.addGroup(0, QStringLiteral("総務部"), 1);
         DirectoryStore store(directory.databasePath());
-        ImportDroppedPaths(store,
+        importDroppedPaths(store,
                            {temporary.filePath(QStringLiteral("Site.url")), temporary.filePath(QStringLiteral("Folder")),
                             temporary.filePath(QStringLiteral("Editor.lnk"))},
                            current);
@@ -315,7 +315,7 @@ private slots:
         TestDirectory directory;
         DirectoryStore store(directory.databasePath());
         QVERIFY_THROWS_EXCEPTION(DropImportError,
-                                 ImportDroppedPaths(store,
+                                 importDroppedPaths(store,
                                                     {temporary.filePath(QStringLiteral("first.txt")),
                                                      temporary.filePath(QStringLiteral("gone.txt")),
                                                      temporary.filePath(QStringLiteral("last.txt"))},

@@ -62,8 +62,8 @@ class ListCommandsTest : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
-    void init() { DirectoryStore::setBusyTimeoutMs(100); }
-    void cleanup() { frmPropaty::testDriver = nullptr; }
+    void init() { DirectoryStore::setBusyTimeoutMsForTesting(100); }
+    void cleanup() { frmPropaty::setTestDriver(nullptr); }
 
     void deletingAGroupLeavesNothingThatNamesItOrItsSubgroups()
     {
@@ -302,10 +302,10 @@ private Q_SLOTS:
 
         int shownType = -1;
         QString shownCaption;
-        frmPropaty::testDriver = [&](frmPropaty &dialog) {
+        frmPropaty::setTestDriver([&](frmPropaty &dialog) {
             shownType = dialog.PropatyType;
             shownCaption = dialog.windowTitle();
-        };
+        });
         ListCommands(fixture.main).mnuOpListItem_Click(command);
         QCOMPARE(shownType, type);
         QCOMPARE(shownCaption, caption);

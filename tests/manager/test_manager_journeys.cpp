@@ -77,7 +77,7 @@ private:
     // The properties dialog takes the input and presses the button.
     void propertiesAnswer(const PropertyInput &input, int button)
     {
-        frmPropaty::testDriver = [this, input, button](frmPropaty &dialog) {
+        frmPropaty::setTestDriver([this, input, button](frmPropaty &dialog) {
             m_captions << dialog.windowTitle();
             m_places << dialog.findChild<QLabel *>(QStringLiteral("lblPlace"))->text();
             if (!input.name.isNull())
@@ -89,35 +89,35 @@ private:
             if (input.setMemo)
                 dialog.findChild<QPlainTextEdit *>(QStringLiteral("txtMemo"))->setPlainText(input.memo);
             dialog.findChild<QPushButton *>(QStringLiteral("cmdForm_%1").arg(button))->click();
-        };
+        });
     }
 
     // Right-clicks the list (on the item when one is given, else below the
     // rows), then chooses the command of the pop-up menu as the menu closes.
     static void chooseFromListMenu(frmMain &window, const QString &command, QTreeWidgetItem *on = nullptr)
     {
-        QTreeWidget *list = window.lvwMember();
+        QTreeWidget *list = window.lvwMember;
         const QPoint at = on ? visiblePointOf(list, on) : QPoint(list->viewport()->width() / 2,
                                                                   list->viewport()->height() - 5);
         QTest::mousePress(list->viewport(), Qt::RightButton, {}, at);
         QTest::mouseRelease(list->viewport(), Qt::RightButton, {}, at);
-        QVERIFY2(window.mnuOpList()->isVisible(), "the list menu did not open");
-        QAction *chosen = window.mnuOpList()->findChild<QAction *>(command);
+        QVERIFY2(window.mnuOpList->isVisible(), "the list menu did not open");
+        QAction *chosen = window.mnuOpList->findChild<QAction *>(command);
         QVERIFY2(chosen && chosen->isVisible() && chosen->isEnabled(), qPrintable(command));
-        window.mnuOpList()->close();
+        window.mnuOpList->close();
         chosen->trigger();
     }
 
     static QTreeWidgetItem *listItem(const frmMain &window, const QString &key)
     {
-        return window.lvwMember()->item(key);
+        return window.lvwMember->item(key);
     }
 
     static QStringList listTexts(const frmMain &window, int column = 0)
     {
         QStringList texts;
-        for (int row = 0; row < window.lvwMember()->topLevelItemCount(); ++row)
-            texts << window.lvwMember()->topLevelItem(row)->text(column);
+        for (int row = 0; row < window.lvwMember->topLevelItemCount(); ++row)
+            texts << window.lvwMember->topLevelItem(row)->text(column);
         return texts;
     }
 
@@ -132,7 +132,7 @@ private Q_SLOTS:
 
     void cleanup()
     {
-        frmPropaty::testDriver = nullptr;
+        frmPropaty::setTestDriver(nullptr);
         frmSource::setTestDriver({});
         frmMakePhoneListMain::setTestDriver({});
         for (QWidget *widget : QApplication::topLevelWidgets())
@@ -155,18 +155,18 @@ private Q_SLOTS:
         RecordingMessageService messages;
         frmMain window{QString()};
         show(window);
-        QCOMPARE(window.tvwGroup()->topLevelItemCount(), 0);
+        QCOMPARE(window.tvwGroup->topLevelItemCount(), 0);
 
         // File > open, answered in the file chooser.
         frmSource::setTestDriver([path](frmSource &chooser) {
-            chooser.txtSource()->setText(path);
-            chooser.cmdForm(0)->click();
+            chooser.txtSource->setText(path);
+            chooser.cmdForm[0]->click();
         });
         action(window, QStringLiteral("mnuFileItem_0"))->trigger();
         QCOMPARE(program().databasePath, path);
-        QCOMPARE(window.lblFileName()->text(), OpenFilePrompt + path);
+        QCOMPARE(window.lblFileName->text(), OpenFilePrompt + path);
         QCOMPARE(window.windowTitle(), expectedCaption(keys::RootGroupName));
-        QCOMPARE(treeOutline(*window.tvwGroup()), QStringList({"0G", QStringLiteral("  %1G").arg(general)}));
+        QCOMPARE(treeOutline(*window.tvwGroup), QStringList({"0G", QStringLiteral("  %1G").arg(general)}));
         QCOMPARE(listTexts(window), QStringList({"受付", "総務部"}));
         QVERIFY(action(window, QStringLiteral("mnuFind"))->isEnabled());
 
@@ -188,16 +188,16 @@ private Q_SLOTS:
             QCOMPARE(group->sortNumber, 2);
         }
         const QString developmentKey = keys::groupKey(development);
-        QCOMPARE(treeOutline(*window.tvwGroup()),
+        QCOMPARE(treeOutline(*window.tvwGroup),
                  QStringList({"0G", QStringLiteral("  %1G").arg(general), "  " + developmentKey}));
         QCOMPARE(listTexts(window), QStringList({"受付", "総務部", "開発部"}));
         QCOMPARE(window.lvwParentID(), 0);
 
         // Into the new group by its tree node.
-        clickItem(window.tvwGroup(), nodeOf(window, developmentKey));
+        clickItem(window.tvwGroup, nodeOf(window, developmentKey));
         QCOMPARE(window.lvwParentID(), development);
         QCOMPARE(window.windowTitle(), expectedCaption(QStringLiteral("ﾏｲﾌﾞｯｸ\\開発部")));
-        QCOMPARE(window.lvwMember()->topLevelItemCount(), 0);
+        QCOMPARE(window.lvwMember->topLevelItemCount(), 0);
 
         // Two members in it.
         propertiesAnswer({QStringLiteral("佐藤"), QStringLiteral("3001"), {}, {}, false}, 1);
@@ -214,10 +214,10 @@ private Q_SLOTS:
             QCOMPARE(store.findMember(suzuki)->parentId, development);
             QCOMPARE(store.findMember(suzuki)->sortNumber, 2);
         }
-        QCOMPARE(listKeys(*window.lvwMember()), QStringList({keys::memberKey(sato), keys::memberKey(suzuki)}));
+        QCOMPARE(listKeys(*window.lvwMember), QStringList({keys::memberKey(sato), keys::memberKey(suzuki)}));
 
         // One member's memo, through the properties of the clicked item.
-        clickItem(window.lvwMember(), listItem(window, keys::memberKey(sato)));
+        clickItem(window.lvwMember, listItem(window, keys::memberKey(sato)));
         PropertyInput memo;
         memo.memo = QStringLiteral("午後は外出\n携帯へ");
         memo.setMemo = true;
@@ -265,14 +265,14 @@ private Q_SLOTS:
         QVERIFY(find);
         QCOMPARE(action(window, QStringLiteral("mnuFind"))->text(), QStringLiteral("ﾒﾝﾊﾞｰ検索"));
         // Japanese comes through the input method, not as key clicks.
-        find->txtKey()->setText(QStringLiteral("木"));
-        QTest::keyClick(find->txtKey(), Qt::Key_Return);
+        find->txtKey->setText(QStringLiteral("木"));
+        QTest::keyClick(find->txtKey, Qt::Key_Return);
         QStringList hits;
-        for (int row = 0; row < find->lstName()->count(); ++row)
-            hits << find->lstGroupName()->item(row)->text() + u'/' + find->lstName()->item(row)->text();
+        for (int row = 0; row < find->lstName->count(); ++row)
+            hits << find->lstGroupName->item(row)->text() + u'/' + find->lstName->item(row)->text();
         QCOMPARE(hits, QStringList({"総務部/青木", "開発部/鈴木"}));
         propertiesAnswer({{}, QStringLiteral("1009"), {}, {}, false}, 1);
-        QListWidget *found = find->lstName();
+        QListWidget *found = find->lstName;
         const QPoint hit = found->visualItemRect(found->item(0)).center();
         QTest::mouseClick(found->viewport(), Qt::LeftButton, {}, hit);
         QTest::mouseDClick(found->viewport(), Qt::LeftButton, {}, hit);
@@ -297,9 +297,9 @@ private Q_SLOTS:
         QStringList defaults;
         frmMakePhoneListMain::setTestDriver([&defaults](frmMakePhoneListMain &exporter) {
             for (int index = 0; index < 3; ++index)
-                defaults << exporter.txtFileNameBox(index)->text();
-            exporter.cmdForm(0)->click();
-            exporter.cmdForm(1)->click();
+                defaults << exporter.txtFileNameBox[index]->text();
+            exporter.cmdForm[0]->click();
+            exporter.cmdForm[1]->click();
         });
         action(window, QStringLiteral("mnuToolItem_0"))->trigger();
         QCOMPARE(defaults, QStringList({QDir(folder.path()).filePath(QStringLiteral("GroupLt.CSV")),
@@ -319,11 +319,11 @@ private Q_SLOTS:
         QVERIFY(blocks.contains(QStringLiteral("佐藤")));
 
         // Back at the root, the group is deleted through the pop-up.
-        clickItem(window.tvwGroup(), nodeOf(window, keys::RootGroupKey));
+        clickItem(window.tvwGroup, nodeOf(window, keys::RootGroupKey));
         QCOMPARE(window.windowTitle(), expectedCaption(keys::RootGroupName));
         QTreeWidgetItem *groupItem = listItem(window, developmentKey);
         QVERIFY(groupItem);
-        clickItem(window.lvwMember(), groupItem);
+        clickItem(window.lvwMember, groupItem);
         messages.clear();
         messages.answerNext(MessageAnswer::Yes);
         chooseFromListMenu(window, QStringLiteral("mnuOpListItem_20"), groupItem);
@@ -337,7 +337,7 @@ private Q_SLOTS:
             QVERIFY(!store.findMember(suzuki));
             QVERIFY(store.findMember(aoki));
         }
-        QVERIFY(!window.tvwGroup()->node(developmentKey));
+        QVERIFY(!window.tvwGroup->node(developmentKey));
         QCOMPARE(listTexts(window), QStringList({"受付", "総務部"}));
         QCOMPARE(window.windowTitle(), expectedCaption(keys::RootGroupName));
 
@@ -355,7 +355,7 @@ private Q_SLOTS:
             QVERIFY(store.findGroup(general));
         }
         QVERIFY(window.isEnabled());
-        QCOMPARE(treeOutline(*window.tvwGroup()), QStringList({"0G", QStringLiteral("  %1G").arg(general)}));
+        QCOMPARE(treeOutline(*window.tvwGroup), QStringList({"0G", QStringLiteral("  %1G").arg(general)}));
         QCOMPARE(listTexts(window), QStringList({"受付", "総務部"}));
     }
 
@@ -372,12 +372,12 @@ private Q_SLOTS:
         frmMain window(directory.databasePath());
         show(window);
 
-        clickItem(window.tvwGroup(), nodeOf(window, keys::groupKey(sales)));
+        clickItem(window.tvwGroup, nodeOf(window, keys::groupKey(sales)));
         chooseFromListMenu(window, QStringLiteral("mnuSubSort_0"));
         frmSort *sort = window.findChild<frmSort *>();
         QVERIFY(sort && sort->isVisible());
         // The dialog is not modal: the user turns to another group meanwhile.
-        clickItem(window.tvwGroup(), nodeOf(window, keys::groupKey(plant)));
+        clickItem(window.tvwGroup, nodeOf(window, keys::groupKey(plant)));
         QCOMPARE(listTexts(window), QStringList({"上田"}));
         auto *names = sort->findChild<QListWidget *>(QStringLiteral("lstMember"));
         QTest::mouseClick(names->viewport(), Qt::LeftButton, {}, names->visualItemRect(names->item(1)).center());
@@ -420,14 +420,14 @@ private Q_SLOTS:
         action(window, QStringLiteral("mnuFind"))->trigger();
         QPointer<frmFind> find = window.findChild<frmFind *>();
         QVERIFY(find && find->isVisible());
-        find->txtKey()->setText(QStringLiteral("井上"));
-        QTest::keyClick(find->txtKey(), Qt::Key_Return);
-        QCOMPARE(find->lstName()->count(), 1);
+        find->txtKey->setText(QStringLiteral("井上"));
+        QTest::keyClick(find->txtKey, Qt::Key_Return);
+        QCOMPARE(find->lstName->count(), 1);
 
         const QString secondPath = second.databasePath();
         frmSource::setTestDriver([secondPath](frmSource &chooser) {
-            chooser.txtSource()->setText(secondPath);
-            chooser.cmdForm(0)->click();
+            chooser.txtSource->setText(secondPath);
+            chooser.cmdForm[0]->click();
         });
         action(window, QStringLiteral("mnuFileItem_0"))->trigger();
         QCOMPARE(program().databasePath, secondPath);
@@ -436,11 +436,11 @@ private Q_SLOTS:
         // Whatever is still open of the first file must not write its rows'
         // IDs into the second.
         bool propertiesShown = false;
-        frmPropaty::testDriver = [&propertiesShown](frmPropaty &dialog) {
+        frmPropaty::setTestDriver([&propertiesShown](frmPropaty &dialog) {
             propertiesShown = true;
             dialog.findChild<QLineEdit *>(QStringLiteral("txtPhoneNumber"))->setText(QStringLiteral("999"));
             dialog.findChild<QPushButton *>(QStringLiteral("cmdForm_1"))->click();
-        };
+        });
         if (sort && sort->isVisible()) {
             auto *names = sort->findChild<QListWidget *>(QStringLiteral("lstMember"));
             names->setCurrentRow(1);
@@ -448,7 +448,7 @@ private Q_SLOTS:
             sort->findChild<QPushButton *>(QStringLiteral("cmdForm_1"))->click();
         }
         if (find && find->isVisible()) {
-            find->lstName()->setCurrentRow(0);
+            find->lstName->setCurrentRow(0);
             find->ShowFoundMember();
         }
         QVERIFY(!propertiesShown);
@@ -473,7 +473,7 @@ void print(const QString &line)
 
 QTreeWidgetItem *nodeNamed(const frmMain &window, const QString &name)
 {
-    for (QTreeWidgetItemIterator it(window.tvwGroup()); *it; ++it)
+    for (QTreeWidgetItemIterator it(window.tvwGroup); *it; ++it)
         if ((*it)->text(0) == name)
             return *it;
     return nullptr;
@@ -481,9 +481,9 @@ QTreeWidgetItem *nodeNamed(const frmMain &window, const QString &name)
 
 QString memoShown(const frmMain &window, const QString &memberName)
 {
-    for (int row = 0; row < window.lvwMember()->topLevelItemCount(); ++row)
-        if (window.lvwMember()->topLevelItem(row)->text(0) == memberName)
-            return QStringLiteral("memo:") + window.lvwMember()->topLevelItem(row)->text(3);
+    for (int row = 0; row < window.lvwMember->topLevelItemCount(); ++row)
+        if (window.lvwMember->topLevelItem(row)->text(0) == memberName)
+            return QStringLiteral("memo:") + window.lvwMember->topLevelItem(row)->text(3);
     return QStringLiteral("missing");
 }
 
@@ -497,13 +497,13 @@ int watchMemo(const QStringList &arguments)
     QTreeWidgetItem *node = nodeNamed(window, arguments.at(1));
     if (!node)
         return 2;
-    clickItem(window.tvwGroup(), node);
+    clickItem(window.tvwGroup, node);
     print(memoShown(window, arguments.at(2)));
     char line[16];
     if (!std::fgets(line, sizeof line, stdin))
         return 3;
-    clickItem(window.tvwGroup(), nodeOf(window, keys::RootGroupKey));
-    clickItem(window.tvwGroup(), nodeNamed(window, arguments.at(1)));
+    clickItem(window.tvwGroup, nodeOf(window, keys::RootGroupKey));
+    clickItem(window.tvwGroup, nodeNamed(window, arguments.at(1)));
     print(memoShown(window, arguments.at(2)));
     return 0;
 }
@@ -515,19 +515,19 @@ int createGroup(const QStringList &arguments)
     frmMain window(arguments.at(0));
     window.show();
     const QString name = arguments.at(1);
-    frmPropaty::testDriver = [name](frmPropaty &dialog) {
+    frmPropaty::setTestDriver([name](frmPropaty &dialog) {
         dialog.findChild<QLineEdit *>(QStringLiteral("txtName"))->setText(name);
         dialog.findChild<QPushButton *>(QStringLiteral("cmdForm_1"))->click();
-    };
-    QTreeWidget *list = window.lvwMember();
+    });
+    QTreeWidget *list = window.lvwMember;
     const QPoint below(list->viewport()->width() / 2, list->viewport()->height() - 5);
     QTest::mousePress(list->viewport(), Qt::RightButton, {}, below);
     QTest::mouseRelease(list->viewport(), Qt::RightButton, {}, below);
-    if (!window.mnuOpList()->isVisible())
+    if (!window.mnuOpList->isVisible())
         return 2;
-    window.mnuOpList()->close();
-    window.mnuOpList()->findChild<QAction *>(QStringLiteral("mnuOpListItem_1"))->trigger();
-    frmPropaty::testDriver = nullptr;
+    window.mnuOpList->close();
+    window.mnuOpList->findChild<QAction *>(QStringLiteral("mnuOpListItem_1"))->trigger();
+    frmPropaty::setTestDriver(nullptr);
     QStringList names;
     QTreeWidgetItem *root = nodeOf(window, keys::RootGroupKey);
     for (int child = 0; root && child < root->childCount(); ++child)

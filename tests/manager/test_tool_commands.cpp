@@ -27,7 +27,7 @@ QString pleaseWaitText()
 {
     for (QWidget *widget : QApplication::allWidgets())
         if (auto *window = qobject_cast<frmMessage *>(widget); window && window->isVisible())
-            return window->lblPrompt()->text();
+            return window->lblPrompt->text();
     return QString();
 }
 
@@ -60,7 +60,7 @@ class ToolCommandsTest : public QObject {
 private slots:
     void cleanup()
     {
-        setFavoritesCandidateProvider({});
+        setFavoritesCandidatesForTesting({});
         program().databasePath.clear();
     }
 
@@ -89,7 +89,7 @@ private slots:
     {
         Fixture fixture;
         bool looked = false;
-        setFavoritesCandidateProvider([&looked]() {
+        setFavoritesCandidatesForTesting([&looked]() {
             looked = true;
             return QStringList();
         });
@@ -108,7 +108,7 @@ private slots:
         Fixture fixture;
         QTemporaryDir temporary;
         bool disabledWhileLooking = false;
-        setFavoritesCandidateProvider([&]() {
+        setFavoritesCandidatesForTesting([&]() {
             disabledWhileLooking = !fixture.main.widget.isEnabled();
             return QStringList{temporary.filePath(QStringLiteral("Windows/Favorites"))};
         });
@@ -129,7 +129,8 @@ private slots:
         QVERIFY(writeFile(favorites + QStringLiteral("/Portal.url"), "[InternetShortcut]\r\nURL=http://portal.example.jp/\r\n"));
         QVERIFY(writeFile(favorites + QStringLiteral("/News.url"), "[InternetShortcut]\r\nURL=http://news.example.jp/\r\n"));
         QVERIFY(writeFile(favorites + QStringLiteral("/Tools/Editor.lnk"), "link"));
-        setFavoritesCandidateProvider([&]() { return QStringList{temporary.filePath(QStringLiteral("nothing")), favorites}; });
+        setFavoritesCandidatesForTesting(
+            [&]() { return QStringList{temporary.filePath(QStringLiteral("nothing")), favorites}; });
         QString waitingText;
         bool disabledWhileFilling = false;
         fixture.main.onCreateMemberList = [&]() {
@@ -170,7 +171,7 @@ private slots:
         QTemporaryDir temporary;
         const QString favorites = temporary.filePath(QStringLiteral("Favorites"));
         QVERIFY(writeFile(favorites + QStringLiteral("/a.url"), "URL=x"));
-        setFavoritesCandidateProvider([&]() { return QStringList{favorites}; });
+        setFavoritesCandidatesForTesting([&]() { return QStringList{favorites}; });
         fixture.main.clickNode(QStringLiteral("0G"));
         fixture.directory.execute(QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON tblGroup "
                                                  "BEGIN SELECT RAISE(ABORT, 'refused'); END"));

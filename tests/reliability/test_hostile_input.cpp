@@ -73,14 +73,14 @@ private Q_SLOTS:
         fillChain(directory, ChainDepth);
         RecordingMessageService messages;
         auto window = std::make_unique<frmMain>(directory.databasePath());
-        QCOMPARE(treeNodeCount(*window->tvwGroup()), ChainDepth + 1);
+        QCOMPARE(treeNodeCount(*window->tvwGroup), ChainDepth + 1);
         QTreeWidgetItem *bottom = nodeOf(*window, keys::groupKey(ChainDepth));
         QVERIFY(bottom);
         QVERIFY(GroupTreeWidget::fullPath(bottom).endsWith(QStringLiteral("\\g%1").arg(ChainDepth)));
         // Taking a subtree out of the tree, and the window's end, free
         // nodes 100,000 deep.
         window->removeNode(keys::groupKey(ChainDepth / 2));
-        QCOMPARE(treeNodeCount(*window->tvwGroup()), ChainDepth / 2);
+        QCOMPARE(treeNodeCount(*window->tvwGroup), ChainDepth / 2);
         window.reset();
         QCOMPARE(messages.count(), 0);
     }
@@ -92,10 +92,10 @@ private Q_SLOTS:
         fillChain(directory, ChainDepth);
         RecordingMessageService messages;
         frmMain window(directory.databasePath());
-        window.tvwGroup()->clear();
-        QCOMPARE(window.tvwGroup()->topLevelItemCount(), 0);
+        window.tvwGroup->clear();
+        QCOMPARE(window.tvwGroup->topLevelItemCount(), 0);
         window.CreateList();
-        QCOMPARE(treeNodeCount(*window.tvwGroup()), ChainDepth + 1);
+        QCOMPARE(treeNodeCount(*window.tvwGroup), ChainDepth + 1);
     }
 
     void deepChainDraggedOntoAnotherGroupMovesWhole()
@@ -106,7 +106,7 @@ private Q_SLOTS:
         const int other = directory.addGroup(0, QStringLiteral("other"), 2);
         RecordingMessageService messages;
         frmMain window(directory.databasePath());
-        GroupTreeWidget *tree = window.tvwGroup();
+        GroupTreeWidget *tree = window.tvwGroup;
         QTreeWidgetItem *top = nodeOf(window, keys::groupKey(1));
         tree->setCurrentItem(top);
         window.tvwGroup_DragOver(tree, visiblePointOf(tree, top));
@@ -211,9 +211,9 @@ private Q_SLOTS:
             QTreeWidgetItem *group = nodeOf(window, QStringLiteral("7G"));
             QVERIFY(group);
             window.CreateMemberList(7);
-            QCOMPARE(window.lvwMember()->topLevelItemCount(), 1);
+            QCOMPARE(window.lvwMember->topLevelItemCount(), 1);
             window.CreateMemberList(0);
-            QCOMPARE(window.lvwMember()->topLevelItemCount(), 2);
+            QCOMPARE(window.lvwMember->topLevelItemCount(), 2);
         }
         const QString groupPath = directory.filePath(QStringLiteral("g.csv"));
         const QString memberPath = directory.filePath(QStringLiteral("m.csv"));
@@ -257,7 +257,7 @@ private Q_SLOTS:
         WorkingFolder folder;
         RecordingMessageService messages;
         frmMain window(directory.databasePath());
-        QCOMPARE(window.tvwGroup()->topLevelItemCount(), 0);
+        QCOMPARE(window.tvwGroup->topLevelItemCount(), 0);
         QCOMPARE(program().databasePath, QString());
     }
 
@@ -276,7 +276,7 @@ private Q_SLOTS:
         {
             frmMain window(directory.databasePath());
             window.CreateMemberList(group);
-            QCOMPARE(window.lvwMember()->topLevelItemCount(), 1);
+            QCOMPARE(window.lvwMember->topLevelItemCount(), 1);
         }
         MakePhoneList(directory.databasePath(), 20, 4, directory.filePath(QStringLiteral("g.csv")),
                       directory.filePath(QStringLiteral("m.csv")), directory.filePath(QStringLiteral("b.csv")));

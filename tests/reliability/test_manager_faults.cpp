@@ -102,8 +102,8 @@ class ManagerFaultsTest : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
-    void initTestCase() { DirectoryStore::setBusyTimeoutMs(150); }
-    void cleanup() { setFavoritesCandidateProvider({}); }
+    void initTestCase() { DirectoryStore::setBusyTimeoutMsForTesting(150); }
+    void cleanup() { setFavoritesCandidatesForTesting({}); }
 
     void lockedMoveAndRenameChangeNothingAndWorkAfterwards()
     {
@@ -132,7 +132,7 @@ private Q_SLOTS:
         QVERIFY(QDir().mkpath(favorites + QStringLiteral("/Sub")));
         QVERIFY(writeFile(favorites + QStringLiteral("/a.url"), "URL=http://a/\r\n"));
         QVERIFY(writeFile(favorites + QStringLiteral("/Sub/b.url"), "URL=http://b/\r\n"));
-        setFavoritesCandidateProvider([&]() { return QStringList{favorites}; });
+        setFavoritesCandidatesForTesting([&]() { return QStringList{favorites}; });
         const QString before = fixture.dump();
         {
             DatabaseLock lock(fixture.directory.databasePath(), DatabaseLock::Kind::Writer);
@@ -218,7 +218,7 @@ private Q_SLOTS:
         const QString favorites = temporary.filePath(QStringLiteral("Favorites"));
         QVERIFY(QDir().mkpath(favorites));
         QVERIFY(writeFile(favorites + QStringLiteral("/a.url"), "URL=http://a/\r\n"));
-        setFavoritesCandidateProvider([&]() { return QStringList{favorites}; });
+        setFavoritesCandidatesForTesting([&]() { return QStringList{favorites}; });
         QVERIFY(faults::makeReadOnly(fixture.directory.databasePath()));
         const QString before = fixture.dump();
         const QString path = fixture.directory.databasePath();
@@ -270,7 +270,7 @@ private Q_SLOTS:
         RecordingMessageService messages;
         frmMain window(directory.databasePath());
         window.CreateMemberList(group);
-        QCOMPARE(window.lvwMember()->topLevelItemCount(), 1);
+        QCOMPARE(window.lvwMember->topLevelItemCount(), 1);
 
         QVERIFY(QFile::remove(directory.databasePath()));
         if (!replacement.isEmpty())
@@ -290,7 +290,7 @@ private Q_SLOTS:
         QFile::remove(directory.databasePath());
         QVERIFY(writeFile(directory.databasePath(), original));
         window.CreateMemberList(group);
-        QCOMPARE(window.lvwMember()->topLevelItemCount(), 1);
+        QCOMPARE(window.lvwMember->topLevelItemCount(), 1);
         moveItem(keys::memberKey(member), keys::RootGroupKey);
         QCOMPARE(DirectoryStore(directory.databasePath()).findMember(member)->parentId, 0);
     }

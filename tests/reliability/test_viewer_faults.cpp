@@ -33,7 +33,7 @@ private Q_SLOTS:
     void initTestCase()
     {
         fixViewerWorld();
-        DirectoryStore::setBusyTimeoutMs(150);
+        DirectoryStore::setBusyTimeoutMsForTesting(150);
     }
 
     void failedMemoSaveKeepsTheOldMemoAndTheTypedText_data()

@@ -18,9 +18,9 @@ inline const QRect FixedScreen(0, 0, 1024, 600); // 9000 twips high at 96 DPI
 
 inline void fixViewerWorld()
 {
-    twips::overrideDpi(96);
+    twips::setDpiForTesting(96);
     setViewerScreenForTesting(FixedScreen);
-    setViewerClock([] { return FixedNow; });
+    setViewerClockForTesting([] { return FixedNow; });
     program().applicationTitle = QStringLiteral("Kobaru ver.1.0.2");
 }
 

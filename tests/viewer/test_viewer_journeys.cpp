@@ -73,7 +73,7 @@ private:
 
     void writeSettings(const QString &databasePath) const
     {
-        QFile file(SettingsFilePath(directory->folder()));
+        QFile file(settingsFilePath(directory->folder()));
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write(cp932::encode(QStringLiteral("DatabaseFile=") + databasePath + QStringLiteral("\r\n")));
     }
@@ -237,7 +237,7 @@ private Q_SLOTS:
         QCOMPARE(openMenus().size(), 2);
 
         // The search finds a member two levels down and opens its memo.
-        main->CloseAllMenus();
+        main->closeAllMenus();
         main->mnuFind->trigger();
         frmFind *find = main->findChild<frmFind *>();
         QVERIFY(find && find->isVisible());
@@ -268,14 +268,14 @@ private Q_SLOTS:
         const QString otherPath = other.databasePath();
         QString preset;
         frmSource::setTestDriver([&](frmSource &chooser) {
-            preset = chooser.txtSource()->text();
-            chooser.txtSource()->setText(otherPath);
-            chooser.cmdForm(0)->click();
+            preset = chooser.txtSource->text();
+            chooser.txtSource->setText(otherPath);
+            chooser.cmdForm[0]->click();
         });
         main->mnuToolItem1->trigger();
         QCOMPARE(preset, directory->databasePath());
         QCOMPARE(program().databasePath, otherPath);
-        QFile settings(SettingsFilePath(directory->folder()));
+        QFile settings(settingsFilePath(directory->folder()));
         QVERIFY(settings.open(QIODevice::ReadOnly));
         QCOMPARE(settings.readAll(), cp932::encode(QStringLiteral("DatabaseFile=") + otherPath + QStringLiteral("\r\n")));
         root = openRootMenu(*main);
@@ -350,7 +350,7 @@ private Q_SLOTS:
 
         // The open window shows the file as it was filled; a new one reads it.
         QCOMPARE(rowNames(before), QStringList({"受付", "総務部"}));
-        main->CloseAllMenus();
+        main->closeAllMenus();
         settle();
         frmMenu *after = openRootMenu(*main);
         QVERIFY(after);

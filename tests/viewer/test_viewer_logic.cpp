@@ -151,9 +151,9 @@ private Q_SLOTS:
     void clockCanBeReplaced()
     {
         const QDateTime fixed(QDate(2001, 2, 3), QTime(4, 5, 6));
-        setViewerClock([fixed] { return fixed; });
+        setViewerClockForTesting([fixed] { return fixed; });
         QCOMPARE(viewerNow(), fixed);
-        setViewerClock({});
+        setViewerClockForTesting({});
         QVERIFY(viewerNow().date().year() > 2020);
     }
 
@@ -323,12 +323,12 @@ private Q_SLOTS:
     {
         QFETCH(QString, path);
         QTemporaryDir folder;
-        QFile old(SettingsFilePath(folder.path()));
+        QFile old(settingsFilePath(folder.path()));
         QVERIFY(old.open(QIODevice::WriteOnly));
         old.write("DatabaseFile=/old.mdb\r\nOther=1\r\n");
         old.close();
         QVERIFY(writeDatabaseSetting(folder.path(), path));
-        QFile file(SettingsFilePath(folder.path()));
+        QFile file(settingsFilePath(folder.path()));
         QVERIFY(file.open(QIODevice::ReadOnly));
         QCOMPARE(file.readAll(), QByteArray("DatabaseFile=") + cp932::encode(path) + QByteArray("\r\n"));
     }
@@ -342,7 +342,7 @@ private Q_SLOTS:
     void unwritableFolderKeepsTheOldSettings()
     {
         QTemporaryDir folder;
-        QFile old(SettingsFilePath(folder.path()));
+        QFile old(settingsFilePath(folder.path()));
         QVERIFY(old.open(QIODevice::WriteOnly));
         old.write("DatabaseFile=/old.mdb\r\n");
         old.close();
@@ -351,7 +351,7 @@ private Q_SLOTS:
         QFile::setPermissions(folder.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         if (written)
             QSKIP("the folder stays writable for this user (root)");
-        QFile file(SettingsFilePath(folder.path()));
+        QFile file(settingsFilePath(folder.path()));
         QVERIFY(file.open(QIODevice::ReadOnly));
         QCOMPARE(file.readAll(), QByteArray("DatabaseFile=/old.mdb\r\n"));
     }

@@ -80,7 +80,7 @@ private Q_SLOTS:
 
     void startingWithSettingsTakesTheDatabase()
     {
-        QFile file(SettingsFilePath(directory->folder()));
+        QFile file(settingsFilePath(directory->folder()));
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write("DatabaseFile=/elsewhere/a.mdb\r\n");
         file.close();
@@ -153,16 +153,16 @@ private Q_SLOTS:
         QString preset;
         frmSource::setTestDriver([&](frmSource &chooser) {
             caption = chooser.windowTitle();
-            preset = chooser.txtSource()->text();
-            chooser.txtSource()->setText(typed);
-            chooser.cmdForm(0)->click();
+            preset = chooser.txtSource->text();
+            chooser.txtSource->setText(typed);
+            chooser.cmdForm[0]->click();
         });
         main.mnuToolItem1->trigger();
         frmSource::setTestDriver({});
         QCOMPARE(caption, QStringLiteral("ファイル選択"));
         QCOMPARE(preset, QStringLiteral("/before.mdb"));
         QCOMPARE(program().databasePath, typed);
-        QFile file(SettingsFilePath(directory->folder()));
+        QFile file(settingsFilePath(directory->folder()));
         QVERIFY(file.open(QIODevice::ReadOnly));
         QCOMPARE(file.readAll(), QByteArray("DatabaseFile=") + cp932::encode(typed) + QByteArray("\r\n"));
         QVERIFY(main.mnu0Group->isEnabled());
@@ -171,15 +171,15 @@ private Q_SLOTS:
 
     void closingTheChooserLeavesTheSettingsAlone()
     {
-        QFile file(SettingsFilePath(directory->folder()));
+        QFile file(settingsFilePath(directory->folder()));
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write("DatabaseFile=/old.mdb\r\n");
         file.close();
         frmMain main;
         main.startUp();
         frmSource::setTestDriver([](frmSource &chooser) {
-            chooser.txtSource()->setText(QStringLiteral("/typed.mdb"));
-            chooser.cmdForm(1)->click();
+            chooser.txtSource->setText(QStringLiteral("/typed.mdb"));
+            chooser.cmdForm[1]->click();
         });
         main.mnuToolItem1->trigger();
         frmSource::setTestDriver({});
@@ -373,10 +373,10 @@ private Q_SLOTS:
         find.show();
         QVERIFY(QTest::qWaitForWindowExposed(&find));
         // Before any search there is nothing to open.
-        find.OpenSelectedMember();
+        find.openSelectedMember();
         QCOMPARE(opened, 0);
         find.txtKey->setText(QStringLiteral("佐藤"));
-        find.Search();
+        find.search();
         QListWidget *names = find.lstControl[3];
         names->setCurrentRow(0);
         // What the list reports for a double-click on its first row.
@@ -393,7 +393,7 @@ private Q_SLOTS:
         RecordingMessageService messages;
         frmFind find(nullptr);
         find.txtKey->setText(QStringLiteral("a"));
-        find.Search();
+        find.search();
         QCOMPARE(messages.count(), 1);
         QCOMPARE(messages.last().title, QStringLiteral("ﾃﾞｰﾀﾍﾞｰｽｵｰﾌﾟﾝｴﾗｰ"));
     }

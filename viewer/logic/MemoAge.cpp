@@ -18,7 +18,7 @@ QDateTime viewerNow()
     return clock ? clock() : QDateTime::currentDateTime();
 }
 
-void setViewerClock(std::function<QDateTime()> clock)
+void setViewerClockForTesting(std::function<QDateTime()> clock)
 {
     clockFunction() = std::move(clock);
 }

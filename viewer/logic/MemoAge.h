@@ -12,7 +12,7 @@ enum class MemoIcon { Blue, Yellow, Red };
 // The viewer's clock: the current local date and time, replaceable so that
 // memo ages can be tested on fixed dates. An empty function restores it.
 QDateTime viewerNow();
-void setViewerClock(std::function<QDateTime()> clock);
+void setViewerClockForTesting(std::function<QDateTime()> clock);
 
 // Day boundaries crossed from written to now (a memo written late yesterday
 // is one day old in the morning).

@@ -10,7 +10,7 @@ namespace phone {
 
 bool writeDatabaseSetting(const QString &programFolder, const QString &databasePath)
 {
-    QSaveFile file(SettingsFilePath(programFolder));
+    QSaveFile file(settingsFilePath(programFolder));
     if (!file.open(QIODevice::WriteOnly))
         return false;
     const QByteArray bytes = cp932::encode(DatabaseFileKey + QStringLiteral("=") + databasePath + LineSeparator);

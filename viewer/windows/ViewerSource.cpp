@@ -18,7 +18,7 @@ bool chooseViewerDatabase(QWidget *mainWindow)
     chooser.strWindowCaption = texts::source::Caption;
     chooser.strFileExtention = texts::source::Pattern;
     chooser.strSelectedFile = program().databasePath;
-    chooser.txtSource()->setText(program().databasePath);
+    chooser.txtSource->setText(program().databasePath);
     if (chooser.showModal() != QDialog::Accepted)
         return false;
     WriteSettings(chooser.strSelectedFile);

@@ -53,7 +53,7 @@ frmFind::frmFind(QWidget *mainWindow) : QDialog(mainWindow)
         button->setGeometry(twips::toPixels(lefts.at(index), 480, 1095, 375));
         cmdForm.at(index) = button;
     }
-    connect(cmdForm[0], &QPushButton::clicked, this, &frmFind::Search);
+    connect(cmdForm[0], &QPushButton::clicked, this, &frmFind::search);
     connect(cmdForm[1], &QPushButton::clicked, this, &frmFind::close);
 
     const std::array<QString, 3> headings{texts::find::GroupHeading, texts::find::NameHeading,
@@ -79,8 +79,8 @@ frmFind::frmFind(QWidget *mainWindow) : QDialog(mainWindow)
             list->setFont(proportionalGothicFont(9));
         list->setVisible(index != 0 && index != 2);
         list->installEventFilter(this);
-        connect(list, &QListWidget::currentRowChanged, this, &frmFind::SelectRow);
-        connect(list, &QListWidget::itemDoubleClicked, this, &frmFind::OpenSelectedMember);
+        connect(list, &QListWidget::currentRowChanged, this, &frmFind::selectRow);
+        connect(list, &QListWidget::itemDoubleClicked, this, &frmFind::openSelectedMember);
         lstControl.at(index) = list;
     }
     // The key first, then the buttons and the lists.
@@ -100,18 +100,18 @@ frmFind::frmFind(QWidget *mainWindow) : QDialog(mainWindow)
 
 frmFind::~frmFind() = default;
 
-void frmFind::ClearLists()
+void frmFind::clearLists()
 {
     for (QListWidget *list : lstControl)
         list->clear();
 }
 
-void frmFind::Search()
+void frmFind::search()
 {
     const QString key = txtKey->text();
     if (key.isEmpty())
         return;
-    ClearLists();
+    clearLists();
     try {
         DirectoryStore store(program().databasePath);
         const QList<MemberSearchHit> hits = searchMembersForViewer(store, key);
@@ -127,7 +127,7 @@ void frmFind::Search()
     }
 }
 
-void frmFind::SelectRow(int row)
+void frmFind::selectRow(int row)
 {
     if (row < 0)
         return;
@@ -140,7 +140,7 @@ void frmFind::SelectRow(int row)
     }
 }
 
-void frmFind::OpenSelectedMember()
+void frmFind::openSelectedMember()
 {
     const int row = lstControl[2]->currentRow();
     if (row < 0)
@@ -162,18 +162,18 @@ bool frmFind::eventFilter(QObject *watched, QEvent *event)
         return true;
     }
     if (enter && watched == txtKey) {
-        Search();
+        search();
         if (lstControl[3]->count() == 0) {
             txtKey->setFocus();
         } else {
             lstControl[3]->setFocus();
             lstControl[3]->setCurrentRow(0);
-            SelectRow(0);
+            selectRow(0);
         }
         return true;
     }
     if (enter && qobject_cast<QListWidget *>(watched)) {
-        OpenSelectedMember();
+        openSelectedMember();
         lstControl[3]->setFocus();
         return true;
     }

@@ -20,9 +20,9 @@ public:
     explicit frmFind(QWidget *mainWindow);
     ~frmFind() override;
 
-    void Search();
+    void search();
     // Opens the memo window of the selected hit; nothing without a selection.
-    void OpenSelectedMember();
+    void openSelectedMember();
 
     QLabel *lblPrompt = nullptr;
     QLabel *lblKey = nullptr;
@@ -37,8 +37,8 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
-    void SelectRow(int row);
-    void ClearLists();
+    void selectRow(int row);
+    void clearLists();
 };
 
 } // namespace phone

@@ -45,13 +45,13 @@ frmMain::frmMain()
 
     mnuFind = bar->addAction(texts::main::Find);
     mnuFind->setObjectName(QStringLiteral("mnuFind"));
-    connect(mnuFind, &QAction::triggered, this, &frmMain::ShowFind);
+    connect(mnuFind, &QAction::triggered, this, &frmMain::showFind);
 
     QMenu *tool = bar->addMenu(texts::main::Tool);
     tool->setObjectName(QStringLiteral("mnuTool"));
     mnuToolItem1 = tool->addAction(texts::main::ChooseDatabase);
     mnuToolItem1->setObjectName(QStringLiteral("mnuToolItem_1"));
-    connect(mnuToolItem1, &QAction::triggered, this, &frmMain::ChooseDatabase);
+    connect(mnuToolItem1, &QAction::triggered, this, &frmMain::chooseDatabase);
 
     QMenu *help = bar->addMenu(texts::main::Help);
     help->setObjectName(QStringLiteral("mnuHelp"));
@@ -60,19 +60,19 @@ frmMain::frmMain()
     mnuHelpItem0->setShortcut(QKeySequence(Qt::Key_F1));
     mnuHelpItem0->setShortcutContext(Qt::WindowShortcut);
     addAction(mnuHelpItem0);
-    connect(mnuHelpItem0, &QAction::triggered, this, &frmMain::ShowHelp);
+    connect(mnuHelpItem0, &QAction::triggered, this, &frmMain::showHelp);
     // The menu windows are tool windows of this one, so Qt counts this window
     // as active while one of them is; a click on the bar or the focus coming
     // back to it is what tells that the user turned to the bar.
     bar->installEventFilter(this);
     connect(qApp, &QGuiApplication::focusWindowChanged, this, [this](QWindow *window) {
         if (window && window == windowHandle())
-            CloseAllMenus();
+            closeAllMenus();
     });
 
     mnuHelpItem1 = help->addAction(texts::main::Version);
     mnuHelpItem1->setObjectName(QStringLiteral("mnuHelpItem_1"));
-    connect(mnuHelpItem1, &QAction::triggered, this, &frmMain::ShowVersion);
+    connect(mnuHelpItem1, &QAction::triggered, this, &frmMain::showVersion);
 }
 
 frmMain::~frmMain() = default;
@@ -101,17 +101,17 @@ void frmMain::Show0Group(qint16)
     window->frmIndex = 0;
     const QRect frame = frameGeometry();
     window->move(frame.left(), frame.top() + frame.height());
-    window->ShowGroup(0);
+    window->showGroup(0);
 }
 
-void frmMain::CloseAllMenus()
+void frmMain::closeAllMenus()
 {
     for (const QPointer<frmMenu> &window : frmMenus)
         if (window)
             window->close();
 }
 
-void frmMain::ShowFind()
+void frmMain::showFind()
 {
     if (!m_find)
         m_find = new frmFind(this);
@@ -120,24 +120,24 @@ void frmMain::ShowFind()
     m_find->activateWindow();
 }
 
-void frmMain::ChooseDatabase()
+void frmMain::chooseDatabase()
 {
     if (chooseViewerDatabase(this))
-        EnableBrowsing();
+        enableBrowsing();
 }
 
-void frmMain::EnableBrowsing()
+void frmMain::enableBrowsing()
 {
     mnu0Group->setEnabled(true);
     mnuFind->setEnabled(true);
 }
 
-void frmMain::ShowHelp()
+void frmMain::showHelp()
 {
     shellOpener().open(program().programFolder + QDir::separator() + texts::main::HelpFile);
 }
 
-void frmMain::ShowVersion()
+void frmMain::showVersion()
 {
     showMessage(program().applicationTitle, texts::main::VersionTitle);
 }
@@ -145,27 +145,27 @@ void frmMain::ShowVersion()
 void frmMain::changeEvent(QEvent *event)
 {
     if (event->type() == QEvent::ActivationChange && isActiveWindow())
-        CloseAllMenus();
+        closeAllMenus();
     QMainWindow::changeEvent(event);
 }
 
 bool frmMain::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::MouseButtonPress)
-        CloseAllMenus();
+        closeAllMenus();
     return QMainWindow::eventFilter(watched, event);
 }
 
 void frmMain::mousePressEvent(QMouseEvent *event)
 {
-    CloseAllMenus();
+    closeAllMenus();
     QMainWindow::mousePressEvent(event);
 }
 
 void frmMain::closeEvent(QCloseEvent *event)
 {
     // Closing the bar ends the program: every other window goes with it.
-    CloseAllMenus();
+    closeAllMenus();
     if (m_find)
         m_find->close();
     QMainWindow::closeEvent(event);

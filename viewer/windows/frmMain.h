@@ -28,11 +28,11 @@ public:
 
     // Opens the root menu window below the bar.
     void Show0Group(qint16 Index = 0);
-    void CloseAllMenus();
-    void ShowFind();
-    void ChooseDatabase();
+    void closeAllMenus();
+    void showFind();
+    void chooseDatabase();
     // After a database was chosen the browse and search commands work.
-    void EnableBrowsing();
+    void enableBrowsing();
 
     std::array<QPointer<frmMenu>, MenuLevels> frmMenus;
     qint16 MenuNumber = 0;
@@ -51,8 +51,8 @@ protected:
     void mousePressEvent(QMouseEvent *event) override;
 
 private:
-    void ShowHelp();
-    void ShowVersion();
+    void showHelp();
+    void showVersion();
 
     QPointer<frmFind> m_find;
 };

@@ -74,7 +74,7 @@ frmMemo::frmMemo(QWidget *parent) : QDialog(parent)
         button->setObjectName(QStringLiteral("cmdForm_%1").arg(index));
         button->setGeometry(twips::toPixels(lefts.at(index), 6840, 1335, 495));
         button->setFont(gothicFont(12));
-        connect(button, &QPushButton::clicked, this, [this, index] { OnCommand(index); });
+        connect(button, &QPushButton::clicked, this, [this, index] { cmdForm_Click(index); });
         cmdForm.at(index) = button;
     }
     setTabOrder(cmdForm[2], txtMemo);
@@ -98,7 +98,7 @@ QString frmMemo::SetMember(int FindID)
         // memo that the window never showed.
         if (member && !member->name.isNull() && !member->phoneNumber.isNull()) {
             MemberID = member->id;
-            ShowDate(member->dateWritingMemo);
+            showDate(member->dateWritingMemo);
             lblName->setText(member->name);
             lblNumber->setText(member->phoneNumber);
             txtMemo->setPlainText(memoForBox(member->memoText()));
@@ -114,7 +114,7 @@ QString frmMemo::SetMember(int FindID)
     return QString();
 }
 
-void frmMemo::ShowDate(const QDateTime &written)
+void frmMemo::showDate(const QDateTime &written)
 {
     QString text = texts::memo::Written;
     if (written.isValid())
@@ -130,7 +130,7 @@ bool frmMemo::UpdateMemo()
         QDateTime now = viewerNow();
         now.setTime(QTime(now.time().hour(), now.time().minute(), now.time().second()));
         if (store.setMemo(MemberID, memoForColumn(txtMemo->toPlainText()), now)) {
-            ShowDate(now);
+            showDate(now);
             return true;
         }
     } catch (const DatabaseError &) {
@@ -140,7 +140,7 @@ bool frmMemo::UpdateMemo()
     return false;
 }
 
-void frmMemo::OnCommand(int index)
+void frmMemo::cmdForm_Click(int index)
 {
     switch (index) {
     case 0:

@@ -46,8 +46,8 @@ private:
     // Stores the memo and the date; false (after its message) when the
     // member could not be written.
     bool UpdateMemo();
-    void OnCommand(int index);
-    void ShowDate(const QDateTime &written);
+    void cmdForm_Click(int index);
+    void showDate(const QDateTime &written);
 };
 
 } // namespace phone

@@ -80,7 +80,7 @@ frmMenu::frmMenu(frmMain &main)
     lblPhone = makeLine(QStringLiteral("lblPhone"), texts::menu::PhoneDesign, 0);
     lblFax = makeLine(QStringLiteral("lblFax"), texts::menu::FaxDesign, 240);
     for (int marker = 0; marker < 2; ++marker) {
-        imgUpDown[marker] = new MarkerLabel(m_canvas, [this, marker] { clickMarker(marker); });
+        imgUpDown[marker] = new MarkerLabel(m_canvas, [this, marker] { imgUpDown_Click(marker); });
         imgUpDown[marker]->setObjectName(QStringLiteral("imgUpDown_%1").arg(marker));
         imgUpDown[marker]->hide();
     }
@@ -295,13 +295,13 @@ void frmMenu::ShowSubMenu(qint16 Index)
     window->move(x() + width() - twips::toPixelsX(menu::SubmenuOverlap),
                  y() + Border + twips::toPixelsY(m_rows.at(Index).top + menu::SubmenuDrop));
     window->frmIndex = qint16(level);
-    if (!window->ShowGroup(m_rows.at(Index).lblParentID.trimmed().toInt()))
+    if (!window->showGroup(m_rows.at(Index).lblParentID.trimmed().toInt()))
         return;
     if (m_main.MenuNumber < level)
         m_main.MenuNumber = qint16(level);
 }
 
-bool frmMenu::ShowGroup(int FilterID)
+bool frmMenu::showGroup(int FilterID)
 {
     try {
         SetItem(FilterID);

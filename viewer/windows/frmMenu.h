@@ -60,7 +60,7 @@ public:
     // Fills the window with the group's rows and shows it. When the directory
     // cannot be read, closes the window and shows the database error instead;
     // false then.
-    bool ShowGroup(int FilterID);
+    bool showGroup(int FilterID);
     void ShowSubMenu(qint16 Index);
     void ShowMemo(const QString &MemberID, int Index);
 
@@ -101,8 +101,8 @@ private:
 
     void PointItem(int i);
     void ScrollItems(bool down);
-    void OpenRow(int i);
-    void clickMarker(int marker);
+    void openRow(int i);
+    void imgUpDown_Click(int index);
     void closeDeeperMenus();
 
     // Mouse handling of the painted rows.

@@ -91,11 +91,11 @@ void frmMenu::ScrollItems(bool down)
     m_canvas->update();
 }
 
-void frmMenu::clickMarker(int marker)
+void frmMenu::imgUpDown_Click(int index)
 {
     if (m_rows.isEmpty())
         return;
-    if (marker == 0) {
+    if (index == 0) {
         if (m_rows.last().top <= twips::fromPixelsY(imgUpDown[1]->y()) - menu::RowHeight)
             return;
         ScrollItems(false);
@@ -109,7 +109,7 @@ void frmMenu::clickMarker(int marker)
     }
 }
 
-void frmMenu::OpenRow(int i)
+void frmMenu::openRow(int i)
 {
     const MenuRowControls &row = m_rows.at(i);
     if (OpenLink(LeftButton, ShiftAlone, row.lblNumber) != 0)
@@ -221,7 +221,7 @@ void frmMenu::doubleClicked(QPoint pixel)
     case Zone::Member:
     case Zone::Number:
     case Zone::Parent:
-        OpenRow(i);
+        openRow(i);
         break;
     case Zone::Note:
         if (!m_rows.at(i).imgParentVisible)
