@@ -169,20 +169,7 @@ void frmPropaty::showModal()
 
 void frmPropaty::cmdForm_Click(int index)
 {
-    switch (index) {
-    case 0:
-        UpdateData();
-        break;
-    case 1:
-        if (UpdateData())
-            accept();
-        break;
-    case 2:
-        reject();
-        break;
-    default:
-        break;
-    }
+    clickUpdateOkClose(*this, index, [this] { return UpdateData(); });
 }
 
 } // namespace vorla

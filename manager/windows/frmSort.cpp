@@ -5,6 +5,7 @@
 #include "common/ui/FixedWindow.h"
 #include "manager/windows/MainWindowContext.h"
 #include "common/core/MessageService.h"
+#include "common/ui/ModalDialog.h"
 #include "common/core/Program.h"
 #include "common/core/ShowDatabaseError.h"
 #include "manager/logic/SortNumbers.h"
@@ -133,21 +134,7 @@ bool frmSort::UpdateSortNumber()
 
 void frmSort::cmdForm_Click(int index)
 {
-    switch (index) {
-    case 0:
-        UpdateSortNumber();
-        break;
-    case 1:
-        // After a failure the order stays on screen, so it is not lost.
-        if (UpdateSortNumber())
-            accept();
-        break;
-    case 2:
-        reject();
-        break;
-    default:
-        break;
-    }
+    clickUpdateOkClose(*this, index, [this] { return UpdateSortNumber(); });
 }
 
 void frmSort::done(int result)

@@ -132,19 +132,7 @@ bool frmMemo::UpdateMemo()
 
 void frmMemo::cmdForm_Click(int index)
 {
-    switch (index) {
-    case 0:
-        UpdateMemo();
-        break;
-    case 1:
-        // A failed save keeps the window open with what the user typed.
-        if (UpdateMemo())
-            accept();
-        break;
-    default:
-        reject();
-        break;
-    }
+    clickUpdateOkClose(*this, index, [this] { return UpdateMemo(); });
 }
 
 void frmMemo::keyPressEvent(QKeyEvent *event)
