@@ -1,8 +1,5 @@
-#include "common/ui/DesktopShellOpener.h"
-#include "common/ui/JapaneseDesktop.h"
-#include "common/core/MessageService.h"
+#include "common/ui/DesktopSession.h"
 #include "common/core/Program.h"
-#include "common/ui/WidgetMessageService.h"
 #include "manager/windows/frmMain.h"
 #include "manager/windows/frmMainTexts.h"
 
@@ -11,17 +8,10 @@
 int main(int argc, char *argv[])
 {
     QApplication application(argc, argv);
-    installJapaneseDesktop();
-    WidgetMessageService messages;
-    installMessageService(&messages);
-    DesktopShellOpener opener;
-    installShellOpener(&opener);
+    const DesktopSession session;
     program().applicationTitle = vorla::frmMainTexts::ApplicationTitle;
 
     vorla::frmMain window(vorla::commandLinePath(application.arguments()));
     window.show();
-    const int result = application.exec();
-    installShellOpener(nullptr);
-    installMessageService(nullptr);
-    return result;
+    return application.exec();
 }

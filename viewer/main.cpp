@@ -1,9 +1,6 @@
-#include "common/ui/DesktopShellOpener.h"
-#include "common/ui/JapaneseDesktop.h"
-#include "common/core/MessageService.h"
+#include "common/ui/DesktopSession.h"
 #include "common/core/Program.h"
 #include "viewer/windows/ViewerTexts.h"
-#include "common/ui/WidgetMessageService.h"
 #include "viewer/windows/frmMain.h"
 
 #include <QApplication>
@@ -17,11 +14,7 @@ int main(int argc, char *argv[])
         qputenv("QT_QPA_PLATFORM", "xcb");
 
     QApplication application(argc, argv);
-    installJapaneseDesktop();
-    WidgetMessageService messages;
-    installMessageService(&messages);
-    DesktopShellOpener opener;
-    installShellOpener(&opener);
+    const DesktopSession session;
     program().applicationTitle = phone::texts::ApplicationTitle;
 
     phone::frmMain window;

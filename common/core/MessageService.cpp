@@ -8,19 +8,21 @@ MessageService *installedService = nullptr;
 // every question takes its first answer.
 class SilentMessageService final : public MessageService {
 public:
-    MessageAnswer show(const MessageRequest &request) override
-    {
-        switch (request.buttons) {
-        case MessageButtons::YesNo:
-        case MessageButtons::YesNoCancel:
-            return MessageAnswer::Yes;
-        default:
-            return MessageAnswer::Ok;
-        }
-    }
+    MessageAnswer show(const MessageRequest &request) override { return firstAnswer(request.buttons); }
 };
 
 } // namespace
+
+MessageAnswer firstAnswer(MessageButtons buttons)
+{
+    switch (buttons) {
+    case MessageButtons::YesNo:
+    case MessageButtons::YesNoCancel:
+        return MessageAnswer::Yes;
+    default:
+        return MessageAnswer::Ok;
+    }
+}
 
 MessageService &messageService()
 {

@@ -21,6 +21,10 @@ public:
     virtual MessageAnswer show(const MessageRequest &request) = 0;
 };
 
+// The answer of a box's first button: Yes where the box asks yes or no, else
+// Ok. It is what a box answers when nobody can be asked.
+MessageAnswer firstAnswer(MessageButtons buttons);
+
 // The service in use. The programs install the one that shows real message
 // boxes; without one (the command-line tool) every box takes its first answer.
 MessageService &messageService();

@@ -1,9 +1,8 @@
 #pragma once
 
-#include <Qt>
-
-class QString;
-class QWidget;
+#include <QRect>
+#include <QString>
+#include <QWidget>
 
 // The frame of a window that the user cannot resize: a title and a close
 // button.
@@ -17,3 +16,20 @@ void setUpFixedWindow(QWidget &window, const QString &name, const QString &capti
 
 // Puts a control at a place and size given in twips.
 void placeInTwips(QWidget *widget, int left, int top, int width, int height);
+
+// Names a control (tests find it by that name) and puts it at a place and
+// size given in twips; returns it, so that it can be made, named and placed
+// in one statement.
+template <typename Control>
+Control *placeControl(Control *control, const QString &objectName, int left, int top, int width, int height)
+{
+    control->setObjectName(objectName);
+    placeInTwips(control, left, top, width, height);
+    return control;
+}
+
+template <typename Control>
+Control *placeControl(Control *control, const QString &objectName, const QRect &twipsPlace)
+{
+    return placeControl(control, objectName, twipsPlace.x(), twipsPlace.y(), twipsPlace.width(), twipsPlace.height());
+}

@@ -36,3 +36,26 @@ int execOrDrive(Dialog &dialog, const std::function<void(Dialog &)> &driver,
         dialog.reject();
     return dialog.result();
 }
+
+// The buttons "更新", "OK" and "閉じる" of an editing dialog: the first
+// saves, the second saves and closes the dialog once the save worked (a
+// failed save keeps what the user typed on screen), the third closes it
+// without saving. save returns whether the save worked.
+template <typename Save>
+void clickUpdateOkClose(QDialog &dialog, int index, Save save)
+{
+    switch (index) {
+    case 0:
+        save();
+        break;
+    case 1:
+        if (save())
+            dialog.accept();
+        break;
+    case 2:
+        dialog.reject();
+        break;
+    default:
+        break;
+    }
+}

@@ -1,5 +1,6 @@
 #include "common/ui/frmMessage.h"
 
+#include "common/ui/FixedWindow.h"
 #include "common/ui/JapaneseFonts.h"
 #include "common/ui/Twips.h"
 #include "common/ui/frmMessageTexts.h"
@@ -24,8 +25,7 @@ frmMessage::frmMessage(QWidget *parent)
     setWindowTitle(QString());
     setFixedSize(twips::toPixels(WidthTwips, HeightTwips));
 
-    lblPrompt->setObjectName(QStringLiteral("lblPrompt"));
-    lblPrompt->setGeometry(twips::toPixels(120, 480, 6615, 615));
+    placeControl(lblPrompt, QStringLiteral("lblPrompt"), 120, 480, 6615, 615);
     lblPrompt->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     lblPrompt->setWordWrap(true);
     lblPrompt->setFont(gothicFont(12, true));

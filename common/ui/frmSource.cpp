@@ -1,5 +1,6 @@
 #include "common/ui/frmSource.h"
 
+#include "common/ui/ButtonArray.h"
 #include "common/ui/JapaneseFonts.h"
 #include "common/ui/ModalDialog.h"
 #include "common/ui/Twips.h"
@@ -47,7 +48,6 @@ frmSource::frmSource(QWidget *parent)
       dirSource(new QListWidget(this)),
       filSource(new QListWidget(this)),
       drvSource(new QComboBox(this)),
-      cmdForm{new QPushButton(frmSourceTexts::Ok, this), new QPushButton(frmSourceTexts::Close, this)},
       m_pattern(frmSourceTexts::DesignPattern)
 {
     setObjectName(QStringLiteral("frmSource"));
@@ -58,18 +58,14 @@ frmSource::frmSource(QWidget *parent)
     setFont(proportionalGothicFont(9));
     setFixedSize(twips::toPixels(WidthTwips, HeightTwips));
 
-    txtSource->setObjectName(QStringLiteral("txtSource"));
-    txtSource->setGeometry(twips::toPixels(120, 120, 5775, 270));
-    dirSource->setObjectName(QStringLiteral("dirSource"));
-    dirSource->setGeometry(twips::toPixels(120, 480, 3855, 2550));
-    filSource->setObjectName(QStringLiteral("filSource"));
-    filSource->setGeometry(twips::toPixels(4080, 480, 1815, 2580));
-    drvSource->setObjectName(QStringLiteral("drvSource"));
-    drvSource->setGeometry(twips::toPixels(120, 3240, 2775, 300));
-    cmdForm[0]->setObjectName(QStringLiteral("cmdForm_0"));
-    cmdForm[0]->setGeometry(twips::toPixels(3120, 3240, 1215, 375));
-    cmdForm[1]->setObjectName(QStringLiteral("cmdForm_1"));
-    cmdForm[1]->setGeometry(twips::toPixels(4560, 3240, 1335, 375));
+    placeControl(txtSource, QStringLiteral("txtSource"), 120, 120, 5775, 270);
+    placeControl(dirSource, QStringLiteral("dirSource"), 120, 480, 3855, 2550);
+    placeControl(filSource, QStringLiteral("filSource"), 4080, 480, 1815, 2580);
+    placeControl(drvSource, QStringLiteral("drvSource"), 120, 3240, 2775, 300);
+    const QString captions[2] = {frmSourceTexts::Ok, frmSourceTexts::Close};
+    createButtonArray(this, cmdForm, QStringLiteral("cmdForm"), captions,
+                      {QRect(3120, 3240, 1215, 375), QRect(4560, 3240, 1335, 375)},
+                      [this](int index) { cmdForm_Click(index); });
     // Enter in the text box must not press a button by itself.
     for (QPushButton *button : cmdForm)
         button->setAutoDefault(false);
@@ -82,8 +78,6 @@ frmSource::frmSource(QWidget *parent)
                 if (!m_filling && current)
                     filSource_Click(current);
             });
-    connect(cmdForm[0], &QPushButton::clicked, this, [this] { cmdForm_Click(0); });
-    connect(cmdForm[1], &QPushButton::clicked, this, [this] { cmdForm_Click(1); });
 
     fillDrives();
     changeFolder(QDir::currentPath());

@@ -4,6 +4,7 @@
 #include "common/core/DirectoryStore.h"
 #include "common/core/MessageService.h"
 #include "common/core/Program.h"
+#include "manager/logic/NewRecordsTexts.h"
 #include "manager/logic/SortNumbers.h"
 
 #include <QDateTime>
@@ -12,9 +13,7 @@ namespace vorla {
 
 namespace {
 
-const QString GroupFailedText = QStringLiteral("グループ登録に失敗しました");
-const QString MemberFailedPrefix = QStringLiteral("メンバー ");
-const QString MemberFailedSuffix = QStringLiteral(" の登録に失敗しました");
+namespace text = NewRecordsTexts;
 
 QString importedName(const QString &name)
 {
@@ -48,7 +47,7 @@ int addMember(DirectoryStore &store, const QString &name, const QString &number,
 
 void showMemberFailed(const QString &name)
 {
-    showMessage(MemberFailedPrefix + name + MemberFailedSuffix, program().applicationTitle);
+    showMessage(text::MemberFailedPrefix + name + text::MemberFailedSuffix, program().applicationTitle);
 }
 
 } // namespace
@@ -59,7 +58,7 @@ int CreateNewGroup(DirectoryStore &store, QString &strName, int lngParentID)
     try {
         return addGroup(store, strName, lngParentID);
     } catch (const std::exception &) {
-        showMessage(GroupFailedText, program().applicationTitle);
+        showMessage(text::GroupFailedText, program().applicationTitle);
         return 0;
     }
 }

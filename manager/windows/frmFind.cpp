@@ -1,5 +1,6 @@
 #include "manager/windows/frmFind.h"
 
+#include "common/ui/ButtonArray.h"
 #include "common/core/DirectoryStore.h"
 #include "common/ui/FixedWindow.h"
 #include "common/ui/JapaneseFonts.h"
@@ -37,38 +38,27 @@ frmFind::frmFind(MainWindowContext &main, QWidget *parent) : QWidget(parent), m_
     setAttribute(Qt::WA_DeleteOnClose);
     setUpFixedWindow(*this, QStringLiteral("frmFind"), text::Caption, WidthTwips, HeightTwips);
 
-    const auto place = [](QWidget *widget, const QString &name, int left, int top, int width, int height) {
-        widget->setObjectName(name);
-        widget->setGeometry(twips::toPixels(left, top, width, height));
-    };
+    lblPrompt = placeControl(new QLabel(text::Prompt, this), QStringLiteral("lblPrompt"), 240, 120, 5535, 255);
+    Label1 = placeControl(new QLabel(text::KeyLabel, this), QStringLiteral("Label1"), 240, 480, 855, 255);
+    txtKey = placeControl(new QLineEdit(this), QStringLiteral("txtKey"), 1080, 480, 3615, 375);
+    const QString captions[2] = {text::Search, text::Close};
+    createButtonArray(this, cmdForm, QStringLiteral("cmdForm"), captions,
+                      {QRect(4920, 480, 1095, 375), QRect(6120, 480, 1095, 375)},
+                      [this](int index) { cmdForm_Click(index); });
 
-    lblPrompt = new QLabel(text::Prompt, this);
-    place(lblPrompt, QStringLiteral("lblPrompt"), 240, 120, 5535, 255);
-    Label1 = new QLabel(text::KeyLabel, this);
-    place(Label1, QStringLiteral("Label1"), 240, 480, 855, 255);
-    txtKey = new QLineEdit(this);
-    place(txtKey, QStringLiteral("txtKey"), 1080, 480, 3615, 375);
-    cmdForm[0] = new QPushButton(text::Search, this);
-    place(cmdForm[0], QStringLiteral("cmdForm_0"), 4920, 480, 1095, 375);
-    cmdForm[1] = new QPushButton(text::Close, this);
-    place(cmdForm[1], QStringLiteral("cmdForm_1"), 6120, 480, 1095, 375);
-
-    lblMemo = new QLabel(text::MemoHeading, this);
-    place(lblMemo, QStringLiteral("lblMemo"), 120, 960, 495, 255);
+    lblMemo = placeControl(new QLabel(text::MemoHeading, this), QStringLiteral("lblMemo"), 120, 960, 495, 255);
     const QString headings[3] = {text::GroupHeading, text::NameHeading, text::NumberHeading};
     const int headingPlaces[3][2] = {{720, 2055}, {2880, 2295}, {5160, 2055}};
     for (int i = 0; i < 3; ++i) {
-        lblMemberInfo[i] = new QLabel(headings[i], this);
-        place(lblMemberInfo[i], QStringLiteral("lblMemberInfo_%1").arg(i), headingPlaces[i][0], 960,
-              headingPlaces[i][1], 255);
+        lblMemberInfo[i] = placeControl(new QLabel(headings[i], this), QStringLiteral("lblMemberInfo_%1").arg(i),
+                                        headingPlaces[i][0], 960, headingPlaces[i][1], 255);
     }
     lblMemo->setAlignment(Qt::AlignCenter);
     for (QLabel *label : lblMemberInfo)
         label->setAlignment(Qt::AlignCenter);
 
-    const auto makeList = [&](const QString &name, int left, int width, bool proportional) {
-        auto *list = new QListWidget(this);
-        place(list, name, left, 1200, width, 2760);
+    const auto makeList = [this](const QString &name, int left, int width, bool proportional) {
+        auto *list = placeControl(new QListWidget(this), name, left, 1200, width, 2760);
         if (proportional)
             list->setFont(proportionalGothicFont(9));
         list->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -82,8 +72,6 @@ frmFind::frmFind(MainWindowContext &main, QWidget *parent) : QWidget(parent), m_
     lstMemberID = makeList(QStringLiteral("lstMemberID"), 0, 0, false);
     lstMemberID->hide();
 
-    connect(cmdForm[0], &QPushButton::clicked, this, [this]() { cmdForm_Click(0); });
-    connect(cmdForm[1], &QPushButton::clicked, this, [this]() { cmdForm_Click(1); });
     txtKey->installEventFilter(this);
     lstName->installEventFilter(this);
 

@@ -1,6 +1,7 @@
 #include "manager/windows/frmMain.h"
 
 #include "common/core/DirectoryStore.h"
+#include "common/ui/FixedWindow.h"
 #include "manager/windows/GroupTree.h"
 #include "common/ui/JapaneseFonts.h"
 #include "common/core/Keys.h"
@@ -83,22 +84,19 @@ void frmMain::createControls()
     client->setObjectName(QStringLiteral("client"));
     setCentralWidget(client);
 
-    tvwGroup = new GroupTreeWidget(imgMember, client);
-    tvwGroup->setObjectName(QStringLiteral("tvwGroup"));
+    tvwGroup = placeControl(new GroupTreeWidget(imgMember, client), QStringLiteral("tvwGroup"), 0, 0, 3855, 5895);
     tvwGroup->setHeaderHidden(true);
     tvwGroup->setColumnCount(1);
     tvwGroup->setSelectionMode(QAbstractItemView::SingleSelection);
     tvwGroup->setIconSize(QSize(16, 16));
     tvwGroup->setDragEnabled(true);
-    tvwGroup->setGeometry(twips::toPixels(0, 0, 3855, 5895));
     connect(tvwGroup, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem *node) { tvwGroup_NodeClick(node); });
     connect(tvwGroup, &GroupTreeWidget::nodeChosenByKey, this, &frmMain::tvwGroup_NodeClick);
     connect(tvwGroup, &GroupTreeWidget::dragMoved, this, &frmMain::tvwGroup_DragEvent);
     connect(tvwGroup, &GroupTreeWidget::dropped, this, &frmMain::tvwGroup_DropEvent);
     connect(tvwGroup, &GroupTreeWidget::labelEdited, this, &frmMain::tvwGroup_AfterLabelEdit);
 
-    lvwMember = new MemberListWidget(imgMember, client);
-    lvwMember->setObjectName(QStringLiteral("lvwMember"));
+    lvwMember = placeControl(new MemberListWidget(imgMember, client), QStringLiteral("lvwMember"), 4080, 0, 4815, 5895);
     lvwMember->setRootIsDecorated(false);
     lvwMember->setItemsExpandable(false);
     lvwMember->setSortingEnabled(false);
@@ -109,19 +107,17 @@ void frmMain::createControls()
     lvwMember->setContextMenuPolicy(Qt::PreventContextMenu);
     lvwMember->setHeaderLabels(QStringList(4, QString()));
     lvwMember->header()->setStretchLastSection(false);
-    lvwMember->setGeometry(twips::toPixels(4080, 0, 4815, 5895));
     connect(lvwMember, &QTreeWidget::itemDoubleClicked, this, [this] { lvwMember_DblClick(); });
     connect(lvwMember, &MemberListWidget::rightButtonPressed, this, &frmMain::lvwMember_MouseDown);
     connect(lvwMember, &MemberListWidget::dragMoved, this, &frmMain::lvwMember_DragEvent);
     connect(lvwMember, &MemberListWidget::dropped, this, &frmMain::lvwMember_DropEvent);
     connect(lvwMember, &MemberListWidget::labelEdited, this, &frmMain::lvwMember_AfterLabelEdit);
 
-    lblFileName = new QLabel(frmMainTexts::OpenFilePrompt, client);
-    lblFileName->setObjectName(QStringLiteral("lblFileName"));
+    lblFileName = placeControl(new QLabel(frmMainTexts::OpenFilePrompt, client), QStringLiteral("lblFileName"), 0, 6000,
+                               6735, 300);
     lblFileName->setFrameStyle(QFrame::Box | QFrame::Plain);
     lblFileName->setLineWidth(1);
     lblFileName->setAutoFillBackground(false);
-    lblFileName->setGeometry(twips::toPixels(0, 6000, 6735, 300));
 }
 
 void frmMain::createMenus()

@@ -1,11 +1,11 @@
 #include "manager/windows/frmMakePhoneListMain.h"
 
+#include "common/ui/ButtonArray.h"
 #include "common/ui/FixedWindow.h"
 #include "common/ui/JapaneseFonts.h"
 #include "common/core/MessageService.h"
 #include "common/ui/ModalDialog.h"
 #include "manager/logic/PhoneListExport.h"
-#include "common/ui/Twips.h"
 #include "manager/windows/frmMakePhoneListMainTexts.h"
 #include "common/ui/frmSource.h"
 
@@ -65,44 +65,35 @@ frmMakePhoneListMain::frmMakePhoneListMain(QWidget *parent) : QDialog(parent)
     setModal(true);
     setUpFixedWindow(*this, QStringLiteral("frmMakePhoneListMain"), text::Caption, WidthTwips, HeightTwips);
 
-    const auto place = [](QWidget *widget, const QString &name, int left, int top, int width, int height) {
-        widget->setObjectName(name);
-        widget->setGeometry(twips::toPixels(left, top, width, height));
-    };
     for (int i = 0; i < 3; ++i) {
         const int top = 120 + 600 * i;
-        lblFileNameLabel[i] = new QLabel(text::ListLabels[i], this);
-        place(lblFileNameLabel[i], QStringLiteral("lblFileNameLabel_%1").arg(i), 120, top, 975, 255);
+        lblFileNameLabel[i] = placeControl(new QLabel(text::ListLabels[i], this),
+                                           QStringLiteral("lblFileNameLabel_%1").arg(i), 120, top, 975, 255);
         txtFileNameBox[i] = new QLineEdit(this);
         txtFileNameBox[i]->setFont(proportionalGothicFont(9));
-        place(txtFileNameBox[i], QStringLiteral("txtFileNameBox_%1").arg(i), 1200, top, 5415, 375);
-        cmdFileReference[i] = new QPushButton(text::Reference, this);
+        placeControl(txtFileNameBox[i], QStringLiteral("txtFileNameBox_%1").arg(i), 1200, top, 5415, 375);
+        cmdFileReference[i] = placeControl(new QPushButton(text::Reference, this),
+                                           QStringLiteral("cmdFileReference_%1").arg(i), 6840, top, 735, 375);
         cmdFileReference[i]->setAutoDefault(false);
-        place(cmdFileReference[i], QStringLiteral("cmdFileReference_%1").arg(i), 6840, top, 735, 375);
         connect(cmdFileReference[i], &QPushButton::clicked, this, [this, i]() { cmdFileReference_Click(i); });
     }
-    Label2 = new QLabel(text::SizeLabel, this);
-    place(Label2, QStringLiteral("Label2"), 120, 1920, 2175, 255);
-    txtMatrixSize[0] = new QLineEdit(text::DefaultRows, this);
-    place(txtMatrixSize[0], QStringLiteral("txtMatrixSize_0"), 2400, 1920, 735, 270);
-    Label1 = new QLabel(text::Times, this);
-    place(Label1, QStringLiteral("Label1"), 3240, 1920, 255, 255);
-    txtMatrixSize[1] = new QLineEdit(text::DefaultColumns, this);
-    place(txtMatrixSize[1], QStringLiteral("txtMatrixSize_1"), 3600, 1920, 735, 270);
-    Label3 = new QLabel(text::SizeNote, this);
-    place(Label3, QStringLiteral("Label3"), 4440, 1920, 3135, 255);
+    Label2 = placeControl(new QLabel(text::SizeLabel, this), QStringLiteral("Label2"), 120, 1920, 2175, 255);
+    txtMatrixSize[0] = placeControl(new QLineEdit(text::DefaultRows, this), QStringLiteral("txtMatrixSize_0"), 2400,
+                                    1920, 735, 270);
+    Label1 = placeControl(new QLabel(text::Times, this), QStringLiteral("Label1"), 3240, 1920, 255, 255);
+    txtMatrixSize[1] = placeControl(new QLineEdit(text::DefaultColumns, this), QStringLiteral("txtMatrixSize_1"), 3600,
+                                    1920, 735, 270);
+    Label3 = placeControl(new QLabel(text::SizeNote, this), QStringLiteral("Label3"), 4440, 1920, 3135, 255);
     QPalette red = Label3->palette();
     red.setColor(QPalette::WindowText, Qt::red);
     Label3->setPalette(red);
 
-    cmdForm[0] = new QPushButton(text::MakeList, this);
-    place(cmdForm[0], QStringLiteral("cmdForm_0"), 2400, 2400, 1215, 495);
-    cmdForm[1] = new QPushButton(text::Close, this);
-    place(cmdForm[1], QStringLiteral("cmdForm_1"), 3960, 2400, 1215, 495);
-    for (int i = 0; i < 2; ++i) {
-        cmdForm[i]->setAutoDefault(false);
-        connect(cmdForm[i], &QPushButton::clicked, this, [this, i]() { cmdForm_Click(i); });
-    }
+    const QString captions[2] = {text::MakeList, text::Close};
+    createButtonArray(this, cmdForm, QStringLiteral("cmdForm"), captions,
+                      {QRect(2400, 2400, 1215, 495), QRect(3960, 2400, 1215, 495)},
+                      [this](int index) { cmdForm_Click(index); });
+    for (QPushButton *button : cmdForm)
+        button->setAutoDefault(false);
 }
 
 void frmMakePhoneListMain::setDefaultPaths(const QString &folder)

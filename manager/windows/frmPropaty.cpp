@@ -1,5 +1,6 @@
 #include "manager/windows/frmPropaty.h"
 
+#include "common/ui/ButtonArray.h"
 #include "common/ui/FixedWindow.h"
 #include "common/core/Keys.h"
 #include "manager/windows/MainWindowContext.h"
@@ -24,23 +25,6 @@ namespace text = frmPropatyTexts;
 constexpr int FormWidth = 4815;
 constexpr int FormHeight = 5340;
 
-QLabel *addLabel(QWidget *parent, const char *name, const QString &caption, int left, int top, int width,
-                 int height)
-{
-    auto *label = new QLabel(caption, parent);
-    label->setObjectName(QString::fromLatin1(name));
-    placeInTwips(label, left, top, width, height);
-    return label;
-}
-
-QLineEdit *addTextBox(QWidget *parent, const char *name, int left, int top, int width, int height)
-{
-    auto *box = new QLineEdit(parent);
-    box->setObjectName(QString::fromLatin1(name));
-    placeInTwips(box, left, top, width, height);
-    return box;
-}
-
 } // namespace
 
 frmPropaty::frmPropaty(MainWindowContext &main) : QDialog(main.dialogParent(), FixedWindowFlags), m_main(main)
@@ -57,43 +41,41 @@ frmPropaty::frmPropaty(MainWindowContext &main) : QDialog(main.dialogParent(), F
 
 void frmPropaty::createControls()
 {
-    lblPlace = addLabel(this, "lblPlace", text::NewPlace, 105, 45, 4590, 375);
-    lblPersonalID = addLabel(this, "lblPersonalID", text::PersonalID, 105, 480, 855, 375);
-    txtPersonalID = addTextBox(this, "txtPersonalID", 960, 480, 3615, 375);
-    chkMemberSort = new QCheckBox(text::MemberSort, this);
-    chkMemberSort->setObjectName(QStringLiteral("chkMemberSort"));
-    placeInTwips(chkMemberSort, 3120, 480, 1335, 375);
+    lblPlace = placeControl(new QLabel(text::NewPlace, this), QStringLiteral("lblPlace"), 105, 45, 4590, 375);
+    lblPersonalID = placeControl(new QLabel(text::PersonalID, this), QStringLiteral("lblPersonalID"), 105, 480, 855,
+                                 375);
+    txtPersonalID = placeControl(new QLineEdit(this), QStringLiteral("txtPersonalID"), 960, 480, 3615, 375);
+    chkMemberSort = placeControl(new QCheckBox(text::MemberSort, this), QStringLiteral("chkMemberSort"), 3120, 480,
+                                 1335, 375);
     chkMemberSort->hide();
-    lblName = addLabel(this, "lblName", text::Name, 120, 960, 840, 375);
-    txtName = addTextBox(this, "txtName", 960, 960, 3615, 375);
-    lblPhoneNumber = addLabel(this, "lblPhoneNumber", text::PhoneNumber, 120, 1440, 840, 375);
-    txtPhoneNumber = addTextBox(this, "txtPhoneNumber", 960, 1440, 3615, 375);
-    lblFaxNumber = addLabel(this, "lblFaxNumber", text::FaxNumber, 120, 1920, 840, 240);
-    txtFaxNumber = addTextBox(this, "txtFaxNumber", 960, 1920, 3615, 375);
-    lblMemo = addLabel(this, "lblMemo", text::Memo, 120, 1920, 840, 240);
-    txtMemo = new QPlainTextEdit(this);
-    txtMemo->setObjectName(QStringLiteral("txtMemo"));
-    placeInTwips(txtMemo, 120, 2160, 4455, 1935);
+    lblName = placeControl(new QLabel(text::Name, this), QStringLiteral("lblName"), 120, 960, 840, 375);
+    txtName = placeControl(new QLineEdit(this), QStringLiteral("txtName"), 960, 960, 3615, 375);
+    lblPhoneNumber = placeControl(new QLabel(text::PhoneNumber, this), QStringLiteral("lblPhoneNumber"), 120, 1440, 840,
+                                  375);
+    txtPhoneNumber = placeControl(new QLineEdit(this), QStringLiteral("txtPhoneNumber"), 960, 1440, 3615, 375);
+    lblFaxNumber = placeControl(new QLabel(text::FaxNumber, this), QStringLiteral("lblFaxNumber"), 120, 1920, 840, 240);
+    txtFaxNumber = placeControl(new QLineEdit(this), QStringLiteral("txtFaxNumber"), 960, 1920, 3615, 375);
+    lblMemo = placeControl(new QLabel(text::Memo, this), QStringLiteral("lblMemo"), 120, 1920, 840, 240);
+    txtMemo = placeControl(new QPlainTextEdit(this), QStringLiteral("txtMemo"), 120, 2160, 4455, 1935);
     // Never shown: they carry a member's stored names through unchanged.
-    lblLastName = addLabel(this, "lblLastName", text::LastName, 960, 2760, 1695, 240);
-    txtLastName = addTextBox(this, "txtLastName", 960, 3000, 1695, 375);
-    lblFirstName = addLabel(this, "lblFirstName", text::FirstName, 2760, 2760, 1815, 240);
-    txtFirstName = addTextBox(this, "txtFirstName", 2760, 3000, 1815, 375);
+    lblLastName = placeControl(new QLabel(text::LastName, this), QStringLiteral("lblLastName"), 960, 2760, 1695, 240);
+    txtLastName = placeControl(new QLineEdit(this), QStringLiteral("txtLastName"), 960, 3000, 1695, 375);
+    lblFirstName = placeControl(new QLabel(text::FirstName, this), QStringLiteral("lblFirstName"), 2760, 2760, 1815,
+                                240);
+    txtFirstName = placeControl(new QLineEdit(this), QStringLiteral("txtFirstName"), 2760, 3000, 1815, 375);
     for (QWidget *hidden : {static_cast<QWidget *>(lblLastName), static_cast<QWidget *>(txtLastName),
                             static_cast<QWidget *>(lblFirstName), static_cast<QWidget *>(txtFirstName)})
         hidden->hide();
-    lblDateWritingMemo = addLabel(this, "lblDateWritingMemo", text::DateWritingMemo, 120, 4200, 4455, 255);
+    lblDateWritingMemo = placeControl(new QLabel(text::DateWritingMemo, this), QStringLiteral("lblDateWritingMemo"),
+                                      120, 4200, 4455, 255);
 
-    const int buttonLeft[3] = {240, 1800, 3360};
-    for (int index = 0; index < 3; ++index) {
-        auto *button = new QPushButton(text::Buttons[index], this);
-        button->setObjectName(QStringLiteral("cmdForm_%1").arg(index));
-        placeInTwips(button, buttonLeft[index], 4680, 1095, 495);
-        // Enter in a text box presses no button.
+    createButtonArray(this, cmdForm, QStringLiteral("cmdForm"), text::Buttons,
+                      {QRect(240, 4680, 1095, 495), QRect(1800, 4680, 1095, 495), QRect(3360, 4680, 1095, 495)},
+                      [this](int index) { cmdForm_Click(index); });
+    // Enter in a text box presses no button.
+    for (QPushButton *button : cmdForm) {
         button->setAutoDefault(false);
         button->setDefault(false);
-        connect(button, &QPushButton::clicked, this, [this, index] { cmdForm_Click(index); });
-        cmdForm[index] = button;
     }
 
     // Every change counts, the dialog's own too; ShowMemberPropaty clears the
@@ -187,20 +169,7 @@ void frmPropaty::showModal()
 
 void frmPropaty::cmdForm_Click(int index)
 {
-    switch (index) {
-    case 0:
-        UpdateData();
-        break;
-    case 1:
-        if (UpdateData())
-            accept();
-        break;
-    case 2:
-        reject();
-        break;
-    default:
-        break;
-    }
+    clickUpdateOkClose(*this, index, [this] { return UpdateData(); });
 }
 
 } // namespace vorla

@@ -1,9 +1,11 @@
 #include "manager/windows/frmSort.h"
 
+#include "common/ui/ButtonArray.h"
 #include "common/core/DirectoryStore.h"
 #include "common/ui/FixedWindow.h"
 #include "manager/windows/MainWindowContext.h"
 #include "common/core/MessageService.h"
+#include "common/ui/ModalDialog.h"
 #include "common/core/Program.h"
 #include "common/core/ShowDatabaseError.h"
 #include "manager/logic/SortNumbers.h"
@@ -36,36 +38,25 @@ frmSort::frmSort(MainWindowContext &main) : QDialog(main.dialogParent(), FixedWi
 
 void frmSort::createControls()
 {
-    lblParentGroup = new QLabel(text::ParentGroupDesign, this);
-    lblParentGroup->setObjectName(QStringLiteral("lblParentGroup"));
-    placeInTwips(lblParentGroup, 240, 240, 4215, 255);
+    lblParentGroup = placeControl(new QLabel(text::ParentGroupDesign, this), QStringLiteral("lblParentGroup"), 240, 240,
+                                  4215, 255);
 
-    lstMember = new QListWidget(this);
-    lstMember->setObjectName(QStringLiteral("lstMember"));
+    lstMember = placeControl(new QListWidget(this), QStringLiteral("lstMember"), 240, 1080, 4215, 2940);
     lstMember->setSelectionMode(QAbstractItemView::SingleSelection);
-    placeInTwips(lstMember, 240, 1080, 4215, 2940);
     lstMemberID = new QListWidget(this);
     lstMemberID->setObjectName(QStringLiteral("lstMemberID"));
     lstMemberID->hide();
 
-    const int moveTop[2] = {1080, 2520};
-    for (int index = 0; index < 2; ++index) {
-        auto *button = new QPushButton(text::Moves[index], this);
-        button->setObjectName(QStringLiteral("cmdMoveMember_%1").arg(index));
-        placeInTwips(button, 4560, moveTop[index], 375, 1455);
+    createButtonArray(this, cmdMoveMember, QStringLiteral("cmdMoveMember"), text::Moves,
+                      {QRect(4560, 1080, 375, 1455), QRect(4560, 2520, 375, 1455)},
+                      [this](int index) { cmdMoveMember_Click(index); });
+    createButtonArray(this, cmdForm, QStringLiteral("cmdForm"), text::Buttons,
+                      {QRect(240, 4200, 1215, 615), QRect(1920, 4200, 1215, 615), QRect(3600, 4200, 1215, 615)},
+                      [this](int index) { cmdForm_Click(index); });
+    for (QPushButton *button : cmdMoveMember)
         button->setAutoDefault(false);
-        connect(button, &QPushButton::clicked, this, [this, index] { cmdMoveMember_Click(index); });
-        cmdMoveMember[index] = button;
-    }
-    const int buttonLeft[3] = {240, 1920, 3600};
-    for (int index = 0; index < 3; ++index) {
-        auto *button = new QPushButton(text::Buttons[index], this);
-        button->setObjectName(QStringLiteral("cmdForm_%1").arg(index));
-        placeInTwips(button, buttonLeft[index], 4200, 1215, 615);
+    for (QPushButton *button : cmdForm)
         button->setAutoDefault(false);
-        connect(button, &QPushButton::clicked, this, [this, index] { cmdForm_Click(index); });
-        cmdForm[index] = button;
-    }
 }
 
 bool frmSort::SetList(int parentId)
@@ -143,21 +134,7 @@ bool frmSort::UpdateSortNumber()
 
 void frmSort::cmdForm_Click(int index)
 {
-    switch (index) {
-    case 0:
-        UpdateSortNumber();
-        break;
-    case 1:
-        // After a failure the order stays on screen, so it is not lost.
-        if (UpdateSortNumber())
-            accept();
-        break;
-    case 2:
-        reject();
-        break;
-    default:
-        break;
-    }
+    clickUpdateOkClose(*this, index, [this] { return UpdateSortNumber(); });
 }
 
 void frmSort::done(int result)

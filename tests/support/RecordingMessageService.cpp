@@ -15,11 +15,5 @@ MessageAnswer RecordingMessageService::show(const MessageRequest &request)
     m_requests.append(request);
     if (!m_script.isEmpty())
         return m_script.takeFirst();
-    switch (request.buttons) {
-    case MessageButtons::YesNo:
-    case MessageButtons::YesNoCancel:
-        return MessageAnswer::Yes;
-    default:
-        return MessageAnswer::Ok;
-    }
+    return firstAnswer(request.buttons);
 }

@@ -1,5 +1,6 @@
 #include "viewer/windows/frmFind.h"
 
+#include "common/ui/ButtonArray.h"
 #include "common/core/DirectoryStore.h"
 #include "common/ui/FixedWindow.h"
 #include "common/ui/JapaneseFonts.h"
@@ -32,49 +33,40 @@ frmFind::frmFind(QWidget *mainWindow) : QDialog(mainWindow)
     setAttribute(Qt::WA_DeleteOnClose);
     setUpFixedWindow(*this, QStringLiteral("frmFind"), texts::find::Caption, WidthTwips, HeightTwips);
 
-    lblPrompt = new QLabel(texts::find::Prompt, this);
-    lblPrompt->setObjectName(QStringLiteral("lblPrompt"));
-    lblPrompt->setGeometry(twips::toPixels(240, 120, 5415, 255));
-
-    lblKey = new QLabel(texts::find::Key, this);
-    lblKey->setObjectName(QStringLiteral("lblKey"));
-    lblKey->setGeometry(twips::toPixels(240, 570, 735, 255));
-
-    txtKey = new QLineEdit(this);
-    txtKey->setObjectName(QStringLiteral("txtKey"));
-    txtKey->setGeometry(twips::toPixels(960, 480, 4455, 375));
+    lblPrompt = placeControl(new QLabel(texts::find::Prompt, this), QStringLiteral("lblPrompt"), 240, 120, 5415, 255);
+    lblKey = placeControl(new QLabel(texts::find::Key, this), QStringLiteral("lblKey"), 240, 570, 735, 255);
+    txtKey = placeControl(new QLineEdit(this), QStringLiteral("txtKey"), 960, 480, 4455, 375);
     txtKey->installEventFilter(this);
 
     const std::array<QString, 2> captions{texts::find::Search, texts::find::Close};
-    const std::array<int, 2> lefts{5640, 6840};
-    for (int index = 0; index < 2; ++index) {
-        auto *button = new QPushButton(captions.at(index), this);
-        button->setObjectName(QStringLiteral("cmdForm_%1").arg(index));
-        button->setGeometry(twips::toPixels(lefts.at(index), 480, 1095, 375));
-        cmdForm.at(index) = button;
-    }
-    connect(cmdForm[0], &QPushButton::clicked, this, &frmFind::search);
-    connect(cmdForm[1], &QPushButton::clicked, this, &frmFind::close);
+    createButtonArray(this, cmdForm, QStringLiteral("cmdForm"), captions,
+                      {QRect(5640, 480, 1095, 375), QRect(6840, 480, 1095, 375)}, [this](int index) {
+                          if (index == 0)
+                              search();
+                          else
+                              close();
+                      });
 
     const std::array<QString, 3> headings{texts::find::GroupHeading, texts::find::NameHeading,
                                           texts::find::NumberHeading};
-    const std::array<QRect, 3> headingPlaces{twips::toPixels(720, 960, 2295, 255), twips::toPixels(3000, 960, 2415, 255),
-                                             twips::toPixels(5400, 960, 2055, 255)};
+    const std::array<QRect, 3> headingPlaces{QRect(720, 960, 2295, 255), QRect(3000, 960, 2415, 255),
+                                             QRect(5400, 960, 2055, 255)};
     for (int index = 0; index < 3; ++index) {
-        auto *label = new QLabel(headings.at(index), this);
-        label->setObjectName(QStringLiteral("lblMemberInfo_%1").arg(index));
+        auto *label = placeControl(new QLabel(headings.at(index), this), QStringLiteral("lblMemberInfo_%1").arg(index),
+                                   headingPlaces.at(index));
         label->setAlignment(Qt::AlignCenter);
-        label->setGeometry(headingPlaces.at(index));
         lblMemberInfo.at(index) = label;
     }
 
-    const std::array<QRect, 6> places{QRect(), twips::toPixels(720, 1200, 2295, 2760), QRect(),
-                                      twips::toPixels(3000, 1200, 2415, 2760), twips::toPixels(5400, 1200, 2055, 2760),
-                                      twips::toPixels(240, 1200, 495, 2760)};
+    // In twips; the two lists that are never shown have no place.
+    const std::array<QRect, 6> places{QRect(),
+                                      QRect(720, 1200, 2295, 2760),
+                                      QRect(),
+                                      QRect(3000, 1200, 2415, 2760),
+                                      QRect(5400, 1200, 2055, 2760),
+                                      QRect(240, 1200, 495, 2760)};
     for (int index = 0; index < 6; ++index) {
-        auto *list = new QListWidget(this);
-        list->setObjectName(QStringLiteral("lstControl_%1").arg(index));
-        list->setGeometry(places.at(index));
+        auto *list = placeControl(new QListWidget(this), QStringLiteral("lstControl_%1").arg(index), places.at(index));
         if (index != 5)
             list->setFont(proportionalGothicFont(9));
         list->setVisible(index != 0 && index != 2);

@@ -1,5 +1,6 @@
 #include "viewer/windows/frmMemo.h"
 
+#include "common/ui/ButtonArray.h"
 #include "common/core/DirectoryStore.h"
 #include "common/ui/FixedWindow.h"
 #include "common/ui/JapaneseFonts.h"
@@ -39,15 +40,11 @@ frmMemo::frmMemo(QWidget *parent) : QDialog(parent)
     setWindowFlags(FixedWindowFlags);
     setUpFixedWindow(*this, QStringLiteral("frmMemo"), texts::memo::Caption, WidthTwips, HeightTwips);
 
-    lblName = new QLabel(this);
-    lblName->setObjectName(QStringLiteral("lblName"));
-    lblName->setGeometry(twips::toPixels(120, 120, 5655, 735));
+    lblName = placeControl(new QLabel(this), QStringLiteral("lblName"), 120, 120, 5655, 735);
     lblName->setAlignment(Qt::AlignCenter);
     lblName->setFont(gothicFont(36, true));
 
-    lblNumber = new QLabel(this);
-    lblNumber->setObjectName(QStringLiteral("lblNumber"));
-    lblNumber->setGeometry(twips::toPixels(120, 960, 5655, 855));
+    lblNumber = placeControl(new QLabel(this), QStringLiteral("lblNumber"), 120, 960, 5655, 855);
     lblNumber->setAlignment(Qt::AlignCenter);
     lblNumber->setFrameStyle(QFrame::Box | QFrame::Plain);
     QFont numberFont = gothicFont(36, true);
@@ -55,28 +52,21 @@ frmMemo::frmMemo(QWidget *parent) : QDialog(parent)
     numberFont.setUnderline(true);
     lblNumber->setFont(numberFont);
 
-    lblDateWritingMemo = new QLabel(texts::memo::Written, this);
-    lblDateWritingMemo->setObjectName(QStringLiteral("lblDateWritingMemo"));
-    lblDateWritingMemo->setGeometry(twips::toPixels(120, 1920, 5655, 495));
+    lblDateWritingMemo = placeControl(new QLabel(texts::memo::Written, this), QStringLiteral("lblDateWritingMemo"), 120,
+                                      1920, 5655, 495);
     lblDateWritingMemo->setFont(gothicFont(18, true));
 
-    txtMemo = new QPlainTextEdit(this);
-    txtMemo->setObjectName(QStringLiteral("txtMemo"));
-    txtMemo->setGeometry(twips::toPixels(120, 2520, 5655, 4095));
+    txtMemo = placeControl(new QPlainTextEdit(this), QStringLiteral("txtMemo"), 120, 2520, 5655, 4095);
     txtMemo->setFont(memoFont(15.75));
     txtMemo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     txtMemo->setTabChangesFocus(true);
 
     const std::array<QString, 3> captions{texts::memo::Update, texts::memo::Ok, texts::memo::Close};
-    const std::array<int, 3> lefts{480, 2280, 4080};
-    for (int index = 0; index < 3; ++index) {
-        auto *button = new QPushButton(captions.at(index), this);
-        button->setObjectName(QStringLiteral("cmdForm_%1").arg(index));
-        button->setGeometry(twips::toPixels(lefts.at(index), 6840, 1335, 495));
+    createButtonArray(this, cmdForm, QStringLiteral("cmdForm"), captions,
+                      {QRect(480, 6840, 1335, 495), QRect(2280, 6840, 1335, 495), QRect(4080, 6840, 1335, 495)},
+                      [this](int index) { cmdForm_Click(index); });
+    for (QPushButton *button : cmdForm)
         button->setFont(gothicFont(12));
-        connect(button, &QPushButton::clicked, this, [this, index] { cmdForm_Click(index); });
-        cmdForm.at(index) = button;
-    }
     setTabOrder(cmdForm[2], txtMemo);
     setTabOrder(txtMemo, cmdForm[0]);
     setTabOrder(cmdForm[0], cmdForm[1]);
@@ -142,19 +132,7 @@ bool frmMemo::UpdateMemo()
 
 void frmMemo::cmdForm_Click(int index)
 {
-    switch (index) {
-    case 0:
-        UpdateMemo();
-        break;
-    case 1:
-        // A failed save keeps the window open with what the user typed.
-        if (UpdateMemo())
-            accept();
-        break;
-    default:
-        reject();
-        break;
-    }
+    clickUpdateOkClose(*this, index, [this] { return UpdateMemo(); });
 }
 
 void frmMemo::keyPressEvent(QKeyEvent *event)

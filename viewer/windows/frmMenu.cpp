@@ -4,6 +4,7 @@
 #include "viewer/windows/frmMenuMetrics.h"
 
 #include "common/core/DirectoryStore.h"
+#include "common/ui/FixedWindow.h"
 #include "common/ui/JapaneseFonts.h"
 #include "viewer/logic/LinkOpening.h"
 #include "viewer/windows/MenuPictures.h"
@@ -68,12 +69,10 @@ frmMenu::frmMenu(frmMain &main)
     m_canvas->move(Border, Border);
 
     const auto makeLine = [this](const QString &name, const QString &text, int top) {
-        auto *label = new QLabel(text, m_canvas);
-        label->setObjectName(name);
+        auto *label = placeControl(new QLabel(text, m_canvas), name, 0, top, 1500, menu::LineHeight);
         label->setAutoFillBackground(true);
         label->setBackgroundRole(QPalette::Button);
         label->setAttribute(Qt::WA_NoMousePropagation);
-        label->setGeometry(twips::toPixels(0, top, 1500, menu::LineHeight));
         label->hide();
         return label;
     };
