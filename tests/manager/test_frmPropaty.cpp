@@ -97,8 +97,7 @@ private Q_SLOTS:
                                                      "SELECT %2, 'm' || i FROM n")
                                           .arg(manySiblings)
                                           .arg(group));
-        fixture.main.buildTreeFromStore();
-        fixture.main.clickNode(keys::groupKey(group));
+        fixture.main.openAt(keys::groupKey(group));
 
         QString caption, place;
         bool openAfterOk = true;
@@ -164,8 +163,7 @@ private Q_SLOTS:
         member.dateWritingMemo = QDateTime(QDate(2020, 1, 2), QTime(3, 4, 5));
         member.sortNumber = 7;
         const int id = fixture.directory.addMember(member);
-        fixture.main.buildTreeFromStore();
-        fixture.main.clickNode(keys::groupKey(group));
+        fixture.main.openAt(keys::groupKey(group));
         fixture.main.selectItems({keys::memberKey(id)});
 
         QString caption, place, memo, dateLine, lastName, firstName;
@@ -235,8 +233,7 @@ private Q_SLOTS:
     {
         Fixture fixture;
         const int parent = fixture.directory.addGroup(0, QStringLiteral("本社"));
-        fixture.main.buildTreeFromStore();
-        fixture.main.clickNode(keys::groupKey(parent));
+        fixture.main.openAt(keys::groupKey(parent));
 
         QString caption;
         qint16 type = -1;
@@ -294,8 +291,7 @@ private Q_SLOTS:
         group.sortNumber = 5;
         const int id = fixture.directory.addGroup(group);
         fixture.directory.execute(QStringLiteral("UPDATE tblGroup SET MemberSort=%1").arg(stored));
-        fixture.main.buildTreeFromStore();
-        fixture.main.clickNode(keys::RootGroupKey);
+        fixture.main.openAt(keys::RootGroupKey);
         fixture.main.selectItems({keys::groupKey(id)});
 
         QString caption, place, personalId, phone, fax;
@@ -339,8 +335,7 @@ private Q_SLOTS:
         const int other = fixture.directory.addGroup(0, QStringLiteral("営業部"));
         const int id = fixture.directory.addMember(own, QStringLiteral("田中"), QStringLiteral("300"), 7);
         fixture.directory.addMember(other, QStringLiteral("営業の人"));
-        fixture.main.buildTreeFromStore();
-        fixture.main.clickNode(keys::groupKey(other));
+        fixture.main.openAt(keys::groupKey(other));
 
         QString place;
         frmPropaty::setTestDriver([&](frmPropaty &dialog) {
@@ -460,8 +455,7 @@ private Q_SLOTS:
     {
         Fixture fixture;
         const int id = fixture.directory.addGroup(0, QStringLiteral("人事部"));
-        fixture.main.buildTreeFromStore();
-        fixture.main.clickNode(keys::RootGroupKey);
+        fixture.main.openAt(keys::RootGroupKey);
         fixture.main.selectItems({keys::groupKey(id)});
         bool open = false;
         frmPropaty::setTestDriver([&](frmPropaty &dialog) {

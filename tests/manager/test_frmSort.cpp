@@ -134,8 +134,7 @@ private Q_SLOTS:
         const int first = fixture.directory.addMember(group, QStringLiteral("一"), QString(), 1);
         const int second = fixture.directory.addMember(group, QStringLiteral("二"), QString(), 2);
         const int third = fixture.directory.addMember(group, QStringLiteral("三"), QString(), 3);
-        fixture.main.buildTreeFromStore();
-        fixture.main.clickNode(keys::groupKey(group));
+        fixture.main.openAt(keys::groupKey(group));
         frmSort *dialog = fixture.sort(0);
         QVERIFY(dialog);
         QCOMPARE(dialog->windowTitle(), QStringLiteral("並べ替え画面"));
@@ -168,8 +167,7 @@ private Q_SLOTS:
         const int a = fixture.directory.addGroup(0, QStringLiteral("A"), 1);
         const int b = fixture.directory.addGroup(0, QStringLiteral("B"), 2);
         fixture.directory.addMember(0, QStringLiteral("root member"), QString(), 9);
-        fixture.main.buildTreeFromStore();
-        fixture.main.clickNode(keys::RootGroupKey);
+        fixture.main.openAt(keys::RootGroupKey);
         frmSort *dialog = fixture.sort(1);
         QVERIFY(dialog);
         QCOMPARE(dialog->findChild<QLabel *>(QStringLiteral("lblParentGroup"))->text(), QStringLiteral("ﾏｲﾌﾞｯｸ"));
@@ -222,8 +220,7 @@ private Q_SLOTS:
     {
         Fixture fixture;
         const int group = fixture.directory.addGroup(0, QStringLiteral("空"));
-        fixture.main.buildTreeFromStore();
-        fixture.main.clickNode(keys::groupKey(group));
+        fixture.main.openAt(keys::groupKey(group));
         frmSort *dialog = fixture.sort(0);
         QVERIFY(dialog);
         QVERIFY(entries(*dialog, "lstMember").isEmpty());
@@ -238,8 +235,7 @@ private Q_SLOTS:
     {
         Fixture fixture;
         const int group = fixture.directory.addGroup(0, QStringLiteral("消える"));
-        fixture.main.buildTreeFromStore();
-        fixture.main.clickNode(keys::groupKey(group));
+        fixture.main.openAt(keys::groupKey(group));
         fixture.directory.execute(QStringLiteral("DELETE FROM tblGroup"));
         QVERIFY(!fixture.sort(0));
         QCOMPARE(fixture.messages.count(), 0);
@@ -257,8 +253,7 @@ private Q_SLOTS:
         QFETCH(bool, root);
         Fixture fixture;
         const int group = fixture.directory.addGroup(0, QStringLiteral("総務部"));
-        fixture.main.buildTreeFromStore();
-        fixture.main.clickNode(root ? keys::RootGroupKey : keys::groupKey(group));
+        fixture.main.openAt(root ? keys::RootGroupKey : keys::groupKey(group));
         program().databasePath = fixture.directory.filePath(QStringLiteral("gone.mdb"));
         QVERIFY(!fixture.sort(0));
         QCOMPARE(fixture.messages.count(), 1);

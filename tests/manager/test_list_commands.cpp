@@ -75,8 +75,7 @@ private Q_SLOTS:
         const int sibling = fixture.directory.addGroup(0, QStringLiteral("営業部"));
         for (int parent : {group, group, sub, subSub, otherSub, sibling})
             fixture.directory.addMember(parent, QStringLiteral("人"));
-        fixture.main.buildTreeFromStore();
-        fixture.main.clickNode(keys::RootGroupKey);
+        fixture.main.openAt(keys::RootGroupKey);
         fixture.main.selectItems({keys::groupKey(group)});
         const int fills = fixture.main.memberListFills.size();
 
@@ -128,8 +127,7 @@ private Q_SLOTS:
         const int full = fixture.directory.addGroup(0, QStringLiteral("F"), 2);
         keyOf.insert(QStringLiteral("F"), keys::groupKey(full));
         fixture.directory.addMember(full, QStringLiteral("F1"));
-        fixture.main.buildTreeFromStore();
-        fixture.main.clickNode(keys::RootGroupKey);
+        fixture.main.openAt(keys::RootGroupKey);
         QStringList selectedKeys;
         for (const QString &name : selected)
             selectedKeys << keyOf.value(name);
@@ -154,8 +152,7 @@ private Q_SLOTS:
         const int group = fixture.directory.addGroup(0, QStringLiteral("G"));
         const int kept = fixture.directory.addMember(0, QStringLiteral("残る"), QString(), 1);
         const int member = fixture.directory.addMember(0, QStringLiteral("M"), QString(), 2);
-        fixture.main.buildTreeFromStore();
-        fixture.main.clickNode(keys::RootGroupKey);
+        fixture.main.openAt(keys::RootGroupKey);
         fixture.main.selectItems({keys::memberKey(member), keys::groupKey(group)});
         const int fills = fixture.main.memberListFills.size();
 
@@ -177,8 +174,7 @@ private Q_SLOTS:
         const int second = fixture.directory.addMember(0, QStringLiteral("二"), QString(), 2);
         const int group = fixture.directory.addGroup(0, QStringLiteral("G"));
         fixture.directory.addMember(group, QStringLiteral("中の人"));
-        fixture.main.buildTreeFromStore();
-        fixture.main.clickNode(keys::RootGroupKey);
+        fixture.main.openAt(keys::RootGroupKey);
         fixture.main.selectItems({keys::memberKey(first), keys::memberKey(second), keys::groupKey(group)});
         fixture.messages.answers = {MessageAnswer::No, MessageAnswer::Yes, MessageAnswer::Yes};
         const int fills = fixture.main.memberListFills.size();
@@ -210,8 +206,7 @@ private Q_SLOTS:
         const int sub = fixture.directory.addGroup(group, QStringLiteral("S"));
         fixture.directory.addMember(group, QStringLiteral("g1"));
         fixture.directory.addMember(sub, QStringLiteral("s1"));
-        fixture.main.buildTreeFromStore();
-        fixture.main.clickNode(keys::RootGroupKey);
+        fixture.main.openAt(keys::RootGroupKey);
         fixture.main.selectItems({keys::memberKey(member), keys::groupKey(group)});
 
         auto held = std::make_unique<DatabaseLock>(fixture.directory.databasePath(), lock);
@@ -295,8 +290,7 @@ private Q_SLOTS:
         const int group = fixture.directory.addGroup(0, QStringLiteral("G"));
         const int member = fixture.directory.addMember(0, QStringLiteral("M"));
         QCOMPARE(group, member);
-        fixture.main.buildTreeFromStore();
-        fixture.main.clickNode(keys::RootGroupKey);
+        fixture.main.openAt(keys::RootGroupKey);
         if (!selected.isEmpty())
             fixture.main.selectItems({selected == QStringLiteral("G") ? keys::groupKey(group) : keys::memberKey(member)});
 

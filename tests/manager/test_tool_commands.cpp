@@ -42,8 +42,7 @@ struct Fixture {
     {
         program().databasePath = directory.databasePath();
         current = directory.addGroup(0, QStringLiteral("総務部"), 1);
-        main.buildTreeFromStore();
-        main.clickNode(QStringLiteral("%1G").arg(current));
+        main.openAt(QStringLiteral("%1G").arg(current));
         main.clearRecords();
     }
     TestDirectory directory;

@@ -44,8 +44,7 @@ struct Fixture {
         other = directory.addMember(group, QStringLiteral("佐藤"), QStringLiteral("200"), 2);
         directory.execute(QStringLiteral("INSERT INTO tblGroup (ID, ParentID, Name) VALUES (90, 89, 'lost')"));
         directory.addMember(90, QStringLiteral("lost member"));
-        main.buildTreeFromStore();
-        main.clickNode(keys::groupKey(group));
+        main.openAt(keys::groupKey(group));
     }
     ~Fixture() { program().databasePath.clear(); }
 

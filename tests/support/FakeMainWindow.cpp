@@ -48,6 +48,12 @@ void FakeMainWindow::clickNode(const QString &groupKey)
     CreateMemberList(keys::idOfKey(groupKey));
 }
 
+void FakeMainWindow::openAt(const QString &groupKey)
+{
+    buildTreeFromStore();
+    clickNode(groupKey);
+}
+
 void FakeMainWindow::clearRecords()
 {
     addedNodes.clear();

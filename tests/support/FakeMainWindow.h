@@ -29,6 +29,8 @@ public:
     void buildTreeFromStore();
     // Selects a tree node and fills the list with its group, as a node click does.
     void clickNode(const QString &groupKey);
+    // The window as after opening the database and clicking that group's node.
+    void openAt(const QString &groupKey);
     // Selects the list items with these keys (the first becomes the current item).
     void selectItems(const QStringList &keys);
     // Forgets the calls recorded so far, so that a test sees only its command's.
