@@ -78,7 +78,9 @@ public:
     // Single-column changes; false when no row has that ID.
     bool setParentId(RowKind kind, int id, int parentId);
     bool setName(RowKind kind, int id, const QString &name);
-    bool setSortNumber(RowKind kind, int id, int sortNumber);
+    // Numbers the row only while it is still under parentId; false when it is
+    // gone or has moved.
+    bool setSortNumberUnder(RowKind kind, int id, int parentId, int sortNumber);
     bool setMemo(int memberId, const QString &memo, const QDateTime &written);
 
     bool deleteGroup(int id);

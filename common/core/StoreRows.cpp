@@ -265,11 +265,11 @@ bool DirectoryStore::setName(RowKind kind, int id, const QString &name)
     return changedOneRow(query);
 }
 
-bool DirectoryStore::setSortNumber(RowKind kind, int id, int sortNumber)
+bool DirectoryStore::setSortNumberUnder(RowKind kind, int id, int parentId, int sortNumber)
 {
     requireWritable();
-    QSqlQuery &query =
-        run(QStringLiteral("UPDATE %1 SET SortNumber=? WHERE ID=?").arg(tableOf(kind)), {sortNumber, id});
+    QSqlQuery &query = run(QStringLiteral("UPDATE %1 SET SortNumber=? WHERE ID=? AND ParentID=?").arg(tableOf(kind)),
+                           {sortNumber, id, parentId});
     return changedOneRow(query);
 }
 

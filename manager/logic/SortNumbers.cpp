@@ -1,23 +1,9 @@
 #include "manager/logic/SortNumbers.h"
 
 #include "common/core/DirectoryStore.h"
+#include "common/core/Schema.h"
 
 namespace vorla {
-
-namespace {
-
-std::optional<int> parentOf(DirectoryStore &store, RowKind kind, int id)
-{
-    if (kind == RowKind::Group) {
-        if (const std::optional<GroupRecord> group = store.findGroup(id))
-            return group->parentId;
-    } else if (const std::optional<MemberRecord> member = store.findMember(id)) {
-        return member->parentId;
-    }
-    return std::nullopt;
-}
-
-} // namespace
 
 int nextSortNumber(DirectoryStore &store, RowKind kind, int parentId)
 {
@@ -27,9 +13,9 @@ int nextSortNumber(DirectoryStore &store, RowKind kind, int parentId)
 
 std::optional<RowKind> sortedKindOfTable(const QString &table)
 {
-    if (table == MemberTableName)
+    if (table == schema::MemberTable)
         return RowKind::Member;
-    if (table == GroupTableName)
+    if (table == schema::GroupTable)
         return RowKind::Group;
     return std::nullopt;
 }
@@ -53,12 +39,10 @@ bool renumberRows(DirectoryStore &store, RowKind kind, int parentId, const QList
     // one per row.
     DirectoryStore::Transaction transaction(store);
     for (qsizetype position = 0; position < ids.size(); ++position) {
-        const int id = ids.at(position);
-        if (parentOf(store, kind, id) != parentId) {
+        if (!store.setSortNumberUnder(kind, ids.at(position), parentId, int(position))) {
             transaction.commit();
             return false;
         }
-        store.setSortNumber(kind, id, int(position));
     }
     transaction.commit();
     return true;

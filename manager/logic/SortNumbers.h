@@ -19,10 +19,8 @@ namespace vorla {
 // siblings that the sort dialog numbered from 0).
 int nextSortNumber(DirectoryStore &store, RowKind kind, int parentId);
 
-// The tables that the sort dialog's strSourceTable names. Any other name
-// sorts nothing.
-inline const QString MemberTableName = QStringLiteral("tblMember");
-inline const QString GroupTableName = QStringLiteral("tblGroup");
+// The rows that the sort dialog's strSourceTable names (schema::MemberTable
+// or schema::GroupTable). Any other name sorts nothing.
 std::optional<RowKind> sortedKindOfTable(const QString &table);
 
 // One row as the sort dialog lists it.

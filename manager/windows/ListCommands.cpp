@@ -7,6 +7,7 @@
 #include "manager/windows/MainWindowContext.h"
 #include "common/core/MessageService.h"
 #include "common/core/Program.h"
+#include "common/core/Schema.h"
 #include "common/core/ShowDatabaseError.h"
 #include "manager/logic/SortNumbers.h"
 #include "manager/windows/frmPropaty.h"
@@ -144,7 +145,7 @@ void ListCommands::mnuSubSort_Click(int index)
     if (loaded)
         dialog = new frmSort(m_main);
     dialog->ParentID = groupId;
-    dialog->strSourceTable = index == SortMembers ? MemberTableName : GroupTableName;
+    dialog->strSourceTable = index == SortMembers ? schema::MemberTable : schema::GroupTable;
     if (!dialog->SetList(groupId)) {
         // An open dialog would still show the previous group's rows under
         // the new group and table; it closes rather than store them there.

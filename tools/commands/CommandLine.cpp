@@ -146,9 +146,10 @@ QString commandHelp(const Command &command)
            + columns(rows);
 }
 
-int printHelp(const QString &help)
+// The help or the version, on standard output: asked for, so not an error.
+int printOut(const QString &text)
 {
-    QTextStream(stdout) << help;
+    QTextStream(stdout) << text;
     return 0;
 }
 
@@ -176,7 +177,7 @@ int runCommand(const Command &command, const QStringList &arguments)
     if (!parser.parse(arguments))
         return usageError(parser.errorText(), usage);
     if (parser.isSet(help))
-        return printHelp(usage);
+        return printOut(usage);
     try {
         for (const Option &option : command.options) {
             if (parser.values(QLatin1String(option.name)).size() > 1)
@@ -204,14 +205,14 @@ int runCommandLine(const QStringList &arguments)
     if (!parser.parse(arguments))
         return usageError(parser.errorText(), programHelp());
     if (parser.isSet(help))
-        return printHelp(programHelp());
+        return printOut(programHelp());
     if (parser.isSet(version))
-        return printHelp(QStringLiteral("kobaru %1\n").arg(QCoreApplication::applicationVersion()));
+        return printOut(QStringLiteral("kobaru %1\n").arg(QCoreApplication::applicationVersion()));
     const QStringList rest = parser.positionalArguments();
     if (rest.isEmpty())
         return usageError(QString(), programHelp());
     if (rest.first() == QStringLiteral("help"))
-        return printHelp(programHelp());
+        return printOut(programHelp());
     for (const Command &command : commands()) {
         if (rest.first() == QLatin1String(command.name))
             return runCommand(command, rest);
