@@ -1,11 +1,14 @@
 #pragma once
 
+#include "common/core/Records.h"
 #include "manager/windows/MainWindowContext.h"
 #include "manager/windows/MemberImages.h"
 #include "manager/windows/ToolCommands.h"
 
 #include <QMainWindow>
 #include <QStringList>
+
+#include <optional>
 
 class QAction;
 class QDragMoveEvent;
@@ -103,11 +106,13 @@ private:
     void Form_Load(const QString &commandLine);
     void Form_Resize();
     // Throws DatabaseError unless the file opens as a directory database
-    // whose groups can be read, before anything of the window changes.
-    static void checkDatabase(const QString &path);
-    // Builds the tree and the list of the database path's database and
-    // selects the root.
-    void showDatabase();
+    // whose groups can be read, before anything of the window changes; the
+    // groups read, for the tree.
+    static QList<GroupOutline> checkDatabase(const QString &path);
+    // Builds the tree (from the groups the check read, or else from a read
+    // of its own) and the list of the database path's database and selects
+    // the root.
+    void showDatabase(const std::optional<QList<GroupOutline>> &checkedGroups = std::nullopt);
     // Empties the window as after a start without a database.
     void showNoDatabase();
     void setCaptionPath(const QString &path);
