@@ -1,6 +1,7 @@
 // The row operations of DirectoryStore: reading, adding, changing and
 // deleting groups and members.
 #include "common/core/DirectoryStore.h"
+#include "common/core/NumberSearch.h"
 
 #include "common/core/Keys.h"
 
@@ -97,9 +98,9 @@ QVariant date(const QDateTime &value)
 
 QList<GroupRecord> DirectoryStore::groupsUnder(int parentId)
 {
-    QSqlQuery &query = run(QStringLiteral("SELECT %1 FROM tblGroup WHERE ParentID=? ORDER BY SortNumber ASC, ID ASC")
-                               .arg(GroupFields),
-                           {parentId});
+    QSqlQuery &query = run(
+        QStringLiteral("SELECT %1 FROM tblGroup WHERE ParentID=? ORDER BY SortNumber ASC, ID ASC").arg(GroupFields),
+        {parentId});
     QList<GroupRecord> groups;
     while (query.next())
         groups.append(groupAt(query));
@@ -109,9 +110,9 @@ QList<GroupRecord> DirectoryStore::groupsUnder(int parentId)
 
 QList<MemberRecord> DirectoryStore::membersUnder(int parentId)
 {
-    QSqlQuery &query = run(QStringLiteral("SELECT %1 FROM tblMember WHERE ParentID=? ORDER BY SortNumber ASC, ID ASC")
-                               .arg(MemberFields),
-                           {parentId});
+    QSqlQuery &query = run(
+        QStringLiteral("SELECT %1 FROM tblMember WHERE ParentID=? ORDER BY SortNumber ASC, ID ASC").arg(MemberFields),
+        {parentId});
     QList<MemberRecord> members;
     while (query.next())
         members.append(memberAt(query));
@@ -135,8 +136,8 @@ QList<GroupRecord> DirectoryStore::allGroups()
 // thousands of members.
 QList<GroupOutline> DirectoryStore::groupOutlines()
 {
-    QSqlQuery &query =
-        run(QStringLiteral("SELECT ID, ParentID, Name FROM tblGroup ORDER BY ParentID ASC, SortNumber ASC, ID ASC"));
+    QSqlQuery &query = run(
+        QStringLiteral("SELECT ID, ParentID, Name FROM tblGroup ORDER BY ParentID ASC, SortNumber ASC, ID ASC"));
     QList<GroupOutline> groups;
     while (query.next())
         groups.append({idAt(query, 0), idAt(query, 1), textAt(query, 2)});
@@ -153,8 +154,8 @@ void DirectoryStore::forEachContentsRow(int groupId, const std::function<void(Co
         visit({RowKind::Member, idAt(members, 0), textAt(members, 1), textAt(members, 2), textAt(members, 3)});
     members.finish();
 
-    QSqlQuery &groups =
-        run(QStringLiteral("SELECT ID, Name FROM tblGroup WHERE ParentID=? ORDER BY SortNumber ASC, ID ASC"), {groupId});
+    QSqlQuery &groups = run(
+        QStringLiteral("SELECT ID, Name FROM tblGroup WHERE ParentID=? ORDER BY SortNumber ASC, ID ASC"), {groupId});
     while (groups.next())
         visit({RowKind::Group, idAt(groups, 0), textAt(groups, 1), QString(), QString()});
     groups.finish();
@@ -208,10 +209,11 @@ int DirectoryStore::addGroup(const GroupRecord &group)
 {
     requireWritable();
     QSqlQuery &query = run(
-        QStringLiteral("INSERT INTO tblGroup (ParentID, PersonalID, Name, PhoneNumber, FaxNumber, SortNumber, MemberSort) "
-                       "VALUES (?, ?, ?, ?, ?, ?, ?)"),
-        {group.parentId, text(group.personalId), text(group.name), text(group.phoneNumber),
-         text(group.faxNumber), group.sortNumber, group.memberSort});
+        QStringLiteral(
+            "INSERT INTO tblGroup (ParentID, PersonalID, Name, PhoneNumber, FaxNumber, SortNumber, MemberSort) "
+            "VALUES (?, ?, ?, ?, ?, ?, ?)"),
+        {group.parentId, text(group.personalId), text(group.name), text(group.phoneNumber), text(group.faxNumber),
+         group.sortNumber, group.memberSort});
     const int id = query.lastInsertId().toInt();
     query.finish();
     return id;
@@ -224,8 +226,8 @@ int DirectoryStore::addMember(const MemberRecord &member)
         QStringLiteral("INSERT INTO tblMember (ParentID, PersonalID, Name, LastName, FirstName, PhoneNumber, Memo, "
                        "DateWritingMemo, SortNumber) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
         {member.parentId, text(member.personalId), text(member.name), nullable(member.lastName),
-         nullable(member.firstName), text(member.phoneNumber), nullable(member.memo),
-         date(member.dateWritingMemo), member.sortNumber});
+         nullable(member.firstName), text(member.phoneNumber), nullable(member.memo), date(member.dateWritingMemo),
+         member.sortNumber});
     const int id = query.lastInsertId().toInt();
     query.finish();
     return id;
@@ -306,8 +308,22 @@ int DirectoryStore::deleteMembersOf(int parentId)
 
 QList<MemberSearchHit> DirectoryStore::searchMembers(const QString &key)
 {
+    return searchMembersWhere(QStringLiteral("tblMember.Name LIKE ?"), QStringLiteral("%") + key + QStringLiteral("%"));
+}
+
+QList<MemberSearchHit> DirectoryStore::searchMembersByNumber(const QString &key)
+{
+    const QString comparable = number_search::comparableKey(key);
+    if (comparable.isEmpty())
+        return {};
+    return searchMembersWhere(QStringLiteral("instr(%1, ?) > 0")
+                                  .arg(number_search::comparableColumn(QStringLiteral("tblMember.PhoneNumber"))),
+                              comparable);
+}
+
+QList<MemberSearchHit> DirectoryStore::searchMembersWhere(const QString &criterion, const QString &value)
+{
     QList<MemberSearchHit> hits;
-    const QString pattern = QStringLiteral("%") + key + QStringLiteral("%");
     const auto collect = [&hits](QSqlQuery &query, const std::optional<QString> &groupName) {
         while (query.next()) {
             MemberSearchHit hit;
@@ -325,12 +341,14 @@ QList<MemberSearchHit> DirectoryStore::searchMembers(const QString &key)
     collect(run(QStringLiteral("SELECT tblGroup.Name AS GroupName, tblMember.ID, tblMember.Name, "
                                "tblMember.PhoneNumber, tblMember.Memo, tblMember.ParentID "
                                "FROM tblGroup INNER JOIN tblMember ON tblGroup.ID = tblMember.ParentID "
-                               "WHERE tblMember.Name LIKE ?"),
-                {pattern}),
+                               "WHERE %1")
+                    .arg(criterion),
+                {value}),
             std::nullopt);
-    collect(run(QStringLiteral("SELECT NULL, ID, Name, PhoneNumber, Memo, ParentID FROM tblMember "
-                               "WHERE ParentID = ? AND Name LIKE ?"),
-                {keys::RootGroupID, pattern}),
+    collect(run(QStringLiteral("SELECT NULL, tblMember.ID, tblMember.Name, tblMember.PhoneNumber, tblMember.Memo, "
+                               "tblMember.ParentID FROM tblMember WHERE tblMember.ParentID = ? AND %1")
+                    .arg(criterion),
+                {keys::RootGroupID, value}),
             keys::RootGroupName);
     return hits;
 }

@@ -39,7 +39,7 @@ int runSearch(const CommandArguments &arguments)
     QList<MemberSearchHit> hits;
     {
         DirectoryStore store(database);
-        hits = store.searchMembers(key);
+        hits = arguments.isSet(QStringLiteral("number")) ? store.searchMembersByNumber(key) : store.searchMembers(key);
     }
     QTextStream out(stdout);
     out.setEncoding(QStringConverter::Utf8);
@@ -57,8 +57,9 @@ int runCleanup(const CommandArguments &arguments)
         DirectoryStore store(database);
         result = DeleteBugData(store);
     }
-    QTextStream(stdout) << QStringLiteral("removed %1 groups and %2 members").arg(result.groupsRemoved).arg(result.membersRemoved)
-                        << Qt::endl;
+    QTextStream(stdout)
+        << QStringLiteral("removed %1 groups and %2 members").arg(result.groupsRemoved).arg(result.membersRemoved)
+        << Qt::endl;
     return 0;
 }
 
