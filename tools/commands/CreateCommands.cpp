@@ -41,8 +41,8 @@ int runGenerate(const CommandArguments &arguments)
     options.depth = arguments.number(QStringLiteral("depth"), options.depth, 1, 1000);
     const QString file = arguments.onlyFile();
     writeGeneratedDirectory(file, options);
-    report(
-        QStringLiteral("generated %1 groups and %2 members in %3").arg(options.groups).arg(options.members).arg(file));
+    report(QStringLiteral("generated %1 groups and %2 members in %3")
+               .arg(options.groups).arg(options.members).arg(file));
     return 0;
 }
 
