@@ -1,6 +1,9 @@
 #include "common/core/MemoWrite.h"
 
+#include "common/core/CoreTexts.h"
 #include "common/core/DirectoryStore.h"
+#include "common/core/MessageService.h"
+#include "common/core/Program.h"
 
 MemoWriteResult writeMemoIfUnchanged(DirectoryStore &store, int memberId, const MemoBaseline &baseline,
                                      const QString &memo, const QDateTime &written)
@@ -18,4 +21,11 @@ MemoWriteResult writeMemoIfUnchanged(DirectoryStore &store, int memberId, const 
     // Read back, so the baseline holds the text and date exactly as stored.
     const std::optional<MemberRecord> rewritten = store.findMember(memberId);
     return {MemoWriteOutcome::Written, rewritten ? MemoBaseline::of(*rewritten) : MemoBaseline{memo, written}};
+}
+
+bool askOverwriteChangedMemo()
+{
+    return showMessage(CoreTexts::MemoChangedElsewhereFirst + LineSeparator + CoreTexts::MemoChangedElsewhereSecond,
+                       program().applicationTitle, MessageButtons::YesNo, MessageIcon::Question)
+           == MessageAnswer::Yes;
 }

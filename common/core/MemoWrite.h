@@ -32,6 +32,10 @@ struct MemoWriteResult {
 MemoWriteResult writeMemoIfUnchanged(DirectoryStore &store, int memberId, const MemoBaseline &baseline,
                                      const QString &memo, const QDateTime &written);
 
+// Asks whether to write over a memo that changed after the window read it;
+// true for yes.
+bool askOverwriteChangedMemo();
+
 // Writes the memo, asking askOverwrite each time the stored memo turned out
 // changed since the baseline. True when written; baseline becomes what was
 // written. False when the member is gone or the user declined.

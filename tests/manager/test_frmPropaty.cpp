@@ -143,7 +143,8 @@ private Q_SLOTS:
         const QDateTime after = wholeSecondsNow();
 
         QCOMPARE(fixture.value(QStringLiteral("SELECT Memo IS NOT NULL AND Memo = '' FROM tblMember")).toInt(), 1);
-        const QDateTime written = dateFromStored(fixture.value(QStringLiteral("SELECT DateWritingMemo FROM tblMember")));
+        const QDateTime written = dateFromStored(
+            fixture.value(QStringLiteral("SELECT DateWritingMemo FROM tblMember")));
         QVERIFY2(written >= before && written <= after, qPrintable(written.toString(Qt::ISODate)));
         QCOMPARE(dateLine, QStringLiteral("ﾒﾓ記入日時:") + memoDateText(written));
         QCOMPARE(typeAfterSave, qint16(frmPropaty::ExistingMember));
@@ -229,6 +230,65 @@ private Q_SLOTS:
         QVERIFY(!changedAfterSave);
     }
 
+    void memoChangedElsewhereIsOverwrittenOnlyAfterYes_data()
+    {
+        QTest::addColumn<bool>("overwrite");
+        QTest::newRow("yes stores the name and the memo") << true;
+        QTest::newRow("no stores nothing and keeps the dialog") << false;
+    }
+    void memoChangedElsewhereIsOverwrittenOnlyAfterYes()
+    {
+        QFETCH(bool, overwrite);
+        Fixture fixture;
+        const int id = fixture.directory.addMember(0, QStringLiteral("佐藤"));
+        fixture.main.CreateMemberList(0);
+        fixture.main.selectItems({keys::memberKey(id)});
+        RecordingMessageService messages;
+        messages.answerNext(overwrite ? MessageAnswer::Yes : MessageAnswer::No);
+
+        bool stillOpen = false;
+        QString typed;
+        frmPropaty::setTestDriver([&](frmPropaty &dialog) {
+            dialog.findChild<QLineEdit *>(QStringLiteral("txtName"))->setText(QStringLiteral("佐藤一郎"));
+            memoBox(dialog)->setPlainText(QStringLiteral("管理者のﾒﾓ"));
+            DirectoryStore(fixture.directory.databasePath())
+                .setMemo(id, QStringLiteral("受付のﾒﾓ"), QDateTime(QDate(2026, 12, 24), QTime(5, 1, 33)));
+            click(dialog, QStringLiteral("cmdForm_1"));
+            stillOpen = dialog.isVisible();
+            typed = memoBox(dialog)->toPlainText();
+        });
+        ListCommands(fixture.main).mnuOpListItem_Click(30);
+
+        QCOMPARE(messages.count(), 1);
+        QCOMPARE(messages.last().text,
+                 QStringLiteral("このﾒﾓは開いた後に他の場所で変更されました。\r\n上書きしますか？"));
+        QCOMPARE(messages.last().icon, MessageIcon::Question);
+        QCOMPARE(stillOpen, !overwrite);
+        QCOMPARE(typed, QStringLiteral("管理者のﾒﾓ"));
+        const MemberRecord stored = *DirectoryStore(fixture.directory.databasePath()).findMember(id);
+        QCOMPARE(stored.memoText(), overwrite ? QStringLiteral("管理者のﾒﾓ") : QStringLiteral("受付のﾒﾓ"));
+        QCOMPARE(stored.name, overwrite ? QStringLiteral("佐藤一郎") : QStringLiteral("佐藤"));
+    }
+
+    void memoChangedElsewhereIsNoQuestionWhileTheMemoIsUntouched()
+    {
+        Fixture fixture;
+        const int id = fixture.directory.addMember(0, QStringLiteral("佐藤"));
+        fixture.main.CreateMemberList(0);
+        fixture.main.selectItems({keys::memberKey(id)});
+        RecordingMessageService messages;
+        frmPropaty::setTestDriver([&](frmPropaty &dialog) {
+            dialog.findChild<QLineEdit *>(QStringLiteral("txtName"))->setText(QStringLiteral("佐藤一郎"));
+            DirectoryStore(fixture.directory.databasePath()).setMemo(id, QStringLiteral("受付のﾒﾓ"), QDateTime());
+            click(dialog, QStringLiteral("cmdForm_1"));
+        });
+        ListCommands(fixture.main).mnuOpListItem_Click(30);
+        QCOMPARE(messages.count(), 0);
+        const MemberRecord stored = *DirectoryStore(fixture.directory.databasePath()).findMember(id);
+        QCOMPARE(stored.memoText(), QStringLiteral("受付のﾒﾓ"));
+        QCOMPARE(stored.name, QStringLiteral("佐藤一郎"));
+    }
+
     void twoUpdatesOnNewGroupMakeOneRecordAndOneNode()
     {
         Fixture fixture;
@@ -251,7 +311,8 @@ private Q_SLOTS:
         });
         ListCommands(fixture.main).mnuOpListItem_Click(1);
 
-        QCOMPARE(fixture.value(QStringLiteral("SELECT COUNT(*) FROM tblGroup WHERE ParentID=%1").arg(parent)).toInt(), 1);
+        QCOMPARE(fixture.value(QStringLiteral("SELECT COUNT(*) FROM tblGroup WHERE ParentID=%1").arg(parent)).toInt(),
+                 1);
         DirectoryStore store(fixture.directory.databasePath());
         const GroupRecord stored = *store.findGroup(id);
         QCOMPARE(stored.name, QStringLiteral("営業一課"));
@@ -394,11 +455,14 @@ private Q_SLOTS:
         QTest::addColumn<int>("command");
         QTest::addColumn<QString>("button");
         QTest::addColumn<DatabaseLock::Kind>("lock");
-        QTest::newRow("new member, 更新, file locked") << 0 << QStringLiteral("cmdForm_0") << DatabaseLock::Kind::Writer;
+        QTest::newRow("new member, 更新, file locked")
+            << 0 << QStringLiteral("cmdForm_0") << DatabaseLock::Kind::Writer;
         QTest::newRow("new member, OK, file locked") << 0 << QStringLiteral("cmdForm_1") << DatabaseLock::Kind::Writer;
-        QTest::newRow("new member, OK, commit refused") << 0 << QStringLiteral("cmdForm_1") << DatabaseLock::Kind::Reader;
+        QTest::newRow("new member, OK, commit refused")
+            << 0 << QStringLiteral("cmdForm_1") << DatabaseLock::Kind::Reader;
         QTest::newRow("new group, 更新, file locked") << 1 << QStringLiteral("cmdForm_0") << DatabaseLock::Kind::Writer;
-        QTest::newRow("new group, OK, commit refused") << 1 << QStringLiteral("cmdForm_1") << DatabaseLock::Kind::Reader;
+        QTest::newRow("new group, OK, commit refused")
+            << 1 << QStringLiteral("cmdForm_1") << DatabaseLock::Kind::Reader;
     }
 
     void failedSaveKeepsTheDialogAndItsText()
@@ -446,7 +510,8 @@ private Q_SLOTS:
         // Once the file is free again the same dialog stores one record.
         QVERIFY(!openAfterRetry);
         QCOMPARE(fixture.value(QStringLiteral("SELECT COUNT(*) FROM %1").arg(table)).toInt(), 1);
-        QCOMPARE(fixture.value(QStringLiteral("SELECT Name FROM %1").arg(table)).toString(), QStringLiteral("保存されない"));
+        QCOMPARE(fixture.value(QStringLiteral("SELECT Name FROM %1").arg(table)).toString(),
+                 QStringLiteral("保存されない"));
         if (command == 1)
             QCOMPARE(fixture.main.nodeKeys().size(), 2);
     }
@@ -491,9 +556,10 @@ private Q_SLOTS:
         QTest::addColumn<int>("command");
         QTest::addColumn<QStringList>("shown");
         QTest::addColumn<QStringList>("hidden");
-        const QStringList always = {QStringLiteral("lblPlace"), QStringLiteral("txtPersonalID"), QStringLiteral("txtName"),
-                                    QStringLiteral("txtPhoneNumber"), QStringLiteral("cmdForm_0"),
-                                    QStringLiteral("cmdForm_1"), QStringLiteral("cmdForm_2")};
+        const QStringList always = {QStringLiteral("lblPlace"),  QStringLiteral("txtPersonalID"),
+                                    QStringLiteral("txtName"),   QStringLiteral("txtPhoneNumber"),
+                                    QStringLiteral("cmdForm_0"), QStringLiteral("cmdForm_1"),
+                                    QStringLiteral("cmdForm_2")};
         const QStringList never = {QStringLiteral("chkMemberSort"), QStringLiteral("txtLastName"),
                                    QStringLiteral("txtFirstName"), QStringLiteral("lblLastName"),
                                    QStringLiteral("lblFirstName")};
@@ -528,16 +594,23 @@ private Q_SLOTS:
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("text");
         QTest::addColumn<QRect>("place");
-        QTest::newRow("lblPersonalID") << QStringLiteral("lblPersonalID") << QStringLiteral("識別番号") << QRect(105, 480, 855, 375);
+        QTest::newRow("lblPersonalID") << QStringLiteral("lblPersonalID") << QStringLiteral("識別番号")
+                                       << QRect(105, 480, 855, 375);
         QTest::newRow("txtName") << QStringLiteral("txtName") << QStringLiteral("") << QRect(960, 960, 3615, 375);
         QTest::newRow("lblName") << QStringLiteral("lblName") << QStringLiteral("名  前") << QRect(120, 960, 840, 375);
-        QTest::newRow("lblPhoneNumber") << QStringLiteral("lblPhoneNumber") << QStringLiteral("番  号") << QRect(120, 1440, 840, 375);
-        QTest::newRow("lblMemo") << QStringLiteral("lblMemo") << QStringLiteral("メ   モ") << QRect(120, 1920, 840, 240);
+        QTest::newRow("lblPhoneNumber") << QStringLiteral("lblPhoneNumber") << QStringLiteral("番  号")
+                                        << QRect(120, 1440, 840, 375);
+        QTest::newRow("lblMemo") << QStringLiteral("lblMemo") << QStringLiteral("メ   モ")
+                                 << QRect(120, 1920, 840, 240);
         QTest::newRow("txtMemo") << QStringLiteral("txtMemo") << QStringLiteral("") << QRect(120, 2160, 4455, 1935);
-        QTest::newRow("lblDateWritingMemo") << QStringLiteral("lblDateWritingMemo") << QStringLiteral("ﾒﾓ記入日時:") << QRect(120, 4200, 4455, 255);
-        QTest::newRow("cmdForm_0") << QStringLiteral("cmdForm_0") << QStringLiteral("更新") << QRect(240, 4680, 1095, 495);
-        QTest::newRow("cmdForm_1") << QStringLiteral("cmdForm_1") << QStringLiteral("OK") << QRect(1800, 4680, 1095, 495);
-        QTest::newRow("cmdForm_2") << QStringLiteral("cmdForm_2") << QStringLiteral("閉じる") << QRect(3360, 4680, 1095, 495);
+        QTest::newRow("lblDateWritingMemo")
+            << QStringLiteral("lblDateWritingMemo") << QStringLiteral("ﾒﾓ記入日時:") << QRect(120, 4200, 4455, 255);
+        QTest::newRow("cmdForm_0") << QStringLiteral("cmdForm_0") << QStringLiteral("更新")
+                                   << QRect(240, 4680, 1095, 495);
+        QTest::newRow("cmdForm_1") << QStringLiteral("cmdForm_1") << QStringLiteral("OK")
+                                   << QRect(1800, 4680, 1095, 495);
+        QTest::newRow("cmdForm_2") << QStringLiteral("cmdForm_2") << QStringLiteral("閉じる")
+                                   << QRect(3360, 4680, 1095, 495);
     }
 
     void controlsStandAtTheirPlacesWithTheirTexts()

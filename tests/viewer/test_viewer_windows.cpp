@@ -202,8 +202,8 @@ private Q_SLOTS:
 
     void memoWindowShowsTheMemberInLargeTypeAndStartsOnClose()
     {
-        const int id = directory->addMember(memberWithMemo(0, QStringLiteral("山田"), QStringLiteral("1234"),
-                                                           QStringLiteral("メモ"), FixedNow));
+        const int id = directory->addMember(
+            memberWithMemo(0, QStringLiteral("山田"), QStringLiteral("1234"), QStringLiteral("メモ"), FixedNow));
         frmMemo memo;
         QCOMPARE(memo.SetMember(id), QStringLiteral(" %1").arg(id));
         QCOMPARE(memo.MemberID, id);
@@ -238,8 +238,8 @@ private Q_SLOTS:
     void memberWithNullNameOrNumberIsNotLoaded()
     {
         QFETCH(QString, field);
-        const int id = directory->addMember(memberWithMemo(0, QStringLiteral("山田"), QStringLiteral("1234"),
-                                                           QStringLiteral("メモ"), FixedNow));
+        const int id = directory->addMember(
+            memberWithMemo(0, QStringLiteral("山田"), QStringLiteral("1234"), QStringLiteral("メモ"), FixedNow));
         DirectoryStore(directory->databasePath())
             .run(QStringLiteral("UPDATE tblMember SET %1 = NULL WHERE ID = ?").arg(field), {id});
         frmMemo memo;
@@ -281,6 +281,56 @@ private Q_SLOTS:
         QCOMPARE(messages.last().title, QStringLiteral("Kobaru ver.1.0.2"));
     }
 
+    void okOverAMemoChangedElsewhereAsksFirst_data()
+    {
+        QTest::addColumn<bool>("overwrite");
+        QTest::newRow("yes writes and closes") << true;
+        QTest::newRow("no keeps the window and the text") << false;
+    }
+    void okOverAMemoChangedElsewhereAsksFirst()
+    {
+        QFETCH(bool, overwrite);
+        const int id = directory->addMember(0, QStringLiteral("山田"), QStringLiteral("1234"));
+        RecordingMessageService messages;
+        messages.answerNext(overwrite ? MessageAnswer::Yes : MessageAnswer::No);
+        bool stillOpen = false;
+        frmMemo::setTestDriver([&](frmMemo &memo) {
+            memo.txtMemo->setPlainText(QStringLiteral("私のﾒﾓ"));
+            DirectoryStore(directory->databasePath()).setMemo(id, QStringLiteral("他のﾒﾓ"), FixedNow.addDays(-1));
+            memo.cmdForm[1]->click();
+            stillOpen = memo.isVisible();
+        });
+        frmMemo memo;
+        memo.SetMember(id);
+        memo.showModal();
+        QCOMPARE(messages.count(), 1);
+        QCOMPARE(messages.last().text,
+                 QStringLiteral("このﾒﾓは開いた後に他の場所で変更されました。\r\n上書きしますか？"));
+        QCOMPARE(messages.last().buttons, MessageButtons::YesNo);
+        QCOMPARE(messages.last().icon, MessageIcon::Question);
+        QCOMPARE(stillOpen, !overwrite);
+        QCOMPARE(memo.txtMemo->toPlainText(), QStringLiteral("私のﾒﾓ"));
+        QCOMPARE(DirectoryStore(directory->databasePath()).findMember(id)->memoText(),
+                 overwrite ? QStringLiteral("私のﾒﾓ") : QStringLiteral("他のﾒﾓ"));
+    }
+
+    void aSecondUpdateAfterWritingAsksNothing()
+    {
+        const int id = directory->addMember(0, QStringLiteral("山田"), QStringLiteral("1234"));
+        RecordingMessageService messages;
+        frmMemo::setTestDriver([&](frmMemo &memo) {
+            memo.txtMemo->setPlainText(QStringLiteral("一"));
+            memo.cmdForm[0]->click();
+            memo.txtMemo->setPlainText(QStringLiteral("二"));
+            memo.cmdForm[0]->click();
+        });
+        frmMemo memo;
+        memo.SetMember(id);
+        memo.showModal();
+        QCOMPARE(messages.count(), 0);
+        QCOMPARE(DirectoryStore(directory->databasePath()).findMember(id)->memoText(), QStringLiteral("二"));
+    }
+
     void escapeClosesFromAButtonOnly()
     {
         const int id = directory->addMember(0, QStringLiteral("山田"), QStringLiteral("1234"));
@@ -306,8 +356,8 @@ private Q_SLOTS:
     void searchListsRootMembersFirst()
     {
         const int sales = directory->addGroup(0, QStringLiteral("営業部"));
-        directory->addMember(memberWithMemo(sales, QStringLiteral("佐藤花子"), QStringLiteral("2001"),
-                                            QStringLiteral("m"), FixedNow));
+        directory->addMember(
+            memberWithMemo(sales, QStringLiteral("佐藤花子"), QStringLiteral("2001"), QStringLiteral("m"), FixedNow));
         const int rootId = directory->addMember(0, QStringLiteral("佐藤一郎"), QStringLiteral("1001"));
         frmFind find(nullptr);
         find.txtKey->setText(QStringLiteral("佐藤"));
@@ -359,8 +409,8 @@ private Q_SLOTS:
 
     void doubleClickingAHitOpensItsMemo()
     {
-        const int id = directory->addMember(memberWithMemo(0, QStringLiteral("佐藤"), QStringLiteral("1001"),
-                                                           QStringLiteral("内線のみ"), FixedNow));
+        const int id = directory->addMember(
+            memberWithMemo(0, QStringLiteral("佐藤"), QStringLiteral("1001"), QStringLiteral("内線のみ"), FixedNow));
         QString name;
         QString memoText;
         int opened = 0;
