@@ -97,6 +97,10 @@ public:
     // both are compared without blanks, dashes and brackets (NumberSearch.h),
     // in the member search's order. A key of separators only finds nothing.
     QList<MemberSearchHit> searchMembersByNumber(const QString &key);
+    QList<MemberSearchHit> searchMembers(MemberSearchKind kind, const QString &key)
+    {
+        return kind == MemberSearchKind::ByNumber ? searchMembersByNumber(key) : searchMembers(key);
+    }
 
     void forEachGroup(const std::function<void(const GroupRecord &)> &visit);
     void forEachMember(const std::function<void(const MemberRecord &)> &visit);

@@ -80,13 +80,23 @@ ImportHooks ToolCommands::importHooks(MainWindowContext &main)
 
 void ToolCommands::mnuFind_Click()
 {
+    showSearchWindow(m_findWindow, MemberSearchKind::ByName);
+}
+
+void ToolCommands::mnuFindNumber_Click()
+{
+    showSearchWindow(m_numberFindWindow, MemberSearchKind::ByNumber);
+}
+
+void ToolCommands::showSearchWindow(QPointer<frmFind> &window, MemberSearchKind kind)
+{
     if (!isDatabaseOpen())
         return;
-    if (!m_findWindow)
-        m_findWindow = new frmFind(m_main, m_main.dialogParent());
-    m_findWindow->show();
-    m_findWindow->raise();
-    m_findWindow->activateWindow();
+    if (!window)
+        window = new frmFind(m_main, m_main.dialogParent(), kind);
+    window->show();
+    window->raise();
+    window->activateWindow();
 }
 
 void ToolCommands::mnuToolItem_Click(int index)
@@ -134,8 +144,8 @@ void ToolCommands::importFavorites()
         const PleaseWait wait(m_main.dialogParent(), text::ImportingFavorites);
         try {
             DirectoryStore store(program().databasePath);
-            const int groupId =
-                ImportFolder(store, folder, parentId, ShortcutReading::ReadInternetShortcuts, importHooks(m_main));
+            const int groupId = ImportFolder(store, folder, parentId, ShortcutReading::ReadInternetShortcuts,
+                                             importHooks(m_main));
             // When the folder's group could not be made there is nothing to
             // rename (and the root must keep its name).
             if (groupId != 0) {
@@ -156,8 +166,7 @@ void ToolCommands::importFavorites()
 
 void ToolCommands::DeleteBugData()
 {
-    if (showMessage(text::CleanupQuestion, text::CleanupQuestionTitle, MessageButtons::YesNo,
-                    MessageIcon::Information)
+    if (showMessage(text::CleanupQuestion, text::CleanupQuestionTitle, MessageButtons::YesNo, MessageIcon::Information)
         != MessageAnswer::Yes)
         return;
     const MainWindowDisabled disabled(m_main);

@@ -87,8 +87,8 @@ private slots:
         find.cmdForm[0]->click();
         QCOMPARE(rowTexts(find.lstGroupName),
                  (QStringList{QStringLiteral("営業部 Tokyo"), QStringLiteral("サポート"), QStringLiteral("ﾏｲﾌﾞｯｸ")}));
-        QCOMPARE(rowTexts(find.lstName),
-                 (QStringList{QStringLiteral("田中 Tomo"), QStringLiteral("鈴木 TOMOKO"), QStringLiteral("受付 tomo")}));
+        QCOMPARE(rowTexts(find.lstName), (QStringList{QStringLiteral("田中 Tomo"), QStringLiteral("鈴木 TOMOKO"),
+                                                      QStringLiteral("受付 tomo")}));
         QCOMPARE(rowTexts(find.lstNumber),
                  (QStringList{QStringLiteral("202"), QStringLiteral("301"), QStringLiteral("100")}));
         QCOMPARE(rowTexts(find.lstMemberID),
@@ -98,15 +98,31 @@ private slots:
         QVERIFY(find.lstMemberID->isHidden());
     }
 
+    void numberSearchFindsNumbersAndNoNames()
+    {
+        SearchDirectory fixture;
+        fixture.directory.addMember(0, QStringLiteral("内線表"), QStringLiteral("03-1234-2041"), 2);
+        FakeMainWindow main;
+        frmFind find(main, nullptr, MemberSearchKind::ByNumber);
+        QCOMPARE(find.windowTitle(), QStringLiteral("番号検索画面"));
+        find.txtKey->setText(QStringLiteral("２－０"));
+        find.search();
+        QCOMPARE(rowTexts(find.lstName),
+                 (QStringList{QStringLiteral("O'Brien"), QStringLiteral("田中 Tomo"), QStringLiteral("内線表")}));
+        find.txtKey->setText(QStringLiteral("Tomo"));
+        find.search();
+        QCOMPARE(find.lstName->count(), 0);
+    }
+
     void onlyMemberNamesAreSearched_data()
     {
         QTest::addColumn<QString>("key");
         QTest::addColumn<QStringList>("names");
         QTest::newRow("apostrophe") << QStringLiteral("'B") << QStringList{QStringLiteral("O'Brien")};
         QTest::newRow("lower case finds upper") << QStringLiteral("o'bri") << QStringList{QStringLiteral("O'Brien")};
-        QTest::newRow("upper case finds lower") << QStringLiteral("TOMO")
-                                                << QStringList{QStringLiteral("田中 Tomo"), QStringLiteral("鈴木 TOMOKO"),
-                                                               QStringLiteral("受付 tomo")};
+        QTest::newRow("upper case finds lower")
+            << QStringLiteral("TOMO")
+            << QStringList{QStringLiteral("田中 Tomo"), QStringLiteral("鈴木 TOMOKO"), QStringLiteral("受付 tomo")};
         QTest::newRow("only in a group name") << QStringLiteral("営業") << QStringList{};
         QTest::newRow("only in a memo") << QStringLiteral("出張") << QStringList{};
         QTest::newRow("only in a number") << QStringLiteral("301") << QStringList{};
@@ -165,8 +181,7 @@ private slots:
         QTest::keyClick(find->txtKey, Qt::Key_Return);
         QCOMPARE(find->lstName->count(), 3);
         QCOMPARE(QApplication::focusWidget(), find->lstName);
-        for (QListWidget *list : {find->lstGroupName, find->lstName, find->lstNumber, find->lstMemo,
-                                  find->lstMemberID})
+        for (QListWidget *list : {find->lstGroupName, find->lstName, find->lstNumber, find->lstMemo, find->lstMemberID})
             QCOMPARE(list->currentRow(), 0);
 
         QTest::keyClick(find->lstName, Qt::Key_Return);
@@ -195,8 +210,7 @@ private slots:
         find.search();
         QCOMPARE(find.lstNumber->count(), 6);
         clickRow(find.lstNumber, 3);
-        for (QListWidget *list : {find.lstGroupName, find.lstName, find.lstNumber, find.lstMemo,
-                                  find.lstMemberID})
+        for (QListWidget *list : {find.lstGroupName, find.lstName, find.lstNumber, find.lstMemo, find.lstMemberID})
             QCOMPARE(list->currentRow(), 3);
         clickRow(find.lstGroupName, 3, true);
         QCOMPARE(m_opened, QList<int>{find.lstMemberID->item(3)->text().toInt()});

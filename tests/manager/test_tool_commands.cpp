@@ -84,6 +84,24 @@ private slots:
         QCOMPARE(main.widget.findChildren<frmFind *>().size(), 1);
     }
 
+    void numberSearchOpensASecondWindowBesideTheNameSearch()
+    {
+        FakeMainWindow main;
+        ToolCommands tools(main);
+        TestDirectory directory;
+        program().databasePath = directory.databasePath();
+        tools.mnuFind_Click();
+        tools.mnuFindNumber_Click();
+        tools.mnuFindNumber_Click();
+        QStringList captions;
+        for (const frmFind *window : main.widget.findChildren<frmFind *>())
+            if (window->isVisible())
+                captions << window->windowTitle();
+        QCOMPARE(captions.size(), 2);
+        QCOMPARE(QSet<QString>(captions.begin(), captions.end()),
+                 (QSet<QString>{QStringLiteral("ﾒﾝﾊﾞｰ検索画面"), QStringLiteral("番号検索画面")}));
+    }
+
     void favoritesImportAsksFirst()
     {
         Fixture fixture;
@@ -95,10 +113,11 @@ private slots:
         fixture.messages.answerNext(MessageAnswer::No);
         ToolCommands(fixture.main).mnuToolItem_Click(1);
         QCOMPARE(fixture.messages.count(), 1);
-        QVERIFY(sameRequest(fixture.messages.last(),
-                            QStringLiteral("Internet Explorer のお気に入りを取込みます。(ver.4 以上)\r\nよろしいですか？"),
-                            QStringLiteral("Internet Explorerお気に入り取込み確認画面"), MessageButtons::YesNo,
-                            MessageIcon::Information));
+        QVERIFY(
+            sameRequest(fixture.messages.last(),
+                        QStringLiteral("Internet Explorer のお気に入りを取込みます。(ver.4 以上)\r\nよろしいですか？"),
+                        QStringLiteral("Internet Explorerお気に入り取込み確認画面"), MessageButtons::YesNo,
+                        MessageIcon::Information));
         QVERIFY(!looked);
     }
 
@@ -125,11 +144,14 @@ private slots:
         Fixture fixture;
         QTemporaryDir temporary;
         const QString favorites = temporary.filePath(QStringLiteral("Windows/Favorites"));
-        QVERIFY(writeFile(favorites + QStringLiteral("/Portal.url"), "[InternetShortcut]\r\nURL=http://portal.example.jp/\r\n"));
-        QVERIFY(writeFile(favorites + QStringLiteral("/News.url"), "[InternetShortcut]\r\nURL=http://news.example.jp/\r\n"));
+        QVERIFY(writeFile(favorites + QStringLiteral("/Portal.url"),
+                          "[InternetShortcut]\r\nURL=http://portal.example.jp/\r\n"));
+        QVERIFY(writeFile(favorites + QStringLiteral("/News.url"),
+                          "[InternetShortcut]\r\nURL=http://news.example.jp/\r\n"));
         QVERIFY(writeFile(favorites + QStringLiteral("/Tools/Editor.lnk"), "link"));
-        setFavoritesCandidatesForTesting(
-            [&]() { return QStringList{temporary.filePath(QStringLiteral("nothing")), favorites}; });
+        setFavoritesCandidatesForTesting([&]() {
+            return QStringList{temporary.filePath(QStringLiteral("nothing")), favorites};
+        });
         QString waitingText;
         bool disabledWhileFilling = false;
         fixture.main.onCreateMemberList = [&]() {
@@ -183,7 +205,8 @@ private slots:
     void cleanupAsksShowsThePleaseWaitWindowAndEnds()
     {
         Fixture fixture;
-        fixture.directory.execute(QStringLiteral("INSERT INTO tblGroup (ID, ParentID, Name, SortNumber) VALUES (50, 49, 'x', 1)"));
+        fixture.directory.execute(
+            QStringLiteral("INSERT INTO tblGroup (ID, ParentID, Name, SortNumber) VALUES (50, 49, 'x', 1)"));
         fixture.directory.addMember(50, QStringLiteral("lost"));
         fixture.directory.addMember(0, QStringLiteral("kept"));
 
@@ -197,7 +220,8 @@ private slots:
         ToolCommands(fixture.main).mnuToolItem_Click(2);
         QCOMPARE(fixture.messages.count(), 3);
         QVERIFY(sameRequest(fixture.messages.last(), QStringLiteral("登録ミスデータの削除が終了しました。\r\n"),
-                            QStringLiteral("登録ミスデータ削除終了画面"), MessageButtons::Ok, MessageIcon::Information));
+                            QStringLiteral("登録ミスデータ削除終了画面"), MessageButtons::Ok,
+                            MessageIcon::Information));
         DirectoryStore store(fixture.directory.databasePath());
         QVERIFY(!store.findGroup(50).has_value());
         QVERIFY(store.findGroup(fixture.current).has_value());
@@ -224,7 +248,8 @@ private slots:
         data.setText(QStringLiteral("内線表の見方は総務部の掲示板をご覧ください（2024年版）"));
         QVERIFY(ToolCommands::canImportDrop(data));
         ToolCommands(fixture.main).importDrop(data);
-        const QList<MemberRecord> members = DirectoryStore(fixture.directory.databasePath()).membersUnder(fixture.current);
+        const QList<MemberRecord> members = DirectoryStore(fixture.directory.databasePath())
+                                                .membersUnder(fixture.current);
         QCOMPARE(members.size(), 1);
         QCOMPARE(members.first().name, QStringLiteral("内線表の見方は総務部の掲示板を"));
         QCOMPARE(members.first().phoneNumber, data.text());

@@ -69,6 +69,7 @@ private Q_SLOTS:
         QCOMPARE(messages.last().text, QStringLiteral("Phone.ini ファイルが見つかりませんでした"));
         QVERIFY(!main.mnu0Group->isEnabled());
         QVERIFY(!main.mnuFind->isEnabled());
+        QVERIFY(!main.mnuFindNumber->isEnabled());
         QVERIFY(main.mnuToolItem1->isEnabled());
         QVERIFY(main.mnuHelpItem0->isEnabled());
         QCOMPARE(main.windowTitle(), QStringLiteral("Kobaru ver.1.0.2"));
@@ -91,6 +92,7 @@ private Q_SLOTS:
         QCOMPARE(program().databasePath, QStringLiteral("/elsewhere/a.mdb"));
         QVERIFY(main.mnu0Group->isEnabled());
         QVERIFY(main.mnuFind->isEnabled());
+        QVERIFY(main.mnuFindNumber->isEnabled());
     }
 
     void menuItemsReadAsDesignedWithF1ForHelp()
@@ -100,6 +102,7 @@ private Q_SLOTS:
         QCOMPARE(main.mnuBlank->text(), QStringLiteral("      "));
         QCOMPARE(main.mnuFind->text(), QStringLiteral("検索(&F)"));
         QCOMPARE(main.mnuToolItem1->text(), QStringLiteral("ﾃﾞｰﾀﾍﾞｰｽ設定(&D)"));
+        QCOMPARE(main.mnuFindNumber->text(), QStringLiteral("番号検索(&N)"));
         QCOMPARE(main.mnuHelpItem0->text(), QStringLiteral("目次(&C)"));
         QCOMPARE(main.mnuHelpItem0->shortcut(), QKeySequence(Qt::Key_F1));
         QCOMPARE(main.mnuHelpItem1->text(), QStringLiteral("ﾊﾞｰｼﾞｮﾝ情報(&A)"));
@@ -377,6 +380,20 @@ private Q_SLOTS:
         QCOMPARE(find.lstControl[1]->currentRow(), 1);
         QCOMPARE(find.lstControl[2]->currentRow(), 1);
         QCOMPARE(find.lstControl[5]->currentRow(), 1);
+    }
+
+    void numberSearchListsRootMembersFirstToo()
+    {
+        const int sales = directory->addGroup(0, QStringLiteral("営業部"));
+        directory->addMember(sales, QStringLiteral("佐藤花子"), QStringLiteral("03-1234-2041"));
+        directory->addMember(0, QStringLiteral("受付"), QStringLiteral("内線 2041"));
+        directory->addMember(0, QStringLiteral("2041号室"), QStringLiteral("5555"));
+        frmFind find(nullptr, MemberSearchKind::ByNumber);
+        QCOMPARE(find.windowTitle(), QStringLiteral("番号検索画面"));
+        find.txtKey->setText(QStringLiteral("2041"));
+        find.cmdForm[0]->click();
+        QCOMPARE(rowTexts(find.lstControl[1]), (QStringList{QString(), QStringLiteral("営業部")}));
+        QCOMPARE(rowTexts(find.lstControl[3]), (QStringList{QStringLiteral("受付"), QStringLiteral("佐藤花子")}));
     }
 
     void enterInTheKeySearchesAndMovesToTheHits_data()

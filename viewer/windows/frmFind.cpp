@@ -27,11 +27,13 @@ constexpr int OffsetTwips = 500;
 
 } // namespace
 
-frmFind::frmFind(QWidget *mainWindow) : QDialog(mainWindow)
+frmFind::frmFind(QWidget *mainWindow, MemberSearchKind kind) : QDialog(mainWindow), m_kind(kind)
 {
     setWindowFlags(FixedWindowFlags);
     setAttribute(Qt::WA_DeleteOnClose);
-    setUpFixedWindow(*this, QStringLiteral("frmFind"), texts::find::Caption, WidthTwips, HeightTwips);
+    setUpFixedWindow(*this, QStringLiteral("frmFind"),
+                     kind == MemberSearchKind::ByNumber ? texts::find::NumberCaption : texts::find::Caption, WidthTwips,
+                     HeightTwips);
 
     lblPrompt = placeControl(new QLabel(texts::find::Prompt, this), QStringLiteral("lblPrompt"), 240, 120, 5415, 255);
     lblKey = placeControl(new QLabel(texts::find::Key, this), QStringLiteral("lblKey"), 240, 570, 735, 255);
@@ -106,7 +108,7 @@ void frmFind::search()
     clearLists();
     try {
         DirectoryStore store(program().databasePath);
-        const QList<MemberSearchHit> hits = searchMembersForViewer(store, key);
+        const QList<MemberSearchHit> hits = searchMembersForViewer(store, key, m_kind);
         for (const MemberSearchHit &hit : hits) {
             lstControl[1]->addItem(hit.groupName);
             lstControl[2]->addItem(QString::number(hit.id));

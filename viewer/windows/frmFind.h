@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/core/Records.h"
+
 #include <QDialog>
 
 #include <array>
@@ -11,13 +13,14 @@ class QPushButton;
 
 namespace phone {
 
-// The viewer's member search: members whose name contains the key, the root
-// group's own members first; a hit opens the member's memo window.
+// The viewer's member search: members whose name (or, as the number search,
+// whose number) contains the key, the root group's own members first; a hit
+// opens the member's memo window.
 class frmFind final : public QDialog {
     Q_OBJECT
 
 public:
-    explicit frmFind(QWidget *mainWindow);
+    explicit frmFind(QWidget *mainWindow, MemberSearchKind kind = MemberSearchKind::ByName);
     ~frmFind() override;
 
     void search();
@@ -39,6 +42,8 @@ protected:
 private:
     void selectRow(int row);
     void clearLists();
+
+    MemberSearchKind m_kind;
 };
 
 } // namespace phone

@@ -52,6 +52,9 @@ frmMain::frmMain()
     mnuToolItem1 = tool->addAction(texts::main::ChooseDatabase);
     mnuToolItem1->setObjectName(QStringLiteral("mnuToolItem_1"));
     connect(mnuToolItem1, &QAction::triggered, this, &frmMain::chooseDatabase);
+    mnuFindNumber = tool->addAction(texts::main::FindNumber);
+    mnuFindNumber->setObjectName(QStringLiteral("mnuFindNumber"));
+    connect(mnuFindNumber, &QAction::triggered, this, &frmMain::showNumberFind);
 
     QMenu *help = bar->addMenu(texts::main::Help);
     help->setObjectName(QStringLiteral("mnuHelp"));
@@ -91,6 +94,7 @@ void frmMain::startUp()
     if (ReadSettings().isEmpty()) {
         mnu0Group->setEnabled(false);
         mnuFind->setEnabled(false);
+        mnuFindNumber->setEnabled(false);
     }
 }
 
@@ -113,11 +117,21 @@ void frmMain::closeAllMenus()
 
 void frmMain::showFind()
 {
-    if (!m_find)
-        m_find = new frmFind(this);
-    m_find->show();
-    m_find->raise();
-    m_find->activateWindow();
+    showSearchWindow(m_find, MemberSearchKind::ByName);
+}
+
+void frmMain::showNumberFind()
+{
+    showSearchWindow(m_numberFind, MemberSearchKind::ByNumber);
+}
+
+void frmMain::showSearchWindow(QPointer<frmFind> &window, MemberSearchKind kind)
+{
+    if (!window)
+        window = new frmFind(this, kind);
+    window->show();
+    window->raise();
+    window->activateWindow();
 }
 
 void frmMain::chooseDatabase()
@@ -130,6 +144,7 @@ void frmMain::enableBrowsing()
 {
     mnu0Group->setEnabled(true);
     mnuFind->setEnabled(true);
+    mnuFindNumber->setEnabled(true);
 }
 
 void frmMain::showHelp()
@@ -168,6 +183,8 @@ void frmMain::closeEvent(QCloseEvent *event)
     closeAllMenus();
     if (m_find)
         m_find->close();
+    if (m_numberFind)
+        m_numberFind->close();
     QMainWindow::closeEvent(event);
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/core/Records.h"
+
 #include <QMainWindow>
 #include <QPointer>
 
@@ -30,6 +32,8 @@ public:
     void Show0Group(qint16 Index = 0);
     void closeAllMenus();
     void showFind();
+    // The number search: a second search window, beside the member search.
+    void showNumberFind();
     void chooseDatabase();
     // After a database was chosen the browse and search commands work.
     void enableBrowsing();
@@ -41,6 +45,8 @@ public:
     QAction *mnuBlank = nullptr;
     QAction *mnuFind = nullptr;
     QAction *mnuToolItem1 = nullptr;
+    // Enabled and disabled with mnuFind.
+    QAction *mnuFindNumber = nullptr;
     QAction *mnuHelpItem0 = nullptr;
     QAction *mnuHelpItem1 = nullptr;
 
@@ -54,7 +60,10 @@ private:
     void showHelp();
     void showVersion();
 
+    void showSearchWindow(QPointer<frmFind> &window, MemberSearchKind kind);
+
     QPointer<frmFind> m_find;
+    QPointer<frmFind> m_numberFind;
 };
 
 } // namespace phone
