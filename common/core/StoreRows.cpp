@@ -98,9 +98,9 @@ QVariant date(const QDateTime &value)
 
 QList<GroupRecord> DirectoryStore::groupsUnder(int parentId)
 {
-    QSqlQuery &query = run(
-        QStringLiteral("SELECT %1 FROM tblGroup WHERE ParentID=? ORDER BY SortNumber ASC, ID ASC").arg(GroupFields),
-        {parentId});
+    QSqlQuery &query = run(QStringLiteral("SELECT %1 FROM tblGroup WHERE ParentID=? ORDER BY SortNumber ASC, ID ASC")
+                               .arg(GroupFields),
+                           {parentId});
     QList<GroupRecord> groups;
     while (query.next())
         groups.append(groupAt(query));
@@ -110,9 +110,9 @@ QList<GroupRecord> DirectoryStore::groupsUnder(int parentId)
 
 QList<MemberRecord> DirectoryStore::membersUnder(int parentId)
 {
-    QSqlQuery &query = run(
-        QStringLiteral("SELECT %1 FROM tblMember WHERE ParentID=? ORDER BY SortNumber ASC, ID ASC").arg(MemberFields),
-        {parentId});
+    QSqlQuery &query = run(QStringLiteral("SELECT %1 FROM tblMember WHERE ParentID=? ORDER BY SortNumber ASC, ID ASC")
+                               .arg(MemberFields),
+                           {parentId});
     QList<MemberRecord> members;
     while (query.next())
         members.append(memberAt(query));
@@ -136,8 +136,8 @@ QList<GroupRecord> DirectoryStore::allGroups()
 // thousands of members.
 QList<GroupOutline> DirectoryStore::groupOutlines()
 {
-    QSqlQuery &query = run(
-        QStringLiteral("SELECT ID, ParentID, Name FROM tblGroup ORDER BY ParentID ASC, SortNumber ASC, ID ASC"));
+    QSqlQuery &query =
+        run(QStringLiteral("SELECT ID, ParentID, Name FROM tblGroup ORDER BY ParentID ASC, SortNumber ASC, ID ASC"));
     QList<GroupOutline> groups;
     while (query.next())
         groups.append({idAt(query, 0), idAt(query, 1), textAt(query, 2)});
@@ -154,8 +154,8 @@ void DirectoryStore::forEachContentsRow(int groupId, const std::function<void(Co
         visit({RowKind::Member, idAt(members, 0), textAt(members, 1), textAt(members, 2), textAt(members, 3)});
     members.finish();
 
-    QSqlQuery &groups = run(
-        QStringLiteral("SELECT ID, Name FROM tblGroup WHERE ParentID=? ORDER BY SortNumber ASC, ID ASC"), {groupId});
+    QSqlQuery &groups =
+        run(QStringLiteral("SELECT ID, Name FROM tblGroup WHERE ParentID=? ORDER BY SortNumber ASC, ID ASC"), {groupId});
     while (groups.next())
         visit({RowKind::Group, idAt(groups, 0), textAt(groups, 1), QString(), QString()});
     groups.finish();
@@ -209,11 +209,10 @@ int DirectoryStore::addGroup(const GroupRecord &group)
 {
     requireWritable();
     QSqlQuery &query = run(
-        QStringLiteral(
-            "INSERT INTO tblGroup (ParentID, PersonalID, Name, PhoneNumber, FaxNumber, SortNumber, MemberSort) "
-            "VALUES (?, ?, ?, ?, ?, ?, ?)"),
-        {group.parentId, text(group.personalId), text(group.name), text(group.phoneNumber), text(group.faxNumber),
-         group.sortNumber, group.memberSort});
+        QStringLiteral("INSERT INTO tblGroup (ParentID, PersonalID, Name, PhoneNumber, FaxNumber, SortNumber, MemberSort) "
+                       "VALUES (?, ?, ?, ?, ?, ?, ?)"),
+        {group.parentId, text(group.personalId), text(group.name), text(group.phoneNumber),
+         text(group.faxNumber), group.sortNumber, group.memberSort});
     const int id = query.lastInsertId().toInt();
     query.finish();
     return id;
@@ -226,8 +225,8 @@ int DirectoryStore::addMember(const MemberRecord &member)
         QStringLiteral("INSERT INTO tblMember (ParentID, PersonalID, Name, LastName, FirstName, PhoneNumber, Memo, "
                        "DateWritingMemo, SortNumber) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
         {member.parentId, text(member.personalId), text(member.name), nullable(member.lastName),
-         nullable(member.firstName), text(member.phoneNumber), nullable(member.memo), date(member.dateWritingMemo),
-         member.sortNumber});
+         nullable(member.firstName), text(member.phoneNumber), nullable(member.memo),
+         date(member.dateWritingMemo), member.sortNumber});
     const int id = query.lastInsertId().toInt();
     query.finish();
     return id;

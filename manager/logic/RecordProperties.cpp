@@ -74,7 +74,8 @@ int addMemberFromProperties(DirectoryStore &store, const MemberProperties &membe
     return store.addMember(record);
 }
 
-bool updateMemberFromProperties(DirectoryStore &store, int id, const MemberProperties &member, const QDateTime &now)
+bool updateMemberFromProperties(DirectoryStore &store, int id, const MemberProperties &member,
+                                const QDateTime &now)
 {
     MemberRecord record;
     record.id = id;

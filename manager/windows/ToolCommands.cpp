@@ -144,8 +144,8 @@ void ToolCommands::importFavorites()
         const PleaseWait wait(m_main.dialogParent(), text::ImportingFavorites);
         try {
             DirectoryStore store(program().databasePath);
-            const int groupId = ImportFolder(store, folder, parentId, ShortcutReading::ReadInternetShortcuts,
-                                             importHooks(m_main));
+            const int groupId =
+                ImportFolder(store, folder, parentId, ShortcutReading::ReadInternetShortcuts, importHooks(m_main));
             // When the folder's group could not be made there is nothing to
             // rename (and the root must keep its name).
             if (groupId != 0) {
@@ -166,7 +166,8 @@ void ToolCommands::importFavorites()
 
 void ToolCommands::DeleteBugData()
 {
-    if (showMessage(text::CleanupQuestion, text::CleanupQuestionTitle, MessageButtons::YesNo, MessageIcon::Information)
+    if (showMessage(text::CleanupQuestion, text::CleanupQuestionTitle, MessageButtons::YesNo,
+                    MessageIcon::Information)
         != MessageAnswer::Yes)
         return;
     const MainWindowDisabled disabled(m_main);

@@ -183,8 +183,9 @@ void frmMain::Form_Load(const QString &commandLine)
 
     if (const QScreen *display = screen()) {
         const QRect area = display->geometry();
-        const WindowPlace place = placeMainWindow(twips::fromPixelsX(area.width()), twips::fromPixelsY(area.height()),
-                                                  twips::fromPixelsX(width()), twips::fromPixelsY(height()));
+        const WindowPlace place =
+            placeMainWindow(twips::fromPixelsX(area.width()), twips::fromPixelsY(area.height()),
+                            twips::fromPixelsX(width()), twips::fromPixelsY(height()));
         move(area.topLeft() + QPoint(twips::toPixelsX(place.left), twips::toPixelsY(place.top)));
     }
 
@@ -280,7 +281,7 @@ void frmMain::Form_Resize()
     if (layout.labelWidth < 0)
         return;
     lblFileName->setGeometry(twips::toPixelsX(layout.labelLeft), twips::toPixelsY(layout.labelTop),
-                             twips::toPixelsX(layout.labelWidth), labelHeight);
+                               twips::toPixelsX(layout.labelWidth), labelHeight);
 }
 
 void frmMain::mnuFind_Click()

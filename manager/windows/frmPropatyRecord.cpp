@@ -178,9 +178,8 @@ bool frmPropaty::storeGroup(DirectoryStore &store, const NewRecordPlace &place, 
 MemberUpdate frmPropaty::storeMember(DirectoryStore &store, const NewRecordPlace &place, const QDateTime &now)
 {
     const MemberProperties member = memberProperties();
-    if (PropatyType != NewMember) {
+    if (PropatyType != NewMember)
         return updateMemberCheckingMemo(store, lngID, member, m_memoBaseline, now, m_memoStored);
-    }
     lngID = addMemberFromProperties(store, member, place, now);
     PropatyType = ExistingMember;
     m_memoStored = MemoBaseline::of(*store.findMember(lngID));

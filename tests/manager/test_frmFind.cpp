@@ -87,8 +87,8 @@ private slots:
         find.cmdForm[0]->click();
         QCOMPARE(rowTexts(find.lstGroupName),
                  (QStringList{QStringLiteral("営業部 Tokyo"), QStringLiteral("サポート"), QStringLiteral("ﾏｲﾌﾞｯｸ")}));
-        QCOMPARE(rowTexts(find.lstName), (QStringList{QStringLiteral("田中 Tomo"), QStringLiteral("鈴木 TOMOKO"),
-                                                      QStringLiteral("受付 tomo")}));
+        QCOMPARE(rowTexts(find.lstName),
+                 (QStringList{QStringLiteral("田中 Tomo"), QStringLiteral("鈴木 TOMOKO"), QStringLiteral("受付 tomo")}));
         QCOMPARE(rowTexts(find.lstNumber),
                  (QStringList{QStringLiteral("202"), QStringLiteral("301"), QStringLiteral("100")}));
         QCOMPARE(rowTexts(find.lstMemberID),
@@ -181,7 +181,8 @@ private slots:
         QTest::keyClick(find->txtKey, Qt::Key_Return);
         QCOMPARE(find->lstName->count(), 3);
         QCOMPARE(QApplication::focusWidget(), find->lstName);
-        for (QListWidget *list : {find->lstGroupName, find->lstName, find->lstNumber, find->lstMemo, find->lstMemberID})
+        for (QListWidget *list : {find->lstGroupName, find->lstName, find->lstNumber, find->lstMemo,
+                                  find->lstMemberID})
             QCOMPARE(list->currentRow(), 0);
 
         QTest::keyClick(find->lstName, Qt::Key_Return);
@@ -210,7 +211,8 @@ private slots:
         find.search();
         QCOMPARE(find.lstNumber->count(), 6);
         clickRow(find.lstNumber, 3);
-        for (QListWidget *list : {find.lstGroupName, find.lstName, find.lstNumber, find.lstMemo, find.lstMemberID})
+        for (QListWidget *list : {find.lstGroupName, find.lstName, find.lstNumber, find.lstMemo,
+                                  find.lstMemberID})
             QCOMPARE(list->currentRow(), 3);
         clickRow(find.lstGroupName, 3, true);
         QCOMPARE(m_opened, QList<int>{find.lstMemberID->item(3)->text().toInt()});

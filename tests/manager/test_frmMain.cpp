@@ -32,14 +32,14 @@ private:
     static bool toolsEnabled(const frmMain &window)
     {
         return window.findChild<QAction *>(QStringLiteral("mnuFind"))->isEnabled()
-               && window.findChild<QAction *>(QStringLiteral("mnuFindNumber"))->isEnabled()
-               && window.findChild<QMenu *>(QStringLiteral("mnuTool"))->menuAction()->isEnabled();
+            && window.findChild<QAction *>(QStringLiteral("mnuFindNumber"))->isEnabled()
+            && window.findChild<QMenu *>(QStringLiteral("mnuTool"))->menuAction()->isEnabled();
     }
     static bool toolsDisabled(const frmMain &window)
     {
         return !window.findChild<QAction *>(QStringLiteral("mnuFind"))->isEnabled()
-               && !window.findChild<QAction *>(QStringLiteral("mnuFindNumber"))->isEnabled()
-               && !window.findChild<QMenu *>(QStringLiteral("mnuTool"))->menuAction()->isEnabled();
+            && !window.findChild<QAction *>(QStringLiteral("mnuFindNumber"))->isEnabled()
+            && !window.findChild<QMenu *>(QStringLiteral("mnuTool"))->menuAction()->isEnabled();
     }
     static void verifyNoDatabase(const frmMain &window)
     {
@@ -147,12 +147,11 @@ private Q_SLOTS:
         QTest::addColumn<bool>("sqlite");
         QTest::addColumn<QStringList>("statements");
         QTest::newRow("text") << QByteArray("DatabaseFile=x\r\n") << false << QStringList();
-        QTest::newRow("sqlite without the tables")
-            << QByteArray() << true << QStringList{QStringLiteral("DROP TABLE tblGroup")};
+        QTest::newRow("sqlite without the tables") << QByteArray() << true
+                                                   << QStringList{QStringLiteral("DROP TABLE tblGroup")};
         QTest::newRow("groups that cannot be read")
             << QByteArray() << true
-            << QStringList{QStringLiteral(
-                               "INSERT INTO tblGroup (ID, ParentID, Name, SortNumber) VALUES (1, 0, 'x', 1)"),
+            << QStringList{QStringLiteral("INSERT INTO tblGroup (ID, ParentID, Name, SortNumber) VALUES (1, 0, 'x', 1)"),
                            QStringLiteral("ALTER TABLE tblGroup RENAME TO tblGroupRows"),
                            QStringLiteral("CREATE VIEW tblGroup AS SELECT ID, ParentID, PersonalID, Name, PhoneNumber, "
                                           "FaxNumber, abs(-9223372036854775807 - 1) AS SortNumber, MemberSort "
@@ -183,8 +182,7 @@ private Q_SLOTS:
         RecordingMessageService messages;
         frmMain window(path);
         QCOMPARE(messages.count(), 1);
-        QCOMPARE(messages.last().text,
-                 QStringLiteral("ﾃﾞｰﾀﾍﾞｰｽが開けませんでした。\r\n排他ﾛｯｸがされている可能性があります。"));
+        QCOMPARE(messages.last().text, QStringLiteral("ﾃﾞｰﾀﾍﾞｰｽが開けませんでした。\r\n排他ﾛｯｸがされている可能性があります。"));
         QCOMPARE(messages.last().title, QStringLiteral("ﾃﾞｰﾀﾍﾞｰｽｵｰﾌﾟﾝｴﾗｰ"));
         QCOMPARE(messages.last().icon, MessageIcon::Critical);
         verifyNoDatabase(window);
@@ -443,8 +441,9 @@ private Q_SLOTS:
         auto *target = window.findChild<QWidget *>(focus);
         target->setFocus();
         QTest::keyClick(target, Qt::Key_F1);
-        QCOMPARE(opener.opened, QStringList({QDir::toNativeSeparators(QDir(folder.path()).canonicalPath())
-                                             + QDir::separator() + QStringLiteral("Vorla.hlp")}));
+        QCOMPARE(opener.opened,
+                 QStringList({QDir::toNativeSeparators(QDir(folder.path()).canonicalPath()) + QDir::separator()
+                              + QStringLiteral("Vorla.hlp")}));
         QCOMPARE(messages.count(), 0);
     }
 
@@ -479,9 +478,9 @@ private Q_SLOTS:
         QStringList titles;
         for (QAction *top : window.menuBar()->actions())
             titles << top->text();
-        QCOMPARE(titles,
-                 QStringList({QStringLiteral("ﾌｧｲﾙ(&F)"), QStringLiteral("ﾒﾝﾊﾞｰ検索"), QStringLiteral("番号検索(&N)"),
-                              QStringLiteral("ﾂｰﾙ(&T)"), QStringLiteral("ﾍﾙﾌﾟ(&H)")}));
+        QCOMPARE(titles, QStringList({QStringLiteral("ﾌｧｲﾙ(&F)"), QStringLiteral("ﾒﾝﾊﾞｰ検索"),
+                                      QStringLiteral("番号検索(&N)"), QStringLiteral("ﾂｰﾙ(&T)"),
+                                      QStringLiteral("ﾍﾙﾌﾟ(&H)")}));
     }
 
     void searchMenuKeepsOneSearchWindowUntilItIsClosed()

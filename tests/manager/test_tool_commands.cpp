@@ -113,11 +113,10 @@ private slots:
         fixture.messages.answerNext(MessageAnswer::No);
         ToolCommands(fixture.main).mnuToolItem_Click(1);
         QCOMPARE(fixture.messages.count(), 1);
-        QVERIFY(
-            sameRequest(fixture.messages.last(),
-                        QStringLiteral("Internet Explorer のお気に入りを取込みます。(ver.4 以上)\r\nよろしいですか？"),
-                        QStringLiteral("Internet Explorerお気に入り取込み確認画面"), MessageButtons::YesNo,
-                        MessageIcon::Information));
+        QVERIFY(sameRequest(fixture.messages.last(),
+                            QStringLiteral("Internet Explorer のお気に入りを取込みます。(ver.4 以上)\r\nよろしいですか？"),
+                            QStringLiteral("Internet Explorerお気に入り取込み確認画面"), MessageButtons::YesNo,
+                            MessageIcon::Information));
         QVERIFY(!looked);
     }
 
@@ -144,14 +143,11 @@ private slots:
         Fixture fixture;
         QTemporaryDir temporary;
         const QString favorites = temporary.filePath(QStringLiteral("Windows/Favorites"));
-        QVERIFY(writeFile(favorites + QStringLiteral("/Portal.url"),
-                          "[InternetShortcut]\r\nURL=http://portal.example.jp/\r\n"));
-        QVERIFY(writeFile(favorites + QStringLiteral("/News.url"),
-                          "[InternetShortcut]\r\nURL=http://news.example.jp/\r\n"));
+        QVERIFY(writeFile(favorites + QStringLiteral("/Portal.url"), "[InternetShortcut]\r\nURL=http://portal.example.jp/\r\n"));
+        QVERIFY(writeFile(favorites + QStringLiteral("/News.url"), "[InternetShortcut]\r\nURL=http://news.example.jp/\r\n"));
         QVERIFY(writeFile(favorites + QStringLiteral("/Tools/Editor.lnk"), "link"));
-        setFavoritesCandidatesForTesting([&]() {
-            return QStringList{temporary.filePath(QStringLiteral("nothing")), favorites};
-        });
+        setFavoritesCandidatesForTesting(
+            [&]() { return QStringList{temporary.filePath(QStringLiteral("nothing")), favorites}; });
         QString waitingText;
         bool disabledWhileFilling = false;
         fixture.main.onCreateMemberList = [&]() {
@@ -220,8 +216,7 @@ private slots:
         ToolCommands(fixture.main).mnuToolItem_Click(2);
         QCOMPARE(fixture.messages.count(), 3);
         QVERIFY(sameRequest(fixture.messages.last(), QStringLiteral("登録ミスデータの削除が終了しました。\r\n"),
-                            QStringLiteral("登録ミスデータ削除終了画面"), MessageButtons::Ok,
-                            MessageIcon::Information));
+                            QStringLiteral("登録ミスデータ削除終了画面"), MessageButtons::Ok, MessageIcon::Information));
         DirectoryStore store(fixture.directory.databasePath());
         QVERIFY(!store.findGroup(50).has_value());
         QVERIFY(store.findGroup(fixture.current).has_value());
@@ -248,8 +243,7 @@ private slots:
         data.setText(QStringLiteral("内線表の見方は総務部の掲示板をご覧ください（2024年版）"));
         QVERIFY(ToolCommands::canImportDrop(data));
         ToolCommands(fixture.main).importDrop(data);
-        const QList<MemberRecord> members = DirectoryStore(fixture.directory.databasePath())
-                                                .membersUnder(fixture.current);
+        const QList<MemberRecord> members = DirectoryStore(fixture.directory.databasePath()).membersUnder(fixture.current);
         QCOMPARE(members.size(), 1);
         QCOMPARE(members.first().name, QStringLiteral("内線表の見方は総務部の掲示板を"));
         QCOMPARE(members.first().phoneNumber, data.text());

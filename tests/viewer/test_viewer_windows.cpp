@@ -205,8 +205,8 @@ private Q_SLOTS:
 
     void memoWindowShowsTheMemberInLargeTypeAndStartsOnClose()
     {
-        const int id = directory->addMember(
-            memberWithMemo(0, QStringLiteral("山田"), QStringLiteral("1234"), QStringLiteral("メモ"), FixedNow));
+        const int id = directory->addMember(memberWithMemo(0, QStringLiteral("山田"), QStringLiteral("1234"),
+                                                           QStringLiteral("メモ"), FixedNow));
         frmMemo memo;
         QCOMPARE(memo.SetMember(id), QStringLiteral(" %1").arg(id));
         QCOMPARE(memo.MemberID, id);
@@ -241,8 +241,8 @@ private Q_SLOTS:
     void memberWithNullNameOrNumberIsNotLoaded()
     {
         QFETCH(QString, field);
-        const int id = directory->addMember(
-            memberWithMemo(0, QStringLiteral("山田"), QStringLiteral("1234"), QStringLiteral("メモ"), FixedNow));
+        const int id = directory->addMember(memberWithMemo(0, QStringLiteral("山田"), QStringLiteral("1234"),
+                                                           QStringLiteral("メモ"), FixedNow));
         DirectoryStore(directory->databasePath())
             .run(QStringLiteral("UPDATE tblMember SET %1 = NULL WHERE ID = ?").arg(field), {id});
         frmMemo memo;
@@ -359,8 +359,8 @@ private Q_SLOTS:
     void searchListsRootMembersFirst()
     {
         const int sales = directory->addGroup(0, QStringLiteral("営業部"));
-        directory->addMember(
-            memberWithMemo(sales, QStringLiteral("佐藤花子"), QStringLiteral("2001"), QStringLiteral("m"), FixedNow));
+        directory->addMember(memberWithMemo(sales, QStringLiteral("佐藤花子"), QStringLiteral("2001"),
+                                            QStringLiteral("m"), FixedNow));
         const int rootId = directory->addMember(0, QStringLiteral("佐藤一郎"), QStringLiteral("1001"));
         frmFind find(nullptr);
         find.txtKey->setText(QStringLiteral("佐藤"));
@@ -426,8 +426,8 @@ private Q_SLOTS:
 
     void doubleClickingAHitOpensItsMemo()
     {
-        const int id = directory->addMember(
-            memberWithMemo(0, QStringLiteral("佐藤"), QStringLiteral("1001"), QStringLiteral("内線のみ"), FixedNow));
+        const int id = directory->addMember(memberWithMemo(0, QStringLiteral("佐藤"), QStringLiteral("1001"),
+                                                           QStringLiteral("内線のみ"), FixedNow));
         QString name;
         QString memoText;
         int opened = 0;

@@ -57,9 +57,8 @@ int runCleanup(const CommandArguments &arguments)
         DirectoryStore store(database);
         result = DeleteBugData(store);
     }
-    QTextStream(stdout)
-        << QStringLiteral("removed %1 groups and %2 members").arg(result.groupsRemoved).arg(result.membersRemoved)
-        << Qt::endl;
+    QTextStream(stdout) << QStringLiteral("removed %1 groups and %2 members").arg(result.groupsRemoved).arg(result.membersRemoved)
+                        << Qt::endl;
     return 0;
 }
 
