@@ -10,6 +10,7 @@
 #include "viewer/windows/frmFind.h"
 #include "viewer/windows/frmMain.h"
 #include "viewer/windows/frmMemo.h"
+#include "viewer/windows/frmMenu.h"
 #include "common/ui/frmSource.h"
 
 #include <QAction>
@@ -20,6 +21,8 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QContextMenuEvent>
+#include <QMenu>
 #include <QTest>
 
 #include <memory>
@@ -394,6 +397,44 @@ private Q_SLOTS:
         find.cmdForm[0]->click();
         QCOMPARE(rowTexts(find.lstControl[1]), (QStringList{QString(), QStringLiteral("営業部")}));
         QCOMPARE(rowTexts(find.lstControl[3]), (QStringList{QStringLiteral("受付"), QStringLiteral("佐藤花子")}));
+    }
+
+    void aHitOpensTheCascadeFromItsContextMenuOrCtrlEnter()
+    {
+        const int sales = directory->addGroup(0, QStringLiteral("営業部"));
+        directory->addMember(sales, QStringLiteral("佐藤花子"), QStringLiteral("2001"));
+        directory->addMember(directory->addGroup(777, QStringLiteral("迷子")), QStringLiteral("佐藤迷子"));
+        frmMain main;
+        main.show();
+        frmFind find(&main);
+        find.txtKey->setText(QStringLiteral("佐藤"));
+        find.search();
+        QStringList rowsShown;
+        bool enabled[2] = {false, true};
+        for (int row = 0; row < 2; ++row) {
+            QListWidget *names = find.lstControl[3];
+            rowsShown << names->item(row)->text();
+            find.setListMenuDriverForTesting([&, row](QMenu &menu) {
+                QAction *show = menu.findChild<QAction *>(QStringLiteral("mnuShowInMenus"));
+                QCOMPARE(show->text(), QStringLiteral("ﾒﾆｭｰで表示"));
+                enabled[row] = show->isEnabled();
+            });
+            const QPoint at = names->visualItemRect(names->item(row)).center();
+            QContextMenuEvent event(QContextMenuEvent::Mouse, at, names->viewport()->mapToGlobal(at));
+            QApplication::sendEvent(names->viewport(), &event);
+        }
+        QCOMPARE(rowsShown, (QStringList{QStringLiteral("佐藤花子"), QStringLiteral("佐藤迷子")}));
+        QVERIFY(enabled[0]);
+        QVERIFY(!enabled[1]);
+        // Ctrl+Enter on the lost member opens nothing; on the other, the cascade.
+        find.lstControl[3]->setCurrentRow(1);
+        QTest::keyClick(find.lstControl[3], Qt::Key_Return, Qt::ControlModifier);
+        QVERIFY(!main.frmMenus[0]);
+        find.lstControl[3]->setCurrentRow(0);
+        QTest::keyClick(find.lstControl[3], Qt::Key_Return, Qt::ControlModifier);
+        QVERIFY(main.frmMenus[1] && main.frmMenus[1]->isVisible());
+        QVERIFY(main.frmMenus[1]->isPointed(0));
+        main.closeAllMenus();
     }
 
     void enterInTheKeySearchesAndMovesToTheHits_data()

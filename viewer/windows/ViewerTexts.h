@@ -48,6 +48,7 @@ inline const QString SaveFailed = QStringLiteral("データの変更に失敗し
 namespace find {
 inline const QString Caption = QStringLiteral("ﾒﾝﾊﾞｰ検索画面");
 inline const QString NumberCaption = QStringLiteral("番号検索画面");
+inline const QString ShowInMenus = QStringLiteral("ﾒﾆｭｰで表示");
 inline const QString Prompt = QStringLiteral("検索キーを入力して下さい。検索はあいまい検索で実行します。");
 inline const QString Key = QStringLiteral("検索ｷｰ：");
 inline const QString Search = QStringLiteral("検索");

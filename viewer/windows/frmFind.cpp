@@ -9,12 +9,14 @@
 #include "viewer/windows/ViewerErrors.h"
 #include "viewer/logic/ViewerSearch.h"
 #include "viewer/windows/ViewerTexts.h"
+#include "viewer/windows/frmMain.h"
 #include "viewer/windows/frmMemo.h"
 
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QPushButton>
 
 namespace phone {
@@ -75,6 +77,9 @@ frmFind::frmFind(QWidget *mainWindow, MemberSearchKind kind) : QDialog(mainWindo
         list->installEventFilter(this);
         connect(list, &QListWidget::currentRowChanged, this, &frmFind::selectRow);
         connect(list, &QListWidget::itemDoubleClicked, this, &frmFind::openSelectedMember);
+        list->setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(list, &QListWidget::customContextMenuRequested, this,
+                [this, list](const QPoint &position) { showListMenu(list, position); });
         lstControl.at(index) = list;
     }
     // The key first, then the buttons and the lists.
@@ -134,6 +139,41 @@ void frmFind::selectRow(int row)
     }
 }
 
+int frmFind::selectedMemberId() const
+{
+    const int row = lstControl[2]->currentRow();
+    return row < 0 ? 0 : lstControl[2]->item(row)->text().toInt();
+}
+
+bool frmFind::canShowSelectedInMenus() const
+{
+    auto *main = qobject_cast<frmMain *>(parentWidget());
+    const int id = selectedMemberId();
+    return main && id != 0 && main->canShowMemberInMenus(id);
+}
+
+void frmFind::showSelectedInMenus()
+{
+    if (!canShowSelectedInMenus())
+        return;
+    qobject_cast<frmMain *>(parentWidget())->showMemberInMenus(selectedMemberId());
+}
+
+void frmFind::showListMenu(QListWidget *list, const QPoint &position)
+{
+    if (QListWidgetItem *item = list->itemAt(position))
+        list->setCurrentItem(item);
+    QMenu menu(this);
+    QAction *show = menu.addAction(texts::find::ShowInMenus);
+    show->setObjectName(QStringLiteral("mnuShowInMenus"));
+    show->setEnabled(canShowSelectedInMenus());
+    connect(show, &QAction::triggered, this, &frmFind::showSelectedInMenus);
+    if (m_listMenuDriver)
+        m_listMenuDriver(menu);
+    else
+        menu.exec(list->viewport()->mapToGlobal(position));
+}
+
 void frmFind::openSelectedMember()
 {
     const int row = lstControl[2]->currentRow();
@@ -164,6 +204,11 @@ bool frmFind::eventFilter(QObject *watched, QEvent *event)
             lstControl[3]->setCurrentRow(0);
             selectRow(0);
         }
+        return true;
+    }
+    const bool control = static_cast<QKeyEvent *>(event)->modifiers().testFlag(Qt::ControlModifier);
+    if (enter && control && qobject_cast<QListWidget *>(watched)) {
+        showSelectedInMenus();
         return true;
     }
     if (enter && qobject_cast<QListWidget *>(watched)) {

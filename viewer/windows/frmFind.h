@@ -5,10 +5,12 @@
 #include <QDialog>
 
 #include <array>
+#include <functional>
 
 class QLabel;
 class QLineEdit;
 class QListWidget;
+class QMenu;
 class QPushButton;
 
 namespace phone {
@@ -26,6 +28,12 @@ public:
     void search();
     // Opens the memo window of the selected hit; nothing without a selection.
     void openSelectedMember();
+    // Opens the cascade down to the selected hit, its row marked; only for a
+    // hit the menu windows can reach.
+    void showSelectedInMenus();
+    bool canShowSelectedInMenus() const;
+    // Tests work the hits' context menu here instead of its modal loop.
+    void setListMenuDriverForTesting(std::function<void(QMenu &)> driver) { m_listMenuDriver = std::move(driver); }
 
     QLabel *lblPrompt = nullptr;
     QLabel *lblKey = nullptr;
@@ -41,9 +49,12 @@ protected:
 
 private:
     void selectRow(int row);
+    int selectedMemberId() const;
+    void showListMenu(QListWidget *list, const QPoint &position);
     void clearLists();
 
     MemberSearchKind m_kind;
+    std::function<void(QMenu &)> m_listMenuDriver;
 };
 
 } // namespace phone

@@ -6,6 +6,7 @@
 #include <QPointer>
 
 #include <array>
+#include <optional>
 
 class QAction;
 
@@ -31,6 +32,13 @@ public:
     // Opens the root menu window below the bar.
     void Show0Group(qint16 Index = 0);
     void closeAllMenus();
+    // Opens the cascade down to the member's group as if the user had
+    // pointed the way down, and marks the member's row there. False (and
+    // nothing opens) when the root cannot reach the group or the menu windows
+    // do not go that deep.
+    bool showMemberInMenus(int memberId);
+    // Whether showMemberInMenus can show that member.
+    bool canShowMemberInMenus(int memberId);
     void showFind();
     // The number search: a second search window, beside the member search.
     void showNumberFind();
@@ -61,7 +69,10 @@ private:
     void showVersion();
 
     void showSearchWindow(QPointer<frmFind> &window, MemberSearchKind kind);
+    std::optional<QList<int>> menuPathOfMember(int memberId);
 
+    // Whether the bar's last input was a key rather than the mouse.
+    bool m_barChosenByKey = false;
     QPointer<frmFind> m_find;
     QPointer<frmFind> m_numberFind;
 };
