@@ -5,7 +5,13 @@
 #include "common/core/Records.h"
 
 #include <QList>
+#include <QPersistentModelIndex>
+#include <QPoint>
 #include <QString>
+
+#include <memory>
+
+class QMouseEvent;
 
 namespace vorla {
 
@@ -68,19 +74,27 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
     // Only the left button chooses, drags and edits nodes; the others do
     // nothing here, so the tree never shows another group selected than the
-    // one the list and the caption show.
+    // one the list and the caption show. As in the Windows tree view, a press
+    // on a node chooses it only when the button comes up without a drag: a
+    // drag carries the pressed node and leaves the selection alone.
     void mousePressEvent(QMouseEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
 
+    // The pressed node while its press waits for a release or a drag.
+    QList<QTreeWidgetItem *> draggedItems() const override;
+
 private:
+    void forgetPress();
     void addNodesBelow(QTreeWidgetItem *detachedRoot, const QList<GroupOutline> &groups);
     static QString imageOf(const QTreeWidgetItem *node, int role);
     void refreshImage(QTreeWidgetItem *node);
 
     const MemberImages &m_images;
     QIcon m_closedIcon;
+    QPersistentModelIndex m_pressedIndex;
+    std::unique_ptr<QMouseEvent> m_pendingPress;
 };
 
 } // namespace vorla

@@ -95,6 +95,7 @@ void frmMain::createControls()
     connect(tvwGroup, &GroupTreeWidget::dragMoved, this, &frmMain::tvwGroup_DragEvent);
     connect(tvwGroup, &GroupTreeWidget::dropped, this, &frmMain::tvwGroup_DropEvent);
     connect(tvwGroup, &GroupTreeWidget::labelEdited, this, &frmMain::tvwGroup_AfterLabelEdit);
+    connect(tvwGroup, &GroupTreeWidget::dragFinished, this, &frmMain::showListedGroupInTree);
 
     lvwMember = placeControl(new MemberListWidget(imgMember, client), QStringLiteral("lvwMember"), 4080, 0, 4815, 5895);
     lvwMember->setRootIsDecorated(false);
@@ -112,6 +113,7 @@ void frmMain::createControls()
     connect(lvwMember, &MemberListWidget::dragMoved, this, &frmMain::lvwMember_DragEvent);
     connect(lvwMember, &MemberListWidget::dropped, this, &frmMain::lvwMember_DropEvent);
     connect(lvwMember, &MemberListWidget::labelEdited, this, &frmMain::lvwMember_AfterLabelEdit);
+    connect(lvwMember, &MemberListWidget::dragFinished, this, &frmMain::showListedGroupInTree);
 
     lblFileName = placeControl(new QLabel(frmMainTexts::OpenFilePrompt, client), QStringLiteral("lblFileName"), 0, 6000,
                                6735, 300);

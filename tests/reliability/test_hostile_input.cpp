@@ -17,6 +17,7 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QMimeData>
 #include <QTest>
 #include <QTreeWidgetItemIterator>
 
@@ -108,10 +109,10 @@ private Q_SLOTS:
         frmMain window(directory.databasePath());
         GroupTreeWidget *tree = window.tvwGroup;
         QTreeWidgetItem *top = nodeOf(window, keys::groupKey(1));
-        tree->setCurrentItem(top);
-        window.tvwGroup_DragOver(tree, visiblePointOf(tree, top));
-        window.tvwGroup_DragOver(tree, visiblePointOf(tree, nodeOf(window, keys::groupKey(other))));
-        window.tvwGroup_DragDrop(tree);
+        const std::unique_ptr<QMimeData> dragged(KeyedTreeWidget::keysData({keys::groupKey(1)}));
+        window.tvwGroup_DragOver(tree, *dragged, visiblePointOf(tree, top));
+        window.tvwGroup_DragOver(tree, *dragged, visiblePointOf(tree, nodeOf(window, keys::groupKey(other))));
+        window.tvwGroup_DragDrop(tree, *dragged);
         QCOMPARE(DirectoryStore(directory.databasePath()).findGroup(1)->parentId, other);
         QCOMPARE(nodeOf(window, keys::groupKey(1))->parent(), nodeOf(window, keys::groupKey(other)));
         QCOMPARE(treeNodeCount(*tree), ChainDepth + 2);
@@ -162,7 +163,8 @@ private Q_SLOTS:
             QVERIFY(!nodeOf(window, QStringLiteral("50G")));
         }
         const QString groupPath = directory.filePath(QStringLiteral("g.csv"));
-        MakePhoneList(directory.databasePath(), 0, 0, groupPath, directory.filePath(QStringLiteral("m.csv")), QString());
+        MakePhoneList(directory.databasePath(), 0, 0, groupPath, directory.filePath(QStringLiteral("m.csv")),
+                      QString());
         QVERIFY(!readBytes(groupPath).contains("self"));
         DirectoryStore store(directory.databasePath());
         // Deleting it ends although the walk below it meets itself.
@@ -179,15 +181,14 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("insertedName");
         QTest::addColumn<QString>("searchKey");
-        QTest::newRow("10,000 characters") << QStringLiteral("'" ) + QString(10000, u'名') + QStringLiteral("'")
-                                           << QString(3, u'名');
+        QTest::newRow("10,000 characters")
+            << QStringLiteral("'") + QString(10000, u'名') + QStringLiteral("'") << QString(3, u'名');
         QTest::newRow("10,000 ASCII") << QStringLiteral("'") + QString(10000, u'x') + QStringLiteral("'")
                                       << QStringLiteral("xxx");
         QTest::newRow("invalid code page bytes as a blob") << QStringLiteral("X'81FF80E0A0'") << QStringLiteral("z");
-        QTest::newRow("invalid UTF-8 bytes cast to text") << QStringLiteral("CAST(X'C3FF28ED' AS TEXT)")
-                                                          << QStringLiteral("(");
-        QTest::newRow("characters outside the code page") << QStringLiteral("'😀𠀋\u00e9\u0301'")
-                                                          << QStringLiteral("😀");
+        QTest::newRow("invalid UTF-8 bytes cast to text")
+            << QStringLiteral("CAST(X'C3FF28ED' AS TEXT)") << QStringLiteral("(");
+        QTest::newRow("characters outside the code page") << QStringLiteral("'😀𠀋\u00e9\u0301'") << QStringLiteral("😀");
         QTest::newRow("a number") << QStringLiteral("12345") << QStringLiteral("23");
         QTest::newRow("NULL") << QStringLiteral("NULL") << QStringLiteral("a");
     }
@@ -203,8 +204,9 @@ private Q_SLOTS:
         directory.execute(QStringLiteral("INSERT INTO tblMember (ID, ParentID, Name, LastName, PhoneNumber, Memo) "
                                          "VALUES (8, 7, %1, %1, %1, %1)")
                               .arg(insertedName));
-        directory.execute(QStringLiteral("INSERT INTO tblMember (ID, ParentID, Name, PhoneNumber) VALUES (9, 0, %1, %1)")
-                              .arg(insertedName));
+        directory.execute(
+            QStringLiteral("INSERT INTO tblMember (ID, ParentID, Name, PhoneNumber) VALUES (9, 0, %1, %1)")
+                .arg(insertedName));
         RecordingMessageService messages;
         {
             frmMain window(directory.databasePath());
@@ -271,7 +273,8 @@ private Q_SLOTS:
         directory.execute(QStringLiteral("INSERT INTO tblMember (ID, ParentID, Name, SortNumber, DateWritingMemo) "
                                          "VALUES (21, %1, 'text sort', 'zz', 'not a date')")
                               .arg(group));
-        directory.execute(QStringLiteral("INSERT INTO tblMember (ID, ParentID, Name) VALUES (22, '1x', 'text parent')"));
+        directory.execute(
+            QStringLiteral("INSERT INTO tblMember (ID, ParentID, Name) VALUES (22, '1x', 'text parent')"));
         RecordingMessageService messages;
         {
             frmMain window(directory.databasePath());
