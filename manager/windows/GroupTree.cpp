@@ -12,6 +12,8 @@
 #include <QStringList>
 #include <QTreeWidgetItemIterator>
 
+#include <utility>
+
 namespace vorla {
 
 GroupTreeWidget::GroupTreeWidget(const MemberImages &images, QWidget *parent)
@@ -28,6 +30,12 @@ GroupTreeWidget::GroupTreeWidget(const MemberImages &images, QWidget *parent)
                         if (QTreeWidgetItem *changed = itemFromIndex(index))
                             refreshImage(changed);
             });
+    connect(this, &QTreeView::expanded, this, [this](const QModelIndex &index) {
+        // Whatever expanded it (a key, the mouse, a command), no node below
+        // the deepest level stays expanded.
+        if (QTreeWidgetItem *node = itemFromIndex(index); node && liesBelowDeepestExpandedLevel(node))
+            collapse(index);
+    });
     connect(this, &QTreeWidget::itemExpanded, this, &GroupTreeWidget::refreshImage);
     connect(this, &QTreeWidget::itemCollapsed, this, &GroupTreeWidget::refreshImage);
 }
@@ -185,8 +193,49 @@ void GroupTreeWidget::refreshImage(QTreeWidgetItem *node)
     node->setIcon(0, m_images.icon(shown));
 }
 
+int GroupTreeWidget::depthOf(const QTreeWidgetItem *node)
+{
+    int depth = 0;
+    for (const QTreeWidgetItem *up = node->parent(); up; up = up->parent())
+        ++depth;
+    return depth;
+}
+
+// Counts no further than it must: a node may lie 100,000 levels deep, and
+// showing it expands every node above it.
+bool GroupTreeWidget::liesBelowDeepestExpandedLevel(const QTreeWidgetItem *node)
+{
+    int depth = 0;
+    for (const QTreeWidgetItem *up = node->parent(); up; up = up->parent())
+        if (++depth > MaxExpandedDepth)
+            return true;
+    return false;
+}
+
+void GroupTreeWidget::expandBelow(QTreeWidgetItem *node)
+{
+    if (!node)
+        return;
+    // One layout after all the expanding, as the toolkit's own "*" does.
+    scheduleDelayedItemsLayout();
+    QList<std::pair<QTreeWidgetItem *, int>> pending{{node, depthOf(node)}};
+    while (!pending.isEmpty()) {
+        const auto [expanding, depth] = pending.takeLast();
+        if (depth > MaxExpandedDepth || expanding->childCount() == 0)
+            continue;
+        expanding->setExpanded(true);
+        for (int child = 0; child < expanding->childCount(); ++child)
+            pending.append({expanding->child(child), depth + 1});
+    }
+}
+
 void GroupTreeWidget::keyPressEvent(QKeyEvent *event)
 {
+    if (event->key() == Qt::Key_Asterisk) {
+        expandBelow(currentItem());
+        event->accept();
+        return;
+    }
     QTreeWidgetItem *before = currentItem();
     QTreeWidget::keyPressEvent(event);
     if (currentItem() && currentItem() != before)

@@ -33,6 +33,11 @@ public:
     // The key of the image the node shows now; unset while "closegroup".
     static constexpr int ShownImageRole = Qt::UserRole + 4;
 
+    // The deepest level, counted from the root's 0, at which a node may be
+    // expanded. The toolkit lays expanded levels out by recursion, one call
+    // per level, so a chain expanded far deeper would overflow the stack.
+    static constexpr int MaxExpandedDepth = 1000;
+
     GroupTreeWidget(const MemberImages &images, QWidget *parent = nullptr);
     ~GroupTreeWidget() override;
 
@@ -66,6 +71,12 @@ public:
     void setExpandedImageOfAll(const QString &imageKey);
     static QString shownImage(const QTreeWidgetItem *node);
 
+    // The node's level: 0 for a top-level node.
+    static int depthOf(const QTreeWidgetItem *node);
+    // Expands the node and every node below it down to MaxExpandedDepth, as
+    // "*" does.
+    void expandBelow(QTreeWidgetItem *node);
+
 Q_SIGNALS:
     // The user moved the selection to another node with the keyboard.
     void nodeChosenByKey(QTreeWidgetItem *node);
@@ -87,6 +98,7 @@ protected:
 
 private:
     void forgetPress();
+    static bool liesBelowDeepestExpandedLevel(const QTreeWidgetItem *node);
     void addNodesBelow(QTreeWidgetItem *detachedRoot, const QList<GroupOutline> &groups);
     static QString imageOf(const QTreeWidgetItem *node, int role);
     void refreshImage(QTreeWidgetItem *node);

@@ -99,6 +99,48 @@ private Q_SLOTS:
         QCOMPARE(treeNodeCount(*window.tvwGroup), ChainDepth + 1);
     }
 
+    void expandingADeepChainByKeysStopsAtTheDeepestLevel()
+    {
+        WorkingFolder folder;
+        TestDirectory directory;
+        fillChain(directory, ChainDepth);
+        RecordingMessageService messages;
+        frmMain window(directory.databasePath());
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        GroupTreeWidget *tree = window.tvwGroup;
+        // The node g<n> lies n levels below the root.
+        const auto deepestExpanded = [&] {
+            int deepest = -1;
+            for (QTreeWidgetItem *node = nodeOf(window, keys::RootGroupKey); node && node->isExpanded();
+                 node = node->childCount() > 0 ? node->child(0) : nullptr)
+                deepest = GroupTreeWidget::depthOf(node);
+            return deepest;
+        };
+        tree->setFocus();
+        for (int press = 0; press < 3; ++press) {
+            QTest::keyClick(tree, Qt::Key_Asterisk);
+            QApplication::processEvents();
+        }
+        QCOMPARE(deepestExpanded(), GroupTreeWidget::MaxExpandedDepth);
+
+        // From the deepest expandable node on, no key expands further.
+        QTreeWidgetItem *deepest = nodeOf(window, keys::groupKey(GroupTreeWidget::MaxExpandedDepth));
+        tree->setCurrentItem(deepest);
+        for (const Qt::Key key : {Qt::Key_Asterisk, Qt::Key_Right, Qt::Key_Plus, Qt::Key_Right, Qt::Key_Down,
+                                  Qt::Key_Right, Qt::Key_Asterisk, Qt::Key_End, Qt::Key_Asterisk}) {
+            QTest::keyClick(tree, key);
+            QApplication::processEvents();
+        }
+        QCOMPARE(deepestExpanded(), GroupTreeWidget::MaxExpandedDepth);
+        // Choosing the bottom node shows it without expanding its ancestors.
+        tree->setCurrentItem(nodeOf(window, keys::groupKey(ChainDepth)));
+        tree->doItemsLayout();
+        QApplication::processEvents();
+        QCOMPARE(deepestExpanded(), GroupTreeWidget::MaxExpandedDepth);
+        QCOMPARE(messages.count(), 0);
+    }
+
     void deepChainDraggedOntoAnotherGroupMovesWhole()
     {
         WorkingFolder folder;
