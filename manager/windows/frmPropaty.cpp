@@ -27,7 +27,8 @@ constexpr int FormHeight = 5340;
 
 } // namespace
 
-frmPropaty::frmPropaty(MainWindowContext &main) : QDialog(main.dialogParent(), FixedWindowFlags), m_main(main)
+frmPropaty::frmPropaty(MainWindowContext &main, QWidget *owner)
+    : QDialog(owner ? owner : main.dialogParent(), FixedWindowFlags), m_main(main)
 {
     setUpFixedWindow(*this, QStringLiteral("frmPropaty"), text::DesignCaption, FormWidth, FormHeight);
     setModal(true);
