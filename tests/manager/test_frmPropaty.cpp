@@ -359,6 +359,33 @@ private Q_SLOTS:
         QCOMPARE(store.countMembersUnder(other), 1);
     }
 
+    void tabInTheMemoBoxMovesOnAndTypesNothing()
+    {
+        Fixture fixture;
+        const int id = fixture.directory.addMember(0, QStringLiteral("鈴木"));
+        fixture.directory.execute(QStringLiteral("UPDATE tblMember SET Memo='メモ' WHERE ID=%1").arg(id));
+        fixture.main.openAt(keys::RootGroupKey);
+        fixture.main.selectItems({keys::memberKey(id)});
+        QString memo;
+        bool changed = true;
+        QString focusAfter;
+        frmPropaty::setTestDriver([&](frmPropaty &dialog) {
+            dialog.activateWindow();
+            QTRY_COMPARE(QApplication::activeWindow(), &dialog);
+            memoBox(dialog)->setFocus();
+            QTest::keyClick(memoBox(dialog), Qt::Key_Tab);
+            memo = memoBox(dialog)->toPlainText();
+            changed = dialog.MemoChanged;
+            QVERIFY(QApplication::focusWidget());
+            focusAfter = QApplication::focusWidget()->objectName();
+            click(dialog, QStringLiteral("cmdForm_2"));
+        });
+        ListCommands(fixture.main).mnuOpListItem_Click(30);
+        QCOMPARE(memo, QStringLiteral("メモ"));
+        QVERIFY(!changed);
+        QCOMPARE(focusAfter, QStringLiteral("cmdForm_0"));
+    }
+
     void escapeClosesWithoutSaving_data()
     {
         QTest::addColumn<QString>("focus");
