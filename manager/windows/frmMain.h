@@ -100,7 +100,10 @@ public:
     QString DragItemKey;
 
 protected:
-    void resizeEvent(QResizeEvent *event) override;
+    // The controls follow the client area: it changes with the window and
+    // with the menu bar's height.
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
     void createControls();
@@ -108,6 +111,10 @@ private:
     void createListMenu();
     void Form_Load(const QString &commandLine);
     void Form_Resize();
+    // The window's size counts its frame, which is known only once the window
+    // manager has framed the window: the first time the window is on screen
+    // it takes the frame off the client size, once.
+    void fitFrameOnce();
     // Throws DatabaseError unless the file opens as a directory database
     // whose groups can be read, before anything of the window changes.
     static void checkDatabase(const QString &path);
@@ -153,6 +160,7 @@ private:
     bool RenameItem(const QString &name, const QString &key);
 
     int m_lvwParentID = 0;
+    bool m_frameFitted = false;
     ToolCommands m_toolCommands{*this};
 };
 
