@@ -66,6 +66,15 @@ QStringList droppedPaths(const QMimeData &data)
     return paths;
 }
 
+// After the please-wait window has gone, so the box is not hidden behind it.
+void showFailure(bool damaged)
+{
+    if (damaged)
+        ShowDatabaseDamaged();
+    else
+        ShowDatabaseError();
+}
+
 } // namespace
 
 ImportHooks ToolCommands::importHooks(MainWindowContext &main)
@@ -130,6 +139,7 @@ void ToolCommands::importFavorites()
     }
     const int parentId = m_main.lvwParentID();
     bool failed = false;
+    bool damaged = false;
     {
         const PleaseWait wait(m_main.dialogParent(), text::ImportingFavorites);
         try {
@@ -142,13 +152,14 @@ void ToolCommands::importFavorites()
                 m_main.setNodeText(keys::groupKey(groupId), text::FavoritesGroupName);
                 store.setName(RowKind::Group, groupId, text::FavoritesGroupName);
             }
-        } catch (const std::exception &) {
+        } catch (const std::exception &error) {
             failed = true;
+            damaged = isDamagedDatabase(error);
         }
         m_main.CreateMemberList(parentId);
     }
     if (failed) {
-        ShowDatabaseError();
+        showFailure(damaged);
         return;
     }
     showMessage(text::FavoritesDone, text::FavoritesDoneTitle, MessageButtons::Ok, MessageIcon::Information);
@@ -162,17 +173,19 @@ void ToolCommands::DeleteBugData()
         return;
     const MainWindowDisabled disabled(m_main);
     bool failed = false;
+    bool damaged = false;
     {
         const PleaseWait wait(m_main.dialogParent(), text::Cleaning);
         try {
             DirectoryStore store(program().databasePath);
             vorla::DeleteBugData(store, letMessagesRun);
-        } catch (const std::exception &) {
+        } catch (const std::exception &error) {
             failed = true;
+            damaged = isDamagedDatabase(error);
         }
     }
     if (failed) {
-        ShowDatabaseError();
+        showFailure(damaged);
         return;
     }
     showMessage(text::CleanupDone, text::CleanupDoneTitle, MessageButtons::Ok, MessageIcon::Information);
@@ -209,8 +222,8 @@ void ToolCommands::importDrop(const QMimeData &data)
     try {
         DirectoryStore store(program().databasePath);
         importDroppedPaths(store, paths, parentId, importHooks(m_main));
-    } catch (const DatabaseError &) {
-        ShowDatabaseError();
+    } catch (const DatabaseError &error) {
+        ShowDatabaseError(error);
     } catch (const std::exception &) {
         // An unreadable entry ends the import; what was made so far stays.
     }
