@@ -56,7 +56,7 @@ FileIdentity identityOf(const QString &path)
 }
 
 // The database file and its companions. SQLite names the companions after
-// the database's resolved path.
+// the database's path with links resolved.
 QList<FileIdentity> databaseFiles(const QString &databasePath)
 {
     QList<FileIdentity> files;
@@ -64,8 +64,9 @@ QList<FileIdentity> databaseFiles(const QString &databasePath)
         return files;
     const FileIdentity database = identityOf(databasePath);
     files << database;
+    // Beside the path as given too, should SQLite not follow a link.
     for (const QString &suffix : databaseCompanionSuffixes())
-        files << identityOf(database.location + suffix);
+        files << identityOf(database.location + suffix) << identityOf(databasePath + suffix);
     return files;
 }
 
