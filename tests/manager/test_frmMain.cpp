@@ -1,5 +1,7 @@
 // Start-up, the group tree and the Help menu of the manager's main window.
 #include "tests/manager/ManagerTestSupport.h"
+#include "tests/support/DamagedDirectory.h"
+#include "tests/support/TestFiles.h"
 
 #include "common/core/DirectoryStore.h"
 #include "common/ui/JapaneseFonts.h"
@@ -186,6 +188,35 @@ private Q_SLOTS:
         verifyNoDatabase(window);
         QVERIFY(before.open(QIODevice::ReadOnly));
         QCOMPARE(before.readAll(), bytes);
+    }
+
+    void damagedFileIsNamedLeftAloneAndTheManagerStartsEmpty_data()
+    {
+        QTest::addColumn<bool>("brokenHeader");
+        QTest::newRow("pages overwritten") << false;
+        QTest::newRow("header SQLite cannot read") << true;
+    }
+    void damagedFileIsNamedLeftAloneAndTheManagerStartsEmpty()
+    {
+        QFETCH(bool, brokenHeader);
+        WorkingFolder folder;
+        TestDirectory directory;
+        const QString path = directory.filePath(QStringLiteral("damaged.mdb"));
+        if (brokenHeader)
+            QVERIFY(writeFile(path, BrokenHeaderFile));
+        else
+            writeDamagedDirectory(path);
+        const QByteArray bytes = readBytes(path);
+
+        RecordingMessageService messages;
+        frmMain window(path);
+        QCOMPARE(messages.count(), 1);
+        QCOMPARE(messages.last().text, DamagedBoxText);
+        QCOMPARE(messages.last().title, DamagedBoxTitle);
+        QCOMPARE(messages.last().buttons, MessageButtons::Ok);
+        QCOMPARE(messages.last().icon, MessageIcon::Critical);
+        verifyNoDatabase(window);
+        QCOMPARE(readBytes(path), bytes);
     }
 
     void emptyGroupTableShowsTheRootAloneWithItsMembers()

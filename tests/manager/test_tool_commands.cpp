@@ -1,4 +1,5 @@
 #include "common/core/DirectoryStore.h"
+#include "tests/support/DamagedDirectory.h"
 #include "tests/support/FakeMainWindow.h"
 #include "manager/logic/FavoritesLocator.h"
 #include "common/core/Program.h"
@@ -214,6 +215,21 @@ private slots:
         program().databasePath = fixture.directory.filePath(QStringLiteral("gone.mdb"));
         ToolCommands(fixture.main).mnuToolItem_Click(2);
         QCOMPARE(fixture.messages.last().title, QStringLiteral("ﾃﾞｰﾀﾍﾞｰｽｵｰﾌﾟﾝｴﾗｰ"));
+        QVERIFY(fixture.main.widget.isEnabled());
+    }
+
+    void cleanupOfADamagedDirectoryIsRefusedWithItsBox()
+    {
+        Fixture fixture;
+        program().databasePath = fixture.directory.filePath(QStringLiteral("damaged.mdb"));
+        writeDamagedDirectory(program().databasePath);
+        const QByteArray before = readBytes(program().databasePath);
+        ToolCommands(fixture.main).mnuToolItem_Click(2);
+        QCOMPARE(fixture.messages.count(), 2);
+        QVERIFY(sameRequest(fixture.messages.last(), DamagedBoxText, DamagedBoxTitle, MessageButtons::Ok,
+                            MessageIcon::Critical));
+        QCOMPARE(readBytes(program().databasePath), before);
+        QVERIFY(pleaseWaitText().isEmpty());
         QVERIFY(fixture.main.widget.isEnabled());
     }
 

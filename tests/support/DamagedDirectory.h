@@ -8,3 +8,11 @@
 // file. SQLite still opens it, the tree and many reads still work, and
 // PRAGMA integrity_check reports errors. Refuses a path that exists.
 void writeDamagedDirectory(const QString &path);
+
+// The box both programs show for a damaged file, as the user reads it.
+inline const QString DamagedBoxText = QStringLiteral("ﾃﾞｰﾀﾍﾞｰｽﾌｧｲﾙが壊れています。\r\n"
+                                                     "ﾊﾞｯｸｱｯﾌﾟから戻すか、管理者に連絡してください。");
+inline const QString DamagedBoxTitle = QStringLiteral("ﾃﾞｰﾀﾍﾞｰｽｴﾗｰ");
+
+// A file that starts as SQLite but whose header SQLite cannot read past.
+inline const QByteArray BrokenHeaderFile = QByteArray("SQLite format 3\0", 16) + QByteArray(4096, '\xAB');

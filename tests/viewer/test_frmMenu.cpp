@@ -1,7 +1,9 @@
 // The menu windows: their rows, sizes and places, pointing, opening and
 // scrolling, on the offscreen platform with a fixed screen and clock.
 #include "common/core/DirectoryStore.h"
+#include "tests/support/DamagedDirectory.h"
 #include "tests/support/RecordingMessageService.h"
+#include "tests/support/TestFiles.h"
 #include "tests/support/RecordingShellOpener.h"
 #include "tests/viewer/ViewerFixture.h"
 #include "viewer/windows/frmMain.h"
@@ -577,6 +579,21 @@ private Q_SLOTS:
         QCOMPARE(messages.last().text, QStringLiteral("ﾃﾞｰﾀﾍﾞｰｽが開けませんでした。\r\n排他的ﾛｯｸをかけられている可能性があります。"));
         QCOMPARE(messages.last().title, QStringLiteral("ﾃﾞｰﾀﾍﾞｰｽｵｰﾌﾟﾝｴﾗｰ"));
         QCOMPARE(messages.last().icon, MessageIcon::Critical);
+    }
+
+    void damagedDatabaseShowsTheDamagedBox()
+    {
+        program().databasePath = directory->filePath(QStringLiteral("damaged.mdb"));
+        QVERIFY(writeFile(program().databasePath, BrokenHeaderFile));
+        RecordingMessageService messages;
+        main->Show0Group(0);
+        QCOMPARE(openMenus().size(), 0);
+        QCOMPARE(messages.count(), 1);
+        QCOMPARE(messages.last().text, DamagedBoxText);
+        QCOMPARE(messages.last().title, DamagedBoxTitle);
+        QCOMPARE(messages.last().buttons, MessageButtons::Ok);
+        QCOMPARE(messages.last().icon, MessageIcon::Critical);
+        QCOMPARE(readBytes(program().databasePath), BrokenHeaderFile);
     }
 
     void groupDeletedSinceTheRootOpenedShowsTheErrorBox()
