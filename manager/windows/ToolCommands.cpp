@@ -193,7 +193,7 @@ void ToolCommands::DeleteBugData()
 
 bool ToolCommands::canImportDrop(const QMimeData &data)
 {
-    return !droppedPaths(data).isEmpty() || data.hasText();
+    return !droppedPaths(data).isEmpty() || !data.text().isEmpty();
 }
 
 void ToolCommands::importDrop(const QMimeData &data)
@@ -205,9 +205,11 @@ void ToolCommands::importDrop(const QMimeData &data)
     // that a dropped file is imported as a file.
     const QStringList paths = droppedPaths(data);
     if (paths.isEmpty()) {
-        if (!data.hasText())
-            return;
+        // An empty text would make a member without name or number. Blanks
+        // are a name, as renaming allows.
         const QString dropped = data.text();
+        if (dropped.isEmpty())
+            return;
         try {
             DirectoryStore store(program().databasePath);
             importDroppedText(store, dropped, parentId);

@@ -233,6 +233,33 @@ private slots:
         QVERIFY(fixture.main.widget.isEnabled());
     }
 
+    void droppedEmptyTextCreatesNothingWhileBlanksAreAName_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("created");
+        QTest::newRow("empty") << QString() << false;
+        QTest::newRow("blanks") << QStringLiteral("  ") << true;
+        QTest::newRow("full-width blank") << QStringLiteral("\u3000") << true;
+    }
+    void droppedEmptyTextCreatesNothingWhileBlanksAreAName()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, created);
+        Fixture fixture;
+        QMimeData data;
+        data.setText(text);
+        QCOMPARE(ToolCommands::canImportDrop(data), created);
+        ToolCommands(fixture.main).importDrop(data);
+        const QList<MemberRecord> members = DirectoryStore(fixture.directory.databasePath()).membersUnder(fixture.current);
+        QCOMPARE(members.size(), created ? 1 : 0);
+        if (created) {
+            QCOMPARE(members.first().name, text);
+            QCOMPARE(members.first().phoneNumber, text);
+        }
+        QCOMPARE(fixture.messages.count(), 0);
+        QCOMPARE(DirectoryStore(fixture.directory.databasePath()).countMembersUnder(0), 0);
+    }
+
     void droppedTextBecomesAMemberOfTheCurrentGroup()
     {
         Fixture fixture;
