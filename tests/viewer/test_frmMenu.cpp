@@ -4,6 +4,7 @@
 #include "tests/support/DamagedDirectory.h"
 #include "tests/support/RecordingMessageService.h"
 #include "tests/support/TestFiles.h"
+#include "tests/support/WalHolder.h"
 #include "tests/support/RecordingShellOpener.h"
 #include "tests/viewer/ViewerFixture.h"
 #include "viewer/windows/frmMain.h"
@@ -579,6 +580,22 @@ private Q_SLOTS:
         QCOMPARE(messages.last().text, QStringLiteral("ﾃﾞｰﾀﾍﾞｰｽが開けませんでした。\r\n排他的ﾛｯｸをかけられている可能性があります。"));
         QCOMPARE(messages.last().title, QStringLiteral("ﾃﾞｰﾀﾍﾞｰｽｵｰﾌﾟﾝｴﾗｰ"));
         QCOMPARE(messages.last().icon, MessageIcon::Critical);
+    }
+
+    void browsingAWalFileAnotherToolHoldsLeavesItAsItWas()
+    {
+        const int group = directory->addGroup(0, QStringLiteral("営業部"));
+        directory->addMember(group, QStringLiteral("後藤"), QStringLiteral("1002"), 1);
+        WalHolder tool(directory->databasePath());
+        const auto before = fileState(directory->databasePath());
+        QTest::qWait(20);
+        RecordingMessageService messages;
+        frmMenu *menu = submenu(root(), 0);
+        QVERIFY(menu);
+        QCOMPARE(menu->rowCount(), 1);
+        QCOMPARE(messages.count(), 0);
+        QVERIFY(fileState(directory->databasePath()) == before);
+        QCOMPARE(tool.journalMode(), QStringLiteral("wal"));
     }
 
     void damagedDatabaseShowsTheDamagedBox()
