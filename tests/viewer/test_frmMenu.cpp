@@ -591,7 +591,9 @@ private Q_SLOTS:
         const auto before = fileState(directory->databasePath());
         QTest::qWait(20);
         RecordingMessageService messages;
-        frmMenu *menu = submenu(root(), 0);
+        frmMenu *top = root();
+        QVERIFY(top);
+        frmMenu *menu = submenu(top, 0);
         QVERIFY(menu);
         QCOMPARE(menu->rowCount(), 1);
         QCOMPARE(messages.count(), 0);
