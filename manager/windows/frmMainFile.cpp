@@ -38,8 +38,8 @@ void frmMain::openDatabase()
     QList<GroupOutline> groups;
     try {
         groups = checkDatabase(path);
-    } catch (const std::exception &) {
-        ShowDatabaseError();
+    } catch (const std::exception &error) {
+        ShowDatabaseError(error);
         return;
     }
     // The sort dialog and the search window hold IDs of the previous file;
@@ -50,10 +50,10 @@ void frmMain::openDatabase()
     program().databasePath = path;
     try {
         showDatabase(groups);
-    } catch (const std::exception &) {
+    } catch (const std::exception &error) {
         // The file changed after the check: go back to the previous
         // database rather than leave a half-built tree of this one.
-        ShowDatabaseError();
+        ShowDatabaseError(error);
         program().databasePath = previous;
         try {
             if (previous.isEmpty())

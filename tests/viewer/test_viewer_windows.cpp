@@ -175,6 +175,73 @@ private Q_SLOTS:
         QVERIFY(main.mnuFind->isEnabled());
     }
 
+    void pathTheCodePageCannotHoldIsUsedThisRunAndLeavesTheSettingsAlone_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::newRow("Hangul") << QStringLiteral("/共有/전화번호.mdb");
+        QTest::newRow("emoji") << QStringLiteral("/共有/\U0001F4DE.mdb");
+        QTest::newRow("wave dash the code page reads back as another") << QStringLiteral("/共有/A\u301CB.mdb");
+    }
+    void pathTheCodePageCannotHoldIsUsedThisRunAndLeavesTheSettingsAlone()
+    {
+        QFETCH(QString, typed);
+        QFile file(settingsFilePath(directory->folder()));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("DatabaseFile=/old.mdb\r\n");
+        file.close();
+        RecordingMessageService messages;
+        frmMain main;
+        main.startUp();
+        messages.clear();
+        frmSource::setTestDriver([&](frmSource &chooser) {
+            chooser.txtSource->setText(typed);
+            chooser.cmdForm[0]->click();
+        });
+        main.mnuToolItem1->trigger();
+        frmSource::setTestDriver({});
+        QCOMPARE(messages.count(), 1);
+        QCOMPARE(messages.last().text, QStringLiteral("選んだﾌｧｲﾙ名は Phone.ini に保存できません。\r\n"
+                                                      "選んだﾃﾞｰﾀﾍﾞｰｽは今回の実行中だけ使います。"));
+        QCOMPARE(messages.last().title, QStringLiteral("設定保存エラー"));
+        QCOMPARE(messages.last().buttons, MessageButtons::Ok);
+        QCOMPARE(messages.last().icon, MessageIcon::Warning);
+        QCOMPARE(program().databasePath, typed);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), QByteArray("DatabaseFile=/old.mdb\r\n"));
+        QVERIFY(main.mnu0Group->isEnabled());
+    }
+
+    void pathWithBlanksAtItsEndsIsWrittenWithThemAndUsedAsTheNextStartReadsIt_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("used");
+        QTest::newRow("trailing blanks") << QStringLiteral("/共有/電話帳.mdb  ") << QStringLiteral("/共有/電話帳.mdb");
+        QTest::newRow("leading blank") << QStringLiteral(" /共有/電話帳.mdb") << QStringLiteral("/共有/電話帳.mdb");
+        QTest::newRow("blanks inside") << QStringLiteral("/共有/電話 帳.mdb") << QStringLiteral("/共有/電話 帳.mdb");
+    }
+    void pathWithBlanksAtItsEndsIsWrittenWithThemAndUsedAsTheNextStartReadsIt()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, used);
+        RecordingMessageService messages;
+        frmMain main;
+        frmSource::setTestDriver([&](frmSource &chooser) {
+            chooser.txtSource->setText(typed);
+            chooser.cmdForm[0]->click();
+        });
+        main.mnuToolItem1->trigger();
+        frmSource::setTestDriver({});
+        QCOMPARE(messages.count(), 0);
+        QCOMPARE(program().databasePath, used);
+        QFile file(settingsFilePath(directory->folder()));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), QByteArray("DatabaseFile=") + cp932::encode(typed) + QByteArray("\r\n"));
+        // The next start reads the same path.
+        program().databasePath.clear();
+        QVERIFY(!ReadSettings().isEmpty());
+        QCOMPARE(program().databasePath, used);
+    }
+
     void closingTheChooserLeavesTheSettingsAlone()
     {
         QFile file(settingsFilePath(directory->folder()));
@@ -208,8 +275,8 @@ private Q_SLOTS:
 
     void memoWindowShowsTheMemberInLargeTypeAndStartsOnClose()
     {
-        const int id = directory->addMember(memberWithMemo(0, QStringLiteral("山田"), QStringLiteral("1234"),
-                                                           QStringLiteral("メモ"), FixedNow));
+        const int id = directory->addMember(
+            memberWithMemo(0, QStringLiteral("山田"), QStringLiteral("1234"), QStringLiteral("メモ"), FixedNow));
         frmMemo memo;
         QCOMPARE(memo.SetMember(id), QStringLiteral(" %1").arg(id));
         QCOMPARE(memo.MemberID, id);
@@ -217,7 +284,9 @@ private Q_SLOTS:
         QCOMPARE(memo.lblName->text(), QStringLiteral("山田"));
         QCOMPARE(memo.lblNumber->text(), QStringLiteral("1234"));
         QCOMPARE(memo.txtMemo->toPlainText(), QStringLiteral("メモ"));
-        QVERIFY(memo.lblDateWritingMemo->text().startsWith(QStringLiteral("記入日時:")));
+        // As a Japanese desktop shows it, whatever the locale the tests run in.
+        QCOMPARE(memo.lblDateWritingMemo->text(),
+                 QStringLiteral("記入日時:") + FixedNow.toLocalTime().toString(QStringLiteral("yyyy/MM/dd H:mm:ss")));
         QCOMPARE(memo.lblName->font().pointSize(), 36);
         QVERIFY(memo.lblNumber->font().italic() && memo.lblNumber->font().underline());
         QCOMPARE(memo.lblDateWritingMemo->font().pointSize(), 18);
@@ -244,8 +313,8 @@ private Q_SLOTS:
     void memberWithNullNameOrNumberIsNotLoaded()
     {
         QFETCH(QString, field);
-        const int id = directory->addMember(memberWithMemo(0, QStringLiteral("山田"), QStringLiteral("1234"),
-                                                           QStringLiteral("メモ"), FixedNow));
+        const int id = directory->addMember(
+            memberWithMemo(0, QStringLiteral("山田"), QStringLiteral("1234"), QStringLiteral("メモ"), FixedNow));
         DirectoryStore(directory->databasePath())
             .run(QStringLiteral("UPDATE tblMember SET %1 = NULL WHERE ID = ?").arg(field), {id});
         frmMemo memo;
@@ -362,8 +431,8 @@ private Q_SLOTS:
     void searchListsRootMembersFirst()
     {
         const int sales = directory->addGroup(0, QStringLiteral("営業部"));
-        directory->addMember(memberWithMemo(sales, QStringLiteral("佐藤花子"), QStringLiteral("2001"),
-                                            QStringLiteral("m"), FixedNow));
+        directory->addMember(
+            memberWithMemo(sales, QStringLiteral("佐藤花子"), QStringLiteral("2001"), QStringLiteral("m"), FixedNow));
         const int rootId = directory->addMember(0, QStringLiteral("佐藤一郎"), QStringLiteral("1001"));
         frmFind find(nullptr);
         find.txtKey->setText(QStringLiteral("佐藤"));
@@ -467,8 +536,8 @@ private Q_SLOTS:
 
     void doubleClickingAHitOpensItsMemo()
     {
-        const int id = directory->addMember(memberWithMemo(0, QStringLiteral("佐藤"), QStringLiteral("1001"),
-                                                           QStringLiteral("内線のみ"), FixedNow));
+        const int id = directory->addMember(
+            memberWithMemo(0, QStringLiteral("佐藤"), QStringLiteral("1001"), QStringLiteral("内線のみ"), FixedNow));
         QString name;
         QString memoText;
         int opened = 0;
