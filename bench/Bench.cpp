@@ -5,6 +5,9 @@
 #include <QHash>
 #include <QProcess>
 
+#include <sqlite3.h>
+
+#include <cstring>
 #include <limits>
 #include <stdexcept>
 
@@ -80,4 +83,17 @@ double peakMibOf(const QString &name, const QStringList &arguments)
     if (!ok || kib <= 0)
         throw std::runtime_error("the peak run of " + name.toStdString() + " reported no peak");
     return double(kib) / 1024.0;
+}
+
+void runBareQuickCheck(sqlite3 *database)
+{
+    sqlite3_stmt *statement = nullptr;
+    if (sqlite3_prepare_v2(database, "PRAGMA quick_check", -1, &statement, nullptr) != SQLITE_OK)
+        throw std::runtime_error(sqlite3_errmsg(database));
+    bool sound = false;
+    while (sqlite3_step(statement) == SQLITE_ROW)
+        sound = std::strcmp(reinterpret_cast<const char *>(sqlite3_column_text(statement, 0)), "ok") == 0;
+    sqlite3_finalize(statement);
+    if (!sound)
+        throw std::runtime_error("the bench directory is damaged");
 }

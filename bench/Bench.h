@@ -50,6 +50,12 @@ struct PeakRegistration {
     PeakRegistration(const char *name, PeakFunction function);
 };
 
+struct sqlite3;
+
+// SQLite's quick check on a bare connection, as the limits of the operations
+// that check the whole file run it; throws unless the file is sound.
+void runBareQuickCheck(sqlite3 *database);
+
 // Milliseconds of the best of several runs of work (the least disturbed one).
 double bestOfMs(int runs, const std::function<void()> &work);
 

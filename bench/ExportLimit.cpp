@@ -1,5 +1,6 @@
 #include "bench/ExportLimit.h"
 
+#include "bench/Bench.h"
 #include "common/core/Cp932.h"
 
 #include <sqlite3.h>
@@ -206,6 +207,7 @@ void writeListsDirectly(const QString &databasePath, int rows, int columns, cons
         sqlite3_close(database);
         throw std::runtime_error("sqlite3_open_v2 failed");
     }
+    runBareQuickCheck(database);
     // The tree order: children in sort order, depth first from the root.
     std::unordered_map<int, std::vector<int>> children;
     std::unordered_map<int, int> parentOf;

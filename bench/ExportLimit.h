@@ -3,7 +3,7 @@
 #include <QString>
 
 // The phone lists written the shortest way, as the limit of tools.export:
-// the same bytes as the export's, from one sorted read of each table on a
+// SQLite's quick check, as the export runs it first, then the same bytes as the export's, from one sorted read of each table on a
 // bare SQLite connection, a code page 932 table looked up per character,
 // buffered writes and one rename per list. No block list when blockPath is
 // empty.

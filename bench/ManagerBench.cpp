@@ -84,13 +84,14 @@ void fillBareList(QTreeWidget &list, sqlite3 *database, int parentId, const QIco
     list.addTopLevelItems(items);
 }
 
-// The limit of opening: every group read once through a bare connection and
+// The limit of opening: the same quick check, every group read once through a bare connection and
 // put under its parent's node, each with the folder icon, below a root node;
 // then the root's list.
 void fillBareWindow(QTreeWidget &tree, QTreeWidget &list, const QString &path, const QIcon &memberIcon,
                     const QIcon &groupIcon)
 {
     sqlite3 *database = openBare(path);
+    runBareQuickCheck(database);
     QTreeWidgetItem *root = new QTreeWidgetItem(QStringList{keys::RootGroupName});
     root->setIcon(0, groupIcon);
     struct Node {
@@ -163,7 +164,7 @@ double bestWindowMs(const QString &commandLine)
 }
 
 // manager.open: starting the manager on the bench directory (the check of
-// the file, the tree and the root's list), less the same start without a
+// the file with SQLite's quick check, the tree and the root's list), less the same start without a
 // database; against the floor of the same tree and list. manager.list: the
 // list of a group of 2,000 members.
 QList<BenchFigure> managerFigures(const BenchContext &context)

@@ -39,12 +39,12 @@ void openDirectly(const QByteArray &nativePath)
     requireColumns("PRAGMA table_info(tblGroup)", schema::groupColumns());
     requireColumns("PRAGMA table_info(tblMember)", schema::memberColumns());
     sqlite3_exec(database, "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr);
-    sqlite3_exec(database, "PRAGMA journal_mode", nullptr, nullptr, nullptr);
     sqlite3_close(database);
 }
 
 // store.open: open a directory, check its schema and close it, against the
-// floor of the same. Milliseconds per open.
+// floor of the same; milliseconds per open. store.check: SQLite's quick check
+// of the whole file through the store against the bare pragma.
 QList<BenchFigure> storeFigures(const BenchContext &context)
 {
     const QString path = context.databasePath;
@@ -58,7 +58,18 @@ QList<BenchFigure> storeFigures(const BenchContext &context)
         for (int i = 0; i < OpensPerRun; ++i)
             openDirectly(nativePath);
     });
-    return {BenchFigure{QStringLiteral("store.open"), ours / OpensPerRun, limit / OpensPerRun}};
+    // store.check: the quick check alone, on connections already open.
+    DirectoryStore store(path, DirectoryStore::Access::ReadOnly);
+    const double oursCheck = bestOfMs(Runs, [&] { store.quickCheck(); });
+    sqlite3 *database = nullptr;
+    if (sqlite3_open_v2(nativePath.constData(), &database, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+        sqlite3_close(database);
+        throw std::runtime_error("sqlite3_open_v2 failed");
+    }
+    const double limitCheck = bestOfMs(Runs, [&] { runBareQuickCheck(database); });
+    sqlite3_close(database);
+    return {BenchFigure{QStringLiteral("store.open"), ours / OpensPerRun, limit / OpensPerRun},
+            BenchFigure{QStringLiteral("store.check"), oursCheck, limitCheck}};
 }
 
 const BenchRegistration registration("store", storeFigures);

@@ -5,6 +5,7 @@
 
 #include "manager/logic/BugDataCleanup.h"
 #include "common/core/DirectoryStore.h"
+#include "manager/logic/ExportTargets.h"
 #include "manager/logic/PhoneListExport.h"
 #include "bench/ExportLimit.h"
 
@@ -41,6 +42,7 @@ public:
         }
     }
     ~BareDatabase() { sqlite3_close(m_handle); }
+    sqlite3 *handle() const { return m_handle; }
     BareDatabase(const BareDatabase &) = delete;
     BareDatabase &operator=(const BareDatabase &) = delete;
 
@@ -82,8 +84,11 @@ QByteArray bytesOf(const QString &path)
     return file.readAll();
 }
 
+// As kobaru export and the export window run it: the check of the file,
+// then the lists.
 void exportOurs(const QString &database, const ListPaths &paths)
 {
+    checkExportSource(database);
     MakePhoneList(database, 20, 4, paths.group, paths.member, paths.block);
 }
 
@@ -151,7 +156,7 @@ QList<BenchFigure> searchFigure(const BenchContext &context)
 
     qsizetype hits = 0;
     const double ours = bestOfMs(Runs, [&] {
-        DirectoryStore store(context.databasePath);
+        DirectoryStore store(context.databasePath, DirectoryStore::Access::ReadOnly);
         hits = store.searchMembers(key).size();
     });
     const QByteArray pattern = (QStringLiteral("%") + key + QStringLiteral("%")).toUtf8();
@@ -203,12 +208,13 @@ double timeOnCopies(const BenchContext &context, const std::function<void(const 
     return best;
 }
 
-// The floor of the cleanup: both tables read once, what the root reaches
+// The floor of the cleanup: the same quick check, both tables read once, what the root reaches
 // found in memory, and one delete per table of what it does not reach.
 CleanupResult cleanUpDirectly(const QString &path)
 {
     BareDatabase database(path);
     database.execute("BEGIN IMMEDIATE");
+    runBareQuickCheck(database.handle());
     std::unordered_map<int, std::vector<int>> children;
     sqlite3_stmt *groups = database.prepare("SELECT ID, ParentID FROM tblGroup");
     std::vector<int> allGroups;

@@ -27,7 +27,9 @@ DatabaseError errorOf(sqlite3 *connection, int result)
     case SQLITE_LOCKED:
         return DatabaseError(DatabaseError::Kind::Locked, detail);
     case SQLITE_NOTADB:
-        return DatabaseError(DatabaseError::Kind::NotDirectory, detail);
+        return DatabaseError(DatabaseError::Kind::NotDirectory, detail, true);
+    case SQLITE_CORRUPT:
+        return DatabaseError(DatabaseError::Kind::Damaged, detail);
     default:
         return DatabaseError(DatabaseError::Kind::Failed, detail);
     }

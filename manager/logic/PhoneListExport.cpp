@@ -76,7 +76,7 @@ void MakePhoneList(const QString &databasePath, int rows, int columns, const QSt
     if (groupPath.isEmpty() || memberPath.isEmpty())
         throw PhoneListError("a list path is empty");
     const bool withBlockList = !(rows == 0 && columns == 0) && !blockPath.isEmpty();
-    DirectoryStore store(databasePath);
+    DirectoryStore store(databasePath, DirectoryStore::Access::ReadOnly);
     PhoneListFiles files(groupPath, memberPath, withBlockList ? blockPath : QString(), rows, columns,
                          letMessagesRun);
     MakeMemberList(store, MakeGroupList(store), files);
