@@ -78,6 +78,13 @@ RealDisplay::WindowId Journey::waitForNewWindow(const RunningProgram &program,
     return found;
 }
 
+RealDisplay::WindowId Journey::openRootMenu()
+{
+    const QList<RealDisplay::WindowId> before = phone->windows();
+    display.click(barEntry(QStringLiteral("mnu0Group_0")));
+    return waitForNewWindow(*phone, before);
+}
+
 bool Journey::chooseFromListMenu(QPoint at, const QString &entry)
 {
     const QList<RealDisplay::WindowId> before = vorla->windows();

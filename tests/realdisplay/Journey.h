@@ -45,6 +45,13 @@ public:
     // box, then OK. The dialog must be open already.
     bool fillPropertiesAndConfirm(RealDisplay::WindowId dialog, const QString &name);
 
+    // Clicks the bar's 番号一覧 and waits for the root menu window.
+    RealDisplay::WindowId openRootMenu();
+    QPoint barEntry(const QString &name) const
+    {
+        return display.at(viewerBar, viewer->barEntry(name, display.windowRect(viewerBar).size()));
+    }
+
     // A window of the program that was not among before, once it is mapped.
     RealDisplay::WindowId waitForNewWindow(const RunningProgram &program, const QList<RealDisplay::WindowId> &before,
                                            int timeoutMs = 10000) const;

@@ -44,6 +44,14 @@ QPoint controlCentre(const QWidget &window, const QString &objectName)
     return control->mapTo(&window, control->rect().center());
 }
 
+QRect controlRect(const QWidget &window, const QString &objectName)
+{
+    const auto *control = window.findChild<QWidget *>(objectName);
+    if (!control)
+        return {};
+    return QRect(control->mapTo(&window, QPoint(0, 0)), control->size());
+}
+
 ManagerPlaces::ManagerPlaces(const QString &databasePath) : m_window(std::make_unique<vorla::frmMain>(databasePath))
 {
     m_window->show();

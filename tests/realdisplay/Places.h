@@ -21,8 +21,10 @@ class frmMain;
 // the real window; points are relative to the window's inside, as the X
 // server counts them for that window.
 
-// The centre of a window's control with that objectName, in the window.
+// The centre and the rectangle of a window's control with that objectName,
+// in the window.
 QPoint controlCentre(const QWidget &window, const QString &objectName);
+QRect controlRect(const QWidget &window, const QString &objectName);
 
 // The manager's main window on a database, as it stands after opening.
 class ManagerPlaces {

@@ -296,9 +296,9 @@ void RealDisplay::release(int button) const
 void RealDisplay::click(QPoint screenPoint, int button) const
 {
     pointAt(screenPoint);
-    press(button);
-    QTest::qWait(60);
-    release(button);
+    // Press and release at once, as a quick hand does: a program that acts
+    // on the press's side effects (the focus arriving) shows it here.
+    xdotool({QStringLiteral("click"), QString::number(button)});
     QTest::qWait(150);
 }
 
