@@ -112,13 +112,15 @@ bool Journey::fillPropertiesAndConfirm(RealDisplay::WindowId dialog, const QStri
 
 QString Journey::parentsSnapshot() const
 {
-    return folder.value(QStringLiteral("SELECT group_concat(ID || ':' || ParentID, ',') FROM "
-                                       "(SELECT ID, ParentID FROM tblGroup ORDER BY ID)"))
+    return folder
+               .value(QStringLiteral("SELECT group_concat(ID || ':' || ParentID, ',') FROM "
+                                     "(SELECT ID, ParentID FROM tblGroup ORDER BY ID)"))
                .toString()
-         + u'/'
-         + folder.value(QStringLiteral("SELECT group_concat(ID || ':' || ParentID, ',') FROM "
+           + u'/'
+           + folder
+                 .value(QStringLiteral("SELECT group_concat(ID || ':' || ParentID, ',') FROM "
                                        "(SELECT ID, ParentID FROM tblMember ORDER BY ID)"))
-               .toString();
+                 .toString();
 }
 
 void Journey::shot(const QString &label) const
@@ -133,7 +135,8 @@ int Journey::countColour(const QImage &shot, const QRect &area, QColor colour, i
     for (int y = inside.top(); y <= inside.bottom(); ++y)
         for (int x = inside.left(); x <= inside.right(); ++x) {
             const QColor pixel = shot.pixelColor(x, y);
-            if (std::abs(pixel.red() - colour.red()) <= tolerance && std::abs(pixel.green() - colour.green()) <= tolerance
+            if (std::abs(pixel.red() - colour.red()) <= tolerance
+                && std::abs(pixel.green() - colour.green()) <= tolerance
                 && std::abs(pixel.blue() - colour.blue()) <= tolerance)
                 ++found;
         }

@@ -38,7 +38,7 @@ JourneyFolder::JourneyFolder()
     const ProcessRun demo = runProcess(QStringLiteral(KOBARU_TOOL), {QStringLiteral("demo"), databasePath()});
     QFile settings(m_folder.filePath(SettingsFileName));
     m_ready = demo.exitCode == 0 && settings.open(QIODevice::WriteOnly)
-           && settings.write(cp932::encode(QStringLiteral("DatabaseFile=%1\r\n").arg(databasePath()))) > 0;
+              && settings.write(cp932::encode(QStringLiteral("DatabaseFile=%1\r\n").arg(databasePath()))) > 0;
 }
 
 QString JourneyFolder::databasePath() const

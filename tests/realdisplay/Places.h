@@ -66,10 +66,8 @@ public:
 
     // Over a menu window's row name, and its memo mark; a root window has no
     // TEL or FAX lines, a submenu the lines of its group.
-    static QPoint menuRow(int row, const QString &phone = QString(), const QString &fax = QString(),
-                          bool root = true);
-    static QRect noteMark(int row, const QString &phone = QString(), const QString &fax = QString(),
-                          bool root = true);
+    static QPoint menuRow(int row, const QString &phone = QString(), const QString &fax = QString(), bool root = true);
+    static QRect noteMark(int row, const QString &phone = QString(), const QString &fax = QString(), bool root = true);
 
 private:
     std::unique_ptr<QWidget> m_bar;

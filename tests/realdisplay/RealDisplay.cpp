@@ -46,7 +46,7 @@ int ignoreErrors(Display *, XErrorEvent *)
 QString shotFolder()
 {
     const QString folder = QCoreApplication::applicationDirPath() + QStringLiteral("/shots/")
-                         + QFileInfo(QCoreApplication::applicationFilePath()).fileName();
+                           + QFileInfo(QCoreApplication::applicationFilePath()).fileName();
     QDir().mkpath(folder);
     return folder;
 }
@@ -157,8 +157,8 @@ bool RealDisplay::hasWindowManager() const
     if (!named)
         return false;
     XWindowAttributes attributes;
-    return XGetWindowAttributes(display, named, &attributes) != 0
-        && m_windowManager && m_windowManager->state() == QProcess::Running;
+    return XGetWindowAttributes(display, named, &attributes) != 0 && m_windowManager
+           && m_windowManager->state() == QProcess::Running;
 }
 
 QProcessEnvironment RealDisplay::programEnvironment() const
@@ -226,8 +226,7 @@ bool RealDisplay::isViewable(WindowId window) const
     if (!m_display)
         return false;
     XWindowAttributes attributes;
-    return XGetWindowAttributes(xDisplay(m_display), Window(window), &attributes)
-        && attributes.map_state == IsViewable;
+    return XGetWindowAttributes(xDisplay(m_display), Window(window), &attributes) && attributes.map_state == IsViewable;
 }
 
 RealDisplay::WindowId RealDisplay::focusWindow() const
@@ -387,14 +386,13 @@ QImage RealDisplay::screenshot() const
         return {};
     Display *display = xDisplay(m_display);
     XSync(display, False);
-    XImage *image = XGetImage(display, DefaultRootWindow(display), 0, 0, ScreenWidth, ScreenHeight, AllPlanes,
-                              ZPixmap);
+    XImage *image = XGetImage(display, DefaultRootWindow(display), 0, 0, ScreenWidth, ScreenHeight, AllPlanes, ZPixmap);
     if (!image)
         return {};
     QImage shot;
     if (image->bits_per_pixel == 32)
-        shot = QImage(reinterpret_cast<const uchar *>(image->data), image->width, image->height,
-                      image->bytes_per_line, QImage::Format_RGB32)
+        shot = QImage(reinterpret_cast<const uchar *>(image->data), image->width, image->height, image->bytes_per_line,
+                      QImage::Format_RGB32)
                    .copy();
     XDestroyImage(image);
     return shot;

@@ -67,7 +67,7 @@ private slots:
         journey.display.key(QStringLiteral("Return"));
         QVERIFY(RealDisplay::waitUntil([&] {
             return journey.folder.value(QStringLiteral("SELECT Name FROM tblMember WHERE ID = ?"), {Information})
-                == QStringLiteral("Reception");
+                   == QStringLiteral("Reception");
         }));
         journey.shot(QStringLiteral("renamed"));
     }
@@ -78,15 +78,16 @@ private slots:
         QVERIFY(journey.startManager());
         const QList<RealDisplay::WindowId> before = journey.vorla->windows();
         QVERIFY(journey.chooseFromListMenu(journey.listBlank(), QStringLiteral("mnuOpListItem_0")));
-        const RealDisplay::WindowId dialog =
-            journey.vorla->waitForWindow(exactly(vorla::frmPropatyTexts::NewMemberCaption));
+        const RealDisplay::WindowId dialog = journey.vorla->waitForWindow(
+            exactly(vorla::frmPropatyTexts::NewMemberCaption));
         QVERIFY2(dialog, "ﾒﾝﾊﾞｰ作成 opened no properties dialog");
         journey.shot(QStringLiteral("dialog"));
         QVERIFY(journey.fillPropertiesAndConfirm(dialog, QStringLiteral("Newcomer")));
         QVERIFY(RealDisplay::waitUntil([&] {
-            return journey.folder.count(QStringLiteral("SELECT COUNT(*) FROM tblMember WHERE Name = ? AND ParentID = 0"),
+            return journey.folder.count(QStringLiteral(
+                                            "SELECT COUNT(*) FROM tblMember WHERE Name = ? AND ParentID = 0"),
                                         {QStringLiteral("Newcomer")})
-                == 1;
+                   == 1;
         }));
         QCOMPARE(journey.vorla->windows(), before);
     }
@@ -96,8 +97,8 @@ private slots:
         Journey journey(*m_display);
         QVERIFY(journey.startManager());
         QVERIFY(journey.chooseFromListMenu(journey.listBlank(), QStringLiteral("mnuOpListItem_1")));
-        const RealDisplay::WindowId dialog =
-            journey.vorla->waitForWindow(exactly(vorla::frmPropatyTexts::NewGroupCaption));
+        const RealDisplay::WindowId dialog = journey.vorla->waitForWindow(
+            exactly(vorla::frmPropatyTexts::NewGroupCaption));
         QVERIFY2(dialog, "ｸﾞﾙｰﾌﾟ作成 opened no properties dialog");
         QVERIFY(journey.fillPropertiesAndConfirm(dialog, QStringLiteral("Fresh")));
         int fresh = 0;
@@ -158,7 +159,7 @@ private slots:
         journey.shot(QStringLiteral("dropped"));
         QVERIFY2(RealDisplay::waitUntil([&] {
                      return journey.folder.memberParent(Representative) == Sales
-                         && journey.folder.memberParent(Information) == Sales;
+                            && journey.folder.memberParent(Information) == Sales;
                  }),
                  qPrintable(journey.vorla->errors()));
     }
@@ -195,24 +196,26 @@ private slots:
         QTest::qWait(300);
         journey.shot(QStringLiteral("chosen"));
         QCOMPARE(journey.vorla->windows(), windows);
-        QVERIFY2(journey.managerCaption().endsWith(u'\\' + QStringLiteral("総務部")), qPrintable(journey.managerCaption()));
+        QVERIFY2(journey.managerCaption().endsWith(u'\\' + QStringLiteral("総務部")),
+                 qPrintable(journey.managerCaption()));
         // The tree's highlight stands on that group's row, not on the root's.
         journey.manager->choose(Journey::groupKey(GeneralAffairs));
         const QImage screen = m_display->screenshot();
         const QColor highlight = journey.manager->highlight();
         QVERIFY(Journey::hasColour(screen, QRect(journey.nodeRowEnd(Journey::groupKey(GeneralAffairs)), QSize(3, 3)),
                                    highlight, 8));
-        QVERIFY(!Journey::hasColour(screen, QRect(journey.nodeRowEnd(Journey::groupKey(0)), QSize(3, 3)), highlight, 8));
+        QVERIFY(
+            !Journey::hasColour(screen, QRect(journey.nodeRowEnd(Journey::groupKey(0)), QSize(3, 3)), highlight, 8));
         // The next new member goes into the group shown.
         QVERIFY(journey.chooseFromListMenu(journey.listBlank(), QStringLiteral("mnuOpListItem_0")));
-        const RealDisplay::WindowId dialog =
-            journey.vorla->waitForWindow(exactly(vorla::frmPropatyTexts::NewMemberCaption));
+        const RealDisplay::WindowId dialog = journey.vorla->waitForWindow(
+            exactly(vorla::frmPropatyTexts::NewMemberCaption));
         QVERIFY(dialog);
         QVERIFY(journey.fillPropertiesAndConfirm(dialog, QStringLiteral("Follower")));
         QVERIFY(RealDisplay::waitUntil([&] {
             return journey.folder.value(QStringLiteral("SELECT ParentID FROM tblMember WHERE Name = ?"),
                                         {QStringLiteral("Follower")})
-                == GeneralAffairs;
+                   == GeneralAffairs;
         }));
     }
 
@@ -231,8 +234,8 @@ private slots:
         journey.display.key(QStringLiteral("Return"));
         // Enter on the first hit opens its properties; Esc closes them.
         journey.display.key(QStringLiteral("Return"));
-        const RealDisplay::WindowId first =
-            journey.vorla->waitForWindow(QStringLiteral("^Kato One") + QRegularExpression::escape(vorla::frmPropatyTexts::PropertiesOf));
+        const RealDisplay::WindowId first = journey.vorla->waitForWindow(
+            QStringLiteral("^Kato One") + QRegularExpression::escape(vorla::frmPropatyTexts::PropertiesOf));
         QVERIFY2(first, "Enter on the hit opened no properties dialog");
         journey.shot(QStringLiteral("properties"));
         journey.display.key(QStringLiteral("Escape"));
@@ -241,8 +244,8 @@ private slots:
         QVERIFY(RealDisplay::waitUntil([&] { return m_display->focusWindow() == find; }, 3000));
         journey.display.key(QStringLiteral("Down"));
         journey.display.key(QStringLiteral("Return"));
-        const RealDisplay::WindowId second =
-            journey.vorla->waitForWindow(QStringLiteral("^Kato Two") + QRegularExpression::escape(vorla::frmPropatyTexts::PropertiesOf), 5000);
+        const RealDisplay::WindowId second = journey.vorla->waitForWindow(
+            QStringLiteral("^Kato Two") + QRegularExpression::escape(vorla::frmPropatyTexts::PropertiesOf), 5000);
         journey.shot(QStringLiteral("second"));
         QVERIFY2(second, "Down and Enter after the dialog did not open the next hit");
     }

@@ -137,7 +137,7 @@ private slots:
         m_display->click(m_display->at(memo, controlCentre(places, QStringLiteral("cmdForm_0"))));
         QVERIFY(RealDisplay::waitUntil([&] {
             return journey.folder.value(QStringLiteral("SELECT Memo FROM tblMember WHERE ID = 1"))
-                == QStringLiteral("call back");
+                   == QStringLiteral("call back");
         }));
         // 更新 stores and keeps the memo open; 閉じる closes it.
         m_display->click(m_display->at(memo, controlCentre(places, QStringLiteral("cmdForm_2"))));
@@ -179,9 +179,13 @@ private slots:
         QVERIFY2(!nameRows.isEmpty(), "no selected row in the name column");
         QVERIFY2(!numberRows.isEmpty(), "no selected row in the number column");
         // One line: the two highlights start and end together.
-        QVERIFY2(std::abs(numberRows.first() - nameRows.first()) <= 1 && std::abs(numberRows.last() - nameRows.last()) <= 1,
+        QVERIFY2(std::abs(numberRows.first() - nameRows.first()) <= 1
+                     && std::abs(numberRows.last() - nameRows.last()) <= 1,
                  qPrintable(QStringLiteral("name row at y %1-%2, number row at y %3-%4")
-                                .arg(nameRows.first()).arg(nameRows.last()).arg(numberRows.first()).arg(numberRows.last())));
+                                .arg(nameRows.first())
+                                .arg(nameRows.last())
+                                .arg(numberRows.first())
+                                .arg(numberRows.last())));
     }
 };
 
