@@ -171,6 +171,7 @@ QProcessEnvironment RealDisplay::programEnvironment() const
     environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
     environment.insert(QStringLiteral("XDG_CONFIG_HOME"), m_home.filePath(QStringLiteral("config")));
     environment.insert(QStringLiteral("XDG_CACHE_HOME"), m_home.filePath(QStringLiteral("cache")));
+    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_home.path());
     // No desktop bus: accessibility and the platform theme stay out.
     environment.insert(QStringLiteral("QT_ACCESSIBILITY"), QStringLiteral("0"));
     environment.insert(QStringLiteral("NO_AT_BRIDGE"), QStringLiteral("1"));

@@ -117,6 +117,25 @@ private slots:
         QVERIFY2(staysShown(root), "the first click on 番号一覧 left no root menu window");
     }
 
+    void browseOpensTheRootMenuAfterAMemoCloses()
+    {
+        Journey journey(*m_display);
+        QVERIFY(journey.startViewer());
+        const RealDisplay::WindowId root = journey.openRootMenu();
+        QVERIFY(staysShown(root));
+        const QList<RealDisplay::WindowId> before = journey.phone->windows();
+        m_display->doubleClick(m_display->at(root, ViewerPlaces::menuRow(RepresentativeRow)));
+        const RealDisplay::WindowId memo = journey.waitForNewWindow(*journey.phone, before);
+        QVERIFY2(memo, "a double click on 代表電話 opened no memo window");
+        m_display->key(QStringLiteral("Escape"));
+        QVERIFY(RealDisplay::waitUntil([&] { return !m_display->isViewable(memo); }));
+        QTest::qWait(300);
+        const RealDisplay::WindowId again = journey.openRootMenu();
+        journey.shot(QStringLiteral("opened"));
+        QVERIFY2(staysShown(again) || staysShown(root),
+                 "one click on 番号一覧 after the memo left no root menu window");
+    }
+
     void updatingAMemoKeepsTheCascadeWithItsRefreshedMark()
     {
         Journey journey(*m_display);
