@@ -56,6 +56,16 @@ private:
 
     static void settle() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
 
+    // Gives a window the focus as the window manager does, and waits until
+    // the viewer has seen it arrive. (Qt counts the bar as active while one of
+    // its menu windows is, so waiting for the bar's activation is not enough.)
+    static void focus(QWidget *window)
+    {
+        window->activateWindow();
+        QTRY_COMPARE(QGuiApplication::focusWindow(), window->windowHandle());
+    }
+    void focusBar() { focus(main.get()); }
+
 private Q_SLOTS:
     void initTestCase() { fixViewerWorld(); }
 
@@ -606,6 +616,87 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowActive(menu));
         main->activateWindow();
         QTRY_COMPARE(openMenus().size(), 0);
+    }
+
+    void focusComingBackFromAClosedMemoKeepsTheCascade_data()
+    {
+        QTest::addColumn<QString>("closing");
+        QTest::newRow("更新, then 閉じる") << QStringLiteral("update and close");
+        QTest::newRow("OK") << QStringLiteral("ok");
+        QTest::newRow("閉じる") << QStringLiteral("close");
+        QTest::newRow("Esc") << QStringLiteral("escape");
+    }
+    void focusComingBackFromAClosedMemoKeepsTheCascade()
+    {
+        QFETCH(QString, closing);
+        const int groupId = directory->addGroup(0, QStringLiteral("営業部"));
+        const int id = directory->addMember(groupId, QStringLiteral("山田"), QStringLiteral("1234"));
+        main->show();
+        QVERIFY(QTest::qWaitForWindowActive(main.get()));
+        frmMenu *menu = submenu(root(), 0);
+        QCOMPARE(openMenus().size(), 2);
+        QVERIFY(!menu->row(0).imgNoteVisible);
+        frmMemo::setTestDriver([&](frmMemo &memo) {
+            focus(&memo);
+            memo.txtMemo->setPlainText(QStringLiteral("折り返し"));
+            if (closing == QStringLiteral("update and close")) {
+                memo.cmdForm[0]->click();
+                memo.cmdForm[2]->click();
+            } else if (closing == QStringLiteral("ok")) {
+                memo.cmdForm[1]->click();
+            } else if (closing == QStringLiteral("close")) {
+                memo.cmdForm[2]->click();
+            } else {
+                QTest::keyClick(memo.cmdForm[2], Qt::Key_Escape);
+            }
+        });
+        menu->ShowMemo(QString::number(id), 0);
+        // The window manager hands the focus back to the bar.
+        focusBar();
+        settle();
+        QCOMPARE(openMenus().size(), 2);
+        QCOMPARE(menu->row(0).imgNoteVisible, closing != QStringLiteral("close") && closing != QStringLiteral("escape"));
+    }
+
+    void focusComingBackFromAClosedSubmenuKeepsTheCascade()
+    {
+        const int first = directory->addGroup(0, QStringLiteral("営業部"), 0);
+        directory->addGroup(0, QStringLiteral("総務部"), 1);
+        directory->addMember(first, QStringLiteral("山田"), QStringLiteral("1234"));
+        main->show();
+        QVERIFY(QTest::qWaitForWindowActive(main.get()));
+        frmMenu *level0 = root();
+        frmMenu *level1 = submenu(level0, 0);
+        // A click in a submenu lets the window manager focus it.
+        focus(level1);
+        // Pointing at another row of the root closes it at once, and the
+        // window manager hands the focus back to the bar.
+        level1->close();
+        settle();
+        focusBar();
+        QCOMPARE(openMenus().size(), 1);
+        QVERIFY(submenu(level0, 1)->isVisible());
+    }
+
+    void firstClickOnBrowseOpensTheRootWhenTheBarTakesTheActivation()
+    {
+        directory->addGroup(0, QStringLiteral("営業部"));
+        QWidget otherProgram;
+        otherProgram.show();
+        main->show();
+        focus(&otherProgram);
+        QMenuBar *bar = main->menuBar();
+        const QPoint browse = bar->actionGeometry(main->mnu0Group).center();
+        QTest::mouseClick(bar, Qt::LeftButton, {}, browse);
+        QCOMPARE(openMenus().size(), 1);
+        // The activation that the click brings arrives after it, as it does
+        // without a window manager.
+        focusBar();
+        QCOMPARE(openMenus().size(), 1);
+        // A later turn to the bar from another window still closes the cascade.
+        focus(&otherProgram);
+        focusBar();
+        QCOMPARE(openMenus().size(), 0);
     }
 
     void clickingTheBarClosesEveryMenu()

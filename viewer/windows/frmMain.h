@@ -4,11 +4,14 @@
 #include <QPointer>
 
 #include <array>
+#include <memory>
 
 class QAction;
+class QWindow;
 
 namespace phone {
 
+class BarActivation;
 class frmMenu;
 class frmFind;
 
@@ -45,16 +48,19 @@ public:
     QAction *mnuHelpItem1 = nullptr;
 
 protected:
-    void changeEvent(QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
 
 private:
+    void barPressed();
+    bool isMenuWindow(const QWindow *window) const;
     void showHelp();
     void showVersion();
 
     QPointer<frmFind> m_find;
+    // Last, so that it stops listening before the windows go.
+    std::unique_ptr<BarActivation> m_activation;
 };
 
 } // namespace phone
