@@ -11,6 +11,8 @@ class QPushButton;
 
 namespace phone {
 
+class ParallelLists;
+
 // The viewer's member search: members whose name contains the key, the root
 // group's own members first; a hit opens the member's memo window.
 class frmFind final : public QDialog {
@@ -37,8 +39,9 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
-    void selectRow(int row);
     void clearLists();
+
+    ParallelLists *m_lists = nullptr;
 };
 
 } // namespace phone
