@@ -345,16 +345,47 @@ private Q_SLOTS:
         QCOMPARE(level2->x(), 690);
     }
 
-    void bottomOfTheScreenPushesTheWindowUp()
+    void bottomOfTheScreenPushesASubmenuUp()
     {
+        const int groupId = directory->addGroup(0, QStringLiteral("営業部"));
         for (int i = 0; i < 10; ++i)
-            directory->addMember(0, QStringLiteral("M%1").arg(i), QStringLiteral("1"), i);
+            directory->addMember(groupId, QStringLiteral("M%1").arg(i), QStringLiteral("1"), i);
         main->move(100, 500);
+        frmMenu *menu = submenu(root(), 0);
+        // 80 + 10 rows = 2330 twips; the bottom stays 500 twips above the
+        // edge of the 9000-twip screen, so the top is at 6170 twips.
+        QCOMPARE(menu->heightTwips(), 2330);
+        QCOMPARE(menu->y(), twips::toPixelsY(6170));
+    }
+
+    void tallRootStaysBelowTheBarAndScrolls_data()
+    {
+        QTest::addColumn<int>("barTop");
+        QTest::addColumn<int>("rows");
+        QTest::newRow("bar at the top, more rows than the screen holds") << 40 << 60;
+        QTest::newRow("bar low down, a few rows") << 400 << 10;
+    }
+    void tallRootStaysBelowTheBarAndScrolls()
+    {
+        QFETCH(int, barTop);
+        QFETCH(int, rows);
+        for (int i = 0; i < rows; ++i)
+            directory->addMember(0, QStringLiteral("M%1").arg(i), QStringLiteral("1"), i);
+        main->move(100, barTop);
+        main->show();
+        QVERIFY(QTest::qWaitForWindowExposed(main.get()));
+        const int barBottom = main->frameGeometry().bottom() + 1;
         frmMenu *menu = root();
-        // 100 + 10 rows = 2350 twips; the bottom stays 500 twips above the
-        // edge of the 9000-twip screen, so the top is at 6150 twips.
-        QCOMPARE(menu->heightTwips(), 2350);
-        QCOMPARE(menu->y(), 410);
+        // Just below the bar, never over its commands, and held to the room
+        // below it: the bottom stays 500 twips above the screen's edge.
+        QCOMPARE(menu->y(), barBottom);
+        QVERIFY(menu->geometry().bottom() < FixedScreen.bottom() - twips::toPixelsY(500) + 2);
+        QVERIFY(menu->imgUpDown[0]->isVisible());
+        QVERIFY(menu->imgUpDown[1]->isVisible());
+        // The markers scroll the rows until the last stands above the lower one.
+        while (menu->row(rows - 1).top > twips::fromPixelsY(menu->imgUpDown[1]->y()) - menu::RowHeight)
+            QTest::mouseClick(menu->imgUpDown[0], Qt::LeftButton);
+        QCOMPARE(menu->row(rows - 1).top, twips::fromPixelsY(menu->imgUpDown[1]->y()) - menu::RowHeight);
     }
 
     void pointingHeldOnAGroupOpensItsSubmenu()

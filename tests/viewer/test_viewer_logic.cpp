@@ -270,13 +270,33 @@ private Q_SLOTS:
         QFETCH(bool, markers);
         QFETCH(int, upperMarkerTop);
         QFETCH(int, lowerMarkerTop);
-        const menu::Height result = menu::heightFor(root, lines, 225 * lines, rows, 9000);
+        // A root 500 twips below the top of the screen has the same room.
+        const menu::Height result = menu::heightFor(root, lines, 225 * lines, rows,
+                                                    menu::heightLimitFor(root, 500, 9000));
         QCOMPARE(result.height, height);
         QCOMPARE(result.markers, markers);
         if (markers) {
             QCOMPARE(result.upperMarkerTop, upperMarkerTop);
             QCOMPARE(result.lowerMarkerTop, lowerMarkerTop);
         }
+    }
+
+    void rootIsHeldToTheRoomBelowTheBar_data()
+    {
+        QTest::addColumn<bool>("root");
+        QTest::addColumn<int>("top");
+        QTest::addColumn<int>("limit");
+        QTest::newRow("submenu near the top") << false << 0 << 8000;
+        QTest::newRow("submenu low down") << false << 6000 << 8000;
+        QTest::newRow("root below a bar at the top") << true << 700 << 7800;
+        QTest::newRow("root below a bar low down") << true << 6000 << 2500;
+    }
+    void rootIsHeldToTheRoomBelowTheBar()
+    {
+        QFETCH(bool, root);
+        QFETCH(int, top);
+        QFETCH(int, limit);
+        QCOMPARE(menu::heightLimitFor(root, top, 9000), limit);
     }
 
     void windowsNearTheBottomMoveUp()

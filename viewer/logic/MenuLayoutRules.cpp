@@ -56,16 +56,19 @@ Columns columnsFor(int nameBytes, int numberBytes)
     return columns;
 }
 
-Height heightFor(bool root, int visibleLines, int firstRowTop, int rowCount, int screenHeight)
+int heightLimitFor(bool root, int top, int screenHeight)
+{
+    return root ? screenHeight - BottomMargin - top : screenHeight - 1000;
+}
+
+Height heightFor(bool root, int visibleLines, int firstRowTop, int rowCount, int heightLimit)
 {
     Height result;
-    // The root has no phone lines and 100 twips of room below its rows. It is
-    // held to the screen like a submenu: without the limit a tall root would
-    // be pushed above the screen's top edge by the bottom rule.
+    // The root has no phone lines and 100 twips of room below its rows.
     int height = root ? 100 : LineHeight * visibleLines + 80;
     for (int i = 0; i < rowCount; ++i) {
         height += RowHeight;
-        if (height > screenHeight - 1000) {
+        if (height > heightLimit) {
             height = height - RowHeight + 10;
             result.markers = true;
             result.upperMarkerTop = LineHeight * visibleLines;
@@ -81,8 +84,8 @@ Height heightFor(bool root, int visibleLines, int firstRowTop, int rowCount, int
 
 int clampedTop(int top, int height, int screenHeight)
 {
-    if (top + height > screenHeight - 500)
-        return screenHeight - height - 500;
+    if (top + height > screenHeight - BottomMargin)
+        return screenHeight - height - BottomMargin;
     return top;
 }
 

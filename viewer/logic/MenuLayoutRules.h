@@ -17,6 +17,7 @@ inline constexpr int MinimumHeight = 350;
 inline constexpr int SeparatorOffset = RowHeight / 2;
 inline constexpr int SubmenuOverlap = 100;
 inline constexpr int SubmenuDrop = 50;
+inline constexpr int BottomMargin = 500; // kept free above the screen's bottom edge
 
 // How wide a row's texts are, in code page 932 bytes.
 struct ItemSize {
@@ -61,9 +62,15 @@ struct Columns {
 
 Columns columnsFor(int nameBytes, int numberBytes);
 
-// The window's height, and for a window taller than the screen less 1000
-// twips the places of the two scroll markers. Rows are laid out from
-// firstRowTop, one RowHeight each.
+// The height past which a window's rows scroll between markers: for a
+// submenu the screen's height less 1000 twips; for the root window, whose top
+// is the bar's bottom edge, the room from there to 500 twips above the
+// screen's bottom edge, so that it never has to move up over the bar.
+int heightLimitFor(bool root, int top, int screenHeight);
+
+// The window's height, and for a window taller than heightLimit the places
+// of the two scroll markers. Rows are laid out from firstRowTop, one
+// RowHeight each.
 struct Height {
     int height = 0;
     bool markers = false;
@@ -71,9 +78,9 @@ struct Height {
     int lowerMarkerTop = 0;
 };
 
-Height heightFor(bool root, int visibleLines, int firstRowTop, int rowCount, int screenHeight);
+Height heightFor(bool root, int visibleLines, int firstRowTop, int rowCount, int heightLimit);
 
-// A window whose bottom would come within 500 twips of the screen's bottom
+// A submenu whose bottom would come within 500 twips of the screen's bottom
 // edge moves up.
 int clampedTop(int top, int height, int screenHeight);
 

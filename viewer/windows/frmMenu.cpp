@@ -226,8 +226,10 @@ void frmMenu::SetLayout(int nameBytes, int numberBytes)
     m_columns = menu::columnsFor(nameBytes, numberBytes);
     const QRect screen = viewerScreen(this);
     const int screenHeight = twips::fromPixelsY(screen.height());
-    const menu::Height height = menu::heightFor(frmIndex == 0, m_lines.visibleCount(), m_lines.rowsTop(),
-                                                rowCount(), screenHeight);
+    const bool root = frmIndex == 0;
+    const int top = twips::fromPixelsY(y() - screen.top());
+    const menu::Height height = menu::heightFor(root, m_lines.visibleCount(), m_lines.rowsTop(), rowCount(),
+                                                menu::heightLimitFor(root, top, screenHeight));
     m_heightTwips = height.height;
     if (height.markers) {
         const QSize size = twips::toPixels(m_columns.windowWidth, menu::RowHeight);
@@ -244,8 +246,8 @@ void frmMenu::SetLayout(int nameBytes, int numberBytes)
     for (int i = 0; i < rowCount(); ++i)
         SetSeparator(m_rows.at(i).lblMember, i);
 
-    const int top = twips::fromPixelsY(y() - screen.top());
-    const int placed = menu::clampedTop(top, m_heightTwips, screenHeight);
+    // The root stays just below the bar, whose commands it must not cover.
+    const int placed = root ? top : menu::clampedTop(top, m_heightTwips, screenHeight);
     if (placed != top)
         move(x(), screen.top() + twips::toPixelsY(placed));
 
