@@ -4,6 +4,8 @@
 #include "tests/support/RecordingMessageService.h"
 #include "tests/support/RecordingShellOpener.h"
 #include "tests/viewer/ViewerFixture.h"
+#include "common/ui/JapaneseFonts.h"
+#include "viewer/windows/FittedText.h"
 #include "viewer/windows/frmMain.h"
 #include "viewer/windows/frmMemo.h"
 
@@ -246,6 +248,51 @@ private Q_SLOTS:
         QCOMPARE(menu->widthTwips(), width);
         QCOMPARE(menu->width(), windowPixels);
         QCOMPARE(menu->backgroundRect(0).width(), rowPixels);
+    }
+
+    void veryLongTextsAreCutAndTheWindowStaysOnTheScreen()
+    {
+        const QString longName(512 * 1024, QChar(0x9577)); // "長", a megabyte in code page 932
+        directory->addMember(0, longName, QStringLiteral("1234"), 0);
+        directory->addMember(0, QStringLiteral("普通の人"), QStringLiteral("5678"), 1);
+        const int groupId = directory->addGroup(0, QStringLiteral("営業部"), 2);
+        directory->addMember(groupId, QStringLiteral("番号長い人"), QString(1024 * 1024, u'9'), 0);
+        main->move(100, 40);
+        frmMenu *menu = root();
+        QVERIFY(menu->width() <= FixedScreen.width());
+        QCOMPARE(menu->x(), FixedScreen.left());
+        // The other rows keep their names and numbers on the screen.
+        const int person = rowNamed(menu, QStringLiteral("普通の人"));
+        QVERIFY(menu->geometry().contains(menu->numberRect(person).translated(menu->pos()).bottomRight()));
+        QVERIFY(menu->numberRect(person).width() >= twips::toPixelsX(450));
+        // The submenu of a row of such a window has no room on either side
+        // of it, and comes onto the screen over it.
+        frmMenu *sub = submenu(menu, rowNamed(menu, QStringLiteral("営業部")));
+        QVERIFY(sub->x() >= FixedScreen.left());
+        QVERIFY(sub->geometry().right() <= FixedScreen.right());
+    }
+
+    void textsTooWideForTheirColumnEndInAnEllipsis_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("cut");
+        QTest::newRow("fits") << QStringLiteral("山田 太郎") << false;
+        QTest::newRow("a little too wide") << QString(40, QChar(0x9577)) << true;
+        QTest::newRow("a megabyte") << QString(1024 * 1024, u'9') << true;
+    }
+    void textsTooWideForTheirColumnEndInAnEllipsis()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, cut);
+        const QFontMetrics metrics(gothicFont(9));
+        const QString shown = fittedText(metrics, text, 200);
+        QVERIFY(metrics.horizontalAdvance(shown) <= 200);
+        if (cut) {
+            QVERIFY(shown.endsWith(QChar(0x2026)));
+            QVERIFY(text.startsWith(shown.chopped(1)));
+        } else {
+            QCOMPARE(shown, text);
+        }
     }
 
     void tallSubmenuScrollsBetweenItsMarkers()

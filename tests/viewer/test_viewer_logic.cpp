@@ -299,6 +299,54 @@ private Q_SLOTS:
         QCOMPARE(menu::heightLimitFor(root, top, 9000), limit);
     }
 
+    void columnsNeverMakeTheWindowWiderThanTheLimit_data()
+    {
+        QTest::addColumn<int>("nameBytes");
+        QTest::addColumn<int>("numberBytes");
+        QTest::addColumn<int>("nameWidth");
+        QTest::addColumn<int>("numberWidth");
+        QTest::addColumn<int>("windowWidth");
+        QTest::addColumn<bool>("cut");
+        // A limit of 19185 twips (1279 pixels): 18585 between the names' left
+        // edge and the room for the arrow.
+        QTest::newRow("fits") << 20 << 15 << 2050 << 1550 << 4200 << false;
+        QTest::newRow("a name of a million bytes") << 1048576 << 4 << 18135 << 450 << 19185 << true;
+        QTest::newRow("a name of two thousand million bytes") << 2000000000 << 15 << 17035 << 1550 << 19185 << true;
+    }
+    void columnsNeverMakeTheWindowWiderThanTheLimit()
+    {
+        QFETCH(int, nameBytes);
+        QFETCH(int, numberBytes);
+        QFETCH(int, nameWidth);
+        QFETCH(int, numberWidth);
+        QFETCH(int, windowWidth);
+        QFETCH(bool, cut);
+        const menu::Columns columns = menu::columnsFor(nameBytes, numberBytes, 19185);
+        QCOMPARE(columns.nameWidth, nameWidth);
+        QCOMPARE(columns.numberWidth, numberWidth);
+        QCOMPARE(columns.numberLeft, 300 + nameWidth);
+        QCOMPARE(columns.windowWidth, windowWidth);
+        QCOMPARE(columns.cut, cut);
+    }
+
+    void windowsComeOntoTheScreen_data()
+    {
+        QTest::addColumn<int>("left");
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("placed");
+        QTest::newRow("on the screen") << 500 << 100 << 500;
+        QTest::newRow("past the right edge") << 1000 << 100 << 924;
+        QTest::newRow("past the left edge") << -50 << 100 << 0;
+        QTest::newRow("as wide as the screen") << 1017 << 1024 << 0;
+    }
+    void windowsComeOntoTheScreen()
+    {
+        QFETCH(int, left);
+        QFETCH(int, width);
+        QFETCH(int, placed);
+        QCOMPARE(menu::keptOnScreen(left, width, 1024), placed);
+    }
+
     void windowsNearTheBottomMoveUp()
     {
         QCOMPARE(menu::clampedTop(1000, 2000, 9000), 1000);

@@ -45,14 +45,21 @@ ItemSize columnBytes(ItemSize phoneLines, int memberRows, ItemSize members, int 
     return {a, b};
 }
 
-Columns columnsFor(int nameBytes, int numberBytes)
+Columns columnsFor(int nameBytes, int numberBytes, int widthLimit)
 {
+    // Counted wide: a name of a million bytes is 100 million twips.
+    const qint64 room = std::max<qint64>(qint64(widthLimit) - NameLeft - ArrowRoom, 0);
+    const qint64 wantedNumber = 100 * qint64(numberBytes) + 50;
+    const qint64 wantedName = 100 * qint64(nameBytes) + 50;
+    const qint64 number = std::min(wantedNumber, room);
+    const qint64 name = std::min(wantedName, room - number);
     Columns columns;
-    columns.nameWidth = 100 * nameBytes + 50;
+    columns.cut = number < wantedNumber || name < wantedName;
+    columns.nameWidth = int(name);
     columns.numberLeft = columns.nameLeft + columns.nameWidth;
-    columns.numberWidth = 100 * numberBytes + 50;
+    columns.numberWidth = int(number);
     columns.parentLeft = columns.numberLeft + columns.numberWidth;
-    columns.windowWidth = std::max(columns.parentLeft + 300, MinimumWidth);
+    columns.windowWidth = std::max(columns.parentLeft + ArrowRoom, MinimumWidth);
     return columns;
 }
 
@@ -99,6 +106,11 @@ bool showSideFor(bool inherited, int left, int width, int screenWidth)
     if (!side && left < width)
         side = true;
     return side;
+}
+
+int keptOnScreen(int left, int width, int screenWidth)
+{
+    return std::max(std::min(left, screenWidth - width), 0);
 }
 
 int mainBarOffset(int screenLength, int windowLength)
