@@ -88,6 +88,12 @@ private Q_SLOTS:
         QTest::newRow("blank") << " " << "";
         QTest::newRow("www") << "www.example.jp" << "http://www.example.jp";
         QTest::newRow("mailto") << "mailto:a@b.jp" << "mailto:a@b.jp";
+        QTest::newRow("web address with a blank") << "http://intra.example.jp/社内 規程.html"
+                                                  << "http://intra.example.jp/社内 規程.html";
+        QTest::newRow("www address with a blank") << "www.example.jp/営業 部/"
+                                                  << "http://www.example.jp/営業 部/";
+        QTest::newRow("a number that looks like a scheme") << "Tel:1234"
+                                                           << "tel:1234";
     }
     void desktopOpenerRefusesWhatIsNoAddress()
     {
