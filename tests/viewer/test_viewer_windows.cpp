@@ -23,6 +23,7 @@
 #include <QScrollBar>
 #include <QWheelEvent>
 #include <QTest>
+#include <QTextCursor>
 
 #include <memory>
 
@@ -281,6 +282,36 @@ private Q_SLOTS:
         QCOMPARE(messages.count(), 1);
         QCOMPARE(messages.last().text, QStringLiteral("データの変更に失敗しました"));
         QCOMPARE(messages.last().title, QStringLiteral("Kobaru ver.1.0.2"));
+    }
+
+    void tabInTheMemoMovesOnAndTypesNothing()
+    {
+        const int id = directory->addMember(memberWithMemo(0, QStringLiteral("山田"), QStringLiteral("1234"),
+                                                           QStringLiteral("メモ"), FixedNow.addDays(-10)));
+        QWidget *afterTab = nullptr;
+        QWidget *afterBacktab = nullptr;
+        QString text;
+        frmMemo::setTestDriver([&](frmMemo &memo) {
+            memo.activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(&memo));
+            memo.txtMemo->setFocus();
+            memo.txtMemo->moveCursor(QTextCursor::End);
+            QTest::keyClick(memo.txtMemo, Qt::Key_Tab);
+            afterTab = memo.focusWidget();
+            memo.txtMemo->setFocus();
+            QTest::keyClick(memo.txtMemo, Qt::Key_Backtab, Qt::ShiftModifier);
+            afterBacktab = memo.focusWidget();
+            text = memo.txtMemo->toPlainText();
+        });
+        frmMemo memo;
+        memo.SetMember(id);
+        memo.showModal();
+        QCOMPARE(afterTab, memo.cmdForm[0]);
+        QCOMPARE(afterBacktab, memo.cmdForm[2]);
+        QCOMPARE(text, QStringLiteral("メモ"));
+        // Nothing was saved, so the date stays as it was.
+        DirectoryStore store(directory->databasePath());
+        QCOMPARE(store.findMember(id)->dateWritingMemo, FixedNow.addDays(-10));
     }
 
     void escapeClosesFromAButtonOnly()
