@@ -136,6 +136,12 @@ void frmMain::createMenus()
     mnuFind = bar->addAction(MenuFind);
     mnuFind->setObjectName(QStringLiteral("mnuFind"));
     connect(mnuFind, &QAction::triggered, this, &frmMain::mnuFind_Click);
+    mnuFindNumber = bar->addAction(MenuFindNumber);
+    mnuFindNumber->setObjectName(QStringLiteral("mnuFindNumber"));
+    connect(mnuFindNumber, &QAction::triggered, this, [this] {
+        if (mnuFindNumber->isEnabled())
+            m_toolCommands.mnuFindNumber_Click();
+    });
 
     mnuTool = bar->addMenu(MenuTool);
     mnuTool->setObjectName(QStringLiteral("mnuTool"));
@@ -158,6 +164,7 @@ void frmMain::createMenus()
 void frmMain::Form_Load(const QString &commandLine)
 {
     mnuFind->setEnabled(false);
+    mnuFindNumber->setEnabled(false);
     mnuTool->menuAction()->setEnabled(false);
 
     resize(twips::toPixels(WindowWidth, WindowHeight));
@@ -193,23 +200,26 @@ void frmMain::Form_Load(const QString &commandLine)
         return;
     try {
         checkDatabase(commandLine);
-    } catch (const std::exception &) {
-        ShowDatabaseError();
+    } catch (const std::exception &error) {
+        ShowDatabaseError(error);
         return;
     }
     program().databasePath = commandLine;
     try {
         showDatabase();
-    } catch (const std::exception &) {
+    } catch (const std::exception &error) {
         // The file failed after it had opened: start as without a database.
-        ShowDatabaseError();
+        ShowDatabaseError(error);
         showNoDatabase();
     }
 }
 
 void frmMain::checkDatabase(const QString &path)
 {
-    DirectoryStore probe(path);
+    DirectoryStore probe(path, DirectoryStore::Access::ReadOnly);
+    // A damaged file is refused before it replaces what the window shows,
+    // although its tree might still read.
+    probe.quickCheck();
     probe.groupOutlines();
 }
 
@@ -229,6 +239,7 @@ void frmMain::showDatabase()
 
     mnuTool->menuAction()->setEnabled(true);
     mnuFind->setEnabled(true);
+    mnuFindNumber->setEnabled(true);
     setCaptionPath(keys::RootGroupName);
     lblFileName->setText(frmMainTexts::OpenFilePrompt + program().databasePath);
 }
@@ -239,6 +250,7 @@ void frmMain::showNoDatabase()
     tvwGroup->clear();
     lvwMember->clear();
     mnuFind->setEnabled(false);
+    mnuFindNumber->setEnabled(false);
     mnuTool->menuAction()->setEnabled(false);
     setCaptionPath(keys::RootGroupName);
     lblFileName->setText(frmMainTexts::OpenFilePrompt);

@@ -67,7 +67,8 @@ const QList<Command> &commands()
          "write the phone lists in code page 932",
          "--group CSV --member CSV [--block CSV [--rows R] [--cols C]]",
          "Writes the phone lists of the directory FILE in code page 932, replacing\n"
-         "existing ones: all of them or, on a failure, none.",
+         "existing ones: all of them or, on a failure, none. A damaged FILE, or a list\n"
+         "that would be written over FILE or over another list, writes none.",
          {{"group", "CSV", "the list of groups"},
           {"member", "CSV", "the list of members"},
           {"block", "CSV", "the list in blocks of R rows by C columns"},
@@ -77,11 +78,12 @@ const QList<Command> &commands()
         {"search",
          "FILE KEY",
          "print the members whose name contains KEY",
-         "",
+         "[--number]",
          "Prints the members of the directory FILE whose name contains KEY, in the\n"
          "search window's order: group, name, number and memo mark, tab-separated\n"
-         "UTF-8. An empty KEY finds nothing.",
-         {},
+         "UTF-8. An empty KEY finds nothing. With --number, the members whose number\n"
+         "contains KEY, both read without blanks, dashes and brackets.",
+         {{"number", "", "search the numbers instead of the names"}},
          runSearch,
          true},
         {"cleanup",
@@ -89,9 +91,17 @@ const QList<Command> &commands()
          "remove the groups and members the tree cannot reach",
          "",
          "Removes the groups and members that the tree of the directory FILE cannot\n"
-         "reach.",
+         "reach. A damaged FILE is refused and left as it is.",
          {},
          runCleanup},
+        {"check",
+         "FILE",
+         "check the directory file for damage",
+         "",
+         "Runs SQLite's full integrity check on the directory FILE and prints \"ok\",\n"
+         "exit 0, or one problem a line, exit 1. FILE is only read.",
+         {},
+         runCheck},
     };
     return table;
 }
@@ -136,8 +146,9 @@ QString commandHelp(const Command &command)
 {
     QList<Row> rows;
     for (const Option &option : command.options)
-        rows.append({QStringLiteral("--%1 %2").arg(QLatin1String(option.name), QLatin1String(option.valueName)),
-                     QLatin1String(option.description)});
+        rows.append(
+            {QStringLiteral("--%1 %2").arg(QLatin1String(option.name), QLatin1String(option.valueName)).trimmed(),
+             QLatin1String(option.description)});
     rows.append(HelpRow);
     const QString usage = QStringLiteral("usage: kobaru %1 %2 %3")
                               .arg(QLatin1String(command.name), QLatin1String(command.arguments),
@@ -168,6 +179,7 @@ int runCommand(const Command &command, const QStringList &arguments)
     QCommandLineParser parser;
     const QCommandLineOption help = helpOption();
     parser.addOption(help);
+    // An option without a value name is a switch.
     for (const Option &option : command.options)
         parser.addOption(QCommandLineOption(QLatin1String(option.name), QLatin1String(option.description),
                                             QLatin1String(option.valueName)));

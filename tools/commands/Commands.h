@@ -24,6 +24,8 @@ public:
     explicit CommandArguments(const QCommandLineParser &parser) : m_parser(parser) {}
 
     QStringList positional() const { return m_parser.positionalArguments(); }
+    // Whether the switch --name was given.
+    bool isSet(const QString &name) const { return m_parser.isSet(name); }
     // The one positional argument (a file).
     QString onlyFile() const;
     // The value of --name as a whole number within [minimum, maximum];
@@ -43,6 +45,7 @@ int runGenerate(const CommandArguments &arguments);
 int runExport(const CommandArguments &arguments);
 int runSearch(const CommandArguments &arguments);
 int runCleanup(const CommandArguments &arguments);
+int runCheck(const CommandArguments &arguments);
 
 // Reads the whole command line (the program first), runs the subcommand it
 // names and returns the exit status: 0 when done or when the help or the

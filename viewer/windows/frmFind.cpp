@@ -10,12 +10,14 @@
 #include "viewer/windows/ViewerErrors.h"
 #include "viewer/logic/ViewerSearch.h"
 #include "viewer/windows/ViewerTexts.h"
+#include "viewer/windows/frmMain.h"
 #include "viewer/windows/frmMemo.h"
 
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QPushButton>
 
 namespace phone {
@@ -28,11 +30,13 @@ constexpr int OffsetTwips = 500;
 
 } // namespace
 
-frmFind::frmFind(QWidget *mainWindow) : QDialog(mainWindow)
+frmFind::frmFind(QWidget *mainWindow, MemberSearchKind kind) : QDialog(mainWindow), m_kind(kind)
 {
     setWindowFlags(FixedWindowFlags);
     setAttribute(Qt::WA_DeleteOnClose);
-    setUpFixedWindow(*this, QStringLiteral("frmFind"), texts::find::Caption, WidthTwips, HeightTwips);
+    setUpFixedWindow(*this, QStringLiteral("frmFind"),
+                     kind == MemberSearchKind::ByNumber ? texts::find::NumberCaption : texts::find::Caption, WidthTwips,
+                     HeightTwips);
     m_lists = new ParallelLists(this);
 
     lblPrompt = placeControl(new QLabel(texts::find::Prompt, this), QStringLiteral("lblPrompt"), 240, 120, 5415, 255);
@@ -74,6 +78,9 @@ frmFind::frmFind(QWidget *mainWindow) : QDialog(mainWindow)
         list->setVisible(index != 0 && index != 2);
         list->installEventFilter(this);
         connect(list, &QListWidget::itemDoubleClicked, this, &frmFind::openSelectedMember);
+        list->setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(list, &QListWidget::customContextMenuRequested, this,
+                [this, list](const QPoint &position) { showListMenu(list, position); });
         lstControl.at(index) = list;
         if (index != 0)
             m_lists->add(list);
@@ -108,8 +115,8 @@ void frmFind::search()
         return;
     clearLists();
     try {
-        DirectoryStore store(program().databasePath);
-        const QList<MemberSearchHit> hits = searchMembersForViewer(store, key);
+        DirectoryStore store(program().databasePath, DirectoryStore::Access::ReadOnly);
+        const QList<MemberSearchHit> hits = searchMembersForViewer(store, key, m_kind);
         for (const MemberSearchHit &hit : hits) {
             lstControl[1]->addItem(hit.groupName);
             lstControl[2]->addItem(QString::number(hit.id));
@@ -117,9 +124,44 @@ void frmFind::search()
             lstControl[4]->addItem(hit.phoneNumber);
             lstControl[5]->addItem(hit.hasMemo() ? texts::find::MemoMark : QString());
         }
-    } catch (const DatabaseError &) {
-        showViewerDatabaseError();
+    } catch (const DatabaseError &error) {
+        showViewerDatabaseError(error);
     }
+}
+
+int frmFind::selectedMemberId() const
+{
+    const int row = lstControl[2]->currentRow();
+    return row < 0 ? 0 : lstControl[2]->item(row)->text().toInt();
+}
+
+bool frmFind::canShowSelectedInMenus() const
+{
+    auto *main = qobject_cast<frmMain *>(parentWidget());
+    const int id = selectedMemberId();
+    return main && id != 0 && main->canShowMemberInMenus(id);
+}
+
+void frmFind::showSelectedInMenus()
+{
+    if (!canShowSelectedInMenus())
+        return;
+    qobject_cast<frmMain *>(parentWidget())->showMemberInMenus(selectedMemberId());
+}
+
+void frmFind::showListMenu(QListWidget *list, const QPoint &position)
+{
+    if (QListWidgetItem *item = list->itemAt(position))
+        list->setCurrentItem(item);
+    QMenu menu(this);
+    QAction *show = menu.addAction(texts::find::ShowInMenus);
+    show->setObjectName(QStringLiteral("mnuShowInMenus"));
+    show->setEnabled(canShowSelectedInMenus());
+    connect(show, &QAction::triggered, this, &frmFind::showSelectedInMenus);
+    if (m_listMenuDriver)
+        m_listMenuDriver(menu);
+    else
+        menu.exec(list->viewport()->mapToGlobal(position));
 }
 
 void frmFind::openSelectedMember()
@@ -151,6 +193,11 @@ bool frmFind::eventFilter(QObject *watched, QEvent *event)
             lstControl[3]->setFocus();
             m_lists->selectRow(0);
         }
+        return true;
+    }
+    const bool control = static_cast<QKeyEvent *>(event)->modifiers().testFlag(Qt::ControlModifier);
+    if (enter && control && qobject_cast<QListWidget *>(watched)) {
+        showSelectedInMenus();
         return true;
     }
     if (enter && qobject_cast<QListWidget *>(watched)) {
