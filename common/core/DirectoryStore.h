@@ -62,9 +62,9 @@ public:
     // Rows under one parent in "SortNumber ASC" order (equal numbers by ID).
     QList<GroupRecord> groupsUnder(int parentId);
     QList<MemberRecord> membersUnder(int parentId);
-    // The same rows with only the fields a menu window shows: ID, Name,
-    // PhoneNumber, Memo and DateWritingMemo (the others read as not set).
-    QList<MemberRecord> menuMembersUnder(int parentId);
+    // The same rows with only what a menu window shows of them, read without
+    // the Qt SQL driver: a group may hold thousands of members.
+    QList<MenuMemberRow> menuMembersUnder(int parentId);
     // Every group, ordered by ParentID and then as groupsUnder orders them.
     QList<GroupRecord> allGroups();
     // The same rows with only the fields the group tree shows.

@@ -37,6 +37,17 @@ struct MemberRecord {
     QString memoText() const { return memo.value_or(QString()); }
 };
 
+// What a menu window shows of one member: the fields as the other reads
+// give them, whether its memo has any text, and its memo's date as stored
+// (a null text when not set; dateFromStored reads it).
+struct MenuMemberRow {
+    int id = 0;
+    QString name;
+    QString phoneNumber;
+    bool hasMemo = false;
+    QString dateWritingMemo;
+};
+
 // One hit of the member search: the member with the name of its group
 // ("ﾏｲﾌﾞｯｸ" for members directly under the root).
 struct MemberSearchHit {

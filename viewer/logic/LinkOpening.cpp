@@ -4,7 +4,10 @@
 #include "common/core/Program.h"
 #include "common/core/ShellOpener.h"
 
+#include <QFile>
 #include <QFileInfo>
+
+#include <dirent.h>
 
 namespace phone {
 
@@ -18,17 +21,70 @@ bool isMailAddressCharacter(QChar character)
 {
     const char16_t code = character.unicode();
     return code == u'.' || (code >= u'0' && code <= u'9') || (code >= u'@' && code <= u'Z')
-        || (code >= u'a' && code <= u'z');
+           || (code >= u'a' && code <= u'z');
+}
+
+bool isWebOrMailLink(const QString &number)
+{
+    return number.contains(QStringLiteral("http://")) || number.contains(QStringLiteral("www."))
+           || number.contains(QStringLiteral("mailto:"));
+}
+
+bool isExistingFile(const QString &number)
+{
+    return !number.isEmpty() && QFileInfo(number).isFile();
+}
+
+// The names in the current folder ("." and ".." among them), or none when
+// it cannot be listed or holds more than limit entries.
+std::optional<QSet<QByteArray>> currentFolderNames(qsizetype limit)
+{
+    DIR *folder = opendir(".");
+    if (!folder)
+        return std::nullopt;
+    QSet<QByteArray> names;
+    bool complete = true;
+    while (const dirent *entry = readdir(folder)) {
+        if (names.size() >= limit) {
+            complete = false;
+            break;
+        }
+        names.insert(QByteArray(entry->d_name));
+    }
+    closedir(folder);
+    if (!complete)
+        return std::nullopt;
+    return names;
 }
 
 } // namespace
 
 bool isLinkNumber(const QString &number)
 {
-    if (!number.isEmpty() && QFileInfo(number).isFile())
+    return isExistingFile(number) || isWebOrMailLink(number);
+}
+
+LinkNumbers::LinkNumbers(qsizetype rowCount) : m_rowCount(rowCount) {}
+
+bool LinkNumbers::isLink(const QString &number)
+{
+    if (isWebOrMailLink(number))
         return true;
-    return number.contains(QStringLiteral("http://")) || number.contains(QStringLiteral("www."))
-        || number.contains(QStringLiteral("mailto:"));
+    return mayNameAFile(number) && isExistingFile(number);
+}
+
+bool LinkNumbers::mayNameAFile(const QString &number)
+{
+    if (number.isEmpty())
+        return false;
+    if (number.contains(u'/') || number.startsWith(u':'))
+        return true;
+    if (!m_folderRead) {
+        m_folderRead = true;
+        // "." and ".." come on top of the rows' own names.
+        m_folderNames = currentFolderNames(m_rowCount + 2);
+    }
+    return !m_folderNames || m_folderNames->contains(QFile::encodeName(number));
 }
 
 QString CheckMailto(const QString &target)

@@ -1,6 +1,10 @@
 #pragma once
 
+#include <QByteArray>
+#include <QSet>
 #include <QString>
+
+#include <optional>
 
 namespace phone {
 
@@ -12,6 +16,26 @@ inline constexpr int ShiftAlone = 1;
 // of an existing file, or a text containing "http://", "www." or "mailto:"
 // (case-sensitive).
 bool isLinkNumber(const QString &number);
+
+// The same rule for the numbers of many rows: the same answers as
+// isLinkNumber with far fewer file lookups. A number holding no "/" can
+// only name a file in the current folder, so the names of that folder are
+// read once, and only the numbers found among them, or holding a "/", or
+// naming one of the program's own resources (":..."), are looked up as
+// files. A folder that cannot be listed, or holds more entries than
+// rowCount, has each number looked up instead.
+class LinkNumbers {
+public:
+    explicit LinkNumbers(qsizetype rowCount);
+    bool isLink(const QString &number);
+
+private:
+    bool mayNameAFile(const QString &number);
+
+    qsizetype m_rowCount;
+    bool m_folderRead = false;
+    std::optional<QSet<QByteArray>> m_folderNames; // none: look each up
+};
 
 // A bare mail address (ASCII letters, digits, dots and a single "@" not at
 // the start) gets "mailto:" in front; any other text comes back unchanged.

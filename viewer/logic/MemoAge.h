@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QDateTime>
+#include <QHash>
+#include <QString>
 
 #include <functional>
 
@@ -20,5 +22,23 @@ qint64 memoDays(const QDateTime &written, const QDateTime &now);
 
 // Under 3 days blue, under 7 yellow, else red; a missing date counts as old.
 MemoIcon memoIconFor(const QDateTime &written, const QDateTime &now);
+
+// The memo icons of many rows against one reading of the clock, from the
+// dates as stored: the same icons as memoIconFor(dateFromStored(text), now).
+// A date in the format the programs write on a day whose local time runs
+// without a jump is counted by its written day; only other texts and days
+// are converted through the local time zone, each day once.
+class MemoIcons {
+public:
+    explicit MemoIcons(const QDateTime &now);
+    MemoIcon forStored(const QString &storedDate);
+
+private:
+    bool isSteadyDay(QDate day);
+
+    QDateTime m_now;
+    QDate m_today;
+    QHash<qint64, bool> m_steadyDays; // by Julian day
+};
 
 } // namespace phone

@@ -89,8 +89,7 @@ private:
 
 } // namespace
 
-frmMenu::frmMenu(frmMain &main)
-    : QWidget(&main, Qt::Tool | Qt::FramelessWindowHint), m_main(main)
+frmMenu::frmMenu(frmMain &main) : QWidget(&main, Qt::Tool | Qt::FramelessWindowHint), m_main(main)
 {
     setObjectName(QStringLiteral("frmMenu"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -136,7 +135,7 @@ frmMenu::~frmMenu() = default;
 
 qint16 frmMenu::SetItem(int FilterID)
 {
-    QList<MemberRecord> members;
+    QList<MenuMemberRow> members;
     QList<GroupRecord> groups;
     std::optional<GroupRecord> group;
     {
@@ -146,8 +145,7 @@ qint16 frmMenu::SetItem(int FilterID)
         } else {
             group = store.findGroup(FilterID);
             if (!group)
-                throw DatabaseError(DatabaseError::Kind::Failed,
-                                    QStringLiteral("no group %1").arg(FilterID));
+                throw DatabaseError(DatabaseError::Kind::Failed, QStringLiteral("no group %1").arg(FilterID));
         }
         members = store.menuMembersUnder(FilterID);
         groups = store.groupsUnder(FilterID);
@@ -185,13 +183,14 @@ menu::ItemSize frmMenu::SetPhoneLabels(const GroupRecord *group)
     return m_lines.size;
 }
 
-menu::ItemSize frmMenu::SetRows(const QList<MemberRecord> &members, int start)
+menu::ItemSize frmMenu::SetRows(const QList<MenuMemberRow> &members, int start)
 {
     menu::ItemSize largest;
     int i = start;
-    const QDateTime now = viewerNow();
-    for (const MemberRecord &member : members)
-        largest = menu::widerOf(largest, SetRow(member, i++, now));
+    MemoIcons icons(viewerNow());
+    LinkNumbers links(members.size());
+    for (const MenuMemberRow &member : members)
+        largest = menu::widerOf(largest, SetRow(member, i++, icons, links));
     return largest;
 }
 
@@ -209,12 +208,12 @@ int frmMenu::nextRowTop(int i) const
     return i == 0 ? m_lines.rowsTop() : m_rows.at(i - 1).top + menu::RowHeight;
 }
 
-menu::ItemSize frmMenu::SetRow(const MemberRecord &member, int i, const QDateTime &now)
+menu::ItemSize frmMenu::SetRow(const MenuMemberRow &member, int i, MemoIcons &icons, LinkNumbers &links)
 {
     MenuRowControls row;
     row.top = nextRowTop(i);
-    row.imgNoteVisible = !member.memoText().isEmpty();
-    row.imgNote = memoIconFor(member.dateWritingMemo, now);
+    row.imgNoteVisible = member.hasMemo;
+    row.imgNote = icons.forStored(member.dateWritingMemo);
     // A row that cannot be read completely (a null name or number in stored
     // data) keeps what was set before and counts with no width.
     if (member.name.isNull()) {
@@ -232,7 +231,7 @@ menu::ItemSize frmMenu::SetRow(const MemberRecord &member, int i, const QDateTim
     row.lblBackGroundVisible = true;
     row.lblID = QString::number(member.id);
     menu::ItemSize size{cp932::byteLength(member.name), cp932::byteLength(member.phoneNumber)};
-    if (isLinkNumber(member.phoneNumber)) {
+    if (links.isLink(member.phoneNumber)) {
         size.numberBytes = 0;
         row.lblNumberVisible = false;
     }

@@ -16,6 +16,7 @@ class QLabel;
 namespace phone {
 
 class frmMain;
+class LinkNumbers;
 class MenuCanvas;
 
 // The controls of one row of a menu window. The window paints all rows
@@ -108,10 +109,10 @@ private:
     enum class Zone { None, Background, Note, Member, Number, Parent };
 
     menu::ItemSize SetPhoneLabels(const GroupRecord *group);
-    menu::ItemSize SetRows(const QList<MemberRecord> &members, int start);
+    menu::ItemSize SetRows(const QList<MenuMemberRow> &members, int start);
     menu::ItemSize SetRows(const QList<GroupRecord> &groups, int start);
-    // now: the clock read once for all the rows of one fill.
-    menu::ItemSize SetRow(const MemberRecord &member, int i, const QDateTime &now);
+    // icons and links: the rules for all the rows of one fill.
+    menu::ItemSize SetRow(const MenuMemberRow &member, int i, MemoIcons &icons, LinkNumbers &links);
     menu::ItemSize SetRow(const GroupRecord &group, int i);
     void SetLayout(int nameBytes, int numberBytes);
     void SetSeparator(const QString &text, int i);
