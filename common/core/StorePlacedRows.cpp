@@ -38,9 +38,9 @@ class PlaceFunction {
 public:
     PlaceFunction(sqlite3 *connection, const QHash<int, int> &places) : m_connection(connection)
     {
-        const int result = sqlite3_create_function(connection, PlaceFunctionName, 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC,
-                                                   const_cast<QHash<int, int> *>(&places), placeFunction, nullptr,
-                                                   nullptr);
+        const int result =
+            sqlite3_create_function(connection, PlaceFunctionName, 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC,
+                                    const_cast<QHash<int, int> *>(&places), placeFunction, nullptr, nullptr);
         if (result != SQLITE_OK)
             throw errorOf(connection, result);
     }
@@ -59,8 +59,8 @@ private:
 // works through a table in sequence and spills to temporary files, where
 // walking the members' index in its order would visit the table's pages at
 // random. Rows without a place sort first, as NULL, and are skipped.
-constexpr const char
-    *PlacedGroupsSql = "SELECT kobaru_place(ID) AS place, Name, PhoneNumber, FaxNumber FROM tblGroup ORDER BY place";
+constexpr const char *PlacedGroupsSql =
+    "SELECT kobaru_place(ID) AS place, Name, PhoneNumber, FaxNumber FROM tblGroup ORDER BY place";
 constexpr const char *PlacedMembersSql =
     "SELECT kobaru_place(ParentID) AS place, Name, PhoneNumber FROM tblMember ORDER BY place, SortNumber, ID";
 
@@ -80,8 +80,7 @@ bool stepToPlaced(sqlite3 *connection, sqlite3_stmt *statement)
 
 QList<GroupLink> DirectoryStore::groupLinks()
 {
-    QSqlQuery &query = run(
-        QStringLiteral("SELECT ID, ParentID FROM tblGroup ORDER BY ParentID ASC, SortNumber ASC, ID ASC"));
+    QSqlQuery &query = run(QStringLiteral("SELECT ID, ParentID FROM tblGroup ORDER BY ParentID ASC, SortNumber ASC, ID ASC"));
     QList<GroupLink> links;
     while (query.next())
         links.append({query.value(0).toInt(), query.value(1).toInt()});
@@ -89,8 +88,7 @@ QList<GroupLink> DirectoryStore::groupLinks()
     return links;
 }
 
-void DirectoryStore::forEachPlacedRow(const QHash<int, int> &places,
-                                      const std::function<void(const PlacedRow &)> &visit)
+void DirectoryStore::forEachPlacedRow(const QHash<int, int> &places, const std::function<void(const PlacedRow &)> &visit)
 {
     sqlite3 *connection = handleOf(m_database);
     const PlaceFunction function(connection, places);

@@ -74,8 +74,8 @@ private Q_SLOTS:
         directory.addMember(0, QStringLiteral("m2"), QString(), 2);
         directory.addMember(0, QStringLiteral("m1"), QString(), 1);
         DirectoryStore store(directory.databasePath());
-        QCOMPARE(namesOf(store.groupsUnder(0)), QStringList({QStringLiteral("一"), QStringLiteral("二a"),
-                                                             QStringLiteral("二b"), QStringLiteral("三")}));
+        QCOMPARE(namesOf(store.groupsUnder(0)),
+                 QStringList({QStringLiteral("一"), QStringLiteral("二a"), QStringLiteral("二b"), QStringLiteral("三")}));
         QCOMPARE(namesOf(store.membersUnder(0)), QStringList({QStringLiteral("m1"), QStringLiteral("m2")}));
         QCOMPARE(store.countGroupsUnder(0), 4);
         QCOMPARE(store.countMembersUnder(0), 2);
@@ -193,11 +193,11 @@ private Q_SLOTS:
         DirectoryStore store(directory.databasePath());
         QStringList rows;
         store.forEachPlacedRow({{0, 0}, {7, 1}}, [&rows](const PlacedRow &row) {
-            rows << QStringLiteral("%1|%2|%3")
-                        .arg(row.name.toString(), row.phoneNumber.toString(), row.faxNumber.toString());
+            rows << QStringLiteral("%1|%2|%3").arg(row.name.toString(), row.phoneNumber.toString(),
+                                                   row.faxNumber.toString());
         });
-        QCOMPARE(rows,
-                 QStringList({QStringLiteral("12345||1.5"), QStringLiteral("A||"), QStringLiteral("text parent||")}));
+        QCOMPARE(rows, QStringList({QStringLiteral("12345||1.5"), QStringLiteral("A||"),
+                                    QStringLiteral("text parent||")}));
     }
 
     void menuMembersAreTheMembersWithTheFieldsAMenuShows()
@@ -254,12 +254,10 @@ private Q_SLOTS:
         const int member = directory.addMember(group, QStringLiteral("山田"));
         // Sorting the subgroups of the group overflows.
         directory.execute(QStringLiteral("ALTER TABLE tblGroup RENAME TO tblGroupRows"));
-        directory.execute(
-            QStringLiteral(
-                "CREATE VIEW tblGroup AS SELECT ID, ParentID, PersonalID, Name, PhoneNumber, FaxNumber, "
-                "CASE WHEN ParentID=%1 THEN abs(-9223372036854775807 - 1) ELSE SortNumber END AS SortNumber, "
-                "MemberSort FROM tblGroupRows")
-                .arg(group));
+        directory.execute(QStringLiteral(
+            "CREATE VIEW tblGroup AS SELECT ID, ParentID, PersonalID, Name, PhoneNumber, FaxNumber, "
+            "CASE WHEN ParentID=%1 THEN abs(-9223372036854775807 - 1) ELSE SortNumber END AS SortNumber, "
+            "MemberSort FROM tblGroupRows").arg(group));
         DirectoryStore store(directory.databasePath());
         QList<int> visited;
         bool failed = false;
@@ -384,8 +382,8 @@ private Q_SLOTS:
         QTest::newRow("anchored") << QStringLiteral("xabc") << QStringLiteral("abc%") << false;
         QTest::newRow("percent in middle") << QStringLiteral("a--b--c") << QStringLiteral("a%c") << true;
         QTest::newRow("empty pattern") << QStringLiteral("") << QStringLiteral("") << true;
-        QTest::newRow("underscore takes a character beyond the BMP")
-            << QStringLiteral("𠮷田") << QStringLiteral("_田") << true;
+        QTest::newRow("underscore takes a character beyond the BMP") << QStringLiteral("𠮷田") << QStringLiteral("_田")
+                                                                   << true;
         QTest::newRow("one underscore is one character") << QStringLiteral("𠮷田") << QStringLiteral("__田") << false;
         QTest::newRow("full-width case") << QStringLiteral("ＡＢＣ商事") << QStringLiteral("%ａｂ_%") << true;
     }
@@ -432,8 +430,7 @@ private Q_SLOTS:
             << QStringLiteral("山_") << QStringList({QStringLiteral("総務部/山田"), QStringLiteral("ﾏｲﾌﾞｯｸ/山𠮷口")});
         QTest::newRow("underscore takes a character beyond the BMP")
             << QStringLiteral("山_口") << QStringList({QStringLiteral("ﾏｲﾌﾞｯｸ/山𠮷口")});
-        QTest::newRow("percent is any run")
-            << QStringLiteral("山%口") << QStringList({QStringLiteral("ﾏｲﾌﾞｯｸ/山𠮷口")});
+        QTest::newRow("percent is any run") << QStringLiteral("山%口") << QStringList({QStringLiteral("ﾏｲﾌﾞｯｸ/山𠮷口")});
         QTest::newRow("full-width letters ignore case")
             << QStringLiteral("ａｂｃ") << QStringList({QStringLiteral("総務部/ＡＢＣ商事")});
     }
@@ -464,8 +461,9 @@ private Q_SLOTS:
         });
         QCOMPARE(pairs.size(), 9);
         int members = 0;
-        store.forEachMember(
-            [&](const MemberRecord &) { store.forEachMember([&](const MemberRecord &) { ++members; }); });
+        store.forEachMember([&](const MemberRecord &) {
+            store.forEachMember([&](const MemberRecord &) { ++members; });
+        });
         QCOMPARE(members, 9);
     }
 

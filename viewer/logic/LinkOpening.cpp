@@ -21,13 +21,13 @@ bool isMailAddressCharacter(QChar character)
 {
     const char16_t code = character.unicode();
     return code == u'.' || (code >= u'0' && code <= u'9') || (code >= u'@' && code <= u'Z')
-           || (code >= u'a' && code <= u'z');
+        || (code >= u'a' && code <= u'z');
 }
 
 bool isWebOrMailLink(const QString &number)
 {
     return number.contains(QStringLiteral("http://")) || number.contains(QStringLiteral("www."))
-           || number.contains(QStringLiteral("mailto:"));
+        || number.contains(QStringLiteral("mailto:"));
 }
 
 bool isExistingFile(const QString &number)
@@ -64,7 +64,9 @@ bool isLinkNumber(const QString &number)
     return isExistingFile(number) || isWebOrMailLink(number);
 }
 
-LinkNumbers::LinkNumbers(qsizetype rowCount) : m_rowCount(rowCount) {}
+LinkNumbers::LinkNumbers(qsizetype rowCount) : m_rowCount(rowCount)
+{
+}
 
 bool LinkNumbers::isLink(const QString &number)
 {

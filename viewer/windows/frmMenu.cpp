@@ -89,7 +89,8 @@ private:
 
 } // namespace
 
-frmMenu::frmMenu(frmMain &main) : QWidget(&main, Qt::Tool | Qt::FramelessWindowHint), m_main(main)
+frmMenu::frmMenu(frmMain &main)
+    : QWidget(&main, Qt::Tool | Qt::FramelessWindowHint), m_main(main)
 {
     setObjectName(QStringLiteral("frmMenu"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -145,7 +146,8 @@ qint16 frmMenu::SetItem(int FilterID)
         } else {
             group = store.findGroup(FilterID);
             if (!group)
-                throw DatabaseError(DatabaseError::Kind::Failed, QStringLiteral("no group %1").arg(FilterID));
+                throw DatabaseError(DatabaseError::Kind::Failed,
+                                    QStringLiteral("no group %1").arg(FilterID));
         }
         members = store.menuMembersUnder(FilterID);
         groups = store.groupsUnder(FilterID);
