@@ -11,7 +11,7 @@ packages=(
   libsqlite3-dev libgl-dev
   fonts-ipafont-gothic qt6-translations-l10n
   xvfb xauth openbox xdotool x11-utils libx11-dev
-  desktop-file-utils
+  desktop-file-utils tzdata
 )
 case "${1:-}" in
   "") ;;

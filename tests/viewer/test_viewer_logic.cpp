@@ -16,6 +16,7 @@
 #include "viewer/logic/ViewerSearch.h"
 #include "viewer/logic/ViewerSettings.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
@@ -131,6 +132,131 @@ private Q_SLOTS:
         QFile(file).open(QIODevice::WriteOnly);
         QVERIFY(isLinkNumber(file));
         QVERIFY(!isLinkNumber(folder.path()));
+    }
+
+    // The rule for many rows must answer exactly as the rule for one number,
+    // whether it reads the current folder's names or, for a folder with more
+    // entries than rows, looks each number up.
+    void linkNumbersAnswerAsTheRuleForOneNumber_data()
+    {
+        QTest::addColumn<QString>("number");
+        QTest::addColumn<bool>("link");
+        QTest::newRow("extension") << "2000" << false;
+        QTest::newRow("file in the current folder") << "2001" << true;
+        QTest::newRow("folder in the current folder") << "2002" << false;
+        QTest::newRow("link to a file") << "2003" << true;
+        QTest::newRow("dangling link") << "2004" << false;
+        QTest::newRow("Japanese file name") << "内線表.pdf" << true;
+        QTest::newRow("file name with a blank after it") << "2001 " << false;
+        QTest::newRow("file name in another case") << "内線表.PDF" << false;
+        QTest::newRow("file below a folder") << "2002/3000" << true;
+        QTest::newRow("file named from the current folder") << "./2001" << true;
+        QTest::newRow("folder with a slash") << "2002/" << false;
+        QTest::newRow("current folder") << "." << false;
+        QTest::newRow("parent folder") << ".." << false;
+        QTest::newRow("text with a null character") << QStringLiteral("2001") + QChar(0) << false;
+        QTest::newRow("resource that does not exist") << ":/no/such/picture.png" << false;
+        QTest::newRow("web") << "http://intra/" << true;
+        QTest::newRow("mailto") << "mailto:a@b.jp" << true;
+        QTest::newRow("empty") << "" << false;
+        QTest::newRow("null") << QString() << false;
+    }
+    void linkNumbersAnswerAsTheRuleForOneNumber()
+    {
+        QFETCH(QString, number);
+        QFETCH(bool, link);
+        QTemporaryDir folder;
+        const auto inFolder = [&folder](const char *name) { return folder.filePath(QString::fromUtf8(name)); };
+        QFile(inFolder("2001")).open(QIODevice::WriteOnly);
+        QVERIFY(QDir(folder.path()).mkdir(QStringLiteral("2002")));
+        QFile(inFolder("2002/3000")).open(QIODevice::WriteOnly);
+        QVERIFY(QFile::link(inFolder("2001"), inFolder("2003")));
+        QVERIFY(QFile::link(inFolder("gone"), inFolder("2004")));
+        QFile(inFolder("内線表.pdf")).open(QIODevice::WriteOnly);
+        const QString previous = QDir::currentPath();
+        QVERIFY(QDir::setCurrent(folder.path()));
+        const bool one = isLinkNumber(number);
+        LinkNumbers listed(100);
+        const bool fromListing = listed.isLink(number);
+        LinkNumbers lookedUp(1);
+        const bool fromLookups = lookedUp.isLink(number);
+        QDir::setCurrent(previous);
+        QCOMPARE(one, link);
+        QCOMPARE(fromListing, link);
+        QCOMPARE(fromLookups, link);
+    }
+
+    // The memo icons of a fill count a date on a steady day by its written
+    // day and convert the others; both must give the icons of the general
+    // reading, around the days the clocks change in zones that change them
+    // at night, at midnight, by half an hour or by a whole day.
+    void memoIconsOfStoredDatesAreThoseOfTheGeneralReading_data()
+    {
+        QTest::addColumn<QByteArray>("zone");
+        QTest::addColumn<QString>("stored");
+        const auto add = [](const char *zone, const char *stored) {
+            QTest::addRow("%s %s", zone, stored) << QByteArray(zone) << QString::fromLatin1(stored);
+        };
+        for (const char *zone : {"America/New_York", "Europe/London"}) {
+            add(zone, "2026-03-08T02:30:00");
+            add(zone, "2026-03-29T01:30:00");
+            add(zone, "2026-11-01T01:30:00");
+            add(zone, "2026-10-25T01:30:00");
+            add(zone, "2026-03-07T23:59:59");
+        }
+        add("America/Sao_Paulo", "2018-11-04T00:30:00");
+        add("America/Sao_Paulo", "2018-11-03T23:30:00");
+        add("America/Sao_Paulo", "2019-02-16T23:30:00");
+        add("America/Santiago", "2026-09-06T00:30:00");
+        add("America/Santiago", "2026-04-04T23:30:00");
+        add("Pacific/Apia", "2011-12-29T23:59:59");
+        add("Pacific/Apia", "2011-12-30T12:00:00");
+        add("Pacific/Apia", "2011-12-31T00:00:00");
+        add("Australia/Lord_Howe", "2026-10-04T02:15:00");
+        add("Australia/Lord_Howe", "2026-04-05T01:45:00");
+        add("Asia/Tokyo", "2026-12-20T09:05:00");
+        add("Asia/Tokyo", "2026-03-08T24:00:00");
+        add("Asia/Tokyo", "2026-02-29T10:00:00");
+        add("Asia/Tokyo", " 2026-12-20T09:05:00");
+        add("Asia/Tokyo", "2026-12-20 09:05:00");
+        add("Asia/Tokyo", "2026-12-20T09:05:00Z");
+        add("Asia/Tokyo", "2026-12-20T09:05:00+09:00");
+        add("Asia/Tokyo", "2026-12-20T09:05");
+        add("Asia/Tokyo", "2026-12-20T09:05:60");
+        add("Asia/Tokyo", "0000-01-01T00:00:00");
+        add("Asia/Tokyo", "");
+        add("Asia/Tokyo", "memo");
+    }
+    void memoIconsOfStoredDatesAreThoseOfTheGeneralReading()
+    {
+        QFETCH(QByteArray, zone);
+        QFETCH(QString, stored);
+        QVERIFY(QFile::exists(QStringLiteral("/usr/share/zoneinfo/") + QString::fromLatin1(zone)));
+        const QByteArray previous = qgetenv("TZ");
+        const bool hadZone = qEnvironmentVariableIsSet("TZ");
+        qputenv("TZ", zone);
+        const QDateTime written = dateFromStored(QVariant(stored));
+        QDate day = QDate::fromString(stored.trimmed().left(10), Qt::ISODate);
+        if (!day.isValid())
+            day = QDate(2026, 12, 20);
+        // From the day before to well past a week, at both ends of each day.
+        QStringList differences;
+        for (int days = -1; days <= 9; ++days) {
+            for (const QTime time : {QTime(0, 0, 0), QTime(12, 0), QTime(23, 59, 59)}) {
+                const QDateTime now(day.addDays(days), time);
+                MemoIcons icons(now);
+                const MemoIcon general = memoIconFor(written, now);
+                // Twice: the second answer comes from what the first learnt.
+                for (int pass = 0; pass < 2; ++pass)
+                    if (icons.forStored(stored) != general)
+                        differences << now.toString(Qt::ISODate);
+            }
+        }
+        if (hadZone)
+            qputenv("TZ", previous);
+        else
+            qunsetenv("TZ");
+        QCOMPARE(differences, QStringList());
     }
 
     void memoIconFollowsDayBoundaries_data()
