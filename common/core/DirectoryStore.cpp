@@ -250,8 +250,43 @@ int DirectoryStore::busyTimeoutMs()
     return busyTimeout.loadRelaxed();
 }
 
+namespace {
+
+// Whether the table has every one of the columns (their names in any case),
+// read through bare SQLite: the check runs on every open. False as well
+// when SQLite fails, so that the caller's reading reports the failure.
+bool hasColumns(sqlite3 *connection, const QString &table, const QStringList &columns)
+{
+    const QByteArray sql = QByteArrayLiteral("PRAGMA table_info(") + table.toUtf8() + ')';
+    sqlite3_stmt *statement = nullptr;
+    if (sqlite3_prepare_v2(connection, sql.constData(), int(sql.size()), &statement, nullptr) != SQLITE_OK) {
+        sqlite3_finalize(statement);
+        return false;
+    }
+    QStringList present;
+    int result;
+    while ((result = sqlite3_step(statement)) == SQLITE_ROW)
+        present << QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(statement, 1)),
+                                     sqlite3_column_bytes(statement, 1));
+    sqlite3_finalize(statement);
+    if (result != SQLITE_DONE)
+        return false;
+    for (const QString &column : columns)
+        if (!present.contains(column, Qt::CaseInsensitive))
+            return false;
+    return true;
+}
+
+} // namespace
+
 void DirectoryStore::checkSchema()
 {
+    // The usual case, a sound directory, is settled without the Qt SQL
+    // driver; anything else is read again below, which names the problem.
+    if (sqlite3 *connection = handleOf(m_database);
+        connection && hasColumns(connection, schema::GroupTable, schema::groupColumns())
+        && hasColumns(connection, schema::MemberTable, schema::memberColumns()))
+        return;
     const auto requireColumns = [this](const QString &table, const QStringList &columns) {
         QSqlQuery &query = run(QStringLiteral("PRAGMA table_info(%1)").arg(table));
         QStringList present;

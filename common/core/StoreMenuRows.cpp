@@ -4,6 +4,8 @@
 
 #include "common/core/StoreStatements.h"
 
+#include <QStringDecoder>
+
 #include <sqlite3.h>
 
 using namespace store_sqlite;
@@ -14,9 +16,23 @@ constexpr const char *MenuMembersSql = "SELECT ID, Name, PhoneNumber, Memo, Date
                                        "WHERE ParentID=? ORDER BY SortNumber ASC, ID ASC";
 
 // A text field as the other reads give it: NULL as a null text, stored
-// empty text as an empty one that is not null.
+// empty text as an empty one that is not null. Text is decoded from the
+// UTF-8 SQLite keeps, which spares SQLite a converted copy; bytes that are
+// not valid UTF-8 are converted by SQLite as for the Qt SQL driver, whose
+// conversion may differ from Qt's for them.
 QString storedText(sqlite3_stmt *statement, int column)
 {
+    if (sqlite3_column_type(statement, column) == SQLITE_TEXT) {
+        const auto *bytes = reinterpret_cast<const char *>(sqlite3_column_text(statement, column));
+        const int size = sqlite3_column_bytes(statement, column);
+        if (size == 0)
+            return QStringLiteral("");
+        QStringDecoder decoder(QStringConverter::Utf8,
+                               QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom);
+        QString text = decoder.decode(QByteArrayView(bytes, size));
+        if (!decoder.hasError())
+            return text;
+    }
     QString spare;
     const QStringView text = textAt(statement, column, spare);
     if (text.isNull())

@@ -35,26 +35,20 @@ bool isExistingFile(const QString &number)
     return !number.isEmpty() && QFileInfo(number).isFile();
 }
 
-// The names in the current folder ("." and ".." among them), or none when
-// it cannot be listed or holds more than limit entries.
-std::optional<QSet<QByteArray>> currentFolderNames(qsizetype limit)
+bool isAscii(QStringView text)
 {
-    DIR *folder = opendir(".");
-    if (!folder)
-        return std::nullopt;
-    QSet<QByteArray> names;
-    bool complete = true;
-    while (const dirent *entry = readdir(folder)) {
-        if (names.size() >= limit) {
-            complete = false;
-            break;
-        }
-        names.insert(QByteArray(entry->d_name));
-    }
-    closedir(folder);
-    if (!complete)
-        return std::nullopt;
-    return names;
+    for (QChar character : text)
+        if (character.unicode() >= 0x80)
+            return false;
+    return true;
+}
+
+bool isAscii(QByteArrayView bytes)
+{
+    for (char byte : bytes)
+        if (static_cast<unsigned char>(byte) >= 0x80)
+            return false;
+    return true;
 }
 
 } // namespace
@@ -75,6 +69,31 @@ bool LinkNumbers::isLink(const QString &number)
     return mayNameAFile(number) && isExistingFile(number);
 }
 
+// The names in the current folder ("." and ".." among them), or none when
+// it cannot be listed or holds more than limit entries.
+std::optional<LinkNumbers::FolderNames> LinkNumbers::currentFolderNames(qsizetype limit)
+{
+    DIR *folder = opendir(".");
+    if (!folder)
+        return std::nullopt;
+    FolderNames names;
+    bool complete = true;
+    while (const dirent *entry = readdir(folder)) {
+        if (names.bytes.size() >= limit) {
+            complete = false;
+            break;
+        }
+        const QByteArray name(entry->d_name);
+        names.bytes.insert(name);
+        if (isAscii(QByteArrayView(name)))
+            names.ascii.insert(QString::fromLatin1(name));
+    }
+    closedir(folder);
+    if (!complete)
+        return std::nullopt;
+    return names;
+}
+
 bool LinkNumbers::mayNameAFile(const QString &number)
 {
     if (number.isEmpty())
@@ -86,7 +105,11 @@ bool LinkNumbers::mayNameAFile(const QString &number)
         // "." and ".." come on top of the rows' own names.
         m_folderNames = currentFolderNames(m_rowCount + 2);
     }
-    return !m_folderNames || m_folderNames->contains(QFile::encodeName(number));
+    if (!m_folderNames)
+        return true;
+    if (isAscii(QStringView(number)))
+        return m_folderNames->ascii.contains(number);
+    return m_folderNames->bytes.contains(QFile::encodeName(number));
 }
 
 QString CheckMailto(const QString &target)

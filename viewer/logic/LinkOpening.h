@@ -32,9 +32,18 @@ public:
 private:
     bool mayNameAFile(const QString &number);
 
+    // The entries of the current folder as the file system names them, and
+    // those that are ASCII alone as text too, so that an ASCII number is
+    // found without being encoded.
+    struct FolderNames {
+        QSet<QByteArray> bytes;
+        QSet<QString> ascii;
+    };
+    static std::optional<FolderNames> currentFolderNames(qsizetype limit);
+
     qsizetype m_rowCount;
     bool m_folderRead = false;
-    std::optional<QSet<QByteArray>> m_folderNames; // none: look each up
+    std::optional<FolderNames> m_folderNames; // none: look each up
 };
 
 // A bare mail address (ASCII letters, digits, dots and a single "@" not at

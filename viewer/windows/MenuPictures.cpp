@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QPainter>
 #include <QPalette>
+#include <QPixmapCache>
 #include <QPolygonF>
 
 namespace phone {
@@ -30,9 +31,20 @@ QPixmap transparentPixmap(QSize size)
     return pixmap;
 }
 
-} // namespace
+// A picture drawn once for each key and kept in the toolkit's picture
+// cache: every menu window shows the same few.
+template <typename Draw>
+QPixmap cached(const QString &key, Draw draw)
+{
+    QPixmap pixmap;
+    if (QPixmapCache::find(key, &pixmap))
+        return pixmap;
+    pixmap = draw();
+    QPixmapCache::insert(key, pixmap);
+    return pixmap;
+}
 
-QPixmap notePad(MemoIcon colour, QSize size)
+QPixmap drawNotePad(MemoIcon colour, QSize size)
 {
     QPixmap pixmap = transparentPixmap(size);
     QPainter painter(&pixmap);
@@ -59,7 +71,7 @@ QPixmap notePad(MemoIcon colour, QSize size)
     return pixmap;
 }
 
-QPixmap submenuArrow(QSize size, const QColor &colour)
+QPixmap drawSubmenuArrow(QSize size, const QColor &colour)
 {
     QPixmap pixmap = transparentPixmap(size);
     QPainter painter(&pixmap);
@@ -71,6 +83,20 @@ QPixmap submenuArrow(QSize size, const QColor &colour)
     painter.setBrush(colour);
     painter.drawPolygon(triangle);
     return pixmap;
+}
+
+} // namespace
+
+QPixmap notePad(MemoIcon colour, QSize size)
+{
+    return cached(QStringLiteral("kobaru-note-%1-%2x%3").arg(int(colour)).arg(size.width()).arg(size.height()),
+                  [&] { return drawNotePad(colour, size); });
+}
+
+QPixmap submenuArrow(QSize size, const QColor &colour)
+{
+    return cached(QStringLiteral("kobaru-arrow-%1-%2x%3").arg(colour.rgba()).arg(size.width()).arg(size.height()),
+                  [&] { return drawSubmenuArrow(size, colour); });
 }
 
 QPixmap scrollMarker(bool up, QSize size)

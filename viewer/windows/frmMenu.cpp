@@ -219,13 +219,13 @@ menu::ItemSize frmMenu::SetRow(const MenuMemberRow &member, int i, MemoIcons &ic
     // A row that cannot be read completely (a null name or number in stored
     // data) keeps what was set before and counts with no width.
     if (member.name.isNull()) {
-        m_rows.append(row);
+        m_rows.append(std::move(row));
         return {};
     }
     row.lblMember = member.name;
     row.lblMemberVisible = true;
     if (member.phoneNumber.isNull()) {
-        m_rows.append(row);
+        m_rows.append(std::move(row));
         return {};
     }
     row.lblNumber = member.phoneNumber;
@@ -237,7 +237,7 @@ menu::ItemSize frmMenu::SetRow(const MenuMemberRow &member, int i, MemoIcons &ic
         size.numberBytes = 0;
         row.lblNumberVisible = false;
     }
-    m_rows.append(row);
+    m_rows.append(std::move(row));
     return size;
 }
 
@@ -247,7 +247,7 @@ menu::ItemSize frmMenu::SetRow(const GroupRecord &group, int i)
     row.top = nextRowTop(i);
     row.lblParentID = u' ' + QString::number(group.id);
     if (group.name.isNull()) {
-        m_rows.append(row);
+        m_rows.append(std::move(row));
         return {};
     }
     row.lblMember = group.name;
