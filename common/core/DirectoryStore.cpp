@@ -252,27 +252,18 @@ int DirectoryStore::busyTimeoutMs()
 
 namespace {
 
-// Whether the table has every one of the columns (their names in any case),
-// read through bare SQLite: the check runs on every open. False as well
-// when SQLite fails, so that the caller's reading reports the failure.
+// Whether the table has every one of the columns, asked of SQLite's own
+// picture of the schema, which names tables and columns in any case as
+// PRAGMA table_info does: the check runs on every open. False as well when
+// SQLite fails or the table is a view, so that the caller's reading gives
+// the answer.
 bool hasColumns(sqlite3 *connection, const QString &table, const QStringList &columns)
 {
-    const QByteArray sql = QByteArrayLiteral("PRAGMA table_info(") + table.toUtf8() + ')';
-    sqlite3_stmt *statement = nullptr;
-    if (sqlite3_prepare_v2(connection, sql.constData(), int(sql.size()), &statement, nullptr) != SQLITE_OK) {
-        sqlite3_finalize(statement);
-        return false;
-    }
-    QStringList present;
-    int result;
-    while ((result = sqlite3_step(statement)) == SQLITE_ROW)
-        present << QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(statement, 1)),
-                                     sqlite3_column_bytes(statement, 1));
-    sqlite3_finalize(statement);
-    if (result != SQLITE_DONE)
-        return false;
+    const QByteArray tableName = table.toUtf8();
     for (const QString &column : columns)
-        if (!present.contains(column, Qt::CaseInsensitive))
+        if (sqlite3_table_column_metadata(connection, nullptr, tableName.constData(), column.toUtf8().constData(),
+                                          nullptr, nullptr, nullptr, nullptr, nullptr)
+            != SQLITE_OK)
             return false;
     return true;
 }

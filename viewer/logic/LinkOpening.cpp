@@ -35,14 +35,6 @@ bool isExistingFile(const QString &number)
     return !number.isEmpty() && QFileInfo(number).isFile();
 }
 
-bool isAscii(QStringView text)
-{
-    for (QChar character : text)
-        if (character.unicode() >= 0x80)
-            return false;
-    return true;
-}
-
 bool isAscii(QByteArrayView bytes)
 {
     for (char byte : bytes)
@@ -64,9 +56,24 @@ LinkNumbers::LinkNumbers(qsizetype rowCount) : m_rowCount(rowCount)
 
 bool LinkNumbers::isLink(const QString &number)
 {
-    if (isWebOrMailLink(number))
+    if (number.isEmpty())
+        return false;
+    // One look at the characters: "http://" and "mailto:" hold a colon,
+    // "www." a dot, and a name beyond the current folder a slash.
+    bool colon = false;
+    bool dot = false;
+    bool slash = false;
+    bool ascii = true;
+    for (QChar character : number) {
+        const char16_t code = character.unicode();
+        colon = colon || code == u':';
+        dot = dot || code == u'.';
+        slash = slash || code == u'/';
+        ascii = ascii && code < 0x80;
+    }
+    if ((colon || dot) && isWebOrMailLink(number))
         return true;
-    return mayNameAFile(number) && isExistingFile(number);
+    return mayNameAFile(number, slash || number.startsWith(u':'), ascii) && isExistingFile(number);
 }
 
 // The names in the current folder ("." and ".." among them), or none when
@@ -94,11 +101,9 @@ std::optional<LinkNumbers::FolderNames> LinkNumbers::currentFolderNames(qsizetyp
     return names;
 }
 
-bool LinkNumbers::mayNameAFile(const QString &number)
+bool LinkNumbers::mayNameAFile(const QString &number, bool beyondFolder, bool ascii)
 {
-    if (number.isEmpty())
-        return false;
-    if (number.contains(u'/') || number.startsWith(u':'))
+    if (beyondFolder)
         return true;
     if (!m_folderRead) {
         m_folderRead = true;
@@ -107,7 +112,7 @@ bool LinkNumbers::mayNameAFile(const QString &number)
     }
     if (!m_folderNames)
         return true;
-    if (isAscii(QStringView(number)))
+    if (ascii)
         return m_folderNames->ascii.contains(number);
     return m_folderNames->bytes.contains(QFile::encodeName(number));
 }

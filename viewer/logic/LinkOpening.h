@@ -30,7 +30,9 @@ public:
     bool isLink(const QString &number);
 
 private:
-    bool mayNameAFile(const QString &number);
+    // beyondFolder: a name that is not looked for in the current folder (it
+    // holds a slash or names a resource); ascii: it is ASCII alone.
+    bool mayNameAFile(const QString &number, bool beyondFolder, bool ascii);
 
     // The entries of the current folder as the file system names them, and
     // those that are ASCII alone as text too, so that an ASCII number is
