@@ -175,7 +175,11 @@ void DirectoryStore::openConnection(bool readOnly)
             sqlite3_db_config(connection, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
         installUnicodeLike(m_database);
         checkSchema();
-        execute(QStringLiteral("PRAGMA synchronous=FULL"));
+        // Through bare SQLite on every open; should it fail, the driver's
+        // statement names the failure.
+        if (sqlite3 *connection = handleOf(m_database);
+            !connection || sqlite3_exec(connection, "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr) != SQLITE_OK)
+            execute(QStringLiteral("PRAGMA synchronous=FULL"));
     } catch (...) {
         closeConnection();
         throw;

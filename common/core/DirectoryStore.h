@@ -65,6 +65,10 @@ public:
     // The same rows with only what a menu window shows of them, read without
     // the Qt SQL driver: a group may hold thousands of members.
     QList<MenuMemberRow> menuMembersUnder(int parentId);
+    // findGroup and groupsUnder for a menu window, the same rows read the
+    // same way without the Qt SQL driver.
+    std::optional<GroupRecord> menuGroup(int id);
+    QList<GroupRecord> menuGroupsUnder(int parentId);
     // Every group, ordered by ParentID and then as groupsUnder orders them.
     QList<GroupRecord> allGroups();
     // The same rows with only the fields the group tree shows.

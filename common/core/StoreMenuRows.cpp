@@ -54,6 +54,11 @@ bool isWellFormedUtf8(const unsigned char *bytes, int size)
     return true;
 }
 
+constexpr const char *MenuGroupSql = "SELECT ID, ParentID, PersonalID, Name, PhoneNumber, FaxNumber, SortNumber, "
+                                     "MemberSort FROM tblGroup WHERE ID=?";
+constexpr const char *MenuGroupsSql = "SELECT ID, ParentID, PersonalID, Name, PhoneNumber, FaxNumber, SortNumber, "
+                                      "MemberSort FROM tblGroup WHERE ParentID=? ORDER BY SortNumber ASC, ID ASC";
+
 // A text field as the other reads give it: NULL as a null text, stored
 // empty text as an empty one that is not null. Well-formed text is decoded
 // from the UTF-8 SQLite keeps, which spares SQLite a converted copy; other
@@ -103,7 +108,54 @@ bool hasText(sqlite3_stmt *statement, int column)
     }
 }
 
+// A number field as the other reads of groups take it (QVariant::toInt).
+int numberAt(sqlite3_stmt *statement, int column)
+{
+    return variantOf(sqlite3_column_value(statement, column)).toInt();
+}
+
+GroupRecord groupAt(sqlite3_stmt *statement)
+{
+    GroupRecord group;
+    group.id = numberAt(statement, 0);
+    group.parentId = numberAt(statement, 1);
+    group.personalId = storedText(statement, 2);
+    group.name = storedText(statement, 3);
+    group.phoneNumber = storedText(statement, 4);
+    group.faxNumber = storedText(statement, 5);
+    group.sortNumber = numberAt(statement, 6);
+    group.memberSort = numberAt(statement, 7);
+    return group;
+}
+
+// The group rows a statement with one bound ID yields.
+QList<GroupRecord> groupsOf(sqlite3 *connection, const char *sql, int id)
+{
+    const Statement statement = prepare(connection, sql);
+    sqlite3_bind_int(statement.get(), 1, id);
+    QList<GroupRecord> groups;
+    int result;
+    while ((result = sqlite3_step(statement.get())) == SQLITE_ROW)
+        groups.append(groupAt(statement.get()));
+    if (result != SQLITE_DONE)
+        throw errorOf(connection, result);
+    return groups;
+}
+
 } // namespace
+
+std::optional<GroupRecord> DirectoryStore::menuGroup(int id)
+{
+    QList<GroupRecord> groups = groupsOf(handleOf(m_database), MenuGroupSql, id);
+    if (groups.isEmpty())
+        return std::nullopt;
+    return std::move(groups.first());
+}
+
+QList<GroupRecord> DirectoryStore::menuGroupsUnder(int parentId)
+{
+    return groupsOf(handleOf(m_database), MenuGroupsSql, parentId);
+}
 
 QList<MenuMemberRow> DirectoryStore::menuMembersUnder(int parentId)
 {

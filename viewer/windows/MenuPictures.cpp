@@ -85,6 +85,25 @@ QPixmap drawSubmenuArrow(QSize size, const QColor &colour)
     return pixmap;
 }
 
+QPixmap drawScrollMarker(bool up, QSize size, const QColor &face)
+{
+    QPixmap pixmap(size.expandedTo(QSize(1, 1)));
+    pixmap.fill(face);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const qreal w = pixmap.width();
+    const qreal h = pixmap.height();
+    const qreal half = h * 0.35;
+    const QPolygonF triangle = up ? QPolygonF({QPointF(w / 2 - half, h * 0.75), QPointF(w / 2, h * 0.25),
+                                               QPointF(w / 2 + half, h * 0.75)})
+                                  : QPolygonF({QPointF(w / 2 - half, h * 0.25), QPointF(w / 2, h * 0.75),
+                                               QPointF(w / 2 + half, h * 0.25)});
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(Qt::black);
+    painter.drawPolygon(triangle);
+    return pixmap;
+}
+
 } // namespace
 
 QPixmap notePad(MemoIcon colour, QSize size)
@@ -101,21 +120,13 @@ QPixmap submenuArrow(QSize size, const QColor &colour)
 
 QPixmap scrollMarker(bool up, QSize size)
 {
-    QPixmap pixmap(size.expandedTo(QSize(1, 1)));
-    pixmap.fill(QApplication::palette().color(QPalette::Button));
-    QPainter painter(&pixmap);
-    painter.setRenderHint(QPainter::Antialiasing);
-    const qreal w = pixmap.width();
-    const qreal h = pixmap.height();
-    const qreal half = h * 0.35;
-    const QPolygonF triangle = up ? QPolygonF({QPointF(w / 2 - half, h * 0.75), QPointF(w / 2, h * 0.25),
-                                               QPointF(w / 2 + half, h * 0.75)})
-                                  : QPolygonF({QPointF(w / 2 - half, h * 0.25), QPointF(w / 2, h * 0.75),
-                                               QPointF(w / 2 + half, h * 0.25)});
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(Qt::black);
-    painter.drawPolygon(triangle);
-    return pixmap;
+    const QColor face = QApplication::palette().color(QPalette::Button);
+    return cached(QStringLiteral("kobaru-marker-%1-%2-%3x%4")
+                      .arg(int(up))
+                      .arg(face.rgba())
+                      .arg(size.width())
+                      .arg(size.height()),
+                  [&] { return drawScrollMarker(up, size, face); });
 }
 
 } // namespace pictures

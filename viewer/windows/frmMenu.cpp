@@ -144,13 +144,13 @@ qint16 frmMenu::SetItem(int FilterID)
         if (FilterID == 0) {
             frmIndex = 0;
         } else {
-            group = store.findGroup(FilterID);
+            group = store.menuGroup(FilterID);
             if (!group)
                 throw DatabaseError(DatabaseError::Kind::Failed,
                                     QStringLiteral("no group %1").arg(FilterID));
         }
         members = store.menuMembersUnder(FilterID);
-        groups = store.groupsUnder(FilterID);
+        groups = store.menuGroupsUnder(FilterID);
     }
     m_rows.clear();
     m_rows.reserve(members.size() + groups.size());
