@@ -13,58 +13,17 @@ namespace {
 constexpr const char *MenuMembersSql = "SELECT ID, Name, PhoneNumber, Memo, DateWritingMemo FROM tblMember "
                                        "WHERE ParentID=? ORDER BY SortNumber ASC, ID ASC";
 
-// Whether bytes are well-formed UTF-8: no stray or missing continuation
-// bytes, no overlong forms, no surrogates, nothing above U+10FFFF.
-bool isWellFormedUtf8(const unsigned char *bytes, int size)
-{
-    int i = 0;
-    while (i < size) {
-        const unsigned char lead = bytes[i];
-        if (lead < 0x80) {
-            ++i;
-            continue;
-        }
-        int length;
-        unsigned char low = 0x80;
-        unsigned char high = 0xBF;
-        if (lead >= 0xC2 && lead <= 0xDF) {
-            length = 2;
-        } else if (lead >= 0xE0 && lead <= 0xEF) {
-            length = 3;
-            if (lead == 0xE0)
-                low = 0xA0;
-            else if (lead == 0xED)
-                high = 0x9F;
-        } else if (lead >= 0xF0 && lead <= 0xF4) {
-            length = 4;
-            if (lead == 0xF0)
-                low = 0x90;
-            else if (lead == 0xF4)
-                high = 0x8F;
-        } else {
-            return false;
-        }
-        if (size - i < length || bytes[i + 1] < low || bytes[i + 1] > high)
-            return false;
-        for (int k = 2; k < length; ++k)
-            if (bytes[i + k] < 0x80 || bytes[i + k] > 0xBF)
-                return false;
-        i += length;
-    }
-    return true;
-}
-
 constexpr const char *MenuGroupSql = "SELECT ID, ParentID, PersonalID, Name, PhoneNumber, FaxNumber, SortNumber, "
                                      "MemberSort FROM tblGroup WHERE ID=?";
 constexpr const char *MenuGroupsSql = "SELECT ID, ParentID, PersonalID, Name, PhoneNumber, FaxNumber, SortNumber, "
                                       "MemberSort FROM tblGroup WHERE ParentID=? ORDER BY SortNumber ASC, ID ASC";
 
 // A text field as the other reads give it: NULL as a null text, stored
-// empty text as an empty one that is not null. Well-formed text is decoded
-// from the UTF-8 SQLite keeps, which spares SQLite a converted copy; other
-// bytes, and text that opens with a byte order mark, are converted by
-// SQLite as for the Qt SQL driver, whose conversion may differ from Qt's
-// for them.
+// empty text as an empty one that is not null. Text is decoded from the
+// UTF-8 SQLite keeps, which spares SQLite a converted copy. Qt's decoder
+// puts U+FFFD for bytes that are not UTF-8, where SQLite's conversion for
+// the Qt SQL driver may differ: text with that character (stored or put),
+// and text that opens with a byte order mark, is converted by SQLite.
 QString storedText(sqlite3_stmt *statement, int column)
 {
     if (sqlite3_column_type(statement, column) == SQLITE_TEXT) {
@@ -73,8 +32,11 @@ QString storedText(sqlite3_stmt *statement, int column)
         if (size == 0)
             return QStringLiteral("");
         const bool bom = size >= 3 && bytes[0] == 0xEF && bytes[1] == 0xBB && bytes[2] == 0xBF;
-        if (!bom && isWellFormedUtf8(bytes, size))
-            return QString::fromUtf8(reinterpret_cast<const char *>(bytes), size);
+        if (!bom) {
+            QString text = QString::fromUtf8(reinterpret_cast<const char *>(bytes), size);
+            if (!text.contains(QChar::ReplacementCharacter))
+                return text;
+        }
     }
     QString spare;
     const QStringView text = textAt(statement, column, spare);

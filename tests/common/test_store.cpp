@@ -200,6 +200,56 @@ private Q_SLOTS:
                                     QStringLiteral("text parent||")}));
     }
 
+    // The menu's reads go round the Qt SQL driver; text that is not UTF-8,
+    // or is unusual UTF-8, must still read as the driver reads it.
+    void menuReadsGiveTextAsTheOtherReads_data()
+    {
+        QTest::addColumn<QByteArray>("hex");
+        QTest::newRow("Japanese") << QByteArray("E5B1B1E794B0");
+        QTest::newRow("byte order mark first") << QByteArray("EFBBBF3230");
+        QTest::newRow("replacement character stored") << QByteArray("EFBFBD");
+        QTest::newRow("four bytes") << QByteArray("F09F939E");
+        QTest::newRow("lone continuation byte") << QByteArray("3280");
+        QTest::newRow("cut short") << QByteArray("32E381");
+        QTest::newRow("overlong slash") << QByteArray("C0AF");
+        QTest::newRow("encoded surrogate") << QByteArray("EDA080");
+        QTest::newRow("beyond U+10FFFF") << QByteArray("F4908080");
+        QTest::newRow("Latin-1 byte") << QByteArray("E9");
+        QTest::newRow("null inside") << QByteArray("410042");
+    }
+    void menuReadsGiveTextAsTheOtherReads()
+    {
+        QFETCH(QByteArray, hex);
+        TestDirectory directory;
+        const int group = directory.addGroup(0, QStringLiteral("総務部"));
+        const int subgroup = directory.addGroup(group, QStringLiteral("課"));
+        directory.addMember(group, QStringLiteral("佐藤"), QStringLiteral("200"), 1);
+        const QString text = QStringLiteral("CAST(X'%1' AS TEXT)").arg(QString::fromLatin1(hex));
+        directory.execute(QStringLiteral("UPDATE tblMember SET Name=%1, PhoneNumber=%1, Memo=%1, DateWritingMemo=%1")
+                              .arg(text));
+        directory.execute(QStringLiteral("UPDATE tblGroup SET Name=%1, PhoneNumber=%1, FaxNumber=%1").arg(text));
+        DirectoryStore store(directory.databasePath());
+        const QList<MemberRecord> full = store.membersUnder(group);
+        const QList<MenuMemberRow> shown = store.menuMembersUnder(group);
+        QCOMPARE(shown.size(), 1);
+        QCOMPARE(shown.first().name, full.first().name);
+        QCOMPARE(shown.first().phoneNumber, full.first().phoneNumber);
+        QCOMPARE(shown.first().hasMemo, !full.first().memoText().isEmpty());
+        QCOMPARE(dateFromStored(QVariant(shown.first().dateWritingMemo)), full.first().dateWritingMemo);
+        const std::optional<GroupRecord> found = store.findGroup(group);
+        const std::optional<GroupRecord> menuFound = store.menuGroup(group);
+        QVERIFY(found && menuFound);
+        QCOMPARE(menuFound->name, found->name);
+        QCOMPARE(menuFound->phoneNumber, found->phoneNumber);
+        QCOMPARE(menuFound->faxNumber, found->faxNumber);
+        const QList<GroupRecord> groups = store.groupsUnder(group);
+        const QList<GroupRecord> menuGroups = store.menuGroupsUnder(group);
+        QCOMPARE(menuGroups.size(), 1);
+        QCOMPARE(menuGroups.first().id, subgroup);
+        QCOMPARE(menuGroups.first().name, groups.first().name);
+        QVERIFY(!store.menuGroup(subgroup + 100));
+    }
+
     void menuMembersAreTheMembersWithTheFieldsAMenuShows()
     {
         TestDirectory directory;
