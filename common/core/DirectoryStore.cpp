@@ -415,6 +415,55 @@ QString storedDateText(const QDateTime &dateTime)
     return dateTime.toLocalTime().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss"));
 }
 
+namespace {
+
+// Reads digits [from, from + count) of text; -1 when one is no ASCII digit.
+template <typename Text>
+int digitsAt(Text text, int from, int count)
+{
+    int value = 0;
+    for (int i = from; i < from + count; ++i) {
+        const char16_t code = text.at(i).unicode();
+        if (code < u'0' || code > u'9')
+            return -1;
+        value = value * 10 + (code - u'0');
+    }
+    return value;
+}
+
+template <typename Text>
+bool readPlainStoredDate(Text text, QDate *date, QTime *time)
+{
+    if (text.size() != 19 || text.at(4) != u'-' || text.at(7) != u'-' || text.at(10) != u'T' || text.at(13) != u':'
+        || text.at(16) != u':')
+        return false;
+    const int year = digitsAt(text, 0, 4);
+    const int month = digitsAt(text, 5, 2);
+    const int day = digitsAt(text, 8, 2);
+    const int hour = digitsAt(text, 11, 2);
+    const int minute = digitsAt(text, 14, 2);
+    const int second = digitsAt(text, 17, 2);
+    if (year < 0 || month < 0 || day < 0 || hour < 0 || minute < 0 || second < 0)
+        return false;
+    if (!QDate::isValid(year, month, day) || !QTime::isValid(hour, minute, second))
+        return false;
+    *date = QDate(year, month, day);
+    *time = QTime(hour, minute, second);
+    return true;
+}
+
+} // namespace
+
+bool plainStoredDate(QStringView text, QDate *date, QTime *time)
+{
+    return readPlainStoredDate(text, date, time);
+}
+
+bool plainStoredDate(QLatin1StringView text, QDate *date, QTime *time)
+{
+    return readPlainStoredDate(text, date, time);
+}
+
 QDateTime dateFromStored(const QVariant &value)
 {
     if (value.isNull())

@@ -188,3 +188,10 @@ QString directoryConnectOptions(bool readOnly);
 // Text and dates as stored.
 QString storedDateText(const QDateTime &dateTime);
 QDateTime dateFromStored(const QVariant &value);
+// A date stored in exactly the format storedDateText writes,
+// "yyyy-MM-ddTHH:mm:ss", that names a valid date and a time of day: its
+// parts, which dateFromStored reads as that local date and time. False
+// for any other text (24:00 among them, which dateFromStored takes as the
+// next day).
+bool plainStoredDate(QStringView text, QDate *date, QTime *time);
+bool plainStoredDate(QLatin1StringView text, QDate *date, QTime *time);

@@ -38,15 +38,21 @@ struct MemberRecord {
 };
 
 // What a menu window shows of one member: the fields as the other reads
-// give them, whether its memo has any text, and its memo's date as stored
-// (a null text when not set; dateFromStored reads it).
+// give them, whether its memo has any text, and its memo's date: by its
+// parts when stored in the programs' own format (see plainStoredDate),
+// else as stored (a null text when not set; dateFromStored reads it).
 struct MenuMemberRow {
     int id = 0;
     QString name;
     QString phoneNumber;
     bool hasMemo = false;
-    QString dateWritingMemo;
+    QDate writtenDate; // valid when the date is stored in the own format
+    QTime writtenTime;
+    QString dateWritingMemo; // null when set by parts or not at all
 };
+// Its fields move in memory as they are, so that a list of thousands grows
+// by moving its block.
+Q_DECLARE_TYPEINFO(MenuMemberRow, Q_RELOCATABLE_TYPE);
 
 // One hit of the member search: the member with the name of its group
 // ("ﾏｲﾌﾞｯｸ" for members directly under the root).

@@ -104,6 +104,22 @@ QList<GroupRecord> groupsOf(sqlite3 *connection, const char *sql, int id)
     return groups;
 }
 
+// The memo's date by its parts when it is stored as text in the programs'
+// own format, else as stored.
+void readMemoDate(sqlite3_stmt *statement, int column, MenuMemberRow *member)
+{
+    const int type = sqlite3_column_type(statement, column);
+    if (type == SQLITE_NULL)
+        return;
+    if (type == SQLITE_TEXT) {
+        const auto *bytes = reinterpret_cast<const char *>(sqlite3_column_text(statement, column));
+        const int size = sqlite3_column_bytes(statement, column);
+        if (plainStoredDate(QLatin1StringView(bytes, size), &member->writtenDate, &member->writtenTime))
+            return;
+    }
+    member->dateWritingMemo = storedText(statement, column);
+}
+
 } // namespace
 
 std::optional<GroupRecord> DirectoryStore::menuGroup(int id)
@@ -132,8 +148,7 @@ QList<MenuMemberRow> DirectoryStore::menuMembersUnder(int parentId)
         member.name = storedText(statement.get(), 1);
         member.phoneNumber = storedText(statement.get(), 2);
         member.hasMemo = hasText(statement.get(), 3);
-        if (sqlite3_column_type(statement.get(), 4) != SQLITE_NULL)
-            member.dateWritingMemo = storedText(statement.get(), 4);
+        readMemoDate(statement.get(), 4, &member);
         members.append(std::move(member));
     }
     if (result != SQLITE_DONE)

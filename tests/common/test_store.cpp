@@ -56,6 +56,14 @@ DatabaseError::Kind openFailure(const QString &path)
     return DatabaseError::Kind::Failed;
 }
 
+// A menu row's memo date as the other reads give it.
+QDateTime menuDate(const MenuMemberRow &row)
+{
+    if (row.writtenDate.isValid())
+        return QDateTime(row.writtenDate, row.writtenTime);
+    return dateFromStored(QVariant(row.dateWritingMemo));
+}
+
 } // namespace
 
 class StoreTest : public QObject {
@@ -235,7 +243,7 @@ private Q_SLOTS:
         QCOMPARE(shown.first().name, full.first().name);
         QCOMPARE(shown.first().phoneNumber, full.first().phoneNumber);
         QCOMPARE(shown.first().hasMemo, !full.first().memoText().isEmpty());
-        QCOMPARE(dateFromStored(QVariant(shown.first().dateWritingMemo)), full.first().dateWritingMemo);
+        QCOMPARE(menuDate(shown.first()), full.first().dateWritingMemo);
         const std::optional<GroupRecord> found = store.findGroup(group);
         const std::optional<GroupRecord> menuFound = store.menuGroup(group);
         QVERIFY(found && menuFound);
@@ -268,7 +276,7 @@ private Q_SLOTS:
             QCOMPARE(shown.at(i).name, full.at(i).name);
             QCOMPARE(shown.at(i).phoneNumber, full.at(i).phoneNumber);
             QCOMPARE(shown.at(i).hasMemo, !full.at(i).memoText().isEmpty());
-            QCOMPARE(dateFromStored(QVariant(shown.at(i).dateWritingMemo)), full.at(i).dateWritingMemo);
+            QCOMPARE(menuDate(shown.at(i)), full.at(i).dateWritingMemo);
         }
     }
 

@@ -21,42 +21,6 @@ MemoIcon iconForDays(qint64 days)
     return MemoIcon::Red;
 }
 
-// Reads digits [from, from + count) of text; -1 when one is no ASCII digit.
-int digitsAt(const QString &text, int from, int count)
-{
-    int value = 0;
-    for (int i = from; i < from + count; ++i) {
-        const char16_t code = text.at(i).unicode();
-        if (code < u'0' || code > u'9')
-            return -1;
-        value = value * 10 + (code - u'0');
-    }
-    return value;
-}
-
-// The written date and time of a text in exactly the format the programs
-// store, "yyyy-MM-ddTHH:mm:ss", naming a valid date and a time of day
-// (24:00 is left to the general reading, which takes it as the next day).
-bool readPlainStoredDate(const QString &text, QDate *date, QTime *time)
-{
-    if (text.size() != 19 || text.at(4) != u'-' || text.at(7) != u'-' || text.at(10) != u'T' || text.at(13) != u':'
-        || text.at(16) != u':')
-        return false;
-    const int year = digitsAt(text, 0, 4);
-    const int month = digitsAt(text, 5, 2);
-    const int day = digitsAt(text, 8, 2);
-    const int hour = digitsAt(text, 11, 2);
-    const int minute = digitsAt(text, 14, 2);
-    const int second = digitsAt(text, 17, 2);
-    if (year < 0 || month < 0 || day < 0 || hour < 0 || minute < 0 || second < 0)
-        return false;
-    if (!QDate::isValid(year, month, day) || !QTime::isValid(hour, minute, second))
-        return false;
-    *date = QDate(year, month, day);
-    *time = QTime(hour, minute, second);
-    return true;
-}
-
 } // namespace
 
 QDateTime viewerNow()
@@ -91,9 +55,16 @@ MemoIcon MemoIcons::forStored(const QString &storedDate)
         return MemoIcon::Red;
     QDate date;
     QTime time;
-    if (readPlainStoredDate(storedDate, &date, &time) && isSteadyDay(date))
-        return iconForDays(date.daysTo(m_today));
+    if (plainStoredDate(QStringView(storedDate), &date, &time))
+        return forWritten(date, time);
     return memoIconFor(dateFromStored(QVariant(storedDate)), m_now);
+}
+
+MemoIcon MemoIcons::forWritten(QDate date, QTime time)
+{
+    if (isSteadyDay(date))
+        return iconForDays(date.daysTo(m_today));
+    return memoIconFor(QDateTime(date, time), m_now);
 }
 
 // A day whose local midnights both exist and lie 24 hours apart at the
@@ -101,9 +72,15 @@ MemoIcon MemoIcons::forStored(const QString &storedDate)
 // local date is the written one. Days with a change of the clock are not.
 bool MemoIcons::isSteadyDay(QDate day)
 {
+    // Rows written on the same day often follow each other.
+    if (day == m_lastDay)
+        return m_lastSteady;
+    m_lastDay = day;
     const auto known = m_steadyDays.constFind(day.toJulianDay());
-    if (known != m_steadyDays.constEnd())
+    if (known != m_steadyDays.constEnd()) {
+        m_lastSteady = *known;
         return *known;
+    }
     const QTime midnight(0, 0);
     const QDateTime start(day, midnight);
     const QDateTime end(day.addDays(1), midnight);
@@ -111,6 +88,7 @@ bool MemoIcons::isSteadyDay(QDate day)
                         && start.date() == day && end.date() == day.addDays(1) && start.secsTo(end) == 24 * 60 * 60
                         && start.offsetFromUtc() == end.offsetFromUtc();
     m_steadyDays.insert(day.toJulianDay(), steady);
+    m_lastSteady = steady;
     return steady;
 }
 

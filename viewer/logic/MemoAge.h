@@ -32,6 +32,9 @@ class MemoIcons {
 public:
     explicit MemoIcons(const QDateTime &now);
     MemoIcon forStored(const QString &storedDate);
+    // A date stored in the programs' own format, by its parts
+    // (plainStoredDate).
+    MemoIcon forWritten(QDate date, QTime time);
 
 private:
     bool isSteadyDay(QDate day);
@@ -39,6 +42,8 @@ private:
     QDateTime m_now;
     QDate m_today;
     QHash<qint64, bool> m_steadyDays; // by Julian day
+    QDate m_lastDay;
+    bool m_lastSteady = false;
 };
 
 } // namespace phone

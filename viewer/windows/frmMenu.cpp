@@ -159,9 +159,10 @@ qint16 frmMenu::SetItem(int FilterID)
 
     const menu::ItemSize phoneSize = SetPhoneLabels(group ? &*group : nullptr);
     menu::ItemSize memberSize;
+    const qsizetype memberCount = members.size();
     if (!members.isEmpty())
-        memberSize = SetRows(members, 0);
-    MemberNumber = qint16(members.size());
+        memberSize = SetRows(std::move(members), 0);
+    MemberNumber = qint16(memberCount);
     menu::ItemSize groupSize;
     if (!groups.isEmpty())
         groupSize = SetRows(groups, MemberNumber);
@@ -185,14 +186,14 @@ menu::ItemSize frmMenu::SetPhoneLabels(const GroupRecord *group)
     return m_lines.size;
 }
 
-menu::ItemSize frmMenu::SetRows(const QList<MenuMemberRow> &members, int start)
+menu::ItemSize frmMenu::SetRows(QList<MenuMemberRow> &&members, int start)
 {
     menu::ItemSize largest;
     int i = start;
     MemoIcons icons(viewerNow());
     LinkNumbers links(members.size());
-    for (const MenuMemberRow &member : members)
-        largest = menu::widerOf(largest, SetRow(member, i++, icons, links));
+    for (MenuMemberRow &member : members)
+        largest = menu::widerOf(largest, SetRow(std::move(member), i++, icons, links));
     return largest;
 }
 
@@ -210,30 +211,31 @@ int frmMenu::nextRowTop(int i) const
     return i == 0 ? m_lines.rowsTop() : m_rows.at(i - 1).top + menu::RowHeight;
 }
 
-menu::ItemSize frmMenu::SetRow(const MenuMemberRow &member, int i, MemoIcons &icons, LinkNumbers &links)
+menu::ItemSize frmMenu::SetRow(MenuMemberRow &&member, int i, MemoIcons &icons, LinkNumbers &links)
 {
     MenuRowControls row;
     row.top = nextRowTop(i);
     row.imgNoteVisible = member.hasMemo;
-    row.imgNote = icons.forStored(member.dateWritingMemo);
+    row.imgNote = member.writtenDate.isValid() ? icons.forWritten(member.writtenDate, member.writtenTime)
+                                               : icons.forStored(member.dateWritingMemo);
     // A row that cannot be read completely (a null name or number in stored
     // data) keeps what was set before and counts with no width.
     if (member.name.isNull()) {
         m_rows.append(std::move(row));
         return {};
     }
-    row.lblMember = member.name;
+    row.lblMember = std::move(member.name);
     row.lblMemberVisible = true;
     if (member.phoneNumber.isNull()) {
         m_rows.append(std::move(row));
         return {};
     }
-    row.lblNumber = member.phoneNumber;
+    row.lblNumber = std::move(member.phoneNumber);
     row.lblNumberVisible = true;
     row.lblBackGroundVisible = true;
     row.lblID = QString::number(member.id);
-    menu::ItemSize size{cp932::byteLength(member.name), cp932::byteLength(member.phoneNumber)};
-    if (links.isLink(member.phoneNumber)) {
+    menu::ItemSize size{cp932::byteLength(row.lblMember), cp932::byteLength(row.lblNumber)};
+    if (links.isLink(row.lblNumber)) {
         size.numberBytes = 0;
         row.lblNumberVisible = false;
     }

@@ -109,10 +109,10 @@ private:
     enum class Zone { None, Background, Note, Member, Number, Parent };
 
     menu::ItemSize SetPhoneLabels(const GroupRecord *group);
-    menu::ItemSize SetRows(const QList<MenuMemberRow> &members, int start);
+    menu::ItemSize SetRows(QList<MenuMemberRow> &&members, int start);
     menu::ItemSize SetRows(const QList<GroupRecord> &groups, int start);
     // icons and links: the rules for all the rows of one fill.
-    menu::ItemSize SetRow(const MenuMemberRow &member, int i, MemoIcons &icons, LinkNumbers &links);
+    menu::ItemSize SetRow(MenuMemberRow &&member, int i, MemoIcons &icons, LinkNumbers &links);
     menu::ItemSize SetRow(const GroupRecord &group, int i);
     void SetLayout(int nameBytes, int numberBytes);
     void SetSeparator(const QString &text, int i);
