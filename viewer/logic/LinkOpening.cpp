@@ -92,8 +92,10 @@ std::optional<LinkNumbers::FolderNames> LinkNumbers::currentFolderNames(qsizetyp
         }
         const QByteArray name(entry->d_name);
         names.bytes.insert(name);
-        if (isAscii(QByteArrayView(name)))
+        if (isAscii(QByteArrayView(name)) && !name.isEmpty()) {
             names.ascii.insert(QString::fromLatin1(name));
+            names.asciiFirsts.set(static_cast<unsigned char>(name.at(0)));
+        }
     }
     closedir(folder);
     if (!complete)
@@ -113,7 +115,7 @@ bool LinkNumbers::mayNameAFile(const QString &number, bool beyondFolder, bool as
     if (!m_folderNames)
         return true;
     if (ascii)
-        return m_folderNames->ascii.contains(number);
+        return m_folderNames->asciiFirsts.test(number.at(0).unicode()) && m_folderNames->ascii.contains(number);
     return m_folderNames->bytes.contains(QFile::encodeName(number));
 }
 

@@ -4,6 +4,7 @@
 #include <QSet>
 #include <QString>
 
+#include <bitset>
 #include <optional>
 
 namespace phone {
@@ -40,6 +41,7 @@ private:
     struct FolderNames {
         QSet<QByteArray> bytes;
         QSet<QString> ascii;
+        std::bitset<128> asciiFirsts; // the first characters of ascii
     };
     static std::optional<FolderNames> currentFolderNames(qsizetype limit);
 
