@@ -85,6 +85,20 @@ RealDisplay::WindowId Journey::openRootMenu()
     return waitForNewWindow(*phone, before);
 }
 
+RealDisplay::WindowId Journey::openRootMenuFromKeyboard()
+{
+    const QList<RealDisplay::WindowId> before = phone->windows();
+    // Alt pressed and released alone gives the bar the keyboard.
+    display.key(QStringLiteral("alt"));
+    display.key(QStringLiteral("Return"));
+    return waitForNewWindow(*phone, before);
+}
+
+bool Journey::isRowMarked(const QImage &shot, QPoint rowPoint)
+{
+    return countColour(shot, QRect(rowPoint + QPoint(-4, -3), QSize(40, 6)), Qt::black) > 60;
+}
+
 bool Journey::chooseFromListMenu(QPoint at, const QString &entry)
 {
     const QList<RealDisplay::WindowId> before = vorla->windows();

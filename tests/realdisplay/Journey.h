@@ -47,6 +47,12 @@ public:
 
     // Clicks the bar's 番号一覧 and waits for the root menu window.
     RealDisplay::WindowId openRootMenu();
+    // Reaches the bar from the keyboard (Alt) and chooses 番号一覧 with
+    // Enter; the root menu window.
+    RealDisplay::WindowId openRootMenuFromKeyboard();
+    // The menu window's row over that point is drawn marked: inverted,
+    // black behind white text.
+    static bool isRowMarked(const QImage &shot, QPoint rowPoint);
     QPoint barEntry(const QString &name) const
     {
         return display.at(viewerBar, viewer->barEntry(name, display.windowRect(viewerBar).size()));
