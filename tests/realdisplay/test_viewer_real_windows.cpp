@@ -13,6 +13,7 @@
 #include "viewer/windows/frmFind.h"
 #include "viewer/windows/frmMemo.h"
 
+#include <QApplication>
 #include <QListWidget>
 #include <QRegularExpression>
 #include <QTest>
@@ -341,6 +342,50 @@ private slots:
         QTest::qWait(400 + 50 * (scrolled + 10));
         m_display->release();
         QCOMPARE(rowsScrolled(start, m_display->windowShot(longMenu), places, width), 0);
+    }
+
+    void theKeysReachTheBarAndOpenOneRootWindow_data()
+    {
+        QTest::addColumn<QString>("reach");
+        QTest::addColumn<bool>("openedByMouseFirst");
+        QTest::newRow("alt") << QStringLiteral("alt") << false;
+        QTest::newRow("F10") << QStringLiteral("F10") << false;
+        QTest::newRow("alt while a root window is open") << QStringLiteral("alt") << true;
+    }
+
+    void theKeysReachTheBarAndOpenOneRootWindow()
+    {
+        QFETCH(QString, reach);
+        QFETCH(bool, openedByMouseFirst);
+        Journey journey(*m_display);
+        QVERIFY(journey.startViewer());
+        QVERIFY2(RealDisplay::waitUntil([&] { return m_display->focusWindow() == journey.viewerBar; }, 5000),
+                 "the bar did not take the focus");
+        if (openedByMouseFirst)
+            QVERIFY(staysShown(journey.openRootMenu()));
+        const QList<RealDisplay::WindowId> before = journey.phone->windows();
+        m_display->key(reach);
+        QTest::qWait(200);
+        journey.shot(QStringLiteral("bar-reached"));
+        // The entry the keys stand on is marked in the bar.
+        const QPoint browse = journey.barEntry(QStringLiteral("mnu0Group_0"));
+        const QColor highlight = QApplication::palette().color(QPalette::Active, QPalette::Highlight);
+        QVERIFY2(Journey::countColour(m_display->screenshot(), QRect(browse - QPoint(16, 4), QSize(32, 8)), highlight,
+                                      12)
+                     > 60,
+                 "番号一覧 is not marked after the key");
+        m_display->key(QStringLiteral("Return"));
+        const RealDisplay::WindowId root = journey.waitForNewWindow(*journey.phone, before, 5000);
+        QVERIFY2(root, "Enter on 番号一覧 opened no root menu window");
+        QVERIFY(RealDisplay::waitUntil(
+            [&] {
+                return Journey::isRowMarked(m_display->screenshot(), m_display->at(root, ViewerPlaces::menuRow(0)));
+            },
+            3000));
+        QVERIFY(RealDisplay::waitUntil([&] { return m_display->focusWindow() == root; }, 3000));
+        // One root window: one opened before by the mouse is gone.
+        QVERIFY2(RealDisplay::waitUntil([&] { return journey.phone->windows().size() == 2; }, 3000),
+                 qPrintable(QStringLiteral("%1 windows").arg(journey.phone->windows().size())));
     }
 
     void theKeysWalkDownThreeLevelsAndBack()

@@ -2,6 +2,7 @@
 
 #include "common/core/DirectoryStore.h"
 #include "common/ui/JapaneseFonts.h"
+#include "common/ui/KeyboardMenuBar.h"
 #include "viewer/logic/MenuLayoutRules.h"
 #include "viewer/logic/MenuPath.h"
 #include "common/core/MessageService.h"
@@ -38,10 +39,13 @@ frmMain::frmMain()
     setFont(gothicFont(9));
     QMenuBar *bar = menuBar();
     bar->setObjectName(QStringLiteral("menuBar"));
+    reachBarFromKeyboard(*bar);
 
     mnu0Group = bar->addAction(texts::main::Browse);
     mnu0Group->setObjectName(QStringLiteral("mnu0Group_0"));
     connect(mnu0Group, &QAction::triggered, this, [this] {
+        // A root window opened before (by the mouse) is replaced, not left.
+        closeAllMenus();
         Show0Group(0);
         // Chosen from the keyboard, the root window takes the keyboard on.
         if (m_barChosenByKey && frmMenus[0]) {
