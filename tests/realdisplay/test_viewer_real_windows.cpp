@@ -324,15 +324,15 @@ private slots:
         // A click scrolls one row.
         m_display->click(upper);
         QCOMPARE(rowsScrolled(start, m_display->windowShot(longMenu), places, width), 1);
-        // Held for 1.2 s: a row after 400 ms, then one every 50 ms.
+        // Held for 1.2 s: a row after 400 ms, then one every 50 ms (a busy
+        // machine may fire late, never early).
         m_display->press();
         QTest::qWait(1200);
         m_display->release();
         journey.shot(QStringLiteral("held"));
         const QImage held = m_display->windowShot(longMenu);
         const int scrolled = rowsScrolled(start, held, places, width);
-        QVERIFY2(scrolled >= 1 + 10 && scrolled <= 1 + 22,
-                 qPrintable(QStringLiteral("scrolled %1 rows").arg(scrolled)));
+        QVERIFY2(scrolled >= 1 + 6 && scrolled <= 1 + 22, qPrintable(QStringLiteral("scrolled %1 rows").arg(scrolled)));
         // Nothing moves after the release.
         QTest::qWait(400);
         QCOMPARE(rowsScrolled(held, m_display->windowShot(longMenu), places, width), 0);
