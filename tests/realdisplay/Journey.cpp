@@ -41,7 +41,7 @@ bool Journey::startManager()
     // Shown once it is painted (the screen is black where nothing is).
     if (!RealDisplay::waitUntil([this] { return !isBlank(display.screenshot(), display.windowRect(managerWindow)); }))
         return false;
-    manager = std::make_unique<ManagerPlaces>(folder.databasePath());
+    refreshManagerPlaces();
     QTest::qWait(200);
     return true;
 }

@@ -30,7 +30,10 @@ public:
 
     // Reads the manager's places again from the database as it stands now
     // (after a node was added in the real window).
-    void refreshManagerPlaces() { manager = std::make_unique<ManagerPlaces>(folder.databasePath()); }
+    void refreshManagerPlaces()
+    {
+        manager = std::make_unique<ManagerPlaces>(folder.databasePath(), display.windowRect(managerWindow).size());
+    }
 
     // Screen points of the manager's places.
     QPoint node(const QString &key) const { return display.at(managerWindow, manager->node(key)); }

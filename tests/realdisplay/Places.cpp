@@ -52,10 +52,14 @@ QRect controlRect(const QWidget &window, const QString &objectName)
     return QRect(control->mapTo(&window, QPoint(0, 0)), control->size());
 }
 
-ManagerPlaces::ManagerPlaces(const QString &databasePath) : m_window(std::make_unique<vorla::frmMain>(databasePath))
+ManagerPlaces::ManagerPlaces(const QString &databasePath, QSize clientSize)
+    : m_window(std::make_unique<vorla::frmMain>(databasePath))
 {
     m_window->show();
     (void)QTest::qWaitForWindowExposed(m_window.get());
+    if (clientSize.isValid())
+        m_window->resize(clientSize);
+    QCoreApplication::processEvents();
 }
 
 ManagerPlaces::~ManagerPlaces() = default;

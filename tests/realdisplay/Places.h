@@ -3,6 +3,7 @@
 #include <QColor>
 #include <QPoint>
 #include <QRect>
+#include <QSize>
 #include <QString>
 
 #include <memory>
@@ -29,7 +30,9 @@ QRect controlRect(const QWidget &window, const QString &objectName);
 // The manager's main window on a database, as it stands after opening.
 class ManagerPlaces {
 public:
-    explicit ManagerPlaces(const QString &databasePath);
+    // clientSize: the real window's, so that the copy lays its controls out
+    // as the window on the display does (their frames differ).
+    ManagerPlaces(const QString &databasePath, QSize clientSize);
     ~ManagerPlaces();
 
     // Over the node's or the list item's label.
