@@ -167,12 +167,14 @@ QRect ViewerPlaces::noteMark(int row, const QString &phone, const QString &fax, 
 }
 
 ViewerPlaces::Scrolled ViewerPlaces::scrolledMenu(int rowCount, int screenHeight, const QString &phone,
-                                                  const QString &fax, bool root)
+                                                  const QString &fax)
 {
+    constexpr bool root = false;
     using namespace phone;
     const menu::PhoneLines lines = menu::phoneLinesFor(root, phone, fax);
-    const menu::Height height = menu::heightFor(root, lines.visibleCount(), lines.rowsTop(), rowCount,
-                                                twips::fromPixelsY(screenHeight));
+    // A submenu's room does not depend on where it stands.
+    const int limit = menu::heightLimitFor(root, 0, twips::fromPixelsY(screenHeight));
+    const menu::Height height = menu::heightFor(root, lines.visibleCount(), lines.rowsTop(), rowCount, limit);
     Scrolled scrolled;
     if (!height.markers)
         return scrolled;

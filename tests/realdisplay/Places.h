@@ -72,8 +72,8 @@ public:
     static QPoint menuRow(int row, const QString &phone = QString(), const QString &fax = QString(), bool root = true);
     static QRect noteMark(int row, const QString &phone = QString(), const QString &fax = QString(), bool root = true);
 
-    // A menu window too long for the screen, with its scroll markers: the
-    // rows it shows between them and where they lie, in the window.
+    // A submenu too long for the screen, with its scroll markers: the rows
+    // it shows between them and where they lie, in the window.
     struct Scrolled {
         int shownRows = 0;
         QPoint upperMarker;
@@ -85,7 +85,7 @@ public:
         int rowPitch = 0;
     };
     static Scrolled scrolledMenu(int rowCount, int screenHeight, const QString &phone = QString(),
-                                 const QString &fax = QString(), bool root = false);
+                                 const QString &fax = QString());
 
 private:
     std::unique_ptr<QWidget> m_bar;
