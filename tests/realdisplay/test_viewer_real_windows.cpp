@@ -612,6 +612,61 @@ private slots:
         QVERIFY(RealDisplay::waitUntil([&] { return storedMemo() == QStringLiteral("mine"); }));
         QVERIFY(RealDisplay::waitUntil([&] { return !m_display->isViewable(memo); }));
     }
+    void aMemoChangedInTheViewerMeanwhileIsOverwrittenByThePropertiesOnlyWhenConfirmed()
+    {
+        Journey journey(*m_display);
+        QVERIFY(journey.startManager());
+        m_display->xdotool({QStringLiteral("windowmove"), QString::number(journey.managerWindow), QStringLiteral("560"),
+                            QStringLiteral("80")});
+        QTest::qWait(300);
+        QVERIFY(journey.startViewer());
+        const auto storedMemo = [&] {
+            return journey.folder.value(QStringLiteral("SELECT Memo FROM tblMember WHERE ID = 1")).toString();
+        };
+        // The manager's properties of 代表電話 are open, a memo typed.
+        journey.display.doubleClick(journey.item(Journey::memberKey(1)));
+        const RealDisplay::WindowId properties = journey.vorla->waitForWindow(
+            QStringLiteral("^代表電話") + QRegularExpression::escape(vorla::frmPropatyTexts::PropertiesOf));
+        QVERIFY2(properties, "a double click on 代表電話 opened no properties dialog");
+        const vorla::frmPropaty propertyPlaces(journey.manager->window());
+        m_display->click(m_display->at(properties, controlCentre(propertyPlaces, QStringLiteral("txtMemo"))));
+        m_display->type(QStringLiteral("theirs"));
+
+        // Meanwhile the viewer writes the memo of the same member.
+        const RealDisplay::WindowId root = journey.openRootMenu();
+        QVERIFY(staysShown(root));
+        QList<RealDisplay::WindowId> before = journey.phone->windows();
+        m_display->doubleClick(m_display->at(root, ViewerPlaces::menuRow(RepresentativeRow)));
+        const RealDisplay::WindowId memo = journey.waitForNewWindow(*journey.phone, before);
+        QVERIFY2(memo, "a double click on 代表電話 opened no memo window");
+        const phone::frmMemo memoPlaces;
+        m_display->click(m_display->at(memo, controlCentre(memoPlaces, QStringLiteral("txtMemo"))));
+        m_display->type(QStringLiteral("mine"));
+        m_display->click(m_display->at(memo, controlCentre(memoPlaces, QStringLiteral("cmdForm_1"))));
+        QVERIFY(RealDisplay::waitUntil([&] { return storedMemo() == QStringLiteral("mine"); }));
+        QVERIFY(RealDisplay::waitUntil([&] { return !m_display->isViewable(memo); }));
+
+        // OK in the properties asks; いいえ writes nothing and keeps the dialog.
+        before = journey.vorla->windows();
+        m_display->click(m_display->at(properties, controlCentre(propertyPlaces, QStringLiteral("cmdForm_1"))));
+        RealDisplay::WindowId question = journey.waitForNewWindow(*journey.vorla, before, 5000);
+        QVERIFY2(question, "OK over a memo changed meanwhile asked nothing");
+        QTest::qWait(300);
+        journey.shot(QStringLiteral("question"));
+        m_display->key(QStringLiteral("Escape"));
+        QVERIFY(RealDisplay::waitUntil([&] { return !m_display->isViewable(question); }));
+        QTest::qWait(300);
+        QCOMPARE(storedMemo(), QStringLiteral("mine"));
+        QVERIFY(m_display->isViewable(properties));
+        // OK again asks again; はい writes the typed text and closes the dialog.
+        m_display->click(m_display->at(properties, controlCentre(propertyPlaces, QStringLiteral("cmdForm_1"))));
+        question = journey.waitForNewWindow(*journey.vorla, before, 5000);
+        QVERIFY2(question, "OK after いいえ asked nothing");
+        QTest::qWait(300);
+        m_display->key(QStringLiteral("Return"));
+        QVERIFY(RealDisplay::waitUntil([&] { return storedMemo() == QStringLiteral("theirs"); }));
+        QVERIFY(RealDisplay::waitUntil([&] { return !m_display->isViewable(properties); }));
+    }
 };
 
 QTEST_MAIN(ViewerRealWindows)
