@@ -56,10 +56,9 @@ void reachBarFromKeyboard(QMenuBar &bar)
     bar.setStyle(style);
     bar.installEventFilter(new LeaveBarFilter(bar));
 
-    // F10 gives the bar the keyboard on its first entry that works; Enter, the arrows
-    // and Esc then work as after Alt.
-    // The bar's window holds the key, not the bar, whose own actions are
-    // its entries.
+    // F10 gives the bar the keyboard on its first entry that works; Enter,
+    // the arrows and Esc then work as after Alt. The bar's window holds the
+    // key, not the bar, whose own actions are its entries.
     auto *reach = new QAction(&bar);
     reach->setObjectName(QStringLiteral("mnuReachBar"));
     reach->setShortcut(QKeySequence(Qt::Key_F10));

@@ -94,6 +94,17 @@ RealDisplay::WindowId Journey::openRootMenuFromKeyboard()
     return waitForNewWindow(*phone, before);
 }
 
+QPoint Journey::menuRow(RealDisplay::WindowId window, int groupId, int i) const
+{
+    if (groupId == 0)
+        return display.at(window, ViewerPlaces::menuRow(i));
+    const QString number = folder.value(QStringLiteral("SELECT PhoneNumber FROM tblGroup WHERE ID = ?"), {groupId})
+                               .toString();
+    const QString fax = folder.value(QStringLiteral("SELECT FaxNumber FROM tblGroup WHERE ID = ?"), {groupId})
+                            .toString();
+    return display.at(window, ViewerPlaces::menuRow(i, number, fax, false));
+}
+
 bool Journey::isRowMarked(const QImage &shot, QPoint rowPoint)
 {
     return countColour(shot, QRect(rowPoint + QPoint(-4, -3), QSize(40, 6)), Qt::black) > 60;

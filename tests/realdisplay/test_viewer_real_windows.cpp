@@ -24,6 +24,10 @@ namespace {
 // the groups.
 constexpr int RepresentativeRow = 0; // 代表電話, an ordinary number
 constexpr int GeneralAffairsRow = 5; // 総務部
+// The demo's groups down to 高橋 健: 総務部, 総務課, 施設係.
+constexpr int GeneralAffairs = 1;
+constexpr int GeneralSection = 2;
+constexpr int FacilitiesSection = 4;
 
 // The rows (screen y) of a picture where most of the row is a strongly
 // coloured highlight.
@@ -396,32 +400,24 @@ private slots:
                  "the bar did not take the focus");
         const RealDisplay::WindowId root = journey.openRootMenuFromKeyboard();
         QVERIFY2(root, "Alt and Enter on 番号一覧 opened no root menu window");
-        const auto rowPoint = [&](RealDisplay::WindowId window, int row, const QString &phone = {},
-                                  const QString &fax = {}, bool isRoot = false) {
-            return m_display->at(window, ViewerPlaces::menuRow(row, phone, fax, isRoot));
-        };
         const auto marked = [&](QPoint at) { return Journey::isRowMarked(m_display->screenshot(), at); };
-        QVERIFY2(RealDisplay::waitUntil([&] { return marked(rowPoint(root, 0, {}, {}, true)); }, 3000),
+        QVERIFY2(RealDisplay::waitUntil([&] { return marked(journey.menuRow(root, 0, 0)); }, 3000),
                  "the root window's first row is not marked");
         QVERIFY2(RealDisplay::waitUntil([&] { return m_display->focusWindow() == root; }, 3000),
                  "the root window did not take the keyboard");
         // Down over the separator onto 総務部; Up and Down again.
         for (int i = 0; i < 4; ++i)
             m_display->key(QStringLiteral("Down"));
-        QVERIFY(marked(rowPoint(root, GeneralAffairsRow, {}, {}, true)));
-        QVERIFY(!marked(rowPoint(root, 3, {}, {}, true)));
+        QVERIFY(marked(journey.menuRow(root, 0, GeneralAffairsRow)));
+        QVERIFY(!marked(journey.menuRow(root, 0, 3)));
         m_display->key(QStringLiteral("Up"));
-        QVERIFY(marked(rowPoint(root, 3, {}, {}, true)));
+        QVERIFY(marked(journey.menuRow(root, 0, 3)));
         QList<RealDisplay::WindowId> before = journey.phone->windows();
         m_display->key(QStringLiteral("Down"));
         m_display->key(QStringLiteral("Right"));
         const RealDisplay::WindowId second = journey.waitForNewWindow(*journey.phone, before, 3000);
         QVERIFY2(second, "Right on 総務部 opened no submenu");
-        const QString phone1 = journey.folder.value(QStringLiteral("SELECT PhoneNumber FROM tblGroup WHERE ID = 1"))
-                                   .toString();
-        const QString fax1 = journey.folder.value(QStringLiteral("SELECT FaxNumber FROM tblGroup WHERE ID = 1"))
-                                 .toString();
-        QVERIFY(RealDisplay::waitUntil([&] { return marked(rowPoint(second, 0, phone1, fax1)); }, 3000));
+        QVERIFY(RealDisplay::waitUntil([&] { return marked(journey.menuRow(second, GeneralAffairs, 0)); }, 3000));
         QVERIFY(RealDisplay::waitUntil([&] { return m_display->focusWindow() == second; }, 3000));
         // 山本 浩二, then 総務課 and Enter: the third level.
         before = journey.phone->windows();
@@ -429,15 +425,11 @@ private slots:
         m_display->key(QStringLiteral("Return"));
         const RealDisplay::WindowId third = journey.waitForNewWindow(*journey.phone, before, 3000);
         QVERIFY2(third, "Enter on 総務課 opened no submenu");
-        const QString phone2 = journey.folder.value(QStringLiteral("SELECT PhoneNumber FROM tblGroup WHERE ID = 2"))
-                                   .toString();
-        const QString fax2 = journey.folder.value(QStringLiteral("SELECT FaxNumber FROM tblGroup WHERE ID = 2"))
-                                 .toString();
-        QVERIFY(RealDisplay::waitUntil([&] { return marked(rowPoint(third, 0, phone2, fax2)); }, 3000));
+        QVERIFY(RealDisplay::waitUntil([&] { return marked(journey.menuRow(third, GeneralSection, 0)); }, 3000));
         QVERIFY(RealDisplay::waitUntil([&] { return m_display->focusWindow() == third; }, 3000));
         // A typed character marks the row that begins with it: 施設係.
         m_display->type(QStringLiteral("施"));
-        QVERIFY2(RealDisplay::waitUntil([&] { return marked(rowPoint(third, 1, phone2, fax2)); }, 3000),
+        QVERIFY2(RealDisplay::waitUntil([&] { return marked(journey.menuRow(third, GeneralSection, 1)); }, 3000),
                  "typing 施 did not mark 施設係");
         // The group marked opens after the pause, as pointed at.
         QVERIFY2(RealDisplay::waitUntil([&] { return journey.phone->windows().size() == 5; }, 3000),
@@ -451,14 +443,14 @@ private slots:
                  qPrintable(QStringLiteral("%1 windows after Left").arg(journey.phone->windows().size())));
         QVERIFY(RealDisplay::waitUntil([&] { return m_display->focusWindow() == second; }, 3000));
         QTest::qWait(500);
-        QVERIFY(marked(rowPoint(second, 1, phone1, fax1)));
+        QVERIFY(marked(journey.menuRow(second, GeneralAffairs, 1)));
         QCOMPARE(journey.phone->windows().size(), 3);
         m_display->key(QStringLiteral("Escape"));
         QVERIFY(RealDisplay::waitUntil([&] { return !m_display->isViewable(second); }, 3000));
         QVERIFY(RealDisplay::waitUntil([&] { return m_display->focusWindow() == root; }, 3000));
         QTest::qWait(500);
         journey.shot(QStringLiteral("back-at-root"));
-        QVERIFY(marked(rowPoint(root, GeneralAffairsRow, {}, {}, true)));
+        QVERIFY(marked(journey.menuRow(root, 0, GeneralAffairsRow)));
         QCOMPARE(journey.phone->windows().size(), 2);
         m_display->key(QStringLiteral("Escape"));
         QVERIFY(RealDisplay::waitUntil([&] { return !m_display->isViewable(root); }, 3000));
@@ -545,16 +537,9 @@ private slots:
             if (!before.contains(window)
                 && (!deepest || m_display->windowRect(window).left() > m_display->windowRect(deepest).left()))
                 deepest = window;
-        const QString phone4 = journey.folder.value(QStringLiteral("SELECT PhoneNumber FROM tblGroup WHERE ID = 4"))
-                                   .toString();
-        const QString fax4 = journey.folder.value(QStringLiteral("SELECT FaxNumber FROM tblGroup WHERE ID = 4"))
-                                 .toString();
-        const QString shot = m_display->saveShot(
-            QStringLiteral("hit-shown-in-place-")
-            + QString::fromLatin1(QTest::currentDataTag()).replace(u' ', u'-').replace(u'+', u'-'));
-        QVERIFY2(Journey::isRowMarked(m_display->screenshot(),
-                                      m_display->at(deepest, ViewerPlaces::menuRow(0, phone4, fax4, false))),
-                 qPrintable(shot));
+        journey.shot(byContextMenu ? QStringLiteral("shown-by-menu") : QStringLiteral("shown-by-keys"));
+        QVERIFY2(Journey::isRowMarked(m_display->screenshot(), journey.menuRow(deepest, FacilitiesSection, 0)),
+                 "高橋 健's row is not marked in 施設係's window");
         QVERIFY(RealDisplay::waitUntil([&] { return m_display->focusWindow() == deepest; }, 3000));
     }
 
