@@ -12,6 +12,7 @@ packages=(
   fonts-ipafont-gothic qt6-translations-l10n
   xvfb xauth
   desktop-file-utils
+  poppler-utils python3-vobject
 )
 case "${1:-}" in
   "") ;;

@@ -48,6 +48,13 @@ QHash<int, QList<MemberLine>> membersByGroup(DirectoryStore &store)
     return members;
 }
 
+void checkBlockSize(int rows, int columns)
+{
+    if (rows < 1 || columns < 1 || rows > MaximumBlockSize || columns > MaximumBlockSize)
+        throw PhoneListError("block size out of range: " + std::to_string(rows) + " x "
+                             + std::to_string(columns));
+}
+
 void writeFile(QSaveFile &file, const QByteArray &bytes)
 {
     if (!file.open(QIODevice::WriteOnly))
@@ -136,6 +143,34 @@ QList<MemberLine> MakeMemberList(DirectoryStore &store, const QList<PhoneListGro
     return lines;
 }
 
+QStringList groupListHeader()
+{
+    return GroupListHeader;
+}
+
+QStringList memberListHeader()
+{
+    return MemberListHeader;
+}
+
+QStringList blockListHeader(int columns)
+{
+    QStringList header;
+    for (int c = 0; c < columns; ++c)
+        header << MemberListHeader;
+    return header;
+}
+
+QStringList groupListFields(const PhoneListGroup &group)
+{
+    return {group.name, group.phoneNumber, group.faxNumber};
+}
+
+QStringList memberListFields(const MemberLine &line)
+{
+    return {line.name, line.number};
+}
+
 QByteArray groupListFile(const QList<PhoneListGroup> &groups)
 {
     PhoneListCsv csv;
@@ -143,7 +178,7 @@ QByteArray groupListFile(const QList<PhoneListGroup> &groups)
     out.reserve(64 * (groups.size() + 1));
     csv.appendLine(out, GroupListHeader);
     for (const PhoneListGroup &group : groups)
-        csv.appendLine(out, {group.name, group.phoneNumber, group.faxNumber});
+        csv.appendLine(out, groupListFields(group));
     return out;
 }
 
@@ -154,30 +189,22 @@ QByteArray memberListFile(const QList<MemberLine> &lines)
     out.reserve(40 * (lines.size() + 1));
     csv.appendLine(out, MemberListHeader);
     for (const MemberLine &line : lines)
-        csv.appendLine(out, {line.name, line.number});
+        csv.appendLine(out, memberListFields(line));
     return out;
 }
 
-QByteArray blockListFile(const QList<MemberLine> &lines, int rows, int columns,
-                         const std::function<void()> &letMessagesRun)
+PhoneListBlock::PhoneListBlock(int rows, int columns)
+    : m_rows(rows), m_columns(columns), m_cells(std::size_t(rows) * std::size_t(columns))
 {
-    if (rows < 1 || columns < 1 || rows > MaximumBlockSize || columns > MaximumBlockSize)
-        throw PhoneListError("block size out of range: " + std::to_string(rows) + " x "
-                             + std::to_string(columns));
-    PhoneListCsv csv;
-    QByteArray out;
-    out.reserve(48 * (lines.size() + 1));
+}
 
-    QStringList header;
-    for (int c = 0; c < columns; ++c)
-        header << MemberListHeader;
-    csv.appendLine(out, header);
-
+void forEachBlock(const QList<MemberLine> &lines, int rows, int columns,
+                  const std::function<void(const PhoneListBlock &)> &visit,
+                  const std::function<void()> &letMessagesRun)
+{
+    checkBlockSize(rows, columns);
     const MemberLine sectionMark{SectionMark, SectionMark};
-    const QByteArray blankLine = csv.line({QString()});
-    // Cells column by column: cell (c, r) is cells[c * rows + r].
-    std::vector<MemberLine> cells(std::size_t(rows) * std::size_t(columns));
-    QStringList fields;
+    PhoneListBlock block(rows, columns);
     qsizetype next = 0;
     while (next < lines.size()) {
         if (letMessagesRun)
@@ -197,21 +224,39 @@ QByteArray blockListFile(const QList<MemberLine> &lines, int rows, int columns,
                     stop = true;
                     break;
                 }
-                cells[filled++] = line;
+                block.m_cells[filled++] = line;
             }
         }
-        for (int r = 0; r < rows; ++r) {
-            fields.clear();
-            for (int c = 0; c < columns; ++c) {
-                const MemberLine &cell = cells[std::size_t(c) * std::size_t(rows) + std::size_t(r)];
-                fields << cell.name << cell.number;
-            }
-            csv.appendLine(out, fields);
-        }
-        out.append(blankLine);
-        out.append(blankLine);
-        std::fill(cells.begin(), cells.begin() + std::ptrdiff_t(filled), MemberLine{});
+        visit(block);
+        std::fill(block.m_cells.begin(), block.m_cells.begin() + std::ptrdiff_t(filled), MemberLine{});
     }
+}
+
+QByteArray blockListFile(const QList<MemberLine> &lines, int rows, int columns,
+                         const std::function<void()> &letMessagesRun)
+{
+    PhoneListCsv csv;
+    QByteArray out;
+    out.reserve(48 * (lines.size() + 1));
+    checkBlockSize(rows, columns);
+    csv.appendLine(out, blockListHeader(columns));
+    const QByteArray blankLine = csv.line({QString()});
+    QStringList fields;
+    forEachBlock(
+        lines, rows, columns,
+        [&](const PhoneListBlock &block) {
+            for (int r = 0; r < rows; ++r) {
+                fields.clear();
+                for (int c = 0; c < columns; ++c) {
+                    const MemberLine &cell = block.cell(c, r);
+                    fields << cell.name << cell.number;
+                }
+                csv.appendLine(out, fields);
+            }
+            out.append(blankLine);
+            out.append(blankLine);
+        },
+        letMessagesRun);
     return out;
 }
 

@@ -3,9 +3,11 @@
 #include <QByteArray>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <stdexcept>
+#include <vector>
 
 class DirectoryStore;
 
@@ -54,6 +56,44 @@ QList<PhoneListGroup> MakeGroupList(DirectoryStore &store, int parentId = 0);
 // list: the root's members after the first separator, "----" pairs before
 // every later top-level section, an empty pair after each group's members.
 QList<MemberLine> MakeMemberList(DirectoryStore &store, const QList<PhoneListGroup> &groups);
+
+// The header lines of the three lists, as fields.
+QStringList groupListHeader();
+QStringList memberListHeader();
+QStringList blockListHeader(int columns);
+
+// The fields of one line of the group list and of the member list.
+QStringList groupListFields(const PhoneListGroup &group);
+QStringList memberListFields(const MemberLine &line);
+
+// One block of the block list: cells by column and row, empty where the
+// member lines ran out or a section ended the block early.
+class PhoneListBlock {
+public:
+    PhoneListBlock(int rows, int columns);
+
+    int rows() const { return m_rows; }
+    int columns() const { return m_columns; }
+    const MemberLine &cell(int column, int row) const
+    {
+        return m_cells[std::size_t(column) * std::size_t(m_rows) + std::size_t(row)];
+    }
+
+private:
+    friend void forEachBlock(const QList<MemberLine> &, int, int, const std::function<void(const PhoneListBlock &)> &,
+                             const std::function<void()> &);
+
+    int m_rows;
+    int m_columns;
+    std::vector<MemberLine> m_cells;
+};
+
+// The blocks of rows x columns cells that the member lines fill column by
+// column, in order; a "----" pair ends a block early and is not placed.
+// Throws PhoneListError for a size outside 1 .. MaximumBlockSize.
+void forEachBlock(const QList<MemberLine> &lines, int rows, int columns,
+                  const std::function<void(const PhoneListBlock &)> &visit,
+                  const std::function<void()> &letMessagesRun = {});
 
 // The files' bytes, headers included.
 QByteArray groupListFile(const QList<PhoneListGroup> &groups);

@@ -32,6 +32,10 @@ public:
     // The file named by --name; nothing when the option is absent.
     std::optional<QString> fileOption(const QString &name) const;
     QString requiredFileOption(const QString &name) const;
+    // The value of --name; fallback when the option is absent.
+    QString text(const QString &name, const QString &fallback) const;
+    // Whether the switch --name is given.
+    bool isSet(const QString &name) const { return m_parser.isSet(name); }
 
 private:
     const QCommandLineParser &m_parser;
@@ -43,6 +47,8 @@ int runGenerate(const CommandArguments &arguments);
 int runExport(const CommandArguments &arguments);
 int runSearch(const CommandArguments &arguments);
 int runCleanup(const CommandArguments &arguments);
+int runPrint(const CommandArguments &arguments);
+int runImport(const CommandArguments &arguments);
 
 // Reads the whole command line (the program first), runs the subcommand it
 // names and returns the exit status: 0 when done or when the help or the

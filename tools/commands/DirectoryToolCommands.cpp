@@ -1,11 +1,12 @@
 // kobaru export, search and cleanup: the manager's tools for administrators
-// who script the printed phone list. They share the windows' logic.
+// who script the printed phone list or the address books' vCard file. They share the windows' logic.
 #include "tools/commands/Commands.h"
 
 #include "manager/logic/BugDataCleanup.h"
 #include "common/core/DirectoryStore.h"
 #include "manager/logic/MemberSearch.h"
 #include "manager/logic/PhoneListExport.h"
+#include "manager/logic/VCardExport.h"
 
 #include <QTextStream>
 
@@ -15,6 +16,13 @@ using namespace vorla;
 
 int runExport(const CommandArguments &arguments)
 {
+    if (const std::optional<QString> vcardPath = arguments.fileOption(QStringLiteral("vcard"))) {
+        for (const char *csvOption : {"group", "member", "block", "rows", "cols"})
+            if (arguments.isSet(QLatin1String(csvOption)))
+                throw UsageError(QStringLiteral("--vcard goes on its own, without --%1").arg(QLatin1String(csvOption)));
+        ExportVCards(arguments.onlyFile(), *vcardPath);
+        return 0;
+    }
     const QString groupPath = arguments.requiredFileOption(QStringLiteral("group"));
     const QString memberPath = arguments.requiredFileOption(QStringLiteral("member"));
     const std::optional<QString> blockPath = arguments.fileOption(QStringLiteral("block"));
