@@ -12,7 +12,8 @@ class MainWindowContext;
 class frmFind;
 
 // The manager's tools: the member search (menu bar command mnuFind), the
-// Tools menu mnuTool (0 phone list export, 1 favourites import, 2 cleanup)
+// Tools menu mnuTool (0 phone list export, 1 favourites import, 2 cleanup,
+// 3 printing, 4 vCard out, 5 vCard in into the current group)
 // and the import of texts, files and folders dropped on the member list from
 // other programs. The main window keeps one for its whole life, since the
 // search window it opens is kept here.
@@ -36,6 +37,9 @@ private:
     void MakePhoneList();
     void importFavorites();
     void DeleteBugData();
+    void printPhoneList();
+    void exportVCards();
+    void importVCards();
 
     MainWindowContext &m_main;
     // The one search window; it deletes itself when closed, and a new

@@ -139,8 +139,9 @@ void frmMain::createMenus()
 
     mnuTool = bar->addMenu(MenuTool);
     mnuTool->setObjectName(QStringLiteral("mnuTool"));
-    const QString toolItems[] = {MenuToolList, MenuToolFavourites, MenuToolCleanup};
-    const QKeySequence toolKeys[] = {QKeySequence(Qt::CTRL | Qt::Key_L), QKeySequence(Qt::CTRL | Qt::Key_I), {}};
+    const QString toolItems[] = {MenuToolList,  MenuToolFavourites, MenuToolCleanup,
+                                 MenuToolPrint, MenuToolVCardOut,   MenuToolVCardIn};
+    const QKeySequence toolKeys[] = {QKeySequence(Qt::CTRL | Qt::Key_L), QKeySequence(Qt::CTRL | Qt::Key_I), {}, {}, {}, {}};
     for (int index = 0; index < 3; ++index)
         connect(addItem(mnuTool, QStringLiteral("mnuToolItem"), index, toolItems[index], toolKeys[index]),
                 &QAction::triggered, this, [this, index] { mnuToolItem_Click(index); });
