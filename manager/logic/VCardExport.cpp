@@ -79,7 +79,9 @@ void appendMemberCard(QByteArray &out, const MemberRecord &member, const QString
             appendContentLine(out, "EMAIL", escapeText(number.value));
             break;
         case NumberKind::Web:
-            appendContentLine(out, "URL", number.value);
+            // Escaped as text: readers split unescaped commas and
+            // semicolons even in an address.
+            appendContentLine(out, "URL", escapeText(number.value));
             break;
         case NumberKind::Telephone:
             appendContentLine(out, "TEL;TYPE=work", escapeText(number.value));

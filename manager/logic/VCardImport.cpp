@@ -41,6 +41,15 @@ struct CardNumbers {
     QList<const ContentLine *> addresses;
 };
 
+// A number as text without its escapes; a 4.0 "tel:" URI loses its scheme.
+QString numberText(const ContentLine &line)
+{
+    QString number = vcard::unescapeText(line.text());
+    if (line.name == "TEL" && number.startsWith(QStringLiteral("tel:"), Qt::CaseInsensitive))
+        number = number.mid(4);
+    return number;
+}
+
 QString addressText(const ContentLine &line)
 {
     QStringList parts;
@@ -102,7 +111,7 @@ VCardContact contactOf(const QList<ContentLine> &lines, qsizetype first, qsizety
     if (!chosen && !numbers.webs.isEmpty())
         chosen = numbers.webs.first();
     if (chosen)
-        contact.phoneNumber = chosen == numbers.webs.value(0) ? chosen->text() : vcard::unescapeText(chosen->text());
+        contact.phoneNumber = numberText(*chosen);
 
     QStringList memo;
     if (!note.isEmpty())
@@ -110,7 +119,7 @@ VCardContact contactOf(const QList<ContentLine> &lines, qsizetype first, qsizety
     for (const QList<const ContentLine *> *kind : {&numbers.telephones, &numbers.mails, &numbers.webs})
         for (const ContentLine *line : *kind)
             if (line != chosen)
-                memo << (kind == &numbers.webs ? line->text() : vcard::unescapeText(line->text()));
+                memo << numberText(*line);
     for (const ContentLine *line : numbers.addresses)
         if (const QString address = addressText(*line); !address.isEmpty())
             memo << address;

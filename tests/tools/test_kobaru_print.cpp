@@ -178,6 +178,41 @@ private slots:
         QCOMPARE(run.exitCode, 2);
         QVERIFY(QString::fromUtf8(run.err).contains(QStringLiteral("--pdf")));
     }
+
+    void vcardExportGoesOnItsOwnAndImportAddsTheCards()
+    {
+        const Example example;
+        const QString vcf = example.directory.filePath(QStringLiteral("out.vcf"));
+        ProcessRun run = runKobaru({QStringLiteral("export"), example.directory.databasePath(), QStringLiteral("--vcard"),
+                                    vcf, QStringLiteral("--group"), example.directory.filePath(QStringLiteral("g.csv"))});
+        QCOMPARE(run.exitCode, 2);
+        QVERIFY(!QFile::exists(vcf));
+        run = runKobaru({QStringLiteral("export"), example.directory.databasePath(), QStringLiteral("--vcard"), vcf});
+        QVERIFY2(run.exitCode == 0, run.err.constData());
+        // Six members less the spacer, and the two groups with a number.
+        QCOMPARE(readBytes(vcf).count("BEGIN:VCARD\r\n"), 5 + 3);
+
+        TestDirectory target;
+        run = runKobaru({QStringLiteral("import"), target.databasePath(), QStringLiteral("--vcard"), vcf,
+                         QStringLiteral("--group"), QStringLiteral("0")});
+        QVERIFY2(run.exitCode == 0, run.err.constData());
+        QCOMPARE(run.out, QByteArray("added 5 members\n"));
+        QCOMPARE(target.queryValue(QStringLiteral("SELECT COUNT(*) FROM tblMember WHERE ParentID = 0")).toInt(), 5);
+    }
+
+    void vcardImportNamesTheLineItCannotReadAndAddsNothing()
+    {
+        TestDirectory target;
+        const QString vcf = target.filePath(QStringLiteral("bad.vcf"));
+        QVERIFY(writeFile(vcf, "BEGIN:VCARD\r\nVERSION:4.0\r\nFN:A\r\nEND:VCARD\r\nBEGIN:VCARD\r\nFN B\r\n"));
+        ProcessRun run = runKobaru({QStringLiteral("import"), target.databasePath(), QStringLiteral("--vcard"), vcf,
+                                    QStringLiteral("--group"), QStringLiteral("0")});
+        QCOMPARE(run.exitCode, 1);
+        QVERIFY2(run.err.contains("bad.vcf:6:"), run.err.constData());
+        QCOMPARE(target.queryValue(QStringLiteral("SELECT COUNT(*) FROM tblMember")).toInt(), 0);
+        run = runKobaru({QStringLiteral("import"), target.databasePath(), QStringLiteral("--vcard"), vcf});
+        QCOMPARE(run.exitCode, 2);
+    }
 };
 
 QTEST_GUILESS_MAIN(KobaruPrintTest)
