@@ -55,6 +55,7 @@ private:
         m_font = printFont(pointSize);
         m_painter.setFont(m_font);
         m_metrics = std::make_unique<QFontMetricsF>(m_font, &m_device);
+        m_widestCharacter = m_metrics->maxWidth();
     }
 
     void paintCell(const PrintCell &cell)
@@ -67,7 +68,10 @@ private:
             return;
         const double padding = PaddingPoints * m_scale;
         const QRectF inside = frame.adjusted(padding, 0, -padding, 0);
-        const double width = m_metrics->horizontalAdvance(cell.text);
+        // Measuring is the costly part of a page; a text that fits even at
+        // the font's widest character needs none.
+        const bool surelyFits = double(cell.text.size()) * m_widestCharacter <= inside.width();
+        const double width = surelyFits ? 0 : m_metrics->horizontalAdvance(cell.text);
         if (width <= inside.width()) {
             m_painter.drawText(QPointF(inside.left(), baseline(inside, *m_metrics)), cell.text);
             return;
@@ -94,6 +98,7 @@ private:
     double m_pointSize = 0;
     QFont m_font;
     std::unique_ptr<QFontMetricsF> m_metrics;
+    double m_widestCharacter = 0;
 };
 
 } // namespace
