@@ -2,6 +2,7 @@
 #include "common/ui/Twips.h"
 #include "manager/windows/ToolCommands.h"
 #include "manager/windows/frmPrintPhoneList.h"
+#include "tests/manager/ManagerTestSupport.h"
 #include "tests/support/FakeMainWindow.h"
 #include "tests/support/RecordingMessageService.h"
 #include "tests/support/SqlScript.h"
@@ -9,6 +10,7 @@
 #include "tests/support/TestFiles.h"
 
 #include <QLabel>
+#include <QMenu>
 #include <QLineEdit>
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
@@ -115,6 +117,25 @@ private slots:
         QCOMPARE(window.cmdForm[1]->text(), QStringLiteral("閉じる"));
         QCOMPARE(window.size(), window.minimumSize());
         QCOMPARE(window.size(), window.maximumSize());
+    }
+
+    void toolsMenuOffersPrintAndTheVCardItemsAfterItsOwnAndOpensThePrintWindow()
+    {
+        WorkingFolder folder;
+        RecordingMessageService messages;
+        TestDirectory directory;
+        frmMain window{directory.databasePath()};
+        const auto action = [&](const char *name) { return window.findChild<QAction *>(QLatin1String(name)); };
+        QStringList items;
+        for (QAction *item : window.mnuTool->actions())
+            items << item->text();
+        QCOMPARE(items, (QStringList{QStringLiteral("ﾘｽﾄ作成(&l)"), QStringLiteral("お気に入り取込(&I)"),
+                                     QStringLiteral("登録ﾐｽﾃﾞｰﾀの削除"), QStringLiteral("電話帳の印刷(&P)"),
+                                     QStringLiteral("vCard出力(&V)"), QStringLiteral("vCard取込(&C)")}));
+        QString caption;
+        frmPrintPhoneList::setTestDriver([&](frmPrintPhoneList &shown) { caption = shown.windowTitle(); });
+        action("mnuToolItem_3")->trigger();
+        QCOMPARE(caption, QStringLiteral("電話帳の印刷"));
     }
 
     void toolsCommandOpensTheWindowModallyOverTheMainWindow()
