@@ -46,7 +46,7 @@ public:
     bool isBlockSizeGood() const;
 
     static constexpr int WidthTwips = 5040;
-    static constexpr int HeightTwips = 3120;
+    static constexpr int HeightTwips = 2895;
 
     std::array<QRadioButton *, 3> optList{};
     QLabel *Label2 = nullptr;

@@ -17,7 +17,6 @@ namespace {
 
 struct Option {
     const char *name;
-    // Null for a switch, which takes no value.
     const char *valueName;
     const char *description;
 };
@@ -90,7 +89,7 @@ const QList<Command> &commands()
           {"rows", "R", "the rows of a block (20 unless given)"},
           {"cols", "C", "the columns of a block (4 unless given)"},
           {"paper", "PAPER", "A4 or A3 (A4 unless given)"},
-          {"landscape", nullptr, "turn the paper (upright unless given)"}},
+          {"landscape", "", "turn the paper (upright unless given)"}},
          runPrint},
         {"import",
          "FILE",
@@ -104,11 +103,12 @@ const QList<Command> &commands()
         {"search",
          "FILE KEY",
          "print the members whose name contains KEY",
-         "",
+         "[--number]",
          "Prints the members of the directory FILE whose name contains KEY, in the\n"
          "search window's order: group, name, number and memo mark, tab-separated\n"
-         "UTF-8. An empty KEY finds nothing.",
-         {},
+         "UTF-8. An empty KEY finds nothing. With --number, the members whose number\n"
+         "contains KEY, both read without blanks, dashes and brackets.",
+         {{"number", "", "search the numbers instead of the names"}},
          runSearch,
          true},
         {"cleanup",
@@ -163,10 +163,9 @@ QString commandHelp(const Command &command)
 {
     QList<Row> rows;
     for (const Option &option : command.options)
-        rows.append({option.valueName ? QStringLiteral("--%1 %2").arg(QLatin1String(option.name),
-                                                                      QLatin1String(option.valueName))
-                                      : QStringLiteral("--%1").arg(QLatin1String(option.name)),
-                     QLatin1String(option.description)});
+        rows.append(
+            {QStringLiteral("--%1 %2").arg(QLatin1String(option.name), QLatin1String(option.valueName)).trimmed(),
+             QLatin1String(option.description)});
     rows.append(HelpRow);
     const QString usage = QStringLiteral("usage: kobaru %1 %2 %3")
                               .arg(QLatin1String(command.name), QLatin1String(command.arguments),
@@ -197,11 +196,10 @@ int runCommand(const Command &command, const QStringList &arguments)
     QCommandLineParser parser;
     const QCommandLineOption help = helpOption();
     parser.addOption(help);
+    // An option without a value name is a switch.
     for (const Option &option : command.options)
-        parser.addOption(option.valueName
-                             ? QCommandLineOption(QLatin1String(option.name), QLatin1String(option.description),
-                                                  QLatin1String(option.valueName))
-                             : QCommandLineOption(QLatin1String(option.name), QLatin1String(option.description)));
+        parser.addOption(QCommandLineOption(QLatin1String(option.name), QLatin1String(option.description),
+                                            QLatin1String(option.valueName)));
     if (command.positionalAfterFirst)
         parser.setOptionsAfterPositionalArgumentsMode(QCommandLineParser::ParseAsPositionalArguments);
     const QString usage = commandHelp(command);
@@ -211,7 +209,7 @@ int runCommand(const Command &command, const QStringList &arguments)
         return printOut(usage);
     try {
         for (const Option &option : command.options) {
-            if (option.valueName && parser.values(QLatin1String(option.name)).size() > 1)
+            if (parser.values(QLatin1String(option.name)).size() > 1)
                 throw UsageError(QStringLiteral("--%1 is given more than once").arg(QLatin1String(option.name)));
         }
         return command.run(CommandArguments(parser));

@@ -24,6 +24,8 @@ public:
     explicit CommandArguments(const QCommandLineParser &parser) : m_parser(parser) {}
 
     QStringList positional() const { return m_parser.positionalArguments(); }
+    // Whether the switch --name was given.
+    bool isSet(const QString &name) const { return m_parser.isSet(name); }
     // The one positional argument (a file).
     QString onlyFile() const;
     // The value of --name as a whole number within [minimum, maximum];
@@ -34,8 +36,6 @@ public:
     QString requiredFileOption(const QString &name) const;
     // The value of --name; fallback when the option is absent.
     QString text(const QString &name, const QString &fallback) const;
-    // Whether the switch --name is given.
-    bool isSet(const QString &name) const { return m_parser.isSet(name); }
 
 private:
     const QCommandLineParser &m_parser;
