@@ -195,12 +195,10 @@ QByteArray memberListFile(const QList<MemberLine> &lines)
 
 PhoneListBlock::PhoneListBlock(int rows, int columns)
     : m_rows(rows), m_columns(columns), m_cells(std::size_t(rows) * std::size_t(columns))
-{
-}
+{}
 
 void forEachBlock(const QList<MemberLine> &lines, int rows, int columns,
-                  const std::function<void(const PhoneListBlock &)> &visit,
-                  const std::function<void()> &letMessagesRun)
+                  const std::function<void(const PhoneListBlock &)> &visit, const std::function<void()> &letMessagesRun)
 {
     checkBlockSize(rows, columns);
     const MemberLine sectionMark{SectionMark, SectionMark};

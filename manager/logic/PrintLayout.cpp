@@ -28,15 +28,15 @@ QSizeF paperSizePoints(PaperSize paper, bool landscape)
 }
 
 PrintLayout::PrintLayout(QStringList header, QList<QStringList> rows, QList<double> columnShares, QSizeF pageSize)
-    : m_header(std::move(header)), m_rows(std::move(rows)), m_columnShares(std::move(columnShares)),
+    : m_header(std::move(header)),
+      m_rows(std::move(rows)),
+      m_columnShares(std::move(columnShares)),
       m_pageSize(pageSize)
-{
-}
+{}
 
 PrintLayout::PrintLayout(QStringList header, std::vector<PhoneListBlock> blocks, QSizeF pageSize)
     : m_header(std::move(header)), m_blocks(std::move(blocks)), m_isBlockList(true), m_pageSize(pageSize)
-{
-}
+{}
 
 void PrintLayout::setPageSize(QSizeF pageSize)
 {

@@ -130,7 +130,8 @@ VCardContact contactOf(const QList<ContentLine> &lines, qsizetype first, qsizety
 bool isOrganisation(const QList<ContentLine> &lines, qsizetype first, qsizetype last)
 {
     for (qsizetype i = first + 1; i < last; ++i)
-        if (lines.at(i).name == "KIND" && lines.at(i).text().trimmed().compare(QStringLiteral("org"), Qt::CaseInsensitive) == 0)
+        if (lines.at(i).name == "KIND"
+            && lines.at(i).text().trimmed().compare(QStringLiteral("org"), Qt::CaseInsensitive) == 0)
             return true;
     return false;
 }

@@ -182,8 +182,9 @@ QString ContentLine::text() const
 {
     const QByteArray bytes = isQuotedPrintable(*this) ? decodeQuotedPrintable(value, line) : value;
     const QList<QByteArray> charset = parameter("CHARSET");
-    if (!charset.isEmpty() && (charset.first() == "SHIFT_JIS" || charset.first() == "SHIFT-JIS"
-                               || charset.first() == "CP932" || charset.first() == "WINDOWS-31J"))
+    if (!charset.isEmpty()
+        && (charset.first() == "SHIFT_JIS" || charset.first() == "SHIFT-JIS" || charset.first() == "CP932"
+            || charset.first() == "WINDOWS-31J"))
         return cp932::decode(bytes);
     if (!charset.isEmpty() && charset.first() != "UTF-8")
         throw VCardError(line, "an unknown character set");

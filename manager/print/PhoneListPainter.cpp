@@ -106,8 +106,9 @@ private:
 QFont printFont(double pointSize)
 {
     QFont font;
-    font.setFamilies({QStringLiteral("IPAGothic"), QStringLiteral("IPAゴシック"), QStringLiteral("Noto Sans Mono CJK JP"),
-                      QStringLiteral("VL Gothic"), QStringLiteral("Takao Gothic")});
+    font.setFamilies({QStringLiteral("IPAGothic"), QStringLiteral("IPAゴシック"),
+                      QStringLiteral("Noto Sans Mono CJK JP"), QStringLiteral("VL Gothic"),
+                      QStringLiteral("Takao Gothic")});
     font.setStyleHint(QFont::SansSerif);
     font.setPointSizeF(pointSize);
     return font;
@@ -117,8 +118,8 @@ QPageLayout pageLayoutOf(QSizeF pagePoints)
 {
     const bool landscape = pagePoints.width() > pagePoints.height();
     const QSizeF portrait = landscape ? pagePoints.transposed() : pagePoints;
-    return QPageLayout(QPageSize(portrait, QPageSize::Point), landscape ? QPageLayout::Landscape : QPageLayout::Portrait,
-                       QMarginsF());
+    return QPageLayout(QPageSize(portrait, QPageSize::Point),
+                       landscape ? QPageLayout::Landscape : QPageLayout::Portrait, QMarginsF());
 }
 
 void paintPages(const PrintLayout &layout, QPagedPaintDevice &device)

@@ -89,10 +89,10 @@ frmPrintPhoneList::frmPrintPhoneList(QWidget *parent) : QDialog(parent)
     txtMatrixSize[1] = placeControl(new QLineEdit(this), QStringLiteral("txtMatrixSize_1"), 3600, 600, 735, 270);
     lblPaper = placeControl(new QLabel(text::Paper, this), QStringLiteral("lblPaper"), 120, 1080, 735, 255);
     m_papers = makeOptions(this, optPaper, QStringLiteral("optPaper"), text::PaperOptions, 960, 1080, 855, 255);
-    lblOrientation =
-        placeControl(new QLabel(text::Orientation, this), QStringLiteral("lblOrientation"), 120, 1560, 735, 255);
-    m_orientations = makeOptions(this, optOrientation, QStringLiteral("optOrientation"), text::OrientationOptions,
-                                 960, 1560, 855, 255);
+    lblOrientation = placeControl(new QLabel(text::Orientation, this), QStringLiteral("lblOrientation"), 120, 1560, 735,
+                                  255);
+    m_orientations = makeOptions(this, optOrientation, QStringLiteral("optOrientation"), text::OrientationOptions, 960,
+                                 1560, 855, 255);
 
     const QString captions[2] = {text::Preview, text::Close};
     createButtonArray(this, cmdForm, QStringLiteral("cmdForm"), captions,

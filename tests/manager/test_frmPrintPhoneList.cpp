@@ -41,7 +41,6 @@ struct PreviewSeen {
     QPageLayout::Orientation orientation = QPageLayout::Portrait;
 };
 
-
 void recordPreview(PreviewSeen &seen)
 {
     frmPrintPhoneList::setPreviewDriverForTesting([&seen](QPrintPreviewDialog &preview) {
@@ -99,7 +98,8 @@ private slots:
         QStringList options;
         for (QRadioButton *button : window.optList)
             options << button->text();
-        QCOMPARE(options, (QStringList{QStringLiteral("ｸﾞﾙｰﾌﾟﾘｽﾄ"), QStringLiteral("ﾒﾝﾊﾞｰﾘｽﾄ"), QStringLiteral("ﾌﾞﾛｯｸﾘｽﾄ")}));
+        QCOMPARE(options,
+                 (QStringList{QStringLiteral("ｸﾞﾙｰﾌﾟﾘｽﾄ"), QStringLiteral("ﾒﾝﾊﾞｰﾘｽﾄ"), QStringLiteral("ﾌﾞﾛｯｸﾘｽﾄ")}));
         QVERIFY(window.optList[2]->isChecked());
         QCOMPARE(window.txtMatrixSize[0]->text(), QStringLiteral("20"));
         QCOMPARE(window.txtMatrixSize[1]->text(), QStringLiteral("4"));

@@ -68,9 +68,11 @@ struct Fixture {
         if (longMemo.back().isHighSurrogate())
             longMemo.chop(1);
         wide = member(personnelId, QStringLiteral("𠮷野 家"), QStringLiteral("taro@example.com"), longMemo, 2);
-        web = member(personnelId, QStringLiteral("ポータル"), QStringLiteral("http://intranet.example/a,b;c"), QString(), 3);
+        web = member(personnelId, QStringLiteral("ポータル"), QStringLiteral("http://intranet.example/a,b;c"),
+                     QString(), 3);
         QVERIFY(writeFile(directory.filePath(QStringLiteral("規程.txt")), "rules"));
-        file = member(personnelId, QStringLiteral("規程"), directory.filePath(QStringLiteral("規程.txt")), QString(), 4);
+        file = member(personnelId, QStringLiteral("規程"), directory.filePath(QStringLiteral("規程.txt")), QString(),
+                      4);
         member(personnelId, QStringLiteral("-"), QString(), QString(), 5);
     }
 
@@ -152,7 +154,8 @@ QStringList asLines(const QList<ImportedMember> &members)
 {
     QStringList lines;
     for (const ImportedMember &member : members)
-        lines << QStringList{member.name, member.last, member.first, member.number, member.memo}.join(QStringLiteral(" | "));
+        lines << QStringList{member.name, member.last, member.first, member.number, member.memo}.join(
+            QStringLiteral(" | "));
     return lines;
 }
 
@@ -182,20 +185,50 @@ private slots:
         // number; the spacer has no card.
         QCOMPARE(cards.size(), 7);
         const QStringList org{QStringLiteral("総務部"), QStringLiteral("人事課, 採用")};
-        compareCard(cards.at(0).toObject(), {QString(), QStringLiteral("受付, 代表"), {}, {},
-                                             tel(QStringLiteral("03-1234-0000"), QStringLiteral("work")), {}, {}, {}});
+        compareCard(cards.at(0).toObject(), {QString(),
+                                             QStringLiteral("受付, 代表"),
+                                             {},
+                                             {},
+                                             tel(QStringLiteral("03-1234-0000"), QStringLiteral("work")),
+                                             {},
+                                             {},
+                                             {}});
         QJsonArray groupTel = tel(QStringLiteral("1000"), QStringLiteral("work"));
         groupTel.append(tel(QStringLiteral("1099"), QStringLiteral("fax")).first());
-        compareCard(cards.at(1).toObject(), {QStringLiteral("org"), QStringLiteral("総務部"), {}, {}, groupTel, {}, {}, {}});
-        compareCard(cards.at(2).toObject(), {QString(), QStringLiteral("総務窓口"), {}, {QStringLiteral("総務部")}, {},
-                                             {QStringLiteral("soumu@example.com")}, {}, {}});
-        compareCard(cards.at(3).toObject(),
-                    {QString(), fixture.named.name, {QStringLiteral("山田"), QStringLiteral("太郎")}, org,
-                     tel(QStringLiteral("1201"), QStringLiteral("work")), {}, {}, fixture.named.memoText()});
-        compareCard(cards.at(4).toObject(), {QString(), fixture.wide.name, {}, org, {},
-                                             {QStringLiteral("taro@example.com")}, {}, fixture.wide.memoText()});
-        compareCard(cards.at(5).toObject(), {QString(), QStringLiteral("ポータル"), {}, org, {}, {},
-                                             {QStringLiteral("http://intranet.example/a,b;c")}, {}});
+        compareCard(cards.at(1).toObject(),
+                    {QStringLiteral("org"), QStringLiteral("総務部"), {}, {}, groupTel, {}, {}, {}});
+        compareCard(cards.at(2).toObject(), {QString(),
+                                             QStringLiteral("総務窓口"),
+                                             {},
+                                             {QStringLiteral("総務部")},
+                                             {},
+                                             {QStringLiteral("soumu@example.com")},
+                                             {},
+                                             {}});
+        compareCard(cards.at(3).toObject(), {QString(),
+                                             fixture.named.name,
+                                             {QStringLiteral("山田"), QStringLiteral("太郎")},
+                                             org,
+                                             tel(QStringLiteral("1201"), QStringLiteral("work")),
+                                             {},
+                                             {},
+                                             fixture.named.memoText()});
+        compareCard(cards.at(4).toObject(), {QString(),
+                                             fixture.wide.name,
+                                             {},
+                                             org,
+                                             {},
+                                             {QStringLiteral("taro@example.com")},
+                                             {},
+                                             fixture.wide.memoText()});
+        compareCard(cards.at(5).toObject(), {QString(),
+                                             QStringLiteral("ポータル"),
+                                             {},
+                                             org,
+                                             {},
+                                             {},
+                                             {QStringLiteral("http://intranet.example/a,b;c")},
+                                             {}});
         compareCard(cards.at(6).toObject(), {QString(), QStringLiteral("規程"), {}, org, {}, {}, {}, {}});
         const QString revision = Written.toUTC().toString(QStringLiteral("yyyyMMdd'T'HHmmss'Z'"));
         for (const int i : {0, 2, 3, 4, 5, 6})
@@ -238,7 +271,8 @@ private slots:
         // Groups and members are numbered apart: the same ID, different UIDs.
         QVERIFY(vCardUid(location, QStringLiteral("1M")) != vCardUid(location, QStringLiteral("1G")));
         QVERIFY(vCardUid(location, QStringLiteral("1M")).startsWith(QStringLiteral("urn:uuid:")));
-        QVERIFY(vCardUid(location, QStringLiteral("1M")) != vCardUid(location + QLatin1Char('x'), QStringLiteral("1M")));
+        QVERIFY(vCardUid(location, QStringLiteral("1M"))
+                != vCardUid(location + QLatin1Char('x'), QStringLiteral("1M")));
     }
 
     void roundTripKeepsEveryMemberCardsFields()
@@ -273,26 +307,27 @@ private slots:
         QTest::addColumn<QString>("file");
         QTest::addColumn<QList<ImportedMember>>("members");
         const QString crlf = LineSeparator;
-        QTest::newRow("4.0")
-            << QStringLiteral("vcard-4.0.vcf")
-            << QList<ImportedMember>{
-                   {QStringLiteral("Simon Perreault"), QStringLiteral("Perreault"), QStringLiteral("Simon"),
-                    QStringLiteral("+1-418-656-9254;ext=102"),
-                    QStringList{QStringLiteral("+1-418-262-6501"), QStringLiteral("simon.perreault@viagenie.ca"),
-                                QStringLiteral("http://nomis80.org"),
-                                QStringLiteral("Suite D2-630 2875 Laurier Quebec QC G1V 2M2 Canada")}
-                        .join(crlf)},
-                   {QStringLiteral("山田 太郎"), QStringLiteral("山田"), QStringLiteral("太郎"),
-                    QStringLiteral("03-1234-5678"),
-                    QStringLiteral("会議室の予約は,前日まで;急ぎは内線で。") + crlf + QStringLiteral("二行目") + crlf
-                        + QStringLiteral("090-1234-5678")}};
+        QTest::newRow("4.0") << QStringLiteral("vcard-4.0.vcf")
+                             << QList<ImportedMember>{
+                                    {QStringLiteral("Simon Perreault"), QStringLiteral("Perreault"),
+                                     QStringLiteral("Simon"), QStringLiteral("+1-418-656-9254;ext=102"),
+                                     QStringList{QStringLiteral("+1-418-262-6501"),
+                                                 QStringLiteral("simon.perreault@viagenie.ca"),
+                                                 QStringLiteral("http://nomis80.org"),
+                                                 QStringLiteral("Suite D2-630 2875 Laurier Quebec QC G1V 2M2 Canada")}
+                                         .join(crlf)},
+                                    {QStringLiteral("山田 太郎"), QStringLiteral("山田"), QStringLiteral("太郎"),
+                                     QStringLiteral("03-1234-5678"),
+                                     QStringLiteral("会議室の予約は,前日まで;急ぎは内線で。") + crlf
+                                         + QStringLiteral("二行目") + crlf + QStringLiteral("090-1234-5678")}};
         QTest::newRow("3.0")
             << QStringLiteral("vcard-3.0.vcf")
             << QList<ImportedMember>{
                    {QStringLiteral("Frank Dawson"), QStringLiteral("(null)"), QStringLiteral("(null)"),
                     QStringLiteral("+1-919-676-9515"),
                     QStringList{QStringLiteral("+1-919-676-9564"), QStringLiteral("Frank_Dawson@Lotus.com"),
-                                QStringLiteral("fdawson@earthlink.net"), QStringLiteral("http://home.earthlink.net/~fdawson"),
+                                QStringLiteral("fdawson@earthlink.net"),
+                                QStringLiteral("http://home.earthlink.net/~fdawson"),
                                 QStringLiteral("6544 Battleford Drive Raleigh NC 27613-3502 U.S.A.")}
                         .join(crlf)},
                    {QStringLiteral("Tim Howes"), QStringLiteral("(null)"), QStringLiteral("(null)"),
@@ -302,16 +337,17 @@ private slots:
                         .join(crlf)}};
         QTest::newRow("2.1 with Shift_JIS and UTF-8 quoted-printable")
             << QStringLiteral("vcard-2.1.vcf")
-            << QList<ImportedMember>{
-                   {QStringLiteral("Smith John"), QStringLiteral("Smith"), QStringLiteral("John"),
-                    QStringLiteral("+1 (919) 555-1234"),
-                    QStringList{QStringLiteral("+1 (919) 554-6758"), QStringLiteral("+1 (919) 555-9876"),
-                                QStringLiteral("Suite 101 1 Central St. Any Town NC 27654")}
-                        .join(crlf)},
-                   {QStringLiteral("佐藤 花子"), QStringLiteral("佐藤"), QStringLiteral("花子"),
-                    QStringLiteral("090-8765-4321"), QStringLiteral("総務部の受付です。") + crlf + QStringLiteral("二行目")},
-                   {QStringLiteral("鈴木 一郎"), QStringLiteral("(null)"), QStringLiteral("(null)"),
-                    QStringLiteral("ichiro@example.com"), QStringLiteral("ﾒﾓ①～")}};
+            << QList<ImportedMember>{{QStringLiteral("Smith John"), QStringLiteral("Smith"), QStringLiteral("John"),
+                                      QStringLiteral("+1 (919) 555-1234"),
+                                      QStringList{QStringLiteral("+1 (919) 554-6758"),
+                                                  QStringLiteral("+1 (919) 555-9876"),
+                                                  QStringLiteral("Suite 101 1 Central St. Any Town NC 27654")}
+                                          .join(crlf)},
+                                     {QStringLiteral("佐藤 花子"), QStringLiteral("佐藤"), QStringLiteral("花子"),
+                                      QStringLiteral("090-8765-4321"),
+                                      QStringLiteral("総務部の受付です。") + crlf + QStringLiteral("二行目")},
+                                     {QStringLiteral("鈴木 一郎"), QStringLiteral("(null)"), QStringLiteral("(null)"),
+                                      QStringLiteral("ichiro@example.com"), QStringLiteral("ﾒﾓ①～")}};
     }
     void fixturesOfEachVersionImport()
     {
@@ -332,8 +368,7 @@ private slots:
         const QList<MemberRecord> members = store.membersUnder(0);
         QCOMPARE(members.size(), 2);
         QCOMPARE(members.at(0).dateWritingMemo, Now);
-        QCOMPARE(members.at(1).dateWritingMemo.toUTC(),
-                 QDateTime(QDate(1995, 10, 31), QTime(22, 27, 10), Qt::UTC));
+        QCOMPARE(members.at(1).dateWritingMemo.toUTC(), QDateTime(QDate(1995, 10, 31), QTime(22, 27, 10), Qt::UTC));
     }
 
     void newMembersGoToTheEndInFileOrder()
@@ -363,12 +398,14 @@ private slots:
         QTest::newRow("a card without its end") << good + "BEGIN:VCARD\r\nVERSION:4.0\r\nFN:Bad\r\n" << 5;
         QTest::newRow("a line outside a card") << good + "FN:Stray\r\n" << 5;
         QTest::newRow("a broken quoted-printable escape")
-            << good + "BEGIN:VCARD\r\nVERSION:2.1\r\nFN;ENCODING=QUOTED-PRINTABLE:=ZZ\r\nEND:VCARD\r\n" << 7;
+            << good + "BEGIN:VCARD\r\nVERSION:2.1\r\nFN;ENCODING=QUOTED-PRINTABLE:=ZZ\r\nEND:VCARD\r\n"
+            << 7;
         QTest::newRow("bytes that are not UTF-8") << good + "BEGIN:VCARD\r\nVERSION:4.0\r\nFN:\xff\xfe\r\nEND:VCARD\r\n"
-                                                   << 7;
+                                                  << 7;
         QTest::newRow("a card without a name") << good + "BEGIN:VCARD\r\nVERSION:4.0\r\nTEL:1\r\nEND:VCARD\r\n" << 5;
         QTest::newRow("a folded bad line counts from its start")
-            << good + "BEGIN:VCARD\r\nVERSION:4.0\r\nFN\r\n  Bad\r\nEND:VCARD\r\n" << 7;
+            << good + "BEGIN:VCARD\r\nVERSION:4.0\r\nFN\r\n  Bad\r\nEND:VCARD\r\n"
+            << 7;
     }
     void unreadableFileNamesItsLineAndImportsNothing()
     {

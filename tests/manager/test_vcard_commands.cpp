@@ -100,7 +100,8 @@ private slots:
         Chooser chooser(path);
         fixture.messages.answerNext(MessageAnswer(answer));
         ToolCommands(fixture.main).mnuToolItem_Click(4);
-        QVERIFY(sameRequest(fixture.messages.requests().first(), QStringLiteral("ファイルが重複しています。上書しますか？"),
+        QVERIFY(sameRequest(fixture.messages.requests().first(),
+                            QStringLiteral("ファイルが重複しています。上書しますか？"),
                             QStringLiteral("ファイル重複警告"), MessageButtons::YesNo, MessageIcon::Critical));
         QCOMPARE(readBytes(path) != "old", written);
         QCOMPARE(fixture.messages.count(), written ? 2 : 1);

@@ -19,7 +19,8 @@ ProcessRun runKobaru(const QStringList &arguments)
 // The PDF's text as poppler lays it out, page by page.
 QString pdfText(const QString &pdf)
 {
-    const ProcessRun run = runProcess(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    const ProcessRun run = runProcess(QStringLiteral("pdftotext"),
+                                      {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
     return run.exitCode == 0 ? QString::fromUtf8(run.out) : QString();
 }
 
@@ -86,9 +87,9 @@ private slots:
         QTest::newRow("members") << QStringList{QStringLiteral("--list"), QStringLiteral("members")}
                                  << QStringLiteral("example-MemberLt.CSV") << QStringLiteral("1");
         // One page a block, the empty block after the full one included.
-        QTest::newRow("blocks 3 x 2")
-            << QStringList{QStringLiteral("--rows"), QStringLiteral("3"), QStringLiteral("--cols"), QStringLiteral("2")}
-            << QStringLiteral("example-BlockLt.CSV") << QStringLiteral("4");
+        QTest::newRow("blocks 3 x 2") << QStringList{QStringLiteral("--rows"), QStringLiteral("3"),
+                                                     QStringLiteral("--cols"), QStringLiteral("2")}
+                                      << QStringLiteral("example-BlockLt.CSV") << QStringLiteral("4");
     }
     void pdfHoldsEveryFieldOfTheCsvInItsOrder()
     {
@@ -135,8 +136,8 @@ private slots:
         // A private-use character and a tile no installed font has a glyph for.
         directory.addMember(group, QStringLiteral("欠字\uE000\U0001FA90"), QStringLiteral("300"), 2);
         const QString pdf = directory.filePath(QStringLiteral("list.pdf"));
-        const ProcessRun run =
-            runKobaru({QStringLiteral("print"), directory.databasePath(), QStringLiteral("--pdf"), pdf});
+        const ProcessRun run = runKobaru(
+            {QStringLiteral("print"), directory.databasePath(), QStringLiteral("--pdf"), pdf});
         QVERIFY2(run.exitCode == 0, run.err.constData());
         QCOMPARE(pdfInfo(pdf, QStringLiteral("Pages")), QStringLiteral("1"));
         const QString text = pdfText(pdf);
@@ -162,10 +163,10 @@ private slots:
         QFETCH(bool, missingDatabase);
         QFETCH(int, exitCode);
         const Example example;
-        const QString database =
-            missingDatabase ? example.directory.filePath(QStringLiteral("gone.mdb")) : example.directory.databasePath();
-        const ProcessRun run =
-            runKobaru(QStringList{QStringLiteral("print"), database, QStringLiteral("--pdf"), example.pdf()} + options);
+        const QString database = missingDatabase ? example.directory.filePath(QStringLiteral("gone.mdb"))
+                                                 : example.directory.databasePath();
+        const ProcessRun run = runKobaru(
+            QStringList{QStringLiteral("print"), database, QStringLiteral("--pdf"), example.pdf()} + options);
         QCOMPARE(run.exitCode, exitCode);
         QVERIFY(!run.err.isEmpty());
         QVERIFY(!QFile::exists(example.pdf()));
@@ -183,8 +184,9 @@ private slots:
     {
         const Example example;
         const QString vcf = example.directory.filePath(QStringLiteral("out.vcf"));
-        ProcessRun run = runKobaru({QStringLiteral("export"), example.directory.databasePath(), QStringLiteral("--vcard"),
-                                    vcf, QStringLiteral("--group"), example.directory.filePath(QStringLiteral("g.csv"))});
+        ProcessRun run = runKobaru({QStringLiteral("export"), example.directory.databasePath(),
+                                    QStringLiteral("--vcard"), vcf, QStringLiteral("--group"),
+                                    example.directory.filePath(QStringLiteral("g.csv"))});
         QCOMPARE(run.exitCode, 2);
         QVERIFY(!QFile::exists(vcf));
         run = runKobaru({QStringLiteral("export"), example.directory.databasePath(), QStringLiteral("--vcard"), vcf});
