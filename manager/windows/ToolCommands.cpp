@@ -14,6 +14,7 @@
 #include "manager/windows/frmFind.h"
 #include "manager/windows/frmMakePhoneListMain.h"
 #include "manager/windows/frmPrintPhoneList.h"
+#include "manager/logic/ExportTargets.h"
 #include "manager/logic/VCardExport.h"
 #include "manager/logic/VCardImport.h"
 #include "common/ui/frmSource.h"
@@ -85,6 +86,15 @@ QStringList droppedPaths(const QMimeData &data)
         if (url.isLocalFile())
             paths << QDir::toNativeSeparators(url.toLocalFile());
     return paths;
+}
+
+// After the please-wait window has gone, so the box is not hidden behind it.
+void showFailure(bool damaged)
+{
+    if (damaged)
+        ShowDatabaseDamaged();
+    else
+        ShowDatabaseError();
 }
 
 } // namespace
@@ -170,6 +180,7 @@ void ToolCommands::importFavorites()
     }
     const int parentId = m_main.lvwParentID();
     bool failed = false;
+    bool damaged = false;
     {
         const PleaseWait wait(m_main.dialogParent(), text::ImportingFavorites);
         try {
@@ -182,13 +193,14 @@ void ToolCommands::importFavorites()
                 m_main.setNodeText(keys::groupKey(groupId), text::FavoritesGroupName);
                 store.setName(RowKind::Group, groupId, text::FavoritesGroupName);
             }
-        } catch (const std::exception &) {
+        } catch (const std::exception &error) {
             failed = true;
+            damaged = isDamagedDatabase(error);
         }
         m_main.CreateMemberList(parentId);
     }
     if (failed) {
-        ShowDatabaseError();
+        showFailure(damaged);
         return;
     }
     showMessage(text::FavoritesDone, text::FavoritesDoneTitle, MessageButtons::Ok, MessageIcon::Information);
@@ -202,17 +214,19 @@ void ToolCommands::DeleteBugData()
         return;
     const MainWindowDisabled disabled(m_main);
     bool failed = false;
+    bool damaged = false;
     {
         const PleaseWait wait(m_main.dialogParent(), text::Cleaning);
         try {
             DirectoryStore store(program().databasePath);
             vorla::DeleteBugData(store, letMessagesRun);
-        } catch (const std::exception &) {
+        } catch (const std::exception &error) {
             failed = true;
+            damaged = isDamagedDatabase(error);
         }
     }
     if (failed) {
-        ShowDatabaseError();
+        showFailure(damaged);
         return;
     }
     showMessage(text::CleanupDone, text::CleanupDoneTitle, MessageButtons::Ok, MessageIcon::Information);
@@ -233,12 +247,24 @@ void ToolCommands::exportVCards()
                                     QDir::toNativeSeparators(QDir::current().filePath(text::VCardDefaultFileName)));
     if (path.isEmpty())
         return;
+    if (!checkExportTargets(program().databasePath, {path}).passes()) {
+        showMessage(text::VCardTargetIsDatabase, text::VCardTargetRefusedTitle, MessageButtons::Ok,
+                    MessageIcon::Critical);
+        return;
+    }
     if (QFileInfo(path).isFile()
         && showMessage(text::VCardOverwrite, text::VCardOverwriteTitle, MessageButtons::YesNo, MessageIcon::Critical)
                == MessageAnswer::No)
         return;
     try {
+        checkExportSource(program().databasePath);
         ExportVCards(program().databasePath, path);
+    } catch (const DatabaseError &error) {
+        if (error.isDamaged())
+            ShowDatabaseDamaged();
+        else
+            showMessage(text::VCardOutFailed, text::VCardOutFailedTitle, MessageButtons::Ok, MessageIcon::Information);
+        return;
     } catch (const std::exception &) {
         showMessage(text::VCardOutFailed, text::VCardOutFailedTitle, MessageButtons::Ok, MessageIcon::Information);
         return;
@@ -260,14 +286,15 @@ void ToolCommands::importVCards()
     const QByteArray cards = file.readAll();
     int added = 0;
     try {
+        checkExportSource(program().databasePath);
         DirectoryStore store(program().databasePath);
         added = ImportVCards(store, cards, parentId, QDateTime::currentDateTime());
     } catch (const vcard::VCardError &error) {
         showMessage(text::vCardUnreadable(error.line()), text::VCardInFailedTitle, MessageButtons::Ok,
                     MessageIcon::Warning);
         return;
-    } catch (const std::exception &) {
-        ShowDatabaseError();
+    } catch (const std::exception &failure) {
+        ShowDatabaseError(failure);
         return;
     }
     m_main.CreateMemberList(parentId);
@@ -276,7 +303,7 @@ void ToolCommands::importVCards()
 
 bool ToolCommands::canImportDrop(const QMimeData &data)
 {
-    return !droppedPaths(data).isEmpty() || data.hasText();
+    return !droppedPaths(data).isEmpty() || !data.text().isEmpty();
 }
 
 void ToolCommands::importDrop(const QMimeData &data)
@@ -288,9 +315,11 @@ void ToolCommands::importDrop(const QMimeData &data)
     // that a dropped file is imported as a file.
     const QStringList paths = droppedPaths(data);
     if (paths.isEmpty()) {
-        if (!data.hasText())
-            return;
+        // An empty text would make a member without name or number. Blanks
+        // are a name, as renaming allows.
         const QString dropped = data.text();
+        if (dropped.isEmpty())
+            return;
         try {
             DirectoryStore store(program().databasePath);
             importDroppedText(store, dropped, parentId);
@@ -305,8 +334,8 @@ void ToolCommands::importDrop(const QMimeData &data)
     try {
         DirectoryStore store(program().databasePath);
         importDroppedPaths(store, paths, parentId, importHooks(m_main));
-    } catch (const DatabaseError &) {
-        ShowDatabaseError();
+    } catch (const DatabaseError &error) {
+        ShowDatabaseError(error);
     } catch (const std::exception &) {
         // An unreadable entry ends the import; what was made so far stays.
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/core/Program.h"
+#include "manager/windows/frmMakePhoneListMainTexts.h"
 
 #include <QString>
 
@@ -33,6 +34,9 @@ inline const QString VCardPattern = QStringLiteral("*.vcf");
 inline const QString VCardDefaultFileName = QStringLiteral("Kobaru.vcf");
 inline const QString VCardOverwrite = QStringLiteral("ファイルが重複しています。上書しますか？");
 inline const QString VCardOverwriteTitle = QStringLiteral("ファイル重複警告");
+// A vCard file is refused where the export window refuses a list.
+inline const QString &VCardTargetIsDatabase = frmMakePhoneListMainTexts::TargetIsDatabase;
+inline const QString &VCardTargetRefusedTitle = frmMakePhoneListMainTexts::TargetRefusedTitle;
 inline const QString VCardOutDone = QStringLiteral("vCardの出力が終了しました");
 inline const QString VCardOutDoneTitle = QStringLiteral("vCard出力成功画面");
 inline const QString VCardOutFailed = QStringLiteral("vCardの出力に失敗しました");

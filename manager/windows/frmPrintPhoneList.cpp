@@ -1,10 +1,13 @@
 #include "manager/windows/frmPrintPhoneList.h"
 
+#include "common/core/DatabaseError.h"
 #include "common/core/DirectoryStore.h"
+#include "common/core/ShowDatabaseError.h"
 #include "common/core/MessageService.h"
 #include "common/ui/ButtonArray.h"
 #include "common/ui/FixedWindow.h"
 #include "common/ui/ModalDialog.h"
+#include "manager/logic/ExportTargets.h"
 #include "manager/print/PhoneListPainter.h"
 #include "manager/windows/frmPrintPhoneListTexts.h"
 
@@ -182,8 +185,15 @@ void frmPrintPhoneList::showPreview()
     keepChoices();
     std::optional<PrintLayout> layout;
     try {
+        checkExportSource(LocalDatabaseFile);
         DirectoryStore store(LocalDatabaseFile);
         layout.emplace(MakePrintLayout(store, options));
+    } catch (const DatabaseError &error) {
+        if (error.isDamaged())
+            ShowDatabaseDamaged();
+        else
+            showMessage(text::Failed, text::FailedTitle, MessageButtons::Ok, MessageIcon::Information);
+        return;
     } catch (const std::exception &) {
         showMessage(text::Failed, text::FailedTitle, MessageButtons::Ok, MessageIcon::Information);
         return;
@@ -197,7 +207,13 @@ void frmPrintPhoneList::showPreview()
     preview.setObjectName(QStringLiteral("previewDialog"));
     // The preview draws again whenever the user turns or changes the paper
     // in it; the pages follow the printer's paper.
-    connect(&preview, &QPrintPreviewDialog::paintRequested, this, [&layout, &failed](QPrinter *target) {
+    const QString database = LocalDatabaseFile;
+    connect(&preview, &QPrintPreviewDialog::paintRequested, this, [&layout, &failed, database](QPrinter *target) {
+        // Saving as PDF names a file: never the directory's own.
+        if (!target->outputFileName().isEmpty() && !checkExportTargets(database, {target->outputFileName()}).passes()) {
+            showMessage(text::TargetIsDatabase, text::TargetRefusedTitle, MessageButtons::Ok, MessageIcon::Critical);
+            return;
+        }
         try {
             layout->setPageSize(target->pageLayout().fullRectPoints().size());
             paintPages(*layout, *target);

@@ -25,6 +25,10 @@ inline const QString Close = QStringLiteral("閉じる");
 
 inline const QString BadBlockSize = QStringLiteral("ﾌﾞﾛｯｸｻｲｽﾞが正しくありません。");
 inline const QString BadBlockSizeTitle = QStringLiteral("印刷警告");
+// A PDF saved from the preview is refused where the export window refuses
+// a list.
+inline const QString &TargetIsDatabase = frmMakePhoneListMainTexts::TargetIsDatabase;
+inline const QString &TargetRefusedTitle = frmMakePhoneListMainTexts::TargetRefusedTitle;
 inline const QString Failed = QStringLiteral("印刷に失敗しました");
 inline const QString FailedTitle = QStringLiteral("印刷失敗画面");
 

@@ -3,6 +3,7 @@
 #include "manager/windows/ToolCommands.h"
 #include "manager/windows/frmPrintPhoneList.h"
 #include "tests/manager/ManagerTestSupport.h"
+#include "tests/support/DamagedDirectory.h"
 #include "tests/support/FakeMainWindow.h"
 #include "tests/support/RecordingMessageService.h"
 #include "tests/support/SqlScript.h"
@@ -249,6 +250,38 @@ private slots:
         QCOMPARE(fixture.messages.count(), 1);
         QVERIFY(sameRequest(fixture.messages.last(), Failed));
         QVERIFY(fixture.window.isVisible());
+    }
+
+    void damagedDirectoryShowsTheDamageAndNoPreview()
+    {
+        PrintWindow fixture;
+        fixture.window.LocalDatabaseFile = fixture.directory.filePath(QStringLiteral("damaged.mdb"));
+        writeDamagedDirectory(fixture.window.LocalDatabaseFile);
+        PreviewSeen seen;
+        recordPreview(seen);
+        fixture.window.cmdForm[0]->click();
+        QVERIFY(!seen.shown);
+        QCOMPARE(fixture.messages.count(), 1);
+        QCOMPARE(fixture.messages.last().text, DamagedBoxText);
+        QCOMPARE(fixture.messages.last().title, DamagedBoxTitle);
+    }
+
+    void pdfSavedFromThePreviewOverTheDatabaseIsRefused()
+    {
+        PrintWindow fixture;
+        const QString database = fixture.directory.databasePath();
+        const QByteArray before = readBytes(database);
+        frmPrintPhoneList::setPreviewDriverForTesting([&database](QPrintPreviewDialog &preview) {
+            preview.printer()->setOutputFormat(QPrinter::PdfFormat);
+            preview.printer()->setOutputFileName(database);
+            preview.findChild<QPrintPreviewWidget *>()->print();
+        });
+        fixture.window.cmdForm[0]->click();
+        QVERIFY(!fixture.messages.requests().isEmpty());
+        QVERIFY(sameRequest(fixture.messages.requests().first(),
+                            {QStringLiteral("出力先にﾃﾞｰﾀﾍﾞｰｽﾌｧｲﾙは指定できません。"),
+                             QStringLiteral("ファイル出力警告"), MessageButtons::Ok, MessageIcon::Critical}));
+        QCOMPARE(readBytes(database), before);
     }
 
     void choicesStayForTheNextOpeningDuringTheRun()

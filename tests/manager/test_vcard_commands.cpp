@@ -2,6 +2,7 @@
 #include "common/core/Program.h"
 #include "common/ui/frmSource.h"
 #include "manager/windows/ToolCommands.h"
+#include "tests/support/DamagedDirectory.h"
 #include "tests/support/FakeMainWindow.h"
 #include "tests/support/RecordingMessageService.h"
 #include "tests/support/TestDirectory.h"
@@ -152,6 +153,36 @@ private slots:
         QCOMPARE(fixture.membersOf(fixture.group), 1);
         QVERIFY(sameRequest(fixture.messages.last(), QStringLiteral("vCardﾌｧｲﾙの 11 行目が読めません。"),
                             QStringLiteral("vCard取込失敗画面"), MessageButtons::Ok, MessageIcon::Warning));
+    }
+
+    void vcardOutOverTheDatabaseIsRefused()
+    {
+        Fixture fixture;
+        const QByteArray before = readBytes(fixture.directory.databasePath());
+        Chooser chooser(fixture.directory.databasePath());
+        ToolCommands(fixture.main).mnuToolItem_Click(4);
+        QCOMPARE(fixture.messages.count(), 1);
+        QVERIFY(sameRequest(fixture.messages.last(), QStringLiteral("出力先にﾃﾞｰﾀﾍﾞｰｽﾌｧｲﾙは指定できません。"),
+                            QStringLiteral("ファイル出力警告"), MessageButtons::Ok, MessageIcon::Critical));
+        QCOMPARE(readBytes(fixture.directory.databasePath()), before);
+    }
+
+    void vcardInToADamagedDirectoryShowsTheDamageAndAddsNothing()
+    {
+        Fixture fixture;
+        const QString damaged = fixture.file(QStringLiteral("damaged.mdb"));
+        writeDamagedDirectory(damaged);
+        const QByteArray before = readBytes(damaged);
+        program().databasePath = damaged;
+        const QString path = fixture.file(QStringLiteral("in.vcf"));
+        QVERIFY(writeFile(path, TwoCards));
+        Chooser chooser(path);
+        ToolCommands(fixture.main).mnuToolItem_Click(5);
+        QCOMPARE(fixture.messages.count(), 1);
+        QVERIFY(sameRequest(fixture.messages.last(), DamagedBoxText, DamagedBoxTitle, MessageButtons::Ok,
+                            MessageIcon::Critical));
+        QCOMPARE(readBytes(damaged), before);
+        QVERIFY(fixture.main.memberListFills.isEmpty());
     }
 };
 

@@ -172,6 +172,30 @@ private slots:
         QVERIFY(!QFile::exists(example.pdf()));
     }
 
+    void outputsNamingTheDatabaseAreRefused_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QString>("option");
+        QTest::addColumn<QString>("suffix");
+        QTest::newRow("print over the database") << QStringLiteral("print") << QStringLiteral("--pdf") << QString();
+        QTest::newRow("vCard over its journal")
+            << QStringLiteral("export") << QStringLiteral("--vcard") << QStringLiteral("-journal");
+    }
+    void outputsNamingTheDatabaseAreRefused()
+    {
+        QFETCH(QString, command);
+        QFETCH(QString, option);
+        QFETCH(QString, suffix);
+        const Example example;
+        const QString database = example.directory.databasePath();
+        const QByteArray before = readBytes(database);
+        const ProcessRun run = runKobaru({command, database, option, database + suffix});
+        QCOMPARE(run.exitCode, 1);
+        QVERIFY2(run.err.contains("nothing was written"), run.err.constData());
+        QCOMPARE(readBytes(database), before);
+        QVERIFY(!QFile::exists(database + QStringLiteral("-journal")));
+    }
+
     void missingPdfOptionIsABadArgument()
     {
         const Example example;

@@ -47,6 +47,11 @@ int runGenerate(const CommandArguments &arguments);
 int runExport(const CommandArguments &arguments);
 int runSearch(const CommandArguments &arguments);
 int runCleanup(const CommandArguments &arguments);
+int runCheck(const CommandArguments &arguments);
+
+// Throws, naming the path, when an output would be written over the
+// directory database, a file SQLite keeps beside it, or another output.
+void checkOutputs(const QString &database, const QStringList &outputs);
 int runPrint(const CommandArguments &arguments);
 int runImport(const CommandArguments &arguments);
 

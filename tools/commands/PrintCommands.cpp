@@ -4,6 +4,7 @@
 #include "tools/commands/Commands.h"
 
 #include "common/core/DirectoryStore.h"
+#include "manager/logic/ExportTargets.h"
 #include "manager/logic/PrintLayout.h"
 #include "manager/print/PhoneListPainter.h"
 
@@ -45,6 +46,8 @@ int runPrint(const CommandArguments &arguments)
     options.paper = paperOf(arguments.text(QStringLiteral("paper"), QStringLiteral("A4")));
     options.landscape = arguments.isSet(QStringLiteral("landscape"));
     const QString database = arguments.onlyFile();
+    checkOutputs(database, {pdfPath});
+    checkExportSource(database);
     const PrintLayout layout = [&] {
         DirectoryStore store(database);
         return MakePrintLayout(store, options);

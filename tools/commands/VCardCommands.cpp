@@ -3,6 +3,7 @@
 #include "tools/commands/Commands.h"
 
 #include "common/core/DirectoryStore.h"
+#include "manager/logic/ExportTargets.h"
 #include "manager/logic/VCardImport.h"
 
 #include <QDateTime>
@@ -22,6 +23,8 @@ int runImport(const CommandArguments &arguments)
         throw UsageError(QStringLiteral("--group ID is missing"));
     const int groupId = arguments.number(QStringLiteral("group"), 0, 0, std::numeric_limits<int>::max());
     const QString database = arguments.onlyFile();
+    // A damaged directory gets no new rows.
+    checkExportSource(database);
     QFile file(vcardPath);
     if (!file.open(QIODevice::ReadOnly))
         throw std::runtime_error("cannot read " + vcardPath.toStdString() + ": " + file.errorString().toStdString());
