@@ -1,13 +1,12 @@
 #pragma once
 
-#include <QByteArray>
-#include <QList>
+#include <QHash>
 #include <QString>
 #include <QStringList>
+#include <QStringView>
 
 #include <functional>
 #include <stdexcept>
-#include <vector>
 
 class DirectoryStore;
 
@@ -15,29 +14,9 @@ namespace vorla {
 
 // The phone list export: three CSV lists from which the printed phone list
 // is made. The group list holds every group reachable from the root in tree
-// order; the member list every group heading followed by its members; the
-// block list the member list laid out in blocks of rows x columns of
-// name/number pairs.
-
-// A group of the group list; a separator record (all empty, ID 0) stands
-// before every top-level group.
-struct PhoneListGroup {
-    int parentId = 0;
-    int id = 0;
-    QString name;
-    QString phoneNumber;
-    QString faxNumber;
-
-    bool isSeparator() const { return id == 0; }
-};
-
-// One line of the member list: a name and a number.
-struct MemberLine {
-    QString name;
-    QString number;
-
-    bool operator==(const MemberLine &) const = default;
-};
+// order, a separator record (all empty) before every top-level group; the
+// member list every group heading followed by its members; the block list
+// the member list laid out in blocks of rows x columns of name/number pairs.
 
 // The block buffer holds at most this many rows and columns.
 inline constexpr int MaximumBlockSize = 101;
@@ -49,63 +28,44 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// The groups below parentId, depth first, siblings in sort order.
-QList<PhoneListGroup> MakeGroupList(DirectoryStore &store, int parentId = 0);
+// The header lines of the group list and of the member list.
+inline const QStringList GroupListHeader = {QStringLiteral("名前"), QStringLiteral("電話番号"),
+                                            QStringLiteral("FAX番号")};
+inline const QStringList MemberListHeader = {QStringLiteral("名前"), QStringLiteral("番号")};
 
-// The member list's lines (without the header) for the groups of the group
-// list: the root's members after the first separator, "----" pairs before
-// every later top-level section, an empty pair after each group's members.
-QList<MemberLine> MakeMemberList(DirectoryStore &store, const QList<PhoneListGroup> &groups);
-
-// The header lines of the three lists, as fields.
-QStringList groupListHeader();
-QStringList memberListHeader();
-QStringList blockListHeader(int columns);
-
-// The fields of one line of the group list and of the member list.
-QStringList groupListFields(const PhoneListGroup &group);
-QStringList memberListFields(const MemberLine &line);
-
-// One block of the block list: cells by column and row, empty where the
-// member lines ran out or a section ended the block early.
-class PhoneListBlock {
+// Where the lists' lines go as they are made: the CSV files
+// (PhoneListFiles) or the printed pages.
+class PhoneListSink {
 public:
-    PhoneListBlock(int rows, int columns);
-
-    int rows() const { return m_rows; }
-    int columns() const { return m_columns; }
-    const MemberLine &cell(int column, int row) const
-    {
-        return m_cells[std::size_t(column) * std::size_t(m_rows) + std::size_t(row)];
-    }
-
-private:
-    friend void forEachBlock(const QList<MemberLine> &, int, int, const std::function<void(const PhoneListBlock &)> &,
-                             const std::function<void()> &);
-
-    int m_rows;
-    int m_columns;
-    std::vector<MemberLine> m_cells;
+    virtual ~PhoneListSink() = default;
+    // A record of the group list (a separator record is all empty).
+    virtual void addGroupRecord(QStringView name, QStringView phoneNumber, QStringView faxNumber) = 0;
+    // A line of the member list, which the block list lays out as well.
+    virtual void addMemberLine(QStringView name, QStringView number) = 0;
 };
 
-// The blocks of rows x columns cells that the member lines fill column by
-// column, in order; a "----" pair ends a block early and is not placed.
-// Throws PhoneListError for a size outside 1 .. MaximumBlockSize.
-void forEachBlock(const QList<MemberLine> &lines, int rows, int columns,
-                  const std::function<void(const PhoneListBlock &)> &visit,
-                  const std::function<void()> &letMessagesRun = {});
+// The order of the group list: each group reachable from the root by its
+// place, depth first from 1, siblings in sort order; the root group is at
+// place 0. A group met twice (a loop of ParentIDs) has no place.
+struct GroupListOrder {
+    QHash<int, int> placeOf;
+    // By place: whether the group hangs directly under the root.
+    QList<bool> isTopLevel;
+};
 
-// The files' bytes, headers included.
-QByteArray groupListFile(const QList<PhoneListGroup> &groups);
-QByteArray memberListFile(const QList<MemberLine> &lines);
-QByteArray blockListFile(const QList<MemberLine> &lines, int rows, int columns,
-                         const std::function<void()> &letMessagesRun = {});
+GroupListOrder MakeGroupList(DirectoryStore &store);
+
+// Reads the groups of the order with their members in one pass and adds
+// the lines of the lists to lines: the root's members after the first
+// separator, "----" pairs before every later top-level section, an empty
+// pair after each group's members.
+void MakeMemberList(DirectoryStore &store, const GroupListOrder &order, PhoneListSink &lines);
 
 // Writes the three lists from the database at databasePath. No block list
-// when rows and columns are both 0 or blockPath is empty. Each file is built
-// beside its target and put in place only when all of them are complete, so
-// a failure leaves the previous lists as they were. Throws DatabaseError or
-// PhoneListError.
+// when rows and columns are both 0 or blockPath is empty. The lists are
+// written as the rows are read, each beside its target, and put in place
+// only when all of them are complete, so a failure leaves the previous lists
+// as they were. Throws DatabaseError or PhoneListError.
 void MakePhoneList(const QString &databasePath, int rows, int columns, const QString &groupPath,
                    const QString &memberPath, const QString &blockPath,
                    const std::function<void()> &letMessagesRun = {});

@@ -1,6 +1,7 @@
 #include "manager/logic/PrintLayout.h"
 
 #include "common/core/DirectoryStore.h"
+#include "manager/logic/PhoneListBlocks.h"
 
 #include <algorithm>
 #include <cmath>
@@ -19,6 +20,52 @@ constexpr double LargestBlockRowPoints = 24;
 constexpr double LargestBlockPointSize = 10;
 constexpr double SmallestBlockPointSize = 3;
 
+// The lines of the chosen list as the export makes them: the rows of a
+// table, or the blocks of the block list.
+class PrintedLines final : public PhoneListSink {
+public:
+    explicit PrintedLines(const PrintOptions &options) : m_list(options.list)
+    {
+        if (m_list == PrintList::Blocks)
+            m_filling = BlockFilling(options.rows, options.columns);
+    }
+
+    void addGroupRecord(QStringView name, QStringView phoneNumber, QStringView faxNumber) override
+    {
+        if (m_list == PrintList::Groups)
+            m_rows.append({name.toString(), phoneNumber.toString(), faxNumber.toString()});
+    }
+
+    void addMemberLine(QStringView name, QStringView number) override
+    {
+        if (m_list == PrintList::Members) {
+            m_rows.append({name.toString(), number.toString()});
+            return;
+        }
+        if (m_list != PrintList::Blocks)
+            return;
+        if (!m_filling.isOpen())
+            m_blocks.emplace_back(m_filling.rows(), m_filling.columns());
+        const bool isSectionMark = name == SectionMark && number == SectionMark;
+        if (const std::optional<std::size_t> index = m_filling.take(isSectionMark))
+            m_blocks.back().at(*index) = PrintBlock::Cell{name.toString(), number.toString()};
+        if (m_filling.isComplete())
+            m_filling.close();
+    }
+
+    // Ends the block list's last block.
+    void finish() { m_filling.close(); }
+
+    QList<QStringList> takeRows() { return std::move(m_rows); }
+    std::vector<PrintBlock> takeBlocks() { return std::move(m_blocks); }
+
+private:
+    PrintList m_list;
+    QList<QStringList> m_rows;
+    BlockFilling m_filling;
+    std::vector<PrintBlock> m_blocks;
+};
+
 } // namespace
 
 QSizeF paperSizePoints(PaperSize paper, bool landscape)
@@ -34,7 +81,7 @@ PrintLayout::PrintLayout(QStringList header, QList<QStringList> rows, QList<doub
       m_pageSize(pageSize)
 {}
 
-PrintLayout::PrintLayout(QStringList header, std::vector<PhoneListBlock> blocks, QSizeF pageSize)
+PrintLayout::PrintLayout(QStringList header, std::vector<PrintBlock> blocks, QSizeF pageSize)
     : m_header(std::move(header)), m_blocks(std::move(blocks)), m_isBlockList(true), m_pageSize(pageSize)
 {}
 
@@ -103,7 +150,7 @@ PrintPage PrintLayout::tablePage(int index) const
 
 PrintPage PrintLayout::blockPage(int index) const
 {
-    const PhoneListBlock &block = m_blocks.at(std::size_t(index));
+    const PrintBlock &block = m_blocks.at(std::size_t(index));
     const QRectF content = contentRect();
     const double rowHeight = std::min(LargestBlockRowPoints, content.height() / (block.rows() + 1));
     const double pairWidth = content.width() / block.columns();
@@ -123,7 +170,7 @@ PrintPage PrintLayout::blockPage(int index) const
     for (int r = 0; r < block.rows(); ++r) {
         const double top = content.top() + (r + 1) * rowHeight;
         for (int c = 0; c < block.columns(); ++c) {
-            const MemberLine &cell = block.cell(c, r);
+            const PrintBlock::Cell &cell = block.cell(c, r);
             addPair(c, top, cell.name, cell.number, false);
         }
     }
@@ -132,26 +179,21 @@ PrintPage PrintLayout::blockPage(int index) const
 
 PrintLayout MakePrintLayout(DirectoryStore &store, const PrintOptions &options)
 {
+    if (options.list == PrintList::Blocks)
+        checkBlockSize(options.rows, options.columns);
+    PrintedLines lines(options);
+    MakeMemberList(store, MakeGroupList(store), lines);
+    lines.finish();
     const QSizeF pageSize = paperSizePoints(options.paper, options.landscape);
-    const QList<PhoneListGroup> groups = MakeGroupList(store);
-    if (options.list == PrintList::Groups) {
-        QList<QStringList> rows;
-        rows.reserve(groups.size());
-        for (const PhoneListGroup &group : groups)
-            rows.append(groupListFields(group));
-        return PrintLayout(groupListHeader(), std::move(rows), {0.5, 0.25, 0.25}, pageSize);
+    switch (options.list) {
+    case PrintList::Groups:
+        return PrintLayout(GroupListHeader, lines.takeRows(), {0.5, 0.25, 0.25}, pageSize);
+    case PrintList::Members:
+        return PrintLayout(MemberListHeader, lines.takeRows(), {0.6, 0.4}, pageSize);
+    case PrintList::Blocks:
+        break;
     }
-    const QList<MemberLine> lines = MakeMemberList(store, groups);
-    if (options.list == PrintList::Members) {
-        QList<QStringList> rows;
-        rows.reserve(lines.size());
-        for (const MemberLine &line : lines)
-            rows.append(memberListFields(line));
-        return PrintLayout(memberListHeader(), std::move(rows), {0.6, 0.4}, pageSize);
-    }
-    std::vector<PhoneListBlock> blocks;
-    forEachBlock(lines, options.rows, options.columns, [&](const PhoneListBlock &block) { blocks.push_back(block); });
-    return PrintLayout(blockListHeader(options.columns), std::move(blocks), pageSize);
+    return PrintLayout(blockListHeader(options.columns), lines.takeBlocks(), pageSize);
 }
 
 } // namespace vorla

@@ -32,6 +32,34 @@ struct PrintOptions {
 // The paper's size in points, turned for landscape.
 QSizeF paperSizePoints(PaperSize paper, bool landscape);
 
+// One block of the block list: name/number cells by column and row, empty
+// where the lines ran out or a section ended the block early.
+class PrintBlock {
+public:
+    struct Cell {
+        QString name;
+        QString number;
+    };
+
+    PrintBlock(int rows, int columns)
+        : m_rows(rows), m_columns(columns), m_cells(std::size_t(rows) * std::size_t(columns))
+    {}
+
+    int rows() const { return m_rows; }
+    int columns() const { return m_columns; }
+    const Cell &cell(int column, int row) const
+    {
+        return m_cells[std::size_t(column) * std::size_t(m_rows) + std::size_t(row)];
+    }
+    // Cell index as BlockFilling counts: column * rows + row.
+    Cell &at(std::size_t index) { return m_cells[index]; }
+
+private:
+    int m_rows;
+    int m_columns;
+    std::vector<Cell> m_cells;
+};
+
 // One framed cell of a page with its text on one line; header cells are
 // shaded.
 struct PrintCell {
@@ -55,7 +83,7 @@ public:
     // A table: the header on every page, then the rows; a row never splits.
     PrintLayout(QStringList header, QList<QStringList> rows, QList<double> columnShares, QSizeF pageSize);
     // The block list: one block a page.
-    PrintLayout(QStringList header, std::vector<PhoneListBlock> blocks, QSizeF pageSize);
+    PrintLayout(QStringList header, std::vector<PrintBlock> blocks, QSizeF pageSize);
 
     QSizeF pageSize() const { return m_pageSize; }
     // The same lines on pages of another size (the preview's paper).
@@ -80,7 +108,7 @@ private:
     QStringList m_header;
     QList<QStringList> m_rows;
     QList<double> m_columnShares;
-    std::vector<PhoneListBlock> m_blocks;
+    std::vector<PrintBlock> m_blocks;
     bool m_isBlockList = false;
     QSizeF m_pageSize;
 };

@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <stdexcept>
+#include <vector>
 
 namespace vorla {
 
@@ -97,7 +98,7 @@ void appendMemberCard(QByteArray &out, const MemberRecord &member, const QString
     out += "END:VCARD\r\n";
 }
 
-void appendGroupCard(QByteArray &out, const PhoneListGroup &group, const QString &uid)
+void appendGroupCard(QByteArray &out, const GroupRecord &group, const QString &uid)
 {
     beginCard(out, uid);
     appendContentLine(out, "KIND", QStringLiteral("org"));
@@ -124,7 +125,16 @@ QString vCardUid(const QString &location, const QString &key)
 
 QByteArray MakeVCards(DirectoryStore &store, const QString &location)
 {
-    const QList<PhoneListGroup> groups = MakeGroupList(store);
+    // The groups the tree reaches, in the group list's order.
+    const GroupListOrder order = MakeGroupList(store);
+    std::vector<GroupRecord> groups;
+    store.forEachGroup([&](const GroupRecord &group) {
+        if (order.placeOf.contains(group.id))
+            groups.push_back(group);
+    });
+    std::sort(groups.begin(), groups.end(), [&order](const GroupRecord &a, const GroupRecord &b) {
+        return order.placeOf.value(a.id) < order.placeOf.value(b.id);
+    });
     QHash<int, QList<MemberRecord>> members;
     store.forEachMember([&members](const MemberRecord &member) { members[member.parentId].append(member); });
     for (QList<MemberRecord> &siblings : members)
@@ -141,9 +151,7 @@ QByteArray MakeVCards(DirectoryStore &store, const QString &location)
                 appendMemberCard(out, member, path, vCardUid(location, keys::memberKey(member.id)));
     };
     appendMembers(keys::RootGroupID);
-    for (const PhoneListGroup &group : groups) {
-        if (group.isSeparator())
-            continue;
+    for (const GroupRecord &group : groups) {
         paths[group.id] = paths.value(group.parentId) << group.name;
         if (!group.phoneNumber.isEmpty() || !group.faxNumber.isEmpty())
             appendGroupCard(out, group, vCardUid(location, keys::groupKey(group.id)));
