@@ -5,8 +5,8 @@
 #include "common/core/MessageService.h"
 #include "common/core/Program.h"
 #include "common/core/Settings.h"
-#include "common/core/ShellOpener.h"
 #include "common/ui/Twips.h"
+#include "viewer/windows/HelpPages.h"
 #include "viewer/windows/ViewerScreen.h"
 #include "viewer/windows/ViewerSource.h"
 #include "viewer/windows/ViewerTexts.h"
@@ -16,7 +16,6 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QWindow>
-#include <QDir>
 #include <QMenu>
 #include <QMenuBar>
 
@@ -134,7 +133,7 @@ void frmMain::enableBrowsing()
 
 void frmMain::showHelp()
 {
-    shellOpener().open(program().programFolder + QDir::separator() + texts::main::HelpFile);
+    openHelpFor(helpPages(), this);
 }
 
 void frmMain::showVersion()
