@@ -103,7 +103,7 @@ keys() {
 }
 
 mkdir -p "$out"
-Xvfb "$DISPLAY" -screen 0 1280x1024x24 -nolisten tcp >>"$work/programs.log" 2>&1 &
+Xvfb "$DISPLAY" -screen 0 1280x1024x24 -wr -nolisten tcp >>"$work/programs.log" 2>&1 &
 pids+=($!)
 for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
 start openbox

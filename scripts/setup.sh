@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build, the programs and the tests need.
+# Installs the Debian packages the build, the programs and the tests need,
+# and what the manual's scripts use (openbox, xdotool, x11-utils and
+# imagemagick for its pictures, chromium to look at its pages).
 # Idempotent; works as root or as a user with sudo.
 #   scripts/setup.sh         what the build and the test suite need
 #   scripts/setup.sh fuzz    that and clang, for scripts/fuzz.sh
@@ -12,6 +14,8 @@ packages=(
   fonts-ipafont-gothic qt6-translations-l10n
   xvfb xauth
   desktop-file-utils
+  openbox xdotool x11-utils imagemagick
+  chromium
 )
 case "${1:-}" in
   "") ;;

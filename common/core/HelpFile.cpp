@@ -20,8 +20,7 @@ QString manualFolder()
 {
     if (!manualFolderOverride().isEmpty())
         return manualFolderOverride();
-    return QDir::cleanPath(QCoreApplication::applicationDirPath()
-                           + QStringLiteral("/../share/doc/kobaru/manual"));
+    return QDir::cleanPath(QCoreApplication::applicationDirPath() + QStringLiteral("/../share/doc/kobaru/manual"));
 }
 
 void setManualFolderForTesting(const QString &folder)

@@ -27,8 +27,7 @@ void openHelpFor(const HelpPages &pages, const QWidget *window)
     shellOpener().open(helpTarget(pages.helpFileName, helpPageFor(pages, window)));
 }
 
-HelpKey::HelpKey(HelpPages pages)
-    : m_pages(std::move(pages))
+HelpKey::HelpKey(HelpPages pages) : m_pages(std::move(pages))
 {
     qApp->installEventFilter(this);
 }

@@ -25,7 +25,8 @@ private:
 
     static HelpPages pages()
     {
-        return HelpPages{QStringLiteral("Vorla.hlp"), QStringLiteral("vorla/index.html"),
+        return HelpPages{QStringLiteral("Vorla.hlp"),
+                         QStringLiteral("vorla/index.html"),
                          QStringLiteral("vorla/errors.html"),
                          {{QStringLiteral("frmPropaty"), QStringLiteral("vorla/properties.html")}}};
     }
@@ -69,8 +70,8 @@ private Q_SLOTS:
     void manualFolderDefaultsToTheSharedDocumentsBesideTheProgramsFolder()
     {
         setManualFolderForTesting(QString());
-        QCOMPARE(manualFolder(),
-                 QDir::cleanPath(QCoreApplication::applicationDirPath() + QStringLiteral("/../share/doc/kobaru/manual")));
+        QCOMPARE(manualFolder(), QDir::cleanPath(QCoreApplication::applicationDirPath()
+                                                 + QStringLiteral("/../share/doc/kobaru/manual")));
         setManualFolderForTesting(m_manual.path());
     }
 

@@ -34,9 +34,9 @@ public:
             if (QFileInfo::exists(QStringLiteral("/tmp/.X%1-lock").arg(number)))
                 continue;
             const QString name = QStringLiteral(":%1").arg(number);
-            m_server.start(QStringLiteral("Xvfb"), {name, QStringLiteral("-screen"), QStringLiteral("0"),
-                                                    QStringLiteral("1280x1024x24"), QStringLiteral("-nolisten"),
-                                                    QStringLiteral("tcp")});
+            m_server.start(QStringLiteral("Xvfb"),
+                           {name, QStringLiteral("-screen"), QStringLiteral("0"), QStringLiteral("1280x1024x24"),
+                            QStringLiteral("-nolisten"), QStringLiteral("tcp")});
             if (!m_server.waitForStarted())
                 return;
             for (int i = 0; i < 50 && m_name.isEmpty(); ++i) {
@@ -97,8 +97,8 @@ public:
     bool focusWindow(const QString &title) const
     {
         for (int i = 0; i < 100; ++i) {
-            const QString ids =
-                xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"), title});
+            const QString ids = xdotool(
+                {QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"), title});
             if (!ids.isEmpty()) {
                 const QString id = ids.split(u'\n').last();
                 QTest::qWait(300);
@@ -133,14 +133,14 @@ public:
     {
         const QString folder = m_folder.path();
         m_ready = runProcess(Tool, {QStringLiteral("demo"), folder + QStringLiteral("/demo.mdb")}).exitCode == 0
-               && (!settingsStand
-                   || writeFile(folder + QStringLiteral("/Phone.ini"),
-                                cp932::encode(QStringLiteral("DatabaseFile=%1/demo.mdb\r\n").arg(folder))))
-               && (!helpFileStands || writeFile(folder + u'/' + helpFileName, "help"))
-               && writeFile(folder + QStringLiteral("/bin/xdg-open"),
-                            QStringLiteral("#!/bin/sh\nprintf '%s\\n' \"$@\" >> '%1/opened'\n").arg(folder).toUtf8())
-               && QFile::setPermissions(folder + QStringLiteral("/bin/xdg-open"),
-                                        QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+                  && (!settingsStand
+                      || writeFile(folder + QStringLiteral("/Phone.ini"),
+                                   cp932::encode(QStringLiteral("DatabaseFile=%1/demo.mdb\r\n").arg(folder))))
+                  && (!helpFileStands || writeFile(folder + u'/' + helpFileName, "help"))
+                  && writeFile(folder + QStringLiteral("/bin/xdg-open"),
+                               QStringLiteral("#!/bin/sh\nprintf '%s\\n' \"$@\" >> '%1/opened'\n").arg(folder).toUtf8())
+                  && QFile::setPermissions(folder + QStringLiteral("/bin/xdg-open"),
+                                           QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         if (!m_ready)
             return;
         QProcessEnvironment env = display.environment();
@@ -222,18 +222,19 @@ private Q_SLOTS:
         QTest::newRow("Vorla's list window, no help file")
             << Vorla << QStringLiteral("Vorla.hlp") << false << QStringLiteral("ctrl+l")
             << QStringLiteral("内線電話帳ﾘｽﾄ作成画面") << QStringLiteral("vorla/lists.html") << true;
-        QTest::newRow("Vorla's main window, help file")
-            << Vorla << QStringLiteral("Vorla.hlp") << true << QString() << QStringLiteral("管理帳") << QString() << true;
+        QTest::newRow("Vorla's main window, help file") << Vorla << QStringLiteral("Vorla.hlp") << true << QString()
+                                                        << QStringLiteral("管理帳") << QString() << true;
         QTest::newRow("Vorla's list window, help file")
             << Vorla << QStringLiteral("Vorla.hlp") << true << QStringLiteral("ctrl+l")
             << QStringLiteral("内線電話帳ﾘｽﾄ作成画面") << QString() << true;
-        QTest::newRow("Phone's bar, no help file") << Phone << QStringLiteral("Phone.hlp") << false << QString()
-                                                   << QStringLiteral("^Kobaru ver") << QStringLiteral("phone/index.html") << true;
+        QTest::newRow("Phone's bar, no help file")
+            << Phone << QStringLiteral("Phone.hlp") << false << QString() << QStringLiteral("^Kobaru ver")
+            << QStringLiteral("phone/index.html") << true;
         QTest::newRow("Phone's database choice, no help file")
             << Phone << QStringLiteral("Phone.hlp") << false << QStringLiteral("alt+t Down Return")
             << QStringLiteral("^ファイル選択$") << QStringLiteral("phone/database.html") << true;
-        QTest::newRow("Phone's bar, help file")
-            << Phone << QStringLiteral("Phone.hlp") << true << QString() << QStringLiteral("^Kobaru ver") << QString() << true;
+        QTest::newRow("Phone's bar, help file") << Phone << QStringLiteral("Phone.hlp") << true << QString()
+                                                << QStringLiteral("^Kobaru ver") << QString() << true;
         QTest::newRow("Vorla's message box at start-up, no help file")
             << Vorla << QStringLiteral("Vorla.hlp") << false << QString()
             << QStringLiteral("^「Kobaru」管理帳 ver.1.1.1$") << QStringLiteral("vorla/errors.html") << false;
@@ -253,7 +254,8 @@ private Q_SLOTS:
         const ProgramRun run(*m_display, program, helpFileStands, helpFile, settingsStand);
         QVERIFY(run.isReady());
         if (!keysToWindow.isEmpty()) {
-            QVERIFY(m_display->focusWindow(program == Vorla ? QStringLiteral("管理帳") : QStringLiteral("^Kobaru ver")));
+            QVERIFY(
+                m_display->focusWindow(program == Vorla ? QStringLiteral("管理帳") : QStringLiteral("^Kobaru ver")));
             for (const QString &key : keysToWindow.split(u' '))
                 m_display->key(key);
         }

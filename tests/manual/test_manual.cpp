@@ -115,9 +115,9 @@ struct Quote {
 // command still being built carries data-pending="feature".
 QList<Quote> quotes()
 {
-    static const QRegularExpression quote(
-        QStringLiteral(R"re(<q class="ui"(?: data-pending="([a-z-]+)")?>(.*?)</q>)re"),
-        QRegularExpression::DotMatchesEverythingOption);
+    static const QRegularExpression quote(QStringLiteral(
+                                              R"re(<q class="ui"(?: data-pending="([a-z-]+)")?>(.*?)</q>)re"),
+                                          QRegularExpression::DotMatchesEverythingOption);
     QList<Quote> found;
     for (const QString &page : manualPages()) {
         for (auto match = quote.globalMatch(readText(page)); match.hasNext();) {
@@ -213,8 +213,8 @@ private Q_SLOTS:
         if (!arrived.isEmpty())
             qInfo().noquote() << "Quoted texts marked pending that the programs now show:\n  "
                                      + arrived.join(QStringLiteral("\n  "));
-        QVERIFY2(missing.isEmpty(),
-                 qPrintable(QStringLiteral("texts the programs do not show:\n  ") + missing.join(QStringLiteral("\n  "))));
+        QVERIFY2(missing.isEmpty(), qPrintable(QStringLiteral("texts the programs do not show:\n  ")
+                                               + missing.join(QStringLiteral("\n  "))));
     }
 
     void quoteConventionMatchesTextsAsTheProgramsShowThem_data()
@@ -229,8 +229,8 @@ private Q_SLOTS:
         QTest::newRow("a name filled in") << QStringLiteral("メンバー <var>名前</var> の登録に失敗しました") << true;
         QTest::newRow("two texts joined on one line")
             << QStringLiteral("ブロックリストは出力しません。<wbr>よろしいですか？") << true;
-        QTest::newRow("the join written as one text") << QStringLiteral("ブロックリストは出力しません。よろしいですか？")
-                                                       << false;
+        QTest::newRow("the join written as one text")
+            << QStringLiteral("ブロックリストは出力しません。よろしいですか？") << false;
         QTest::newRow("a text no program shows") << QStringLiteral("ﾒﾝﾊﾞｰを削除") << false;
         QTest::newRow("a line of another message's wording")
             << QStringLiteral("ﾃﾞｰﾀﾍﾞｰｽが開けませんでした。<br>排他ﾛｯｸをかけられている可能性があります。") << false;
