@@ -93,6 +93,14 @@ public:
     // pattern meaning. Members of real groups first, in the order SQLite
     // returns them, then the root's members, named "ﾏｲﾌﾞｯｸ".
     QList<MemberSearchHit> searchMembers(const QString &key);
+    // The number search: members whose PhoneNumber contains the key when
+    // both are compared without blanks, dashes and brackets (NumberSearch.h),
+    // in the member search's order. A key of separators only finds nothing.
+    QList<MemberSearchHit> searchMembersByNumber(const QString &key);
+    QList<MemberSearchHit> searchMembers(MemberSearchKind kind, const QString &key)
+    {
+        return kind == MemberSearchKind::ByNumber ? searchMembersByNumber(key) : searchMembers(key);
+    }
 
     void forEachGroup(const std::function<void(const GroupRecord &)> &visit);
     void forEachMember(const std::function<void(const MemberRecord &)> &visit);
@@ -119,6 +127,7 @@ public:
     [[noreturn]] void fail(const QSqlQuery &query) const;
 
 private:
+    QList<MemberSearchHit> searchMembersWhere(const QString &criterion, const QString &value);
     QSqlQuery &prepared(const QString &sql);
     QSqlQuery walk(const QString &sql);
     void execute(const QString &sql);

@@ -1,6 +1,7 @@
 // The row operations of DirectoryStore: reading, adding, changing and
 // deleting groups and members.
 #include "common/core/DirectoryStore.h"
+#include "common/core/NumberSearch.h"
 
 #include "common/core/Keys.h"
 
@@ -306,8 +307,22 @@ int DirectoryStore::deleteMembersOf(int parentId)
 
 QList<MemberSearchHit> DirectoryStore::searchMembers(const QString &key)
 {
+    return searchMembersWhere(QStringLiteral("tblMember.Name LIKE ?"), QStringLiteral("%") + key + QStringLiteral("%"));
+}
+
+QList<MemberSearchHit> DirectoryStore::searchMembersByNumber(const QString &key)
+{
+    const QString comparable = number_search::comparableKey(key);
+    if (comparable.isEmpty())
+        return {};
+    return searchMembersWhere(QStringLiteral("instr(%1, ?) > 0")
+                                  .arg(number_search::comparableColumn(QStringLiteral("tblMember.PhoneNumber"))),
+                              comparable);
+}
+
+QList<MemberSearchHit> DirectoryStore::searchMembersWhere(const QString &criterion, const QString &value)
+{
     QList<MemberSearchHit> hits;
-    const QString pattern = QStringLiteral("%") + key + QStringLiteral("%");
     const auto collect = [&hits](QSqlQuery &query, const std::optional<QString> &groupName) {
         while (query.next()) {
             MemberSearchHit hit;
@@ -325,12 +340,14 @@ QList<MemberSearchHit> DirectoryStore::searchMembers(const QString &key)
     collect(run(QStringLiteral("SELECT tblGroup.Name AS GroupName, tblMember.ID, tblMember.Name, "
                                "tblMember.PhoneNumber, tblMember.Memo, tblMember.ParentID "
                                "FROM tblGroup INNER JOIN tblMember ON tblGroup.ID = tblMember.ParentID "
-                               "WHERE tblMember.Name LIKE ?"),
-                {pattern}),
+                               "WHERE %1")
+                    .arg(criterion),
+                {value}),
             std::nullopt);
-    collect(run(QStringLiteral("SELECT NULL, ID, Name, PhoneNumber, Memo, ParentID FROM tblMember "
-                               "WHERE ParentID = ? AND Name LIKE ?"),
-                {keys::RootGroupID, pattern}),
+    collect(run(QStringLiteral("SELECT NULL, tblMember.ID, tblMember.Name, tblMember.PhoneNumber, tblMember.Memo, "
+                               "tblMember.ParentID FROM tblMember WHERE tblMember.ParentID = ? AND %1")
+                    .arg(criterion),
+                {keys::RootGroupID, value}),
             keys::RootGroupName);
     return hits;
 }
