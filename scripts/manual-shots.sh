@@ -164,6 +164,15 @@ shot "$find" vorla-find
 keys Escape
 sleep 0.3
 xdotool windowactivate --sync "$main"
+# The number search, the next command on the menu bar.
+click "$main" 165 7
+find=$(window '番号検索画面')
+xdotool type --delay 100 '21'
+keys Return
+shot "$find" vorla-number-find
+keys Escape
+sleep 0.3
+xdotool windowactivate --sync "$main"
 keys ctrl+l
 lists=$(window '内線電話帳ﾘｽﾄ作成画面')
 shot "$lists" vorla-lists
@@ -231,7 +240,7 @@ keys Escape
 sleep 0.3
 xdotool windowactivate --sync "$bar"
 click "$bar" 195 9
-keys Down Return
+keys d
 chooser=$(window '^ファイル選択$')
 shot "$chooser" phone-database
 keys Escape

@@ -27,6 +27,14 @@ void openHelpFor(const HelpPages &pages, const QWidget *window)
     shellOpener().open(helpTarget(pages.helpFileName, helpPageFor(pages, window)));
 }
 
+void openHelpForKeyboardWindow(const HelpPages &pages, const QWidget *mainWindow)
+{
+    const QWidget *keyboard = QApplication::focusWidget();
+    if (!keyboard)
+        keyboard = QApplication::activeWindow();
+    openHelpFor(pages, keyboard ? keyboard : mainWindow);
+}
+
 HelpKey::HelpKey(HelpPages pages) : m_pages(std::move(pages))
 {
     qApp->installEventFilter(this);

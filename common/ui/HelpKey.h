@@ -25,6 +25,11 @@ QString helpPageFor(const HelpPages &pages, const QWidget *window);
 // Opens what the help command opens (helpTarget) for that window.
 void openHelpFor(const HelpPages &pages, const QWidget *window);
 
+// The help command of a main window: the window that has the keyboard may be
+// another one, since a tool window's keys reach its main window's commands
+// (Phone's menu windows); without one, the main window.
+void openHelpForKeyboardWindow(const HelpPages &pages, const QWidget *mainWindow);
+
 // F1 in every window of the program while it lives: opens the help of the
 // window that has the keyboard. The main window's own F1 command (its Help
 // menu) takes the key there first, so this sees F1 only in the other windows:

@@ -300,7 +300,7 @@ void frmMain::mnuHelpItem_Click(int index)
 {
     switch (index) {
     case 0:
-        openHelpFor(helpPages(), this);
+        openHelpForKeyboardWindow(helpPages(), this);
         break;
     case 1:
         showMessage(program().applicationTitle, QString(), MessageButtons::Ok, MessageIcon::None);

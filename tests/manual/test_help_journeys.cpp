@@ -231,8 +231,11 @@ private Q_SLOTS:
             << Phone << QStringLiteral("Phone.hlp") << false << QString() << QStringLiteral("^Kobaru ver")
             << QStringLiteral("phone/index.html") << true;
         QTest::newRow("Phone's database choice, no help file")
-            << Phone << QStringLiteral("Phone.hlp") << false << QStringLiteral("alt+t Down Return")
+            << Phone << QStringLiteral("Phone.hlp") << false << QStringLiteral("alt+t d")
             << QStringLiteral("^ファイル選択$") << QStringLiteral("phone/database.html") << true;
+        QTest::newRow("Phone's menu window reached by the keys, no help file")
+            << Phone << QStringLiteral("Phone.hlp") << false << QStringLiteral("alt Return") << QString()
+            << QStringLiteral("phone/menus.html") << true;
         QTest::newRow("Phone's bar, help file") << Phone << QStringLiteral("Phone.hlp") << true << QString()
                                                 << QStringLiteral("^Kobaru ver") << QString() << true;
         QTest::newRow("Vorla's message box at start-up, no help file")
@@ -259,7 +262,9 @@ private Q_SLOTS:
             for (const QString &key : keysToWindow.split(u' '))
                 m_display->key(key);
         }
-        QVERIFY2(m_display->focusWindow(window), qPrintable(window));
+        // Without a title the keys have put the keyboard where it is to be.
+        if (!window.isEmpty())
+            QVERIFY2(m_display->focusWindow(window), qPrintable(window));
         m_display->key(QStringLiteral("F1"));
         const QString expected = page.isEmpty() ? QDir(run.folder()).filePath(helpFile)
                                                 : QDir(ManualFolder).filePath(page);

@@ -196,7 +196,7 @@ void frmMain::enableBrowsing()
 
 void frmMain::showHelp()
 {
-    openHelpFor(helpPages(), this);
+    openHelpForKeyboardWindow(helpPages(), this);
 }
 
 void frmMain::showVersion()
