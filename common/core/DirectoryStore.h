@@ -7,6 +7,7 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 
 #include <functional>
@@ -19,11 +20,19 @@
 // Every failure throws DatabaseError.
 class DirectoryStore {
 public:
+    // ReadOnly is for operations that only read (opening a directory to show
+    // it, searching, exporting, the viewer's menus): such a connection never
+    // writes to the file. The only exception is the one SQLite needs to read
+    // at all: rolling back what a writer left half done when it died.
+    enum class Access { ReadWrite, ReadOnly };
+
     // Opens an existing directory database. A missing file, a file that is
     // not SQLite, an SQLite file without the two tables and a file locked by
     // another program all throw, and leave the file exactly as it was. A file
     // that may not be written opens for reading; writes to it then throw.
-    explicit DirectoryStore(const QString &path);
+    // The file keeps its journal mode: rollback journal for the files the
+    // programs create, WAL for one another tool switched to WAL.
+    explicit DirectoryStore(const QString &path, Access access = Access::ReadWrite);
     ~DirectoryStore();
 
     DirectoryStore(const DirectoryStore &) = delete;
@@ -39,6 +48,15 @@ public:
 
     QString path() const { return m_path; }
     bool isReadOnly() const { return m_readOnly; }
+
+    // SQLite's quick check of the whole file (its pages and their structure,
+    // without comparing indexes to tables). Throws DatabaseError of kind
+    // Damaged when it finds a problem. Run before an operation reads or
+    // rewrites the whole directory; too slow for a single lookup.
+    void quickCheck();
+    // The full integrity check: every problem found, or nothing when the
+    // file is sound.
+    QStringList integrityCheck();
 
     // Rows under one parent in "SortNumber ASC" order (equal numbers by ID).
     QList<GroupRecord> groupsUnder(int parentId);
@@ -127,6 +145,7 @@ public:
     [[noreturn]] void fail(const QSqlQuery &query) const;
 
 private:
+    void openConnection(bool readOnly);
     QList<MemberSearchHit> searchMembersWhere(const QString &criterion, const QString &value);
     QSqlQuery &prepared(const QString &sql);
     QSqlQuery walk(const QString &sql);

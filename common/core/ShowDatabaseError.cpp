@@ -1,15 +1,43 @@
 #include "common/core/ShowDatabaseError.h"
 
 #include "common/core/CoreTexts.h"
+#include "common/core/DatabaseError.h"
 #include "common/core/MessageService.h"
 #include "common/core/Program.h"
 
-void ShowDatabaseError()
+namespace {
+
+void showCritical(const QString &first, const QString &second, const QString &title)
 {
     try {
-        showMessage(CoreTexts::DatabaseErrorFirst + LineSeparator + CoreTexts::DatabaseErrorSecond,
-                    CoreTexts::DatabaseErrorTitle, MessageButtons::Ok, MessageIcon::Critical);
+        showMessage(first + LineSeparator + second, title, MessageButtons::Ok, MessageIcon::Critical);
     } catch (...) {
         // A failure while showing the box is ignored.
     }
+}
+
+} // namespace
+
+void ShowDatabaseError()
+{
+    showCritical(CoreTexts::DatabaseErrorFirst, CoreTexts::DatabaseErrorSecond, CoreTexts::DatabaseErrorTitle);
+}
+
+void ShowDatabaseError(const std::exception &failure)
+{
+    if (isDamagedDatabase(failure))
+        ShowDatabaseDamaged();
+    else
+        ShowDatabaseError();
+}
+
+void ShowDatabaseDamaged()
+{
+    showCritical(CoreTexts::DatabaseDamagedFirst, CoreTexts::DatabaseDamagedSecond, CoreTexts::DatabaseDamagedTitle);
+}
+
+bool isDamagedDatabase(const std::exception &failure)
+{
+    const auto *error = dynamic_cast<const DatabaseError *>(&failure);
+    return error && error->isDamaged();
 }

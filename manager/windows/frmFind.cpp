@@ -126,10 +126,10 @@ void frmFind::search()
     clearLists();
     QList<MemberSearchHit> hits;
     try {
-        DirectoryStore store(program().databasePath);
+        DirectoryStore store(program().databasePath, DirectoryStore::Access::ReadOnly);
         hits = store.searchMembers(m_kind, key);
-    } catch (const std::exception &) {
-        ShowDatabaseError();
+    } catch (const std::exception &error) {
+        ShowDatabaseError(error);
         return;
     }
     m_selecting = true;

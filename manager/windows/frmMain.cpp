@@ -199,23 +199,26 @@ void frmMain::Form_Load(const QString &commandLine)
         return;
     try {
         checkDatabase(commandLine);
-    } catch (const std::exception &) {
-        ShowDatabaseError();
+    } catch (const std::exception &error) {
+        ShowDatabaseError(error);
         return;
     }
     program().databasePath = commandLine;
     try {
         showDatabase();
-    } catch (const std::exception &) {
+    } catch (const std::exception &error) {
         // The file failed after it had opened: start as without a database.
-        ShowDatabaseError();
+        ShowDatabaseError(error);
         showNoDatabase();
     }
 }
 
 void frmMain::checkDatabase(const QString &path)
 {
-    DirectoryStore probe(path);
+    DirectoryStore probe(path, DirectoryStore::Access::ReadOnly);
+    // A damaged file is refused before it replaces what the window shows,
+    // although its tree might still read.
+    probe.quickCheck();
     probe.groupOutlines();
 }
 

@@ -54,7 +54,7 @@ void frmMain::CreateMemberList(int filterId)
 {
     MemberListWidget::Filling filling(*lvwMember);
     try {
-        DirectoryStore store(program().databasePath);
+        DirectoryStore store(program().databasePath, DirectoryStore::Access::ReadOnly);
         store.forEachContentsRow(filterId, [&filling](ContentsRow &&row) { filling.add(std::move(row)); });
     } catch (const DatabaseError &) {
         // The rows read before the failure are listed, with no message; the

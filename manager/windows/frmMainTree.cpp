@@ -15,7 +15,7 @@ namespace {
 // The connection closes before the tree is built.
 QList<GroupOutline> readGroupOutlines()
 {
-    DirectoryStore store(program().databasePath);
+    DirectoryStore store(program().databasePath, DirectoryStore::Access::ReadOnly);
     return store.groupOutlines();
 }
 

@@ -1,6 +1,8 @@
 #include "common/core/DirectoryStore.h"
 #include "tests/support/Controls.h"
+#include "tests/support/DamagedDirectory.h"
 #include "tests/support/FakeMainWindow.h"
+#include "tests/support/TestFiles.h"
 #include "common/core/Program.h"
 #include "tests/support/RecordingMessageService.h"
 #include "tests/support/TestDirectory.h"
@@ -255,6 +257,23 @@ private slots:
         QVERIFY(find->isVisible());
         find->cmdForm[1]->click();
         QTRY_VERIFY(find.isNull());
+    }
+
+    void searchOfADamagedFileShowsTheDamagedBox()
+    {
+        RecordingMessageService messages;
+        TestDirectory directory;
+        program().databasePath = directory.filePath(QStringLiteral("damaged.mdb"));
+        QVERIFY(writeFile(program().databasePath, BrokenHeaderFile));
+        FakeMainWindow main;
+        frmFind find(main);
+        find.txtKey->setText(QStringLiteral("a"));
+        find.search();
+        QCOMPARE(messages.count(), 1);
+        QCOMPARE(messages.last().text, DamagedBoxText);
+        QCOMPARE(messages.last().title, DamagedBoxTitle);
+        QCOMPARE(messages.last().icon, MessageIcon::Critical);
+        QCOMPARE(readBytes(program().databasePath), BrokenHeaderFile);
     }
 
     void failedSearchShowsTheDatabaseError()

@@ -192,6 +192,73 @@ private Q_SLOTS:
         QVERIFY(main.mnuFind->isEnabled());
     }
 
+    void pathTheCodePageCannotHoldIsUsedThisRunAndLeavesTheSettingsAlone_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::newRow("Hangul") << QStringLiteral("/共有/전화번호.mdb");
+        QTest::newRow("emoji") << QStringLiteral("/共有/\U0001F4DE.mdb");
+        QTest::newRow("wave dash the code page reads back as another") << QStringLiteral("/共有/A\u301CB.mdb");
+    }
+    void pathTheCodePageCannotHoldIsUsedThisRunAndLeavesTheSettingsAlone()
+    {
+        QFETCH(QString, typed);
+        QFile file(settingsFilePath(directory->folder()));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("DatabaseFile=/old.mdb\r\n");
+        file.close();
+        RecordingMessageService messages;
+        frmMain main;
+        main.startUp();
+        messages.clear();
+        frmSource::setTestDriver([&](frmSource &chooser) {
+            chooser.txtSource->setText(typed);
+            chooser.cmdForm[0]->click();
+        });
+        main.mnuToolItem1->trigger();
+        frmSource::setTestDriver({});
+        QCOMPARE(messages.count(), 1);
+        QCOMPARE(messages.last().text, QStringLiteral("選んだﾌｧｲﾙ名は Phone.ini に保存できません。\r\n"
+                                                      "選んだﾃﾞｰﾀﾍﾞｰｽは今回の実行中だけ使います。"));
+        QCOMPARE(messages.last().title, QStringLiteral("設定保存エラー"));
+        QCOMPARE(messages.last().buttons, MessageButtons::Ok);
+        QCOMPARE(messages.last().icon, MessageIcon::Warning);
+        QCOMPARE(program().databasePath, typed);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), QByteArray("DatabaseFile=/old.mdb\r\n"));
+        QVERIFY(main.mnu0Group->isEnabled());
+    }
+
+    void pathWithBlanksAtItsEndsIsWrittenWithThemAndUsedAsTheNextStartReadsIt_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("used");
+        QTest::newRow("trailing blanks") << QStringLiteral("/共有/電話帳.mdb  ") << QStringLiteral("/共有/電話帳.mdb");
+        QTest::newRow("leading blank") << QStringLiteral(" /共有/電話帳.mdb") << QStringLiteral("/共有/電話帳.mdb");
+        QTest::newRow("blanks inside") << QStringLiteral("/共有/電話 帳.mdb") << QStringLiteral("/共有/電話 帳.mdb");
+    }
+    void pathWithBlanksAtItsEndsIsWrittenWithThemAndUsedAsTheNextStartReadsIt()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, used);
+        RecordingMessageService messages;
+        frmMain main;
+        frmSource::setTestDriver([&](frmSource &chooser) {
+            chooser.txtSource->setText(typed);
+            chooser.cmdForm[0]->click();
+        });
+        main.mnuToolItem1->trigger();
+        frmSource::setTestDriver({});
+        QCOMPARE(messages.count(), 0);
+        QCOMPARE(program().databasePath, used);
+        QFile file(settingsFilePath(directory->folder()));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), QByteArray("DatabaseFile=") + cp932::encode(typed) + QByteArray("\r\n"));
+        // The next start reads the same path.
+        program().databasePath.clear();
+        QVERIFY(!ReadSettings().isEmpty());
+        QCOMPARE(program().databasePath, used);
+    }
+
     void closingTheChooserLeavesTheSettingsAlone()
     {
         QFile file(settingsFilePath(directory->folder()));

@@ -45,6 +45,7 @@ int runGenerate(const CommandArguments &arguments);
 int runExport(const CommandArguments &arguments);
 int runSearch(const CommandArguments &arguments);
 int runCleanup(const CommandArguments &arguments);
+int runCheck(const CommandArguments &arguments);
 
 // Reads the whole command line (the program first), runs the subcommand it
 // names and returns the exit status: 0 when done or when the help or the

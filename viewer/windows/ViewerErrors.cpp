@@ -1,7 +1,9 @@
 #include "viewer/windows/ViewerErrors.h"
 
+#include "common/core/DatabaseError.h"
 #include "common/core/MessageService.h"
 #include "common/core/Program.h"
+#include "common/core/ShowDatabaseError.h"
 #include "viewer/windows/ViewerTexts.h"
 
 namespace phone {
@@ -10,6 +12,14 @@ void showViewerDatabaseError()
 {
     showMessage(texts::errors::DatabaseFirst + LineSeparator + texts::errors::DatabaseSecond,
                 texts::errors::DatabaseTitle, MessageButtons::Ok, MessageIcon::Critical);
+}
+
+void showViewerDatabaseError(const DatabaseError &failure)
+{
+    if (failure.isDamaged())
+        ShowDatabaseDamaged();
+    else
+        showViewerDatabaseError();
 }
 
 } // namespace phone

@@ -82,7 +82,7 @@ frmMemo::~frmMemo() = default;
 QString frmMemo::SetMember(int FindID)
 {
     try {
-        DirectoryStore store(program().databasePath);
+        DirectoryStore store(program().databasePath, DirectoryStore::Access::ReadOnly);
         const std::optional<MemberRecord> member = store.findMember(FindID);
         // A null name or number cannot be shown: the member counts as
         // unreadable, and MemberID stays 0 so that no save can overwrite a
