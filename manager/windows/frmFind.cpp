@@ -166,9 +166,15 @@ void frmFind::ShowFoundMember()
     if (!ok)
         return;
     // The hit lists are not refreshed after the dialog.
-    frmPropaty dialog(m_main);
-    dialog.lngID = memberId;
-    dialog.ShowMemberPropaty();
+    {
+        frmPropaty dialog(m_main, this);
+        dialog.lngID = memberId;
+        dialog.ShowMemberPropaty();
+    }
+    // The keys come back to the hits, whichever window the window manager
+    // chose once the dialog had gone.
+    activateWindow();
+    lstName->setFocus();
 }
 
 bool frmFind::eventFilter(QObject *watched, QEvent *event)

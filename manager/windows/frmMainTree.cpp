@@ -78,7 +78,12 @@ void frmMain::tvwGroup_NodeClick(QTreeWidgetItem *clicked)
     QTreeWidgetItem *node = tvwGroup->currentItem();
     if (!node)
         return;
-    CreateMemberList(keys::idOfKey(GroupTreeWidget::keyOf(node)));
+    const int groupId = keys::idOfKey(GroupTreeWidget::keyOf(node));
+    CreateMemberList(groupId);
+    // A failed fill took the selection back to the group the list still
+    // counts as shown.
+    if (m_lvwParentID != groupId)
+        return;
     tvwGroup->setSelectedImage(node, MemberImages::OpenGroup);
     tvwGroup->setExpandedImageOfAll(MemberImages::CloseGroup);
     tvwGroup->setExpandedImage(node, MemberImages::OpenGroup);

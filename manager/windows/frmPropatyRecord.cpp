@@ -5,7 +5,7 @@
 #include "common/core/DirectoryStore.h"
 #include "common/core/Keys.h"
 #include "manager/windows/MainWindowContext.h"
-#include "manager/logic/MemoDate.h"
+#include "common/core/MemoDate.h"
 #include "common/core/MemoText.h"
 #include "common/core/Program.h"
 #include "manager/logic/RecordProperties.h"

@@ -1,7 +1,6 @@
 #include "tests/manager/DatabaseLock.h"
 #include "common/core/DirectoryStore.h"
 #include "manager/logic/GroupDeletion.h"
-#include "manager/logic/MemoDate.h"
 #include "manager/logic/RecordProperties.h"
 #include "manager/logic/SortNumbers.h"
 #include "tests/support/TestDirectory.h"
@@ -85,25 +84,6 @@ class EditingLogicTest : public QObject {
 
 private Q_SLOTS:
     void init() { DirectoryStore::setBusyTimeoutMsForTesting(100); }
-
-    void memoDateShowsShortDateAndTimeWithSeconds_data()
-    {
-        QTest::addColumn<QLocale>("locale");
-        QTest::addColumn<QString>("expected");
-        QTest::newRow("Japanese") << QLocale(QLocale::Japanese, QLocale::Japan) << QStringLiteral("2026/12/24 9:05:00");
-        QTest::newRow("English") << QLocale(QLocale::English, QLocale::UnitedStates)
-                                 << QStringLiteral("12/24/26 9:05:00\u202fAM");
-    }
-
-    void memoDateShowsShortDateAndTimeWithSeconds()
-    {
-        QFETCH(QLocale, locale);
-        QFETCH(QString, expected);
-        const QString shown = memoDateText(QDateTime(QDate(2026, 12, 24), QTime(9, 5, 0)), locale);
-        // Some locale data separate "AM" by a narrow blank, others by a plain one.
-        QCOMPARE(QString(shown).replace(u' ', u'\u202f'), QString(expected).replace(u' ', u'\u202f'));
-        QCOMPARE(memoDateText(QDateTime(), locale), QString());
-    }
 
     void newRowGoesAfterTheSiblingsOfItsKind_data()
     {
@@ -251,8 +231,7 @@ private Q_SLOTS:
         QTest::addColumn<bool>("memoChanged");
         QTest::addColumn<QString>("lastName");
         QTest::addColumn<std::optional<QString>>("storedLastName");
-        QTest::newRow("memo untouched, null name left empty")
-            << false << QString() << std::optional<QString>();
+        QTest::newRow("memo untouched, null name left empty") << false << QString() << std::optional<QString>();
         QTest::newRow("memo edited, null name typed")
             << true << QStringLiteral("山田") << std::optional<QString>(QStringLiteral("山田"));
     }
@@ -403,7 +382,8 @@ private Q_SLOTS:
         QCOMPARE(count(directory, QStringLiteral("SELECT COUNT(*) FROM tblGroup")), 1);
         QCOMPARE(count(directory, QStringLiteral("SELECT ID FROM tblGroup")), sibling);
         QCOMPARE(count(directory, QStringLiteral("SELECT COUNT(*) FROM tblMember")), 2);
-        QCOMPARE(count(directory, QStringLiteral("SELECT COUNT(*) FROM tblMember WHERE ParentID IN (0, %1)").arg(sibling)),
+        QCOMPARE(count(directory,
+                       QStringLiteral("SELECT COUNT(*) FROM tblMember WHERE ParentID IN (0, %1)").arg(sibling)),
                  2);
     }
 

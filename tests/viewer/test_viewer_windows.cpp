@@ -292,8 +292,8 @@ private Q_SLOTS:
 
     void memoWindowShowsTheMemberInLargeTypeAndStartsOnClose()
     {
-        const int id = directory->addMember(memberWithMemo(0, QStringLiteral("山田"), QStringLiteral("1234"),
-                                                           QStringLiteral("メモ"), FixedNow));
+        const int id = directory->addMember(
+            memberWithMemo(0, QStringLiteral("山田"), QStringLiteral("1234"), QStringLiteral("メモ"), FixedNow));
         frmMemo memo;
         QCOMPARE(memo.SetMember(id), QStringLiteral(" %1").arg(id));
         QCOMPARE(memo.MemberID, id);
@@ -301,7 +301,9 @@ private Q_SLOTS:
         QCOMPARE(memo.lblName->text(), QStringLiteral("山田"));
         QCOMPARE(memo.lblNumber->text(), QStringLiteral("1234"));
         QCOMPARE(memo.txtMemo->toPlainText(), QStringLiteral("メモ"));
-        QVERIFY(memo.lblDateWritingMemo->text().startsWith(QStringLiteral("記入日時:")));
+        // As a Japanese desktop shows it, whatever the locale the tests run in.
+        QCOMPARE(memo.lblDateWritingMemo->text(),
+                 QStringLiteral("記入日時:") + FixedNow.toLocalTime().toString(QStringLiteral("yyyy/MM/dd H:mm:ss")));
         QCOMPARE(memo.lblName->font().pointSize(), 36);
         QVERIFY(memo.lblNumber->font().italic() && memo.lblNumber->font().underline());
         QCOMPARE(memo.lblDateWritingMemo->font().pointSize(), 18);
@@ -328,8 +330,8 @@ private Q_SLOTS:
     void memberWithNullNameOrNumberIsNotLoaded()
     {
         QFETCH(QString, field);
-        const int id = directory->addMember(memberWithMemo(0, QStringLiteral("山田"), QStringLiteral("1234"),
-                                                           QStringLiteral("メモ"), FixedNow));
+        const int id = directory->addMember(
+            memberWithMemo(0, QStringLiteral("山田"), QStringLiteral("1234"), QStringLiteral("メモ"), FixedNow));
         DirectoryStore(directory->databasePath())
             .run(QStringLiteral("UPDATE tblMember SET %1 = NULL WHERE ID = ?").arg(field), {id});
         frmMemo memo;
@@ -446,8 +448,8 @@ private Q_SLOTS:
     void searchListsRootMembersFirst()
     {
         const int sales = directory->addGroup(0, QStringLiteral("営業部"));
-        directory->addMember(memberWithMemo(sales, QStringLiteral("佐藤花子"), QStringLiteral("2001"),
-                                            QStringLiteral("m"), FixedNow));
+        directory->addMember(
+            memberWithMemo(sales, QStringLiteral("佐藤花子"), QStringLiteral("2001"), QStringLiteral("m"), FixedNow));
         const int rootId = directory->addMember(0, QStringLiteral("佐藤一郎"), QStringLiteral("1001"));
         frmFind find(nullptr);
         find.txtKey->setText(QStringLiteral("佐藤"));
@@ -551,8 +553,8 @@ private Q_SLOTS:
 
     void doubleClickingAHitOpensItsMemo()
     {
-        const int id = directory->addMember(memberWithMemo(0, QStringLiteral("佐藤"), QStringLiteral("1001"),
-                                                           QStringLiteral("内線のみ"), FixedNow));
+        const int id = directory->addMember(
+            memberWithMemo(0, QStringLiteral("佐藤"), QStringLiteral("1001"), QStringLiteral("内線のみ"), FixedNow));
         QString name;
         QString memoText;
         int opened = 0;
