@@ -12,7 +12,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libqt6svg6
   libsqlite3-dev libgl-dev
   fonts-ipafont-gothic qt6-translations-l10n
-  xvfb xauth
+  xvfb xauth openbox xdotool x11-utils libx11-dev
   desktop-file-utils
   openbox xdotool x11-utils imagemagick
   chromium

@@ -2,7 +2,10 @@
 # Installs what is missing, builds and runs the whole test suite headless,
 # twice: the Release build in build/, then a Debug build with
 # AddressSanitizer and UndefinedBehaviorSanitizer in build-asan/, where any
-# sanitizer report fails its test. Tests run on Qt's offscreen platform.
+# sanitizer report fails its test. Tests run on Qt's offscreen platform,
+# but for the journeys in real windows (label realdisplay): each of those
+# starts its own X server (Xvfb with openbox) and drives the real programs
+# through it; they run in the Release build.
 # Both builds treat compiler warnings as errors.
 #   scripts/test.sh            both builds
 #   scripts/test.sh release    the Release build only
@@ -15,8 +18,9 @@ jobs=${KOBARU_JOBS:-$(nproc)}
 
 run_suite() {
   cd "$1"
+  shift
   export QT_QPA_PLATFORM=offscreen
-  ctest --output-on-failure -j"$jobs"
+  ctest --output-on-failure -j"$jobs" "$@"
 }
 
 if [ "$which" = all ] || [ "$which" = release ]; then
@@ -34,5 +38,5 @@ if [ "$which" = all ] || [ "$which" = asan ]; then
   export ASAN_OPTIONS=detect_leaks=1:halt_on_error=1:abort_on_error=0:detect_stack_use_after_return=0
   export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
   export LSAN_OPTIONS="suppressions=$root/scripts/lsan.supp:print_suppressions=0"
-  (run_suite "$root/build-asan")
+  (run_suite "$root/build-asan" -LE realdisplay)
 fi
