@@ -1,7 +1,6 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build, the programs and the tests need,
-# and what the manual's scripts use (openbox, xdotool, x11-utils and
-# imagemagick for its pictures, chromium to look at its pages).
+# and chromium, with which scripts/manual-render.sh shows the manual's pages.
 # Idempotent; works as root or as a user with sudo.
 #   scripts/setup.sh         what the build and the test suite need
 #   scripts/setup.sh fuzz    that and clang, for scripts/fuzz.sh
@@ -14,7 +13,6 @@ packages=(
   fonts-ipafont-gothic qt6-translations-l10n
   xvfb xauth openbox xdotool x11-utils libx11-dev
   desktop-file-utils
-  openbox xdotool x11-utils imagemagick
   chromium
 )
 case "${1:-}" in
