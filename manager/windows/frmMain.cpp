@@ -6,6 +6,7 @@
 #include "manager/windows/HelpPages.h"
 #include "common/ui/JapaneseFonts.h"
 #include "common/core/Keys.h"
+#include "manager/logic/GroupTreeOrder.h"
 #include "manager/logic/MainLayout.h"
 #include "manager/windows/MemberList.h"
 #include "common/core/MessageService.h"
@@ -200,15 +201,16 @@ void frmMain::Form_Load(const QString &commandLine)
 
     if (commandLine.isEmpty() || !QFileInfo(commandLine).isFile())
         return;
+    QList<GroupOutline> groups;
     try {
-        checkDatabase(commandLine);
+        groups = checkDatabase(commandLine);
     } catch (const std::exception &error) {
         ShowDatabaseError(error);
         return;
     }
     program().databasePath = commandLine;
     try {
-        showDatabase();
+        showDatabase(groups);
     } catch (const std::exception &error) {
         // The file failed after it had opened: start as without a database.
         ShowDatabaseError(error);
@@ -216,19 +218,22 @@ void frmMain::Form_Load(const QString &commandLine)
     }
 }
 
-void frmMain::checkDatabase(const QString &path)
+QList<GroupOutline> frmMain::checkDatabase(const QString &path)
 {
     DirectoryStore probe(path, DirectoryStore::Access::ReadOnly);
     // A damaged file is refused before it replaces what the window shows,
     // although its tree might still read.
     probe.quickCheck();
-    probe.groupOutlines();
+    return probe.groupOutlines();
 }
 
-void frmMain::showDatabase()
+void frmMain::showDatabase(const std::optional<QList<GroupOutline>> &checkedGroups)
 {
     tvwGroup->clear();
-    CreateList();
+    if (checkedGroups)
+        tvwGroup->addTree(groupTreeOrder(*checkedGroups, keys::RootGroupID));
+    else
+        CreateList();
     CreateMemberList(keys::RootGroupID);
     // Also when tblGroup holds only groups that the tree cannot reach: the
     // root group always exists, and the steps below need its node.
