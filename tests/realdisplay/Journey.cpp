@@ -85,6 +85,31 @@ RealDisplay::WindowId Journey::openRootMenu()
     return waitForNewWindow(*phone, before);
 }
 
+RealDisplay::WindowId Journey::openRootMenuFromKeyboard()
+{
+    const QList<RealDisplay::WindowId> before = phone->windows();
+    // Alt pressed and released alone gives the bar the keyboard.
+    display.key(QStringLiteral("alt"));
+    display.key(QStringLiteral("Return"));
+    return waitForNewWindow(*phone, before);
+}
+
+QPoint Journey::menuRow(RealDisplay::WindowId window, int groupId, int i) const
+{
+    if (groupId == 0)
+        return display.at(window, ViewerPlaces::menuRow(i));
+    const QString number = folder.value(QStringLiteral("SELECT PhoneNumber FROM tblGroup WHERE ID = ?"), {groupId})
+                               .toString();
+    const QString fax = folder.value(QStringLiteral("SELECT FaxNumber FROM tblGroup WHERE ID = ?"), {groupId})
+                            .toString();
+    return display.at(window, ViewerPlaces::menuRow(i, number, fax, false));
+}
+
+bool Journey::isRowMarked(const QImage &shot, QPoint rowPoint)
+{
+    return countColour(shot, QRect(rowPoint + QPoint(-4, -3), QSize(40, 6)), Qt::black) > 60;
+}
+
 bool Journey::chooseFromListMenu(QPoint at, const QString &entry)
 {
     const QList<RealDisplay::WindowId> before = vorla->windows();

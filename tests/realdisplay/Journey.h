@@ -50,6 +50,15 @@ public:
 
     // Clicks the bar's 番号一覧 and waits for the root menu window.
     RealDisplay::WindowId openRootMenu();
+    // Reaches the bar from the keyboard (Alt) and chooses 番号一覧 with
+    // Enter; the root menu window.
+    RealDisplay::WindowId openRootMenuFromKeyboard();
+    // Over the name of row i of the menu window showing that group (0 the
+    // root), whose TEL and FAX lines come from the database.
+    QPoint menuRow(RealDisplay::WindowId window, int groupId, int i) const;
+    // The menu window's row over that point is drawn marked: inverted,
+    // black behind white text.
+    static bool isRowMarked(const QImage &shot, QPoint rowPoint);
     QPoint barEntry(const QString &name) const
     {
         return display.at(viewerBar, viewer->barEntry(name, display.windowRect(viewerBar).size()));

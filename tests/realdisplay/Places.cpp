@@ -165,3 +165,28 @@ QRect ViewerPlaces::noteMark(int row, const QString &phone, const QString &fax, 
     return twips::toPixels(menu_metrics::NoteLeft, top, menu_metrics::NoteSize, menu::RowHeight)
         .translated(menu_metrics::Border, menu_metrics::Border);
 }
+
+ViewerPlaces::Scrolled ViewerPlaces::scrolledMenu(int rowCount, int screenHeight, const QString &phone,
+                                                  const QString &fax)
+{
+    constexpr bool root = false;
+    using namespace phone;
+    const menu::PhoneLines lines = menu::phoneLinesFor(root, phone, fax);
+    // A submenu's room does not depend on where it stands.
+    const int limit = menu::heightLimitFor(root, 0, twips::fromPixelsY(screenHeight));
+    const menu::Height height = menu::heightFor(root, lines.visibleCount(), lines.rowsTop(), rowCount, limit);
+    Scrolled scrolled;
+    if (!height.markers)
+        return scrolled;
+    const auto centreOf = [](int top) {
+        return QPoint(menu_metrics::Border + twips::toPixelsX(menu::NameLeft + menu::RowHeight),
+                      menu_metrics::Border + twips::toPixelsY(top + menu::RowHeight / 2));
+    };
+    scrolled.upperMarker = centreOf(height.upperMarkerTop);
+    scrolled.lowerMarker = centreOf(height.lowerMarkerTop);
+    // The rows start one row down, below the upper marker.
+    scrolled.rowZero = centreOf(height.upperMarkerTop + menu::RowHeight);
+    scrolled.rowPitch = centreOf(height.upperMarkerTop + 2 * menu::RowHeight).y() - scrolled.rowZero.y();
+    scrolled.shownRows = (height.lowerMarkerTop - height.upperMarkerTop - menu::RowHeight) / menu::RowHeight;
+    return scrolled;
+}

@@ -72,6 +72,21 @@ public:
     static QPoint menuRow(int row, const QString &phone = QString(), const QString &fax = QString(), bool root = true);
     static QRect noteMark(int row, const QString &phone = QString(), const QString &fax = QString(), bool root = true);
 
+    // A submenu too long for the screen, with its scroll markers: the rows
+    // it shows between them and where they lie, in the window.
+    struct Scrolled {
+        int shownRows = 0;
+        QPoint upperMarker;
+        QPoint lowerMarker;
+        // Over the name of the row shown in place i (0 just below the
+        // upper marker).
+        QPoint shownRow(int i) const { return rowZero + QPoint(0, i * rowPitch); }
+        QPoint rowZero;
+        int rowPitch = 0;
+    };
+    static Scrolled scrolledMenu(int rowCount, int screenHeight, const QString &phone = QString(),
+                                 const QString &fax = QString());
+
 private:
     std::unique_ptr<QWidget> m_bar;
 };

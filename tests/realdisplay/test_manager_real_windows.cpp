@@ -9,6 +9,8 @@
 #include "manager/windows/frmFindTexts.h"
 #include "manager/windows/frmMain.h"
 #include "manager/windows/frmMainTexts.h"
+#include "manager/windows/frmPrintPhoneList.h"
+#include "manager/windows/frmPrintPhoneListTexts.h"
 #include "manager/windows/frmPropaty.h"
 #include "manager/windows/frmPropatyTexts.h"
 #include "tests/support/RecordingMessageService.h"
@@ -248,6 +250,70 @@ private slots:
             QStringLiteral("^Kato Two") + QRegularExpression::escape(vorla::frmPropatyTexts::PropertiesOf), 5000);
         journey.shot(QStringLiteral("second"));
         QVERIFY2(second, "Down and Enter after the dialog did not open the next hit");
+    }
+
+    void theNumberSearchFindsANumberWrittenWithSeparators()
+    {
+        Journey journey(*m_display);
+        journey.folder.execute(QStringLiteral("UPDATE tblMember SET Name = ?, PhoneNumber = ? WHERE ID = ?"),
+                               {QStringLiteral("Kato One"), QStringLiteral("03-1234-2041"), 7});
+        journey.folder.execute(QStringLiteral("UPDATE tblMember SET Name = ?, PhoneNumber = ? WHERE ID = ?"),
+                               {QStringLiteral("Kato Two"), QStringLiteral("内線 2041"), 17});
+        journey.folder.execute(QStringLiteral("UPDATE tblMember SET Name = ? WHERE ID = ?"),
+                               {QStringLiteral("Room 2041"), 18});
+        QVERIFY(journey.startManager());
+        journey.display.click(journey.menuBarEntry(QStringLiteral("mnuFindNumber")));
+        const RealDisplay::WindowId find = journey.vorla->waitForWindow(exactly(vorla::frmFindTexts::NumberCaption));
+        QVERIFY2(find, "番号検索 opened no window captioned 番号検索画面");
+        journey.display.type(QStringLiteral("2041"));
+        journey.display.key(QStringLiteral("Return"));
+        journey.shot(QStringLiteral("hits"));
+        // Enter on each hit in turn opens its properties; there are two.
+        QStringList opened;
+        for (int hit = 0; hit < 3; ++hit) {
+            if (hit > 0)
+                journey.display.key(QStringLiteral("Down"));
+            journey.display.key(QStringLiteral("Return"));
+            const RealDisplay::WindowId dialog = journey.vorla->waitForWindow(
+                QRegularExpression::escape(vorla::frmPropatyTexts::PropertiesOf) + u'$', 5000);
+            QVERIFY2(dialog, "Enter on a hit opened no properties dialog");
+            const QString caption = m_display->windowName(dialog);
+            opened << caption.left(caption.size() - vorla::frmPropatyTexts::PropertiesOf.size());
+            journey.display.key(QStringLiteral("Escape"));
+            QVERIFY(journey.vorla->waitUntilGone(QRegularExpression::escape(vorla::frmPropatyTexts::PropertiesOf)));
+            QVERIFY(RealDisplay::waitUntil([&] { return m_display->focusWindow() == find; }, 3000));
+        }
+        // Down on the last hit stays there.
+        QCOMPARE(opened,
+                 (QStringList{QStringLiteral("Kato One"), QStringLiteral("Kato Two"), QStringLiteral("Kato Two")}));
+        // The name search is a window of its own beside it.
+        journey.display.click(journey.menuBarEntry(QStringLiteral("mnuFind")));
+        QVERIFY(journey.vorla->waitForWindow(exactly(vorla::frmFindTexts::Caption), 5000));
+        QVERIFY(m_display->isViewable(find));
+    }
+
+    void toolsPrintPreviewOpensThePreviewWindowOverThePrintWindow()
+    {
+        Journey journey(*m_display);
+        QVERIFY(journey.startManager());
+        // ﾂｰﾙ(&T), then 電話帳の印刷(&P), by their access keys.
+        journey.display.key(QStringLiteral("alt+t"));
+        journey.display.key(QStringLiteral("p"));
+        const RealDisplay::WindowId dialog = journey.vorla->waitForWindow(
+            exactly(vorla::frmPrintPhoneListTexts::Caption));
+        QVERIFY2(dialog, "電話帳の印刷 opened no print window");
+        vorla::frmPrintPhoneList places(&journey.manager->window());
+        journey.display.click(journey.display.at(dialog, controlCentre(places, QStringLiteral("cmdForm_0"))));
+        // Qt's own title, in the desktop's language.
+        const RealDisplay::WindowId preview = journey.vorla->waitForWindow(QStringLiteral("(プレビュー|Preview)"));
+        QVERIFY2(preview, "ﾌﾟﾚﾋﾞｭｰ opened no preview window");
+        journey.shot(QStringLiteral("preview"));
+        // A page of paper on the preview's grey.
+        const QImage shot = journey.display.windowShot(preview);
+        QVERIFY(Journey::countColour(shot, shot.rect(), Qt::white) > 20000);
+        journey.display.key(QStringLiteral("Escape"));
+        QVERIFY(journey.vorla->waitUntilGone(QStringLiteral("(プレビュー|Preview)")));
+        QVERIFY(journey.display.isViewable(dialog));
     }
 };
 

@@ -6,10 +6,15 @@
 
 #include "tests/realdisplay/Journey.h"
 
+#include "manager/windows/frmMain.h"
+#include "manager/windows/frmPropaty.h"
+#include "manager/windows/frmPropatyTexts.h"
 #include "tests/support/RecordingMessageService.h"
 #include "viewer/windows/frmFind.h"
 #include "viewer/windows/frmMemo.h"
 
+#include <QApplication>
+#include <QListWidget>
 #include <QRegularExpression>
 #include <QTest>
 
@@ -19,6 +24,10 @@ namespace {
 // the groups.
 constexpr int RepresentativeRow = 0; // 代表電話, an ordinary number
 constexpr int GeneralAffairsRow = 5; // 総務部
+// The demo's groups down to 高橋 健: 総務部, 総務課, 施設係.
+constexpr int GeneralAffairs = 1;
+constexpr int GeneralSection = 2;
+constexpr int FacilitiesSection = 4;
 
 // The rows (screen y) of a picture where most of the row is a strongly
 // coloured highlight.
@@ -46,6 +55,62 @@ int saturatedPixels(const QImage &shot, const QRect &area)
     return count;
 }
 
+// A group of the root long enough that its window scrolls: "Long 0001" to
+// "Long 1210", numbers 5001 on; its row in the root window.
+constexpr int LongGroupMembers = 1210;
+constexpr int LongGroupRow = 8; // after 技術部
+
+int addLongGroup(const JourneyFolder &folder)
+{
+    folder.execute(QStringLiteral("INSERT INTO tblGroup (ParentID, Name, SortNumber) VALUES (0, ?, 4)"),
+                   {QStringLiteral("Long")});
+    const int group = folder.groupId(QStringLiteral("Long"));
+    folder.execute(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < ?) "
+                                  "INSERT INTO tblMember (ParentID, Name, PhoneNumber, SortNumber) "
+                                  "SELECT ?, printf('Long %04d', i), printf('%d', 5000 + i), i FROM n"),
+                   {LongGroupMembers, group});
+    return group;
+}
+
+// How many rows the window's rows moved up between two pictures of it: the
+// shift under which the rows shown now are the rows shown before, found by
+// comparing each shown row's strip of pixels. A row marked in one picture
+// and not the other may differ; -1 when no shift explains the pictures.
+int rowsScrolled(const QImage &before, const QImage &after, const ViewerPlaces::Scrolled &places, int width)
+{
+    const auto strip = [&](const QImage &shot, int shown) {
+        const QPoint centre = places.shownRow(shown);
+        return shot.copy(QRect(2, centre.y() - places.rowPitch / 2 + 1, width - 4, places.rowPitch - 2));
+    };
+    for (int shift = 0; shift < places.shownRows - 6; ++shift) {
+        int differing = 0;
+        for (int shown = 0; shown + shift < places.shownRows; ++shown)
+            if (strip(after, shown) != strip(before, shown + shift))
+                ++differing;
+        if (differing <= 2)
+            return shift;
+    }
+    return -1;
+}
+
+// The rows of a list window (its row height, its first row's rectangle
+// on the screen) that show anything besides the background, from the first
+// one on; the first empty row ends the count.
+int filledRows(const QImage &shot, const QRect &firstRow, int rows)
+{
+    const QRgb background = shot.pixel(firstRow.topLeft() + QPoint(0, rows * firstRow.height() - 1));
+    for (int row = 0; row < rows; ++row) {
+        const QRect band = firstRow.translated(0, row * firstRow.height()).adjusted(2, 1, -2, -1);
+        bool filled = false;
+        for (int y = band.top(); y <= band.bottom() && !filled; ++y)
+            for (int x = band.left(); x <= band.right() && !filled; ++x)
+                filled = shot.pixel(x, y) != background;
+        if (!filled)
+            return row;
+    }
+    return rows;
+}
+
 } // namespace
 
 class ViewerRealWindows : public QObject {
@@ -54,6 +119,19 @@ class ViewerRealWindows : public QObject {
 private:
     std::unique_ptr<RealDisplay> m_display;
     RecordingMessageService m_messages;
+
+    // Opens the root window and points at the long group: its window.
+    RealDisplay::WindowId openLongMenu(Journey &journey) const
+    {
+        const RealDisplay::WindowId root = journey.openRootMenu();
+        if (!staysShown(root))
+            return 0;
+        const QList<RealDisplay::WindowId> before = journey.phone->windows();
+        m_display->pointAt(m_display->at(root, ViewerPlaces::menuRow(LongGroupRow)));
+        const RealDisplay::WindowId window = journey.waitForNewWindow(*journey.phone, before, 5000);
+        QTest::qWait(300);
+        return window;
+    }
 
     // The menu window is still shown a while after it opened.
     bool staysShown(RealDisplay::WindowId window) const
@@ -205,6 +283,374 @@ private slots:
                                 .arg(nameRows.last())
                                 .arg(numberRows.first())
                                 .arg(numberRows.last())));
+    }
+    void theWheelScrollsALongMenuWindowThreeRowsANotch()
+    {
+        Journey journey(*m_display);
+        addLongGroup(journey.folder);
+        QVERIFY(journey.startViewer());
+        const RealDisplay::WindowId longMenu = openLongMenu(journey);
+        QVERIFY2(longMenu, "pointing at Long opened no submenu");
+        const ViewerPlaces::Scrolled places = ViewerPlaces::scrolledMenu(LongGroupMembers, 1024);
+        QVERIFY2(places.shownRows > 20, "the long group's window shows no scroll markers");
+        const int width = m_display->windowRect(longMenu).width();
+        const QPoint over = m_display->at(longMenu, places.shownRow(10));
+        m_display->pointAt(over);
+        QTest::qWait(300);
+        const QImage start = m_display->windowShot(longMenu);
+        m_display->wheel(over, 2);
+        journey.shot(QStringLiteral("two-notches"));
+        const QImage down = m_display->windowShot(longMenu);
+        QCOMPARE(rowsScrolled(start, down, places, width), 6);
+        m_display->wheel(over, -2);
+        QCOMPARE(rowsScrolled(start, m_display->windowShot(longMenu), places, width), 0);
+        // Turned back past the first row it stays there.
+        m_display->wheel(over, -3);
+        QCOMPARE(rowsScrolled(start, m_display->windowShot(longMenu), places, width), 0);
+    }
+
+    void holdingAScrollMarkerRepeatsUntilTheRelease()
+    {
+        Journey journey(*m_display);
+        addLongGroup(journey.folder);
+        QVERIFY(journey.startViewer());
+        const RealDisplay::WindowId longMenu = openLongMenu(journey);
+        QVERIFY2(longMenu, "pointing at Long opened no submenu");
+        const ViewerPlaces::Scrolled places = ViewerPlaces::scrolledMenu(LongGroupMembers, 1024);
+        const int width = m_display->windowRect(longMenu).width();
+        // The upper marker moves the rows up, towards the later ones; the
+        // lower one back.
+        const QPoint upper = m_display->at(longMenu, places.upperMarker);
+        const QPoint lower = m_display->at(longMenu, places.lowerMarker);
+        m_display->pointAt(upper);
+        QTest::qWait(300);
+        const QImage start = m_display->windowShot(longMenu);
+        // A click scrolls one row.
+        m_display->click(upper);
+        QCOMPARE(rowsScrolled(start, m_display->windowShot(longMenu), places, width), 1);
+        // Held for 1.2 s: a row after 400 ms, then one every 50 ms (a busy
+        // machine may fire late, never early).
+        m_display->press();
+        QTest::qWait(1200);
+        m_display->release();
+        journey.shot(QStringLiteral("held"));
+        const QImage held = m_display->windowShot(longMenu);
+        const int scrolled = rowsScrolled(start, held, places, width);
+        QVERIFY2(scrolled >= 1 + 6 && scrolled <= 1 + 22, qPrintable(QStringLiteral("scrolled %1 rows").arg(scrolled)));
+        // Nothing moves after the release.
+        QTest::qWait(400);
+        QCOMPARE(rowsScrolled(held, m_display->windowShot(longMenu), places, width), 0);
+        // Held on the lower marker the rows go back, and stop at the first.
+        m_display->pointAt(lower);
+        m_display->press();
+        QTest::qWait(400 + 50 * (scrolled + 10));
+        m_display->release();
+        QCOMPARE(rowsScrolled(start, m_display->windowShot(longMenu), places, width), 0);
+    }
+
+    void theKeysReachTheBarAndOpenOneRootWindow_data()
+    {
+        QTest::addColumn<QString>("reach");
+        QTest::addColumn<bool>("openedByMouseFirst");
+        QTest::newRow("alt") << QStringLiteral("alt") << false;
+        QTest::newRow("F10") << QStringLiteral("F10") << false;
+        QTest::newRow("alt while a root window is open") << QStringLiteral("alt") << true;
+    }
+
+    void theKeysReachTheBarAndOpenOneRootWindow()
+    {
+        QFETCH(QString, reach);
+        QFETCH(bool, openedByMouseFirst);
+        Journey journey(*m_display);
+        QVERIFY(journey.startViewer());
+        QVERIFY2(RealDisplay::waitUntil([&] { return m_display->focusWindow() == journey.viewerBar; }, 5000),
+                 "the bar did not take the focus");
+        if (openedByMouseFirst)
+            QVERIFY(staysShown(journey.openRootMenu()));
+        const QList<RealDisplay::WindowId> before = journey.phone->windows();
+        m_display->key(reach);
+        QTest::qWait(200);
+        journey.shot(QStringLiteral("bar-reached"));
+        // The entry the keys stand on is marked in the bar.
+        const QPoint browse = journey.barEntry(QStringLiteral("mnu0Group_0"));
+        const QColor highlight = QApplication::palette().color(QPalette::Active, QPalette::Highlight);
+        QVERIFY2(Journey::countColour(m_display->screenshot(), QRect(browse - QPoint(16, 4), QSize(32, 8)), highlight,
+                                      12)
+                     > 60,
+                 "番号一覧 is not marked after the key");
+        m_display->key(QStringLiteral("Return"));
+        const RealDisplay::WindowId root = journey.waitForNewWindow(*journey.phone, before, 5000);
+        QVERIFY2(root, "Enter on 番号一覧 opened no root menu window");
+        QVERIFY(RealDisplay::waitUntil(
+            [&] {
+                return Journey::isRowMarked(m_display->screenshot(), m_display->at(root, ViewerPlaces::menuRow(0)));
+            },
+            3000));
+        QVERIFY(RealDisplay::waitUntil([&] { return m_display->focusWindow() == root; }, 3000));
+        // One root window: one opened before by the mouse is gone.
+        QVERIFY2(RealDisplay::waitUntil([&] { return journey.phone->windows().size() == 2; }, 3000),
+                 qPrintable(QStringLiteral("%1 windows").arg(journey.phone->windows().size())));
+    }
+
+    void theKeysWalkDownThreeLevelsAndBack()
+    {
+        Journey journey(*m_display);
+        QVERIFY(journey.startViewer());
+        QVERIFY2(RealDisplay::waitUntil([&] { return m_display->focusWindow() == journey.viewerBar; }, 5000),
+                 "the bar did not take the focus");
+        const RealDisplay::WindowId root = journey.openRootMenuFromKeyboard();
+        QVERIFY2(root, "Alt and Enter on 番号一覧 opened no root menu window");
+        const auto marked = [&](QPoint at) { return Journey::isRowMarked(m_display->screenshot(), at); };
+        QVERIFY2(RealDisplay::waitUntil([&] { return marked(journey.menuRow(root, 0, 0)); }, 3000),
+                 "the root window's first row is not marked");
+        QVERIFY2(RealDisplay::waitUntil([&] { return m_display->focusWindow() == root; }, 3000),
+                 "the root window did not take the keyboard");
+        // Down over the separator onto 総務部; Up and Down again.
+        for (int i = 0; i < 4; ++i)
+            m_display->key(QStringLiteral("Down"));
+        QVERIFY(marked(journey.menuRow(root, 0, GeneralAffairsRow)));
+        QVERIFY(!marked(journey.menuRow(root, 0, 3)));
+        m_display->key(QStringLiteral("Up"));
+        QVERIFY(marked(journey.menuRow(root, 0, 3)));
+        QList<RealDisplay::WindowId> before = journey.phone->windows();
+        m_display->key(QStringLiteral("Down"));
+        m_display->key(QStringLiteral("Right"));
+        const RealDisplay::WindowId second = journey.waitForNewWindow(*journey.phone, before, 3000);
+        QVERIFY2(second, "Right on 総務部 opened no submenu");
+        QVERIFY(RealDisplay::waitUntil([&] { return marked(journey.menuRow(second, GeneralAffairs, 0)); }, 3000));
+        QVERIFY(RealDisplay::waitUntil([&] { return m_display->focusWindow() == second; }, 3000));
+        // 山本 浩二, then 総務課 and Enter: the third level.
+        before = journey.phone->windows();
+        m_display->key(QStringLiteral("Down"));
+        m_display->key(QStringLiteral("Return"));
+        const RealDisplay::WindowId third = journey.waitForNewWindow(*journey.phone, before, 3000);
+        QVERIFY2(third, "Enter on 総務課 opened no submenu");
+        QVERIFY(RealDisplay::waitUntil([&] { return marked(journey.menuRow(third, GeneralSection, 0)); }, 3000));
+        QVERIFY(RealDisplay::waitUntil([&] { return m_display->focusWindow() == third; }, 3000));
+        // A typed character marks the row that begins with it: 施設係.
+        m_display->type(QStringLiteral("施"));
+        QVERIFY2(RealDisplay::waitUntil([&] { return marked(journey.menuRow(third, GeneralSection, 1)); }, 3000),
+                 "typing 施 did not mark 施設係");
+        // The group marked opens after the pause, as pointed at.
+        QVERIFY2(RealDisplay::waitUntil([&] { return journey.phone->windows().size() == 5; }, 3000),
+                 "施設係 marked from the keyboard did not open after the pause");
+        journey.shot(QStringLiteral("third-level"));
+        // Left closes the window and everything deeper; the parent keeps its
+        // row marked and takes the keyboard back.
+        m_display->key(QStringLiteral("Left"));
+        QVERIFY(RealDisplay::waitUntil([&] { return !m_display->isViewable(third); }, 3000));
+        QVERIFY2(RealDisplay::waitUntil([&] { return journey.phone->windows().size() == 3; }, 3000),
+                 qPrintable(QStringLiteral("%1 windows after Left").arg(journey.phone->windows().size())));
+        QVERIFY(RealDisplay::waitUntil([&] { return m_display->focusWindow() == second; }, 3000));
+        QTest::qWait(500);
+        QVERIFY(marked(journey.menuRow(second, GeneralAffairs, 1)));
+        QCOMPARE(journey.phone->windows().size(), 3);
+        m_display->key(QStringLiteral("Escape"));
+        QVERIFY(RealDisplay::waitUntil([&] { return !m_display->isViewable(second); }, 3000));
+        QVERIFY(RealDisplay::waitUntil([&] { return m_display->focusWindow() == root; }, 3000));
+        QTest::qWait(500);
+        journey.shot(QStringLiteral("back-at-root"));
+        QVERIFY(marked(journey.menuRow(root, 0, GeneralAffairsRow)));
+        QCOMPARE(journey.phone->windows().size(), 2);
+        m_display->key(QStringLiteral("Escape"));
+        QVERIFY(RealDisplay::waitUntil([&] { return !m_display->isViewable(root); }, 3000));
+        QCOMPARE(journey.phone->windows(), QList<RealDisplay::WindowId>{journey.viewerBar});
+    }
+
+    void theNumberSearchFindsANumberWrittenWithSeparators()
+    {
+        Journey journey(*m_display);
+        journey.folder.execute(QStringLiteral("UPDATE tblMember SET PhoneNumber = ? WHERE ID = 7"),
+                               {QStringLiteral("03-1234-2041")});
+        journey.folder.execute(QStringLiteral("UPDATE tblMember SET PhoneNumber = ? WHERE ID = 17"),
+                               {QStringLiteral("内線 2041")});
+        journey.folder.execute(QStringLiteral("UPDATE tblMember SET Name = ? WHERE ID = 18"),
+                               {QStringLiteral("Room 2041")});
+        QVERIFY(journey.startViewer());
+        // ﾂｰﾙ(&T), then 番号検索(&N), from the keyboard.
+        m_display->key(QStringLiteral("alt+t"));
+        QTest::qWait(300);
+        m_display->key(QStringLiteral("n"));
+        const RealDisplay::WindowId find = journey.phone->waitForWindow(QStringLiteral("^番号検索画面$"), 5000);
+        QVERIFY2(find, "番号検索 opened no window captioned 番号検索画面");
+        QVERIFY(RealDisplay::waitUntil([&] { return m_display->focusWindow() == find; }, 3000));
+        m_display->type(QStringLiteral("2041"));
+        m_display->key(QStringLiteral("Return"));
+        QTest::qWait(400);
+        journey.shot(QStringLiteral("hits"));
+        phone::frmFind places(nullptr, MemberSearchKind::ByNumber);
+        QListWidget *names = places.lstControl[3];
+        names->addItem(QStringLiteral("x"));
+        const QRect row = names->visualItemRect(names->item(0));
+        const QRect firstRow(names->viewport()->mapTo(&places, row.topLeft()) + m_display->windowRect(find).topLeft(),
+                             QSize(names->viewport()->width(), row.height()));
+        // Two hits; a 2041 only in a name is none.
+        QCOMPARE(filledRows(m_display->screenshot(), firstRow, 5), 2);
+        // The name search window is another one, beside it.
+        m_display->click(journey.barEntry(QStringLiteral("mnuFind")));
+        QVERIFY(journey.phone->waitForWindow(QStringLiteral("^ﾒﾝﾊﾞｰ検索画面$"), 5000));
+        QVERIFY(m_display->isViewable(find));
+    }
+
+    void showInMenusOpensTheCascadeDownToTheHit_data()
+    {
+        QTest::addColumn<bool>("byContextMenu");
+        QTest::newRow("context menu") << true;
+        QTest::newRow("ctrl+enter") << false;
+    }
+
+    void showInMenusOpensTheCascadeDownToTheHit()
+    {
+        QFETCH(bool, byContextMenu);
+        Journey journey(*m_display);
+        QVERIFY(journey.startViewer());
+        const QList<RealDisplay::WindowId> bar = journey.phone->windows();
+        m_display->click(journey.barEntry(QStringLiteral("mnuFind")));
+        const RealDisplay::WindowId find = journey.waitForNewWindow(*journey.phone, bar);
+        QVERIFY2(find, "検索 opened no search window");
+        QVERIFY(RealDisplay::waitUntil([&] { return m_display->focusWindow() == find; }, 3000));
+        // 高橋 健, of 施設係 under 総務課 under 総務部.
+        m_display->type(QStringLiteral("高橋"));
+        m_display->key(QStringLiteral("Return"));
+        QTest::qWait(300);
+        const QList<RealDisplay::WindowId> before = journey.phone->windows();
+        if (byContextMenu) {
+            const phone::frmFind places(nullptr);
+            const QRect names = controlRect(places, QStringLiteral("lstControl_3"));
+            m_display->click(m_display->at(find, names.topLeft() + QPoint(30, 9)), 3);
+            const RealDisplay::WindowId menu = journey.waitForNewWindow(*journey.phone, before, 3000);
+            QVERIFY2(menu, "a right click on the hit opened no menu");
+            QTest::qWait(150);
+            journey.shot(QStringLiteral("menu"));
+            // Its one item, ﾒﾆｭｰで表示.
+            m_display->click(m_display->windowRect(menu).topLeft() + QPoint(30, 12));
+        } else {
+            m_display->key(QStringLiteral("ctrl+Return"));
+        }
+        QVERIFY2(RealDisplay::waitUntil([&] { return journey.phone->windows().size() == before.size() + 4; }, 5000),
+                 qPrintable(QStringLiteral("%1 windows").arg(journey.phone->windows().size())));
+        QTest::qWait(400);
+        // The last window opened is 施設係's, the hit's row (its first) marked
+        // and the keyboard in it.
+        RealDisplay::WindowId deepest = 0;
+        for (RealDisplay::WindowId window : journey.phone->windows())
+            if (!before.contains(window)
+                && (!deepest || m_display->windowRect(window).left() > m_display->windowRect(deepest).left()))
+                deepest = window;
+        journey.shot(byContextMenu ? QStringLiteral("shown-by-menu") : QStringLiteral("shown-by-keys"));
+        QVERIFY2(Journey::isRowMarked(m_display->screenshot(), journey.menuRow(deepest, FacilitiesSection, 0)),
+                 "高橋 健's row is not marked in 施設係's window");
+        QVERIFY(RealDisplay::waitUntil([&] { return m_display->focusWindow() == deepest; }, 3000));
+    }
+
+    void aMemoChangedInTheManagerMeanwhileIsOverwrittenOnlyWhenConfirmed()
+    {
+        Journey journey(*m_display);
+        QVERIFY(journey.startManager());
+        // The manager to the right, clear of the viewer's windows.
+        m_display->xdotool({QStringLiteral("windowmove"), QString::number(journey.managerWindow), QStringLiteral("560"),
+                            QStringLiteral("80")});
+        QTest::qWait(300);
+        QVERIFY(journey.startViewer());
+        const RealDisplay::WindowId root = journey.openRootMenu();
+        QVERIFY(staysShown(root));
+        QList<RealDisplay::WindowId> before = journey.phone->windows();
+        m_display->doubleClick(m_display->at(root, ViewerPlaces::menuRow(RepresentativeRow)));
+        const RealDisplay::WindowId memo = journey.waitForNewWindow(*journey.phone, before);
+        QVERIFY2(memo, "a double click on 代表電話 opened no memo window");
+        const phone::frmMemo memoPlaces;
+        m_display->click(m_display->at(memo, controlCentre(memoPlaces, QStringLiteral("txtMemo"))));
+        m_display->type(QStringLiteral("mine"));
+
+        // Meanwhile the manager writes the memo of the same member.
+        journey.display.doubleClick(journey.item(Journey::memberKey(1)));
+        const RealDisplay::WindowId properties = journey.vorla->waitForWindow(
+            QStringLiteral("^代表電話") + QRegularExpression::escape(vorla::frmPropatyTexts::PropertiesOf));
+        QVERIFY2(properties, "a double click on 代表電話 opened no properties dialog");
+        const vorla::frmPropaty propertyPlaces(journey.manager->window());
+        m_display->click(m_display->at(properties, controlCentre(propertyPlaces, QStringLiteral("txtMemo"))));
+        m_display->type(QStringLiteral("theirs"));
+        m_display->click(m_display->at(properties, controlCentre(propertyPlaces, QStringLiteral("cmdForm_1"))));
+        const auto storedMemo = [&] {
+            return journey.folder.value(QStringLiteral("SELECT Memo FROM tblMember WHERE ID = 1")).toString();
+        };
+        QVERIFY(RealDisplay::waitUntil([&] { return storedMemo() == QStringLiteral("theirs"); }));
+
+        // 更新 in the viewer asks; いいえ writes nothing and keeps the window.
+        before = journey.phone->windows();
+        m_display->click(m_display->at(memo, controlCentre(memoPlaces, QStringLiteral("cmdForm_0"))));
+        RealDisplay::WindowId question = journey.waitForNewWindow(*journey.phone, before, 5000);
+        QVERIFY2(question, "更新 over a memo changed meanwhile asked nothing");
+        QTest::qWait(300);
+        journey.shot(QStringLiteral("question"));
+        m_display->key(QStringLiteral("Escape"));
+        QVERIFY(RealDisplay::waitUntil([&] { return !m_display->isViewable(question); }));
+        QTest::qWait(300);
+        QCOMPARE(storedMemo(), QStringLiteral("theirs"));
+        QVERIFY(m_display->isViewable(memo));
+        // OK asks again; はい writes the typed text and OK closes the window.
+        m_display->click(m_display->at(memo, controlCentre(memoPlaces, QStringLiteral("cmdForm_1"))));
+        question = journey.waitForNewWindow(*journey.phone, before, 5000);
+        QVERIFY2(question, "OK after いいえ asked nothing");
+        QTest::qWait(300);
+        m_display->key(QStringLiteral("Return"));
+        QVERIFY(RealDisplay::waitUntil([&] { return storedMemo() == QStringLiteral("mine"); }));
+        QVERIFY(RealDisplay::waitUntil([&] { return !m_display->isViewable(memo); }));
+    }
+    void aMemoChangedInTheViewerMeanwhileIsOverwrittenByThePropertiesOnlyWhenConfirmed()
+    {
+        Journey journey(*m_display);
+        QVERIFY(journey.startManager());
+        m_display->xdotool({QStringLiteral("windowmove"), QString::number(journey.managerWindow), QStringLiteral("560"),
+                            QStringLiteral("80")});
+        QTest::qWait(300);
+        QVERIFY(journey.startViewer());
+        const auto storedMemo = [&] {
+            return journey.folder.value(QStringLiteral("SELECT Memo FROM tblMember WHERE ID = 1")).toString();
+        };
+        // The manager's properties of 代表電話 are open, a memo typed.
+        journey.display.doubleClick(journey.item(Journey::memberKey(1)));
+        const RealDisplay::WindowId properties = journey.vorla->waitForWindow(
+            QStringLiteral("^代表電話") + QRegularExpression::escape(vorla::frmPropatyTexts::PropertiesOf));
+        QVERIFY2(properties, "a double click on 代表電話 opened no properties dialog");
+        const vorla::frmPropaty propertyPlaces(journey.manager->window());
+        m_display->click(m_display->at(properties, controlCentre(propertyPlaces, QStringLiteral("txtMemo"))));
+        m_display->type(QStringLiteral("theirs"));
+
+        // Meanwhile the viewer writes the memo of the same member.
+        const RealDisplay::WindowId root = journey.openRootMenu();
+        QVERIFY(staysShown(root));
+        QList<RealDisplay::WindowId> before = journey.phone->windows();
+        m_display->doubleClick(m_display->at(root, ViewerPlaces::menuRow(RepresentativeRow)));
+        const RealDisplay::WindowId memo = journey.waitForNewWindow(*journey.phone, before);
+        QVERIFY2(memo, "a double click on 代表電話 opened no memo window");
+        const phone::frmMemo memoPlaces;
+        m_display->click(m_display->at(memo, controlCentre(memoPlaces, QStringLiteral("txtMemo"))));
+        m_display->type(QStringLiteral("mine"));
+        m_display->click(m_display->at(memo, controlCentre(memoPlaces, QStringLiteral("cmdForm_1"))));
+        QVERIFY(RealDisplay::waitUntil([&] { return storedMemo() == QStringLiteral("mine"); }));
+        QVERIFY(RealDisplay::waitUntil([&] { return !m_display->isViewable(memo); }));
+
+        // OK in the properties asks; いいえ writes nothing and keeps the dialog.
+        before = journey.vorla->windows();
+        m_display->click(m_display->at(properties, controlCentre(propertyPlaces, QStringLiteral("cmdForm_1"))));
+        RealDisplay::WindowId question = journey.waitForNewWindow(*journey.vorla, before, 5000);
+        QVERIFY2(question, "OK over a memo changed meanwhile asked nothing");
+        QTest::qWait(300);
+        journey.shot(QStringLiteral("question"));
+        m_display->key(QStringLiteral("Escape"));
+        QVERIFY(RealDisplay::waitUntil([&] { return !m_display->isViewable(question); }));
+        QTest::qWait(300);
+        QCOMPARE(storedMemo(), QStringLiteral("mine"));
+        QVERIFY(m_display->isViewable(properties));
+        // OK again asks again; はい writes the typed text and closes the dialog.
+        m_display->click(m_display->at(properties, controlCentre(propertyPlaces, QStringLiteral("cmdForm_1"))));
+        question = journey.waitForNewWindow(*journey.vorla, before, 5000);
+        QVERIFY2(question, "OK after いいえ asked nothing");
+        QTest::qWait(300);
+        m_display->key(QStringLiteral("Return"));
+        QVERIFY(RealDisplay::waitUntil([&] { return storedMemo() == QStringLiteral("theirs"); }));
+        QVERIFY(RealDisplay::waitUntil([&] { return !m_display->isViewable(properties); }));
     }
 };
 

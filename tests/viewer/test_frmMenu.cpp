@@ -16,6 +16,7 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 #include <QWheelEvent>
@@ -134,8 +135,10 @@ private Q_SLOTS:
         QTest::addColumn<QString>("phone");
         QTest::addColumn<QString>("fax");
         QTest::addColumn<int>("firstRowTop");
-        QTest::newRow("telephone only") << "100" << "" << 225;
-        QTest::newRow("neither") << "" << "" << 0;
+        QTest::newRow("telephone only") << "100"
+                                        << "" << 225;
+        QTest::newRow("neither") << ""
+                                 << "" << 0;
     }
     void phoneLinesShowOnlyWhatIsSet()
     {
@@ -215,8 +218,8 @@ private Q_SLOTS:
         for (int i : {1, 2}) {
             const MenuRowControls &row = menu->row(i);
             QVERIFY(row.lneSeparetorVisible);
-            QVERIFY(!row.lblBackGroundVisible && !row.lblMemberVisible && !row.lblNumberVisible
-                    && !row.imgParentVisible && !row.imgNoteVisible);
+            QVERIFY(!row.lblBackGroundVisible && !row.lblMemberVisible && !row.lblNumberVisible && !row.imgParentVisible
+                    && !row.imgNoteVisible);
         }
         QVERIFY(!menu->row(0).lneSeparetorVisible);
         // A rule can be neither pointed at nor opened.
@@ -230,15 +233,18 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("number");
-        QTest::addColumn<int>("width");       // twips
-        QTest::addColumn<int>("rowPixels");   // at 96 DPI, 15 twips a pixel
+        QTest::addColumn<int>("width");        // twips
+        QTest::addColumn<int>("rowPixels");    // at 96 DPI, 15 twips a pixel
         QTest::addColumn<int>("windowPixels"); // the row and a 1-pixel border each side
         // 300 + (4 bytes: 450) + (0 bytes: 50) + 300 = 1100, below the minimum.
-        QTest::newRow("short names get the minimum") << "総務" << "" << 1500 << 100 << 102;
+        QTest::newRow("short names get the minimum") << "総務"
+                                                     << "" << 1500 << 100 << 102;
         // 300 + (2 bytes: 250) + (19 bytes, counted as 15: 1550) + 300.
-        QTest::newRow("numbers count at most 15 bytes") << "ab" << "03-1234-5678-9012-3" << 2400 << 160 << 162;
+        QTest::newRow("numbers count at most 15 bytes") << "ab"
+                                                        << "03-1234-5678-9012-3" << 2400 << 160 << 162;
         // 300 + (7 characters, 14 bytes: 1450) + (2 bytes: 250) + 300; 153.3 pixels.
-        QTest::newRow("full-width names count two bytes") << "総務部情報管理" << "12" << 2300 << 153 << 155;
+        QTest::newRow("full-width names count two bytes") << "総務部情報管理"
+                                                          << "12" << 2300 << 153 << 155;
     }
     void windowWidensToTheWidestNameAndNumber()
     {
@@ -544,7 +550,8 @@ private Q_SLOTS:
         QTest::addColumn<int>("button");
         QTest::addColumn<bool>("opens");
         QTest::newRow("shift and left") << int(Qt::ShiftModifier) << int(Qt::LeftButton) << true;
-        QTest::newRow("shift, ctrl and left") << int(Qt::ShiftModifier | Qt::ControlModifier) << int(Qt::LeftButton) << false;
+        QTest::newRow("shift, ctrl and left")
+            << int(Qt::ShiftModifier | Qt::ControlModifier) << int(Qt::LeftButton) << false;
         QTest::newRow("shift and right") << int(Qt::ShiftModifier) << int(Qt::RightButton) << false;
         QTest::newRow("left alone") << 0 << int(Qt::LeftButton) << false;
     }
@@ -580,8 +587,8 @@ private Q_SLOTS:
 
     void savingAnEmptyMemoHidesTheIcon()
     {
-        const int id = directory->addMember(memberWithMemo(0, QStringLiteral("山田"), QStringLiteral("1234"),
-                                                           QStringLiteral("メモ"), FixedNow));
+        const int id = directory->addMember(
+            memberWithMemo(0, QStringLiteral("山田"), QStringLiteral("1234"), QStringLiteral("メモ"), FixedNow));
         frmMemo::setTestDriver([](frmMemo &memo) {
             memo.txtMemo->clear();
             memo.cmdForm[1]->click();
@@ -598,9 +605,12 @@ private Q_SLOTS:
         QTest::addColumn<QString>("field");
         QTest::addColumn<bool>("nameShown");
         QTest::addColumn<bool>("memoIconShown");
-        QTest::newRow("member without a name") << "tblMember" << "Name" << false << true;
-        QTest::newRow("member without a number") << "tblMember" << "PhoneNumber" << true << true;
-        QTest::newRow("group without a name") << "tblGroup" << "Name" << false << false;
+        QTest::newRow("member without a name") << "tblMember"
+                                               << "Name" << false << true;
+        QTest::newRow("member without a number") << "tblMember"
+                                                 << "PhoneNumber" << true << true;
+        QTest::newRow("group without a name") << "tblGroup"
+                                              << "Name" << false << false;
     }
     void rowsWithNullTextKeepWhatWasSetAndCountNoWidth()
     {
@@ -611,9 +621,10 @@ private Q_SLOTS:
         // Wide enough texts that the window would pass its 1500-twip minimum
         // if the row counted them.
         const int id = table == QStringLiteral("tblGroup")
-            ? directory->addGroup(0, QStringLiteral("総務部情報管理課"))
-            : directory->addMember(memberWithMemo(0, QStringLiteral("総務部情報管理課"),
-                                                  QStringLiteral("03-1234-5678"), QStringLiteral("メモ"), FixedNow));
+                           ? directory->addGroup(0, QStringLiteral("総務部情報管理課"))
+                           : directory->addMember(memberWithMemo(0, QStringLiteral("総務部情報管理課"),
+                                                                 QStringLiteral("03-1234-5678"), QStringLiteral("メモ"),
+                                                                 FixedNow));
         DirectoryStore(directory->databasePath())
             .run(QStringLiteral("UPDATE %1 SET %2 = NULL WHERE ID = ?").arg(table, field), {id});
 
@@ -666,7 +677,8 @@ private Q_SLOTS:
         main->Show0Group(0);
         QCOMPARE(openMenus().size(), 0);
         QCOMPARE(messages.count(), 1);
-        QCOMPARE(messages.last().text, QStringLiteral("ﾃﾞｰﾀﾍﾞｰｽが開けませんでした。\r\n排他的ﾛｯｸをかけられている可能性があります。"));
+        QCOMPARE(messages.last().text,
+                 QStringLiteral("ﾃﾞｰﾀﾍﾞｰｽが開けませんでした。\r\n排他的ﾛｯｸをかけられている可能性があります。"));
         QCOMPARE(messages.last().title, QStringLiteral("ﾃﾞｰﾀﾍﾞｰｽｵｰﾌﾟﾝｴﾗｰ"));
         QCOMPARE(messages.last().icon, MessageIcon::Critical);
     }
@@ -820,6 +832,33 @@ private Q_SLOTS:
         QVERIFY(menu->isPointed(2));
     }
 
+    void leftAndEscCloseTheWindowThatTheirPauseOpenedToo_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::newRow("Left") << int(Qt::Key_Left);
+        QTest::newRow("Esc") << int(Qt::Key_Escape);
+    }
+
+    void leftAndEscCloseTheWindowThatTheirPauseOpenedToo()
+    {
+        QFETCH(int, key);
+        const int sales = directory->addGroup(0, QStringLiteral("営業部"), 1);
+        const int first = directory->addGroup(sales, QStringLiteral("一課"), 1);
+        directory->addMember(first, QStringLiteral("田中"), QStringLiteral("300"), 1);
+        frmMenu *menu = root();
+        QTest::keyClick(menu, Qt::Key_Down);
+        QTest::keyClick(menu, Qt::Key_Right);
+        frmMenu *second = main->frmMenus[1];
+        QVERIFY(second && second->isVisible());
+        // 一課, marked as the first row, opens after the pause as if pointed.
+        QVERIFY(second->isPointed(0));
+        QTRY_COMPARE(openMenus().size(), 3);
+        QTest::keyClick(second, Qt::Key(key));
+        settle();
+        QCOMPARE(openMenus().size(), 1);
+        QVERIFY(menu->isPointed(0));
+    }
+
     void enterOnAMemberDoesWhatADoubleClickDoes()
     {
         const int id = directory->addMember(0, QStringLiteral("受付"), QStringLiteral("100"), 1);
@@ -961,6 +1000,26 @@ private Q_SLOTS:
         QCOMPARE(openMenus().size(), 2);
         QTest::mousePress(main->menuBar(), Qt::LeftButton, {}, QPoint(200, 5));
         QCOMPARE(openMenus().size(), 0);
+    }
+    void f10ReachesTheBarAndEnterOpensOneRootWindowWithTheKeyboard()
+    {
+        directory->addMember(0, QStringLiteral("受付"), QStringLiteral("100"), 1);
+        main->show();
+        main->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(main.get()));
+        // A root window opened before by the mouse goes.
+        main->mnu0Group->trigger();
+        QPointer<frmMenu> before = main->frmMenus[0];
+        QVERIFY(before);
+        QTest::keyClick(main.get(), Qt::Key_F10);
+        QMenuBar *bar = main->menuBar();
+        QVERIFY(bar->hasFocus());
+        QCOMPARE(bar->activeAction(), main->mnu0Group);
+        QTest::keyClick(bar, Qt::Key_Return);
+        settle();
+        QVERIFY(!before);
+        QCOMPARE(openMenus().size(), 1);
+        QVERIFY(main->frmMenus[0]->isPointed(0));
     }
 };
 

@@ -34,6 +34,8 @@ public:
     // The file named by --name; nothing when the option is absent.
     std::optional<QString> fileOption(const QString &name) const;
     QString requiredFileOption(const QString &name) const;
+    // The value of --name; fallback when the option is absent.
+    QString text(const QString &name, const QString &fallback) const;
 
 private:
     const QCommandLineParser &m_parser;
@@ -46,6 +48,12 @@ int runExport(const CommandArguments &arguments);
 int runSearch(const CommandArguments &arguments);
 int runCleanup(const CommandArguments &arguments);
 int runCheck(const CommandArguments &arguments);
+
+// Throws, naming the path, when an output would be written over the
+// directory database, a file SQLite keeps beside it, or another output.
+void checkOutputs(const QString &database, const QStringList &outputs);
+int runPrint(const CommandArguments &arguments);
+int runImport(const CommandArguments &arguments);
 
 // Reads the whole command line (the program first), runs the subcommand it
 // names and returns the exit status: 0 when done or when the help or the

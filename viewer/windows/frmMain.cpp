@@ -4,13 +4,14 @@
 
 #include "common/core/DirectoryStore.h"
 #include "common/ui/JapaneseFonts.h"
+#include "common/ui/KeyboardMenuBar.h"
 #include "viewer/logic/MenuLayoutRules.h"
 #include "viewer/logic/MenuPath.h"
 #include "common/core/MessageService.h"
 #include "common/core/Program.h"
 #include "common/core/Settings.h"
-#include "common/core/ShellOpener.h"
 #include "common/ui/Twips.h"
+#include "viewer/windows/HelpPages.h"
 #include "viewer/windows/ViewerScreen.h"
 #include "viewer/windows/ViewerSource.h"
 #include "viewer/windows/ViewerTexts.h"
@@ -19,7 +20,7 @@
 #include "viewer/windows/frmMenuMetrics.h"
 
 #include <QCloseEvent>
-#include <QDir>
+#include <QWindow>
 #include <QMenu>
 #include <QMenuBar>
 
@@ -38,10 +39,13 @@ frmMain::frmMain()
     setFont(gothicFont(9));
     QMenuBar *bar = menuBar();
     bar->setObjectName(QStringLiteral("menuBar"));
+    reachBarFromKeyboard(*bar);
 
     mnu0Group = bar->addAction(texts::main::Browse);
     mnu0Group->setObjectName(QStringLiteral("mnu0Group_0"));
     connect(mnu0Group, &QAction::triggered, this, [this] {
+        // A root window opened before (by the mouse) is replaced, not left.
+        closeAllMenus();
         Show0Group(0);
         // Chosen from the keyboard, the root window takes the keyboard on.
         if (m_barChosenByKey && frmMenus[0]) {
@@ -203,7 +207,7 @@ void frmMain::enableBrowsing()
 
 void frmMain::showHelp()
 {
-    shellOpener().open(program().programFolder + QDir::separator() + texts::main::HelpFile);
+    openHelpForKeyboardWindow(helpPages(), this);
 }
 
 void frmMain::showVersion()

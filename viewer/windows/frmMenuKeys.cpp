@@ -116,6 +116,9 @@ frmMenu *frmMenu::openSubMenuNow(int i)
 
 void frmMenu::closeFromKeyboard()
 {
+    // A group marked from the keyboard may have opened its window after the
+    // pause; it goes with this one.
+    closeDeeperMenus();
     frmMenu *parent = frmIndex > 0 ? m_main.frmMenus.at(frmIndex - 1).data() : nullptr;
     if (parent) {
         // The parent keeps its row marked, and its pause must not open this
