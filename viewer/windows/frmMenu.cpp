@@ -87,6 +87,26 @@ private:
     bool m_repeated = false;
 };
 
+// QString::number(value), written straight: a menu writes one for each of
+// thousands of rows, and the general number formatting costs more than the
+// rest of a row.
+QString decimalText(int value)
+{
+    char16_t digits[12];
+    int start = int(std::size(digits));
+    qint64 rest = value;
+    const bool negative = rest < 0;
+    if (negative)
+        rest = -rest;
+    do {
+        digits[--start] = char16_t(u'0' + rest % 10);
+        rest /= 10;
+    } while (rest > 0);
+    if (negative)
+        digits[--start] = u'-';
+    return QString(reinterpret_cast<const QChar *>(digits + start), qsizetype(std::size(digits)) - start);
+}
+
 } // namespace
 
 frmMenu::frmMenu(frmMain &main)
@@ -233,7 +253,7 @@ menu::ItemSize frmMenu::SetRow(MenuMemberRow &&member, int i, MemoIcons &icons, 
     row.lblNumber = std::move(member.phoneNumber);
     row.lblNumberVisible = true;
     row.lblBackGroundVisible = true;
-    row.lblID = QString::number(member.id);
+    row.lblID = decimalText(member.id);
     menu::ItemSize size{cp932::byteLength(row.lblMember), cp932::byteLength(row.lblNumber)};
     if (links.isLink(row.lblNumber)) {
         size.numberBytes = 0;
