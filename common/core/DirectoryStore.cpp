@@ -1,5 +1,6 @@
 #include "common/core/DirectoryStore.h"
 
+#include "common/core/Location.h"
 #include "common/core/Schema.h"
 #include "common/core/UnicodeLike.h"
 
@@ -8,6 +9,8 @@
 #include <QFileInfo>
 #include <QSqlError>
 #include <QUrl>
+
+#include <vector>
 
 namespace {
 
@@ -26,6 +29,23 @@ int primaryCode(const QSqlError &error)
     bool ok = false;
     const int code = error.nativeErrorCode().toInt(&ok);
     return ok ? (code & 0xFF) : -1;
+}
+
+// The SQLSTATE classes and codes of PostgreSQL that the programs tell apart.
+DatabaseError::Kind serverKindOf(const QSqlError &error)
+{
+    const QString state = error.nativeErrorCode();
+    if (state == QLatin1String("55P03") || state == QLatin1String("40P01") || state == QLatin1String("40001"))
+        return DatabaseError::Kind::Locked;
+    if (state == QLatin1String("42501") || state == QLatin1String("25006"))
+        return DatabaseError::Kind::ReadOnly;
+    if (state == QLatin1String("42P01") || state == QLatin1String("42703"))
+        return DatabaseError::Kind::NotDirectory;
+    // Connection lost, server shut down, no such database, login refused.
+    if (state.startsWith(QLatin1String("08")) || state.startsWith(QLatin1String("57P"))
+        || state.startsWith(QLatin1String("28")) || state == QLatin1String("3D000"))
+        return DatabaseError::Kind::Missing;
+    return DatabaseError::Kind::Failed;
 }
 
 DatabaseError::Kind kindOf(const QSqlError &error)
@@ -54,6 +74,89 @@ bool hasSqliteHeader(const QString &path)
         return false;
     static const QByteArray header("SQLite format 3\0", 16);
     return file.read(16) == header;
+}
+
+// The key of the advisory lock that serialises the writers of one server
+// database ("kobaru" and a version number in its bytes).
+constexpr qint64 WriterLockKey = 0x6b6f626172750001;
+
+// Idle server connections of this thread, each with its prepared
+// statements, kept for the next store opened on the same location.
+struct IdleConnection {
+    QString location;
+    QString name;
+    QSqlDatabase database;
+    std::map<QString, QSqlQuery> statements;
+};
+
+// Enough for the nested stores of a walk; more are closed.
+constexpr std::size_t MaxIdlePerThread = 4;
+
+struct IdleConnections {
+    std::vector<IdleConnection> entries;
+
+    ~IdleConnections() { closeAll(); }
+
+    void closeAll()
+    {
+        for (IdleConnection &entry : entries) {
+            entry.statements.clear();
+            entry.database.close();
+            entry.database = QSqlDatabase();
+            QSqlDatabase::removeDatabase(entry.name);
+        }
+        entries.clear();
+    }
+};
+
+IdleConnections &idleConnections()
+{
+    thread_local IdleConnections connections;
+    return connections;
+}
+
+// A connect option as libpq reads it inside QPSQL's connection string: the
+// value quoted, its quotes and backslashes escaped. QPSQL reads ";" as the
+// separator of options, so a value holding one cannot be passed.
+QString connectOption(const QString &keyword, const QString &value)
+{
+    if (value.contains(u';'))
+        throw DatabaseError(DatabaseError::Kind::Missing,
+                            QStringLiteral("the connection option %1 cannot hold \";\"").arg(keyword));
+    QString quoted = value;
+    quoted.replace(u'\\', QStringLiteral("\\\\")).replace(u'\'', QStringLiteral("\\'"));
+    return keyword + QStringLiteral("='") + quoted + u'\'';
+}
+
+// Opens a connection named name to the server of location; throws Missing
+// when the location cannot be read or the server cannot be reached or
+// refuses the login. The caller removes the connection.
+QSqlDatabase connectServer(const QString &locationText, const QString &name)
+{
+    QString error;
+    const std::optional<ServerLocation> location = parseServerLocation(locationText, &error);
+    if (!location)
+        throw DatabaseError(DatabaseError::Kind::Missing, error);
+    QSqlDatabase database = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name);
+    database.setHostName(location->host);
+    database.setPort(location->port);
+    database.setDatabaseName(location->databaseName);
+    database.setUserName(location->user);
+    QStringList options;
+    bool hasConnectTimeout = false;
+    for (const auto &option : location->options) {
+        options << connectOption(option.first, option.second);
+        hasConnectTimeout = hasConnectTimeout || option.first == QLatin1String("connect_timeout");
+    }
+    // A server that does not answer is given as long as a locked file
+    // (libpq counts whole seconds, and takes fewer than two as two).
+    if (!hasConnectTimeout)
+        options << connectOption(QStringLiteral("connect_timeout"),
+                                 QString::number(std::max(2, (busyTimeout.loadRelaxed() + 999) / 1000)));
+    database.setConnectOptions(options.join(u';'));
+    if (!database.open())
+        throw DatabaseError(DatabaseError::Kind::Missing, database.lastError().text());
+    return database;
 }
 
 } // namespace
@@ -85,8 +188,60 @@ QString directoryConnectOptions(bool readOnly)
     return options;
 }
 
-DirectoryStore::DirectoryStore(const QString &path) : m_path(path)
+DirectoryStore::DirectoryStore(const QString &path) : m_path(path), m_server(isServerLocation(path))
 {
+    if (m_server)
+        openServer();
+    else
+        openFile();
+}
+
+void DirectoryStore::openServer()
+{
+    if (locationHasPassword(m_path))
+        throw DatabaseError(DatabaseError::Kind::Missing,
+                            QStringLiteral("a password may not be written into the location"));
+    std::vector<IdleConnection> &idle = idleConnections().entries;
+    for (std::size_t i = idle.size(); i-- > 0;) {
+        if (idle[i].location != m_path)
+            continue;
+        IdleConnection entry = std::move(idle[i]);
+        idle.erase(idle.begin() + std::ptrdiff_t(i));
+        // One round trip tells a connection the server has dropped (a
+        // restart, an idle timeout) from a live one; a dropped one is
+        // closed and a new one made.
+        bool alive = false;
+        {
+            QSqlQuery ping(entry.database);
+            alive = ping.exec(QStringLiteral("SELECT 1"));
+        }
+        if (alive) {
+            m_connectionName = entry.name;
+            m_database = entry.database;
+            m_statements = std::move(entry.statements);
+            return;
+        }
+        entry.statements.clear();
+        entry.database.close();
+        entry.database = QSqlDatabase();
+        QSqlDatabase::removeDatabase(entry.name);
+        break;
+    }
+
+    m_connectionName = QStringLiteral("kobaru-%1").arg(connectionCounter.fetchAndAddRelaxed(1));
+    try {
+        m_database = connectServer(m_path, m_connectionName);
+        checkSchema();
+    } catch (...) {
+        m_broken = true;
+        closeConnection();
+        throw;
+    }
+}
+
+void DirectoryStore::openFile()
+{
+    const QString &path = m_path;
     const QFileInfo info(path);
     if (path.isEmpty() || !info.exists())
         throw DatabaseError(DatabaseError::Kind::Missing, QStringLiteral("no file: %1").arg(path));
@@ -105,7 +260,7 @@ DirectoryStore::DirectoryStore(const QString &path) : m_path(path)
         if (!m_database.open()) {
             const QSqlError error = m_database.lastError();
             throw DatabaseError(kindOf(error) == DatabaseError::Kind::Failed ? DatabaseError::Kind::Missing
-                                                                               : kindOf(error),
+                                                                             : kindOf(error),
                                 error.text());
         }
         installUnicodeLike(m_database);
@@ -133,6 +288,18 @@ DirectoryStore::~DirectoryStore()
 
 void DirectoryStore::closeConnection()
 {
+    if (m_server && !m_broken && !m_inTransaction && m_database.isOpen()) {
+        std::vector<IdleConnection> &idle = idleConnections().entries;
+        if (idle.size() < MaxIdlePerThread) {
+            for (auto &statement : m_statements)
+                statement.second.finish();
+            idle.push_back({m_path, m_connectionName, m_database, std::move(m_statements)});
+            m_statements.clear();
+            m_database = QSqlDatabase();
+            m_connectionName.clear();
+            return;
+        }
+    }
     m_statements.clear();
     if (m_database.isValid())
         m_database.close();
@@ -142,8 +309,68 @@ void DirectoryStore::closeConnection()
     m_connectionName.clear();
 }
 
+void DirectoryStore::createServerTables(const QString &location)
+{
+    if (locationHasPassword(location))
+        throw DatabaseError(DatabaseError::Kind::Missing,
+                            QStringLiteral("a password may not be written into the location"));
+    const QString name = QStringLiteral("kobaru-create-%1").arg(connectionCounter.fetchAndAddRelaxed(1));
+    QString failure;
+    DatabaseError::Kind kind = DatabaseError::Kind::Failed;
+    try {
+        QSqlDatabase database = connectServer(location, name);
+        QSqlQuery query(database);
+        const auto exec = [&query](const QString &sql) {
+            if (!query.exec(sql))
+                throw DatabaseError(serverKindOf(query.lastError()), query.lastError().text());
+        };
+        exec(QStringLiteral("SELECT pg_encoding_to_char(encoding), datctype, datlocprovider FROM pg_database "
+                            "WHERE datname = current_database()"));
+        if (!query.next())
+            throw DatabaseError(DatabaseError::Kind::Failed, QStringLiteral("the database cannot be found"));
+        const QString encoding = query.value(0).toString();
+        const QString ctype = query.value(1).toString();
+        const bool libcLocale = query.value(2).toString() == QLatin1String("c");
+        query.finish();
+        if (encoding != QLatin1String("UTF8"))
+            throw DatabaseError(DatabaseError::Kind::Failed,
+                                QStringLiteral("the database's encoding is %1; a directory needs UTF8").arg(encoding));
+        if (libcLocale && (ctype == QLatin1String("C") || ctype == QLatin1String("POSIX")))
+            throw DatabaseError(DatabaseError::Kind::Failed,
+                                QStringLiteral("the database's LC_CTYPE is %1, which folds the case of ASCII letters "
+                                               "alone; a directory needs a real character type such as C.UTF-8")
+                                    .arg(ctype));
+        exec(QStringLiteral("BEGIN"));
+        exec(QStringLiteral("SELECT COUNT(*) FROM information_schema.tables WHERE table_schema = current_schema() "
+                            "AND table_name IN ('tblgroup', 'tblmember')"));
+        const bool present = query.next() && query.value(0).toInt() > 0;
+        query.finish();
+        if (present)
+            throw DatabaseError(DatabaseError::Kind::Failed,
+                                QStringLiteral("the database already holds the directory's tables"));
+        for (const QString &statement : schema::serverCreateStatements())
+            exec(statement);
+        exec(QStringLiteral("COMMIT"));
+    } catch (const DatabaseError &error) {
+        failure = error.detail();
+        kind = error.kind();
+    }
+    QSqlDatabase::removeDatabase(name);
+    if (!failure.isEmpty())
+        throw DatabaseError(kind, failure);
+}
+
+void DirectoryStore::closeIdleConnections()
+{
+    idleConnections().closeAll();
+}
+
 void DirectoryStore::createEmpty(const QString &path)
 {
+    if (isServerLocation(path)) {
+        createServerTables(path);
+        return;
+    }
     if (QFileInfo::exists(path))
         throw DatabaseError(DatabaseError::Kind::Failed, QStringLiteral("file exists: %1").arg(path));
     // Built beside the target under a free name (a file that happens to
@@ -193,11 +420,21 @@ int DirectoryStore::busyTimeoutMs()
 void DirectoryStore::checkSchema()
 {
     const auto requireColumns = [this](const QString &table, const QStringList &columns) {
-        QSqlQuery &query = run(QStringLiteral("PRAGMA table_info(%1)").arg(table));
         QStringList present;
-        while (query.next())
-            present << query.value(1).toString();
-        query.finish();
+        if (m_server) {
+            // Unquoted names are folded to lower case by the server.
+            QSqlQuery &query = run(QStringLiteral("SELECT column_name FROM information_schema.columns "
+                                                  "WHERE table_schema = current_schema() AND table_name = ?"),
+                                   {table.toLower()});
+            while (query.next())
+                present << query.value(0).toString();
+            query.finish();
+        } else {
+            QSqlQuery &query = run(QStringLiteral("PRAGMA table_info(%1)").arg(table));
+            while (query.next())
+                present << query.value(1).toString();
+            query.finish();
+        }
         for (const QString &column : columns)
             if (!present.contains(column, Qt::CaseInsensitive))
                 throw DatabaseError(DatabaseError::Kind::NotDirectory,
@@ -215,7 +452,10 @@ QSqlQuery &DirectoryStore::prepared(const QString &sql)
         return found->second;
     }
     QSqlQuery query(m_database);
-    query.setForwardOnly(true);
+    // A forward-only query on the server streams its rows and holds the
+    // connection until read to its end; a server's answers are taken whole
+    // instead, so that a walk may run other statements under it as on a file.
+    query.setForwardOnly(!m_server);
     if (!query.prepare(sql))
         fail(query);
     return m_statements.emplace(sql, query).first->second;
@@ -234,7 +474,7 @@ QSqlQuery &DirectoryStore::run(const QString &sql, const QVariantList &values)
 QSqlQuery DirectoryStore::walk(const QString &sql)
 {
     QSqlQuery query(m_database);
-    query.setForwardOnly(true);
+    query.setForwardOnly(!m_server);
     if (!query.exec(sql))
         fail(query);
     return query;
@@ -250,7 +490,8 @@ void DirectoryStore::execute(const QString &sql)
 void DirectoryStore::fail(const QSqlQuery &query) const
 {
     const QSqlError error = query.lastError();
-    DatabaseError::Kind kind = kindOf(error);
+    m_broken = true;
+    DatabaseError::Kind kind = m_server ? serverKindOf(error) : kindOf(error);
     if (m_readOnly && kind == DatabaseError::Kind::Failed)
         kind = DatabaseError::Kind::ReadOnly;
     throw DatabaseError(kind, error.text());
@@ -273,9 +514,28 @@ bool DirectoryStore::changedOneRow(QSqlQuery &query) const
 DirectoryStore::Transaction::Transaction(DirectoryStore &store) : m_store(store)
 {
     m_store.requireWritable();
-    // IMMEDIATE takes the write lock at once, so a cascade never finds the
-    // file locked halfway through.
-    m_store.execute(QStringLiteral("BEGIN IMMEDIATE"));
+    if (!m_store.m_server) {
+        // IMMEDIATE takes the write lock at once, so a cascade never finds
+        // the file locked halfway through.
+        m_store.execute(QStringLiteral("BEGIN IMMEDIATE"));
+        m_store.m_inTransaction = true;
+        return;
+    }
+    // The viewer's role may not LOCK TABLE; an advisory lock needs no grant.
+    m_store.execute(QStringLiteral("BEGIN"));
+    m_store.m_inTransaction = true;
+    try {
+        m_store
+            .run(QStringLiteral("SELECT set_config('lock_timeout', ?, true)"),
+                 {QStringLiteral("%1ms").arg(std::max(1, busyTimeout.loadRelaxed()))})
+            .finish();
+        m_store.run(QStringLiteral("SELECT pg_advisory_xact_lock(?)"), {WriterLockKey}).finish();
+    } catch (...) {
+        QSqlQuery query(m_store.m_database);
+        query.exec(QStringLiteral("ROLLBACK"));
+        m_store.m_inTransaction = false;
+        throw;
+    }
 }
 
 DirectoryStore::Transaction::~Transaction()
@@ -283,6 +543,7 @@ DirectoryStore::Transaction::~Transaction()
     if (!m_done) {
         QSqlQuery query(m_store.m_database);
         query.exec(QStringLiteral("ROLLBACK"));
+        m_store.m_inTransaction = false;
     }
 }
 
@@ -291,7 +552,21 @@ void DirectoryStore::Transaction::commit()
     for (auto &statement : m_store.m_statements)
         statement.second.finish();
     m_store.execute(QStringLiteral("COMMIT"));
+    m_store.m_inTransaction = false;
     m_done = true;
+}
+
+DirectoryStore::WriteTurn::WriteTurn(DirectoryStore &store)
+{
+    store.requireWritable();
+    if (store.m_server && !store.m_inTransaction)
+        m_transaction.emplace(store);
+}
+
+void DirectoryStore::WriteTurn::commit()
+{
+    if (m_transaction)
+        m_transaction->commit();
 }
 
 QString storedDateText(const QDateTime &dateTime)

@@ -13,16 +13,22 @@
 #include <map>
 #include <optional>
 
-// An open directory database: tblGroup and tblMember in one SQLite file.
+// An open directory database: tblGroup and tblMember in one SQLite file or
+// in a database on a PostgreSQL server (a location, Location.h). Every
+// operation gives the same rows, order, counts and IDs on both.
 // The object is the connection; it is opened for one operation and closes
-// itself when it goes out of scope, so no connection outlives an event.
+// itself when it goes out of scope, so no file stays open past an event. A
+// server's connection goes back to a per-thread pool instead and serves the
+// next operation, unless a statement on it failed.
 // Every failure throws DatabaseError.
 class DirectoryStore {
 public:
     // Opens an existing directory database. A missing file, a file that is
     // not SQLite, an SQLite file without the two tables and a file locked by
     // another program all throw, and leave the file exactly as it was. A file
-    // that may not be written opens for reading; writes to it then throw.
+    // that may not be written opens for reading; writes to it then throw. A
+    // server that cannot be reached or refuses the login throws as a missing
+    // file does; a location with a password in it throws before connecting.
     explicit DirectoryStore(const QString &path);
     ~DirectoryStore();
 
@@ -30,7 +36,15 @@ public:
     DirectoryStore &operator=(const DirectoryStore &) = delete;
 
     // Writes a new, empty directory database; refuses a path that exists.
+    // On a server it makes the two tables in an existing database that holds
+    // neither yet, and refuses a database whose encoding is not UTF-8 or
+    // whose character type is C or POSIX (there lower() and ILIKE fold ASCII
+    // alone, so the search would miss full-width letters).
     static void createEmpty(const QString &path);
+
+    // Closes this thread's idle server connections (before a database they
+    // reach is dropped, say).
+    static void closeIdleConnections();
 
     // How long a statement waits for another program's lock before failing:
     // three seconds, which tests shorten.
@@ -39,6 +53,7 @@ public:
 
     QString path() const { return m_path; }
     bool isReadOnly() const { return m_readOnly; }
+    bool isServer() const { return m_server; }
 
     // Rows under one parent in "SortNumber ASC" order (equal numbers by ID).
     QList<GroupRecord> groupsUnder(int parentId);
@@ -97,7 +112,10 @@ public:
     void forEachGroup(const std::function<void(const GroupRecord &)> &visit);
     void forEachMember(const std::function<void(const MemberRecord &)> &visit);
 
-    // Several changes that must succeed or fail together.
+    // Several changes that must succeed or fail together. One writer at a
+    // time: a file's write lock, or on a server an advisory lock held to the
+    // end of the transaction; either is waited for up to the busy timeout,
+    // and one not had in time throws Locked.
     class Transaction {
     public:
         explicit Transaction(DirectoryStore &store);
@@ -119,6 +137,21 @@ public:
     [[noreturn]] void fail(const QSqlQuery &query) const;
 
 private:
+    // One write outside a Transaction: on a server a transaction of its own
+    // with the writers' lock, on a file SQLite's own statement transaction.
+    class WriteTurn {
+    public:
+        explicit WriteTurn(DirectoryStore &store);
+        void commit();
+
+    private:
+        std::optional<Transaction> m_transaction;
+    };
+    friend class WriteTurn;
+
+    void openFile();
+    void openServer();
+    static void createServerTables(const QString &location);
     QSqlQuery &prepared(const QString &sql);
     QSqlQuery walk(const QString &sql);
     void execute(const QString &sql);
@@ -130,6 +163,10 @@ private:
     QString m_path;
     QString m_connectionName;
     bool m_readOnly = false;
+    bool m_server = false;
+    bool m_inTransaction = false;
+    // A statement failed: the server's connection is not kept for reuse.
+    mutable bool m_broken = false;
     QSqlDatabase m_database;
     // Node-based, so references handed out stay valid while others are added.
     std::map<QString, QSqlQuery> m_statements;

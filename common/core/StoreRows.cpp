@@ -97,9 +97,9 @@ QVariant date(const QDateTime &value)
 
 QList<GroupRecord> DirectoryStore::groupsUnder(int parentId)
 {
-    QSqlQuery &query = run(QStringLiteral("SELECT %1 FROM tblGroup WHERE ParentID=? ORDER BY SortNumber ASC, ID ASC")
-                               .arg(GroupFields),
-                           {parentId});
+    QSqlQuery &query = run(
+        QStringLiteral("SELECT %1 FROM tblGroup WHERE ParentID=? ORDER BY SortNumber ASC, ID ASC").arg(GroupFields),
+        {parentId});
     QList<GroupRecord> groups;
     while (query.next())
         groups.append(groupAt(query));
@@ -109,9 +109,9 @@ QList<GroupRecord> DirectoryStore::groupsUnder(int parentId)
 
 QList<MemberRecord> DirectoryStore::membersUnder(int parentId)
 {
-    QSqlQuery &query = run(QStringLiteral("SELECT %1 FROM tblMember WHERE ParentID=? ORDER BY SortNumber ASC, ID ASC")
-                               .arg(MemberFields),
-                           {parentId});
+    QSqlQuery &query = run(
+        QStringLiteral("SELECT %1 FROM tblMember WHERE ParentID=? ORDER BY SortNumber ASC, ID ASC").arg(MemberFields),
+        {parentId});
     QList<MemberRecord> members;
     while (query.next())
         members.append(memberAt(query));
@@ -135,8 +135,8 @@ QList<GroupRecord> DirectoryStore::allGroups()
 // thousands of members.
 QList<GroupOutline> DirectoryStore::groupOutlines()
 {
-    QSqlQuery &query =
-        run(QStringLiteral("SELECT ID, ParentID, Name FROM tblGroup ORDER BY ParentID ASC, SortNumber ASC, ID ASC"));
+    QSqlQuery &query = run(
+        QStringLiteral("SELECT ID, ParentID, Name FROM tblGroup ORDER BY ParentID ASC, SortNumber ASC, ID ASC"));
     QList<GroupOutline> groups;
     while (query.next())
         groups.append({idAt(query, 0), idAt(query, 1), textAt(query, 2)});
@@ -153,8 +153,8 @@ void DirectoryStore::forEachContentsRow(int groupId, const std::function<void(Co
         visit({RowKind::Member, idAt(members, 0), textAt(members, 1), textAt(members, 2), textAt(members, 3)});
     members.finish();
 
-    QSqlQuery &groups =
-        run(QStringLiteral("SELECT ID, Name FROM tblGroup WHERE ParentID=? ORDER BY SortNumber ASC, ID ASC"), {groupId});
+    QSqlQuery &groups = run(
+        QStringLiteral("SELECT ID, Name FROM tblGroup WHERE ParentID=? ORDER BY SortNumber ASC, ID ASC"), {groupId});
     while (groups.next())
         visit({RowKind::Group, idAt(groups, 0), textAt(groups, 1), QString(), QString()});
     groups.finish();
@@ -204,103 +204,127 @@ std::optional<MemberRecord> DirectoryStore::findMember(int id)
     return member;
 }
 
+// The server names the new row's ID in the insert's own answer; the file's
+// driver asks SQLite for the last row inserted on the connection.
 int DirectoryStore::addGroup(const GroupRecord &group)
 {
-    requireWritable();
+    WriteTurn turn(*this);
     QSqlQuery &query = run(
-        QStringLiteral("INSERT INTO tblGroup (ParentID, PersonalID, Name, PhoneNumber, FaxNumber, SortNumber, MemberSort) "
-                       "VALUES (?, ?, ?, ?, ?, ?, ?)"),
-        {group.parentId, text(group.personalId), text(group.name), text(group.phoneNumber),
-         text(group.faxNumber), group.sortNumber, group.memberSort});
-    const int id = query.lastInsertId().toInt();
+        QStringLiteral(
+            "INSERT INTO tblGroup (ParentID, PersonalID, Name, PhoneNumber, FaxNumber, SortNumber, MemberSort) "
+            "VALUES (?, ?, ?, ?, ?, ?, ?)")
+            + (m_server ? QStringLiteral(" RETURNING ID") : QString()),
+        {group.parentId, text(group.personalId), text(group.name), text(group.phoneNumber), text(group.faxNumber),
+         group.sortNumber, group.memberSort});
+    const int id = m_server ? (query.next() ? query.value(0).toInt() : 0) : query.lastInsertId().toInt();
     query.finish();
+    turn.commit();
     return id;
 }
 
 int DirectoryStore::addMember(const MemberRecord &member)
 {
-    requireWritable();
+    WriteTurn turn(*this);
     QSqlQuery &query = run(
         QStringLiteral("INSERT INTO tblMember (ParentID, PersonalID, Name, LastName, FirstName, PhoneNumber, Memo, "
-                       "DateWritingMemo, SortNumber) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                       "DateWritingMemo, SortNumber) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)")
+            + (m_server ? QStringLiteral(" RETURNING ID") : QString()),
         {member.parentId, text(member.personalId), text(member.name), nullable(member.lastName),
-         nullable(member.firstName), text(member.phoneNumber), nullable(member.memo),
-         date(member.dateWritingMemo), member.sortNumber});
-    const int id = query.lastInsertId().toInt();
+         nullable(member.firstName), text(member.phoneNumber), nullable(member.memo), date(member.dateWritingMemo),
+         member.sortNumber});
+    const int id = m_server ? (query.next() ? query.value(0).toInt() : 0) : query.lastInsertId().toInt();
     query.finish();
+    turn.commit();
     return id;
 }
 
 bool DirectoryStore::updateGroup(const GroupRecord &group)
 {
-    requireWritable();
+    WriteTurn turn(*this);
     QSqlQuery &query = run(
         QStringLiteral("UPDATE tblGroup SET PersonalID=?, Name=?, PhoneNumber=?, FaxNumber=?, MemberSort=? WHERE ID=?"),
         {text(group.personalId), text(group.name), text(group.phoneNumber), text(group.faxNumber), group.memberSort,
          group.id});
-    return changedOneRow(query);
+    const bool changed = changedOneRow(query);
+    turn.commit();
+    return changed;
 }
 
 bool DirectoryStore::updateMember(const MemberRecord &member)
 {
-    requireWritable();
+    WriteTurn turn(*this);
     QSqlQuery &query = run(
         QStringLiteral("UPDATE tblMember SET PersonalID=?, Name=?, LastName=?, FirstName=?, PhoneNumber=? WHERE ID=?"),
         {text(member.personalId), text(member.name), nullable(member.lastName), nullable(member.firstName),
          text(member.phoneNumber), member.id});
-    return changedOneRow(query);
+    const bool changed = changedOneRow(query);
+    turn.commit();
+    return changed;
 }
 
 bool DirectoryStore::setParentId(RowKind kind, int id, int parentId)
 {
-    requireWritable();
+    WriteTurn turn(*this);
     QSqlQuery &query = run(QStringLiteral("UPDATE %1 SET ParentID=? WHERE ID=?").arg(tableOf(kind)), {parentId, id});
-    return changedOneRow(query);
+    const bool changed = changedOneRow(query);
+    turn.commit();
+    return changed;
 }
 
 bool DirectoryStore::setName(RowKind kind, int id, const QString &name)
 {
-    requireWritable();
+    WriteTurn turn(*this);
     QSqlQuery &query = run(QStringLiteral("UPDATE %1 SET Name=? WHERE ID=?").arg(tableOf(kind)), {text(name), id});
-    return changedOneRow(query);
+    const bool changed = changedOneRow(query);
+    turn.commit();
+    return changed;
 }
 
 bool DirectoryStore::setSortNumberUnder(RowKind kind, int id, int parentId, int sortNumber)
 {
-    requireWritable();
+    WriteTurn turn(*this);
     QSqlQuery &query = run(QStringLiteral("UPDATE %1 SET SortNumber=? WHERE ID=? AND ParentID=?").arg(tableOf(kind)),
                            {sortNumber, id, parentId});
-    return changedOneRow(query);
+    const bool changed = changedOneRow(query);
+    turn.commit();
+    return changed;
 }
 
 bool DirectoryStore::setMemo(int memberId, const QString &memo, const QDateTime &written)
 {
-    requireWritable();
+    WriteTurn turn(*this);
     QSqlQuery &query = run(QStringLiteral("UPDATE tblMember SET Memo=?, DateWritingMemo=? WHERE ID=?"),
                            {text(memo), date(written), memberId});
-    return changedOneRow(query);
+    const bool changed = changedOneRow(query);
+    turn.commit();
+    return changed;
 }
 
 bool DirectoryStore::deleteGroup(int id)
 {
-    requireWritable();
+    WriteTurn turn(*this);
     QSqlQuery &query = run(QStringLiteral("DELETE FROM tblGroup WHERE ID=?"), {id});
-    return changedOneRow(query);
+    const bool changed = changedOneRow(query);
+    turn.commit();
+    return changed;
 }
 
 bool DirectoryStore::deleteMember(int id)
 {
-    requireWritable();
+    WriteTurn turn(*this);
     QSqlQuery &query = run(QStringLiteral("DELETE FROM tblMember WHERE ID=?"), {id});
-    return changedOneRow(query);
+    const bool changed = changedOneRow(query);
+    turn.commit();
+    return changed;
 }
 
 int DirectoryStore::deleteMembersOf(int parentId)
 {
-    requireWritable();
+    WriteTurn turn(*this);
     QSqlQuery &query = run(QStringLiteral("DELETE FROM tblMember WHERE ParentID=?"), {parentId});
     const int count = query.numRowsAffected();
     query.finish();
+    turn.commit();
     return count;
 }
 
@@ -321,15 +345,21 @@ QList<MemberSearchHit> DirectoryStore::searchMembers(const QString &key)
         }
         query.finish();
     };
+    // The file's LIKE is our own and ignores case beyond ASCII; the server's
+    // ILIKE does so in a UTF-8 database with a real character type, and
+    // would read a backslash in the key as an escape without ESCAPE ''.
+    const QString like = m_server ? QStringLiteral(" ILIKE ? ESCAPE ''") : QStringLiteral(" LIKE ?");
     // Members of real groups: the join never finds the root, which has no row.
     collect(run(QStringLiteral("SELECT tblGroup.Name AS GroupName, tblMember.ID, tblMember.Name, "
                                "tblMember.PhoneNumber, tblMember.Memo, tblMember.ParentID "
                                "FROM tblGroup INNER JOIN tblMember ON tblGroup.ID = tblMember.ParentID "
-                               "WHERE tblMember.Name LIKE ?"),
+                               "WHERE tblMember.Name")
+                    + like,
                 {pattern}),
             std::nullopt);
     collect(run(QStringLiteral("SELECT NULL, ID, Name, PhoneNumber, Memo, ParentID FROM tblMember "
-                               "WHERE ParentID = ? AND Name LIKE ?"),
+                               "WHERE ParentID = ? AND Name")
+                    + like,
                 {keys::RootGroupID, pattern}),
             keys::RootGroupName);
     return hits;

@@ -5,10 +5,45 @@
 #include <QString>
 #include <QTemporaryDir>
 
-// A temporary folder holding one fresh directory database for a test.
+// Where a test's directories are: a file, or a database of its own on the
+// suite's PostgreSQL server (KOBARU_TEST_PG names it, a location of its
+// maintenance database; scripts/test.sh starts one). A test program runs
+// its cases on the server when KOBARU_TEST_BACKEND is "server"; ctest
+// registers such programs twice ("..._server").
+enum class TestBackend { File, Server };
+
+TestBackend testBackend();
+// The suite's server, or empty when none runs.
+QString testServerLocation();
+// For init(): skips the case when it is to run on a server and none runs.
+#define KOBARU_REQUIRE_TEST_BACKEND()                                                                                  \
+    do {                                                                                                               \
+        if (testBackend() == TestBackend::Server && testServerLocation().isEmpty())                                    \
+            QSKIP("no PostgreSQL server for the tests (KOBARU_TEST_PG is not set)");                                   \
+    } while (false)
+// For a case that tests what only a file has (its journal, its bytes).
+#define KOBARU_FILE_ONLY()                                                                                             \
+    do {                                                                                                               \
+        if (testBackend() == TestBackend::Server)                                                                      \
+            QSKIP("a file's own behaviour");                                                                           \
+    } while (false)
+
+// SQL run straight on a location, file or server, past the store.
+void executeOn(const QString &location, const QString &sql);
+QVariant queryValueOn(const QString &location, const QString &sql);
+
+// A temporary folder holding one fresh directory database for a test: a
+// file in the folder, or a fresh database on the server, dropped again at
+// the end.
 class TestDirectory {
 public:
     TestDirectory();
+    explicit TestDirectory(TestBackend backend);
+    ~TestDirectory();
+    TestDirectory(const TestDirectory &) = delete;
+    TestDirectory &operator=(const TestDirectory &) = delete;
+
+    bool isServer() const { return m_backend == TestBackend::Server; }
 
     QString folder() const { return m_folder.path(); }
     QString databasePath() const { return m_databasePath; }
@@ -16,17 +51,18 @@ public:
 
     // Adds rows and returns their IDs.
     int addGroup(int parentId, const QString &name, int sortNumber = 0);
-    int addMember(int parentId, const QString &name, const QString &phoneNumber = QString(),
-                  int sortNumber = 0);
+    int addMember(int parentId, const QString &name, const QString &phoneNumber = QString(), int sortNumber = 0);
     int addGroup(const GroupRecord &group);
     int addMember(const MemberRecord &member);
 
-    // Runs SQL straight on the file (fixtures the store API refuses to make).
+    // Runs SQL straight on the database (fixtures the store API refuses to make).
     void execute(const QString &sql) const;
-    // One value read straight from the file.
+    // One value read straight from the database.
     QVariant queryValue(const QString &sql) const;
 
 private:
+    TestBackend m_backend;
     QTemporaryDir m_folder;
     QString m_databasePath;
+    QString m_serverDatabase;
 };
