@@ -11,6 +11,11 @@ inline const QString DatabaseErrorFirst = QStringLiteral("ﾃﾞｰﾀﾍﾞｰ�
 inline const QString DatabaseErrorSecond = QStringLiteral("排他ﾛｯｸがされている可能性があります。");
 inline const QString DatabaseErrorTitle = QStringLiteral("ﾃﾞｰﾀﾍﾞｰｽｵｰﾌﾟﾝｴﾗｰ");
 
+// A server location with a password in it: two lines joined by
+// LineSeparator, under DatabaseErrorTitle.
+inline const QString PasswordInLocationFirst = QStringLiteral("接続先にﾊﾟｽﾜｰﾄﾞは書けません。");
+inline const QString PasswordInLocationSecond = QStringLiteral("ﾊﾟｽﾜｰﾄﾞはﾊﾟｽﾜｰﾄﾞﾌｧｲﾙ(.pgpass)に置いてください。");
+
 // ReadSettings, under the application's title.
 inline const QString SettingsFileMissing = QStringLiteral("Phone.ini ファイルが見つかりませんでした");
 

@@ -5,6 +5,7 @@
 #include "manager/windows/GroupTree.h"
 #include "common/ui/JapaneseFonts.h"
 #include "common/core/Keys.h"
+#include "common/core/Location.h"
 #include "manager/logic/MainLayout.h"
 #include "manager/windows/MemberList.h"
 #include "common/core/MessageService.h"
@@ -176,9 +177,8 @@ void frmMain::Form_Load(const QString &commandLine)
 
     if (const QScreen *display = screen()) {
         const QRect area = display->geometry();
-        const WindowPlace place =
-            placeMainWindow(twips::fromPixelsX(area.width()), twips::fromPixelsY(area.height()),
-                            twips::fromPixelsX(width()), twips::fromPixelsY(height()));
+        const WindowPlace place = placeMainWindow(twips::fromPixelsX(area.width()), twips::fromPixelsY(area.height()),
+                                                  twips::fromPixelsX(width()), twips::fromPixelsY(height()));
         move(area.topLeft() + QPoint(twips::toPixelsX(place.left), twips::toPixelsY(place.top)));
     }
 
@@ -189,7 +189,7 @@ void frmMain::Form_Load(const QString &commandLine)
     ReadSettings();
     program().databasePath.clear();
 
-    if (commandLine.isEmpty() || !QFileInfo(commandLine).isFile())
+    if (!locationExists(commandLine) || ShowPasswordInLocationError(commandLine))
         return;
     try {
         checkDatabase(commandLine);
@@ -230,7 +230,7 @@ void frmMain::showDatabase()
     mnuTool->menuAction()->setEnabled(true);
     mnuFind->setEnabled(true);
     setCaptionPath(keys::RootGroupName);
-    lblFileName->setText(frmMainTexts::OpenFilePrompt + program().databasePath);
+    lblFileName->setText(frmMainTexts::OpenFilePrompt + shownLocation(program().databasePath));
 }
 
 void frmMain::showNoDatabase()
@@ -272,7 +272,7 @@ void frmMain::Form_Resize()
     if (layout.labelWidth < 0)
         return;
     lblFileName->setGeometry(twips::toPixelsX(layout.labelLeft), twips::toPixelsY(layout.labelTop),
-                               twips::toPixelsX(layout.labelWidth), labelHeight);
+                             twips::toPixelsX(layout.labelWidth), labelHeight);
 }
 
 void frmMain::mnuFind_Click()

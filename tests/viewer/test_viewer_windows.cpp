@@ -169,6 +169,56 @@ private Q_SLOTS:
         QVERIFY(main.mnuFind->isEnabled());
     }
 
+    void choosingAServerLocationWithAPasswordWritesNothing_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::newRow("after the user") << QStringLiteral("postgresql://phone:secret@db.example.jp/phone");
+        QTest::newRow("parameter") << QStringLiteral("postgresql://db.example.jp/phone?password=secret");
+    }
+    void choosingAServerLocationWithAPasswordWritesNothing()
+    {
+        QFETCH(QString, typed);
+        QFile file(settingsFilePath(directory->folder()));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("DatabaseFile=/old.mdb\r\n");
+        file.close();
+        frmMain main;
+        main.startUp();
+        RecordingMessageService messages;
+        frmSource::setTestDriver([&](frmSource &chooser) {
+            chooser.txtSource->setText(typed);
+            chooser.cmdForm[0]->click();
+        });
+        main.mnuToolItem1->trigger();
+        frmSource::setTestDriver({});
+        QCOMPARE(messages.count(), 1);
+        QCOMPARE(messages.last().text, QStringLiteral("接続先にﾊﾟｽﾜｰﾄﾞは書けません。\r\n"
+                                                      "ﾊﾟｽﾜｰﾄﾞはﾊﾟｽﾜｰﾄﾞﾌｧｲﾙ(.pgpass)に置いてください。"));
+        QCOMPARE(messages.last().title, QStringLiteral("ﾃﾞｰﾀﾍﾞｰｽｵｰﾌﾟﾝｴﾗｰ"));
+        QCOMPARE(messages.last().icon, MessageIcon::Critical);
+        QCOMPARE(program().databasePath, QStringLiteral("/old.mdb"));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), QByteArray("DatabaseFile=/old.mdb\r\n"));
+    }
+
+    void choosingAServerLocationWritesItAsItStands()
+    {
+        const QString typed = QStringLiteral("postgresql://phone@db.example.jp:5433/phone?sslmode=require");
+        frmMain main;
+        main.startUp();
+        RecordingMessageService messages;
+        frmSource::setTestDriver([&](frmSource &chooser) {
+            chooser.txtSource->setText(typed);
+            chooser.cmdForm[0]->click();
+        });
+        main.mnuToolItem1->trigger();
+        frmSource::setTestDriver({});
+        QCOMPARE(messages.count(), 0);
+        QFile file(settingsFilePath(directory->folder()));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), QByteArray("DatabaseFile=") + typed.toLatin1() + QByteArray("\r\n"));
+    }
+
     void closingTheChooserLeavesTheSettingsAlone()
     {
         QFile file(settingsFilePath(directory->folder()));
@@ -202,8 +252,8 @@ private Q_SLOTS:
 
     void memoWindowShowsTheMemberInLargeTypeAndStartsOnClose()
     {
-        const int id = directory->addMember(memberWithMemo(0, QStringLiteral("山田"), QStringLiteral("1234"),
-                                                           QStringLiteral("メモ"), FixedNow));
+        const int id = directory->addMember(
+            memberWithMemo(0, QStringLiteral("山田"), QStringLiteral("1234"), QStringLiteral("メモ"), FixedNow));
         frmMemo memo;
         QCOMPARE(memo.SetMember(id), QStringLiteral(" %1").arg(id));
         QCOMPARE(memo.MemberID, id);
@@ -238,8 +288,8 @@ private Q_SLOTS:
     void memberWithNullNameOrNumberIsNotLoaded()
     {
         QFETCH(QString, field);
-        const int id = directory->addMember(memberWithMemo(0, QStringLiteral("山田"), QStringLiteral("1234"),
-                                                           QStringLiteral("メモ"), FixedNow));
+        const int id = directory->addMember(
+            memberWithMemo(0, QStringLiteral("山田"), QStringLiteral("1234"), QStringLiteral("メモ"), FixedNow));
         DirectoryStore(directory->databasePath())
             .run(QStringLiteral("UPDATE tblMember SET %1 = NULL WHERE ID = ?").arg(field), {id});
         frmMemo memo;
@@ -306,8 +356,8 @@ private Q_SLOTS:
     void searchListsRootMembersFirst()
     {
         const int sales = directory->addGroup(0, QStringLiteral("営業部"));
-        directory->addMember(memberWithMemo(sales, QStringLiteral("佐藤花子"), QStringLiteral("2001"),
-                                            QStringLiteral("m"), FixedNow));
+        directory->addMember(
+            memberWithMemo(sales, QStringLiteral("佐藤花子"), QStringLiteral("2001"), QStringLiteral("m"), FixedNow));
         const int rootId = directory->addMember(0, QStringLiteral("佐藤一郎"), QStringLiteral("1001"));
         frmFind find(nullptr);
         find.txtKey->setText(QStringLiteral("佐藤"));
@@ -359,8 +409,8 @@ private Q_SLOTS:
 
     void doubleClickingAHitOpensItsMemo()
     {
-        const int id = directory->addMember(memberWithMemo(0, QStringLiteral("佐藤"), QStringLiteral("1001"),
-                                                           QStringLiteral("内線のみ"), FixedNow));
+        const int id = directory->addMember(
+            memberWithMemo(0, QStringLiteral("佐藤"), QStringLiteral("1001"), QStringLiteral("内線のみ"), FixedNow));
         QString name;
         QString memoText;
         int opened = 0;

@@ -2,12 +2,15 @@
 
 #include "common/core/MessageService.h"
 #include "common/core/Program.h"
+#include "common/core/ShowDatabaseError.h"
 #include "viewer/windows/ViewerTexts.h"
 
 namespace phone {
 
 void showViewerDatabaseError()
 {
+    if (ShowPasswordInLocationError(program().databasePath))
+        return;
     showMessage(texts::errors::DatabaseFirst + LineSeparator + texts::errors::DatabaseSecond,
                 texts::errors::DatabaseTitle, MessageButtons::Ok, MessageIcon::Critical);
 }
