@@ -309,55 +309,96 @@ void DirectoryStore::closeConnection()
     m_connectionName.clear();
 }
 
-void DirectoryStore::createServerTables(const QString &location)
+DirectoryStore::DirectoryStore(const QString &location, NewServerDirectory) : m_path(location), m_server(true)
 {
-    if (locationHasPassword(location))
+    if (locationHasPassword(m_path))
         throw DatabaseError(DatabaseError::Kind::Missing,
                             QStringLiteral("a password may not be written into the location"));
-    const QString name = QStringLiteral("kobaru-create-%1").arg(connectionCounter.fetchAndAddRelaxed(1));
-    QString failure;
-    DatabaseError::Kind kind = DatabaseError::Kind::Failed;
+    m_connectionName = QStringLiteral("kobaru-create-%1").arg(connectionCounter.fetchAndAddRelaxed(1));
+    // Never taken from the pool nor given back to it: it has seen no tables.
+    m_broken = true;
     try {
-        QSqlDatabase database = connectServer(location, name);
-        QSqlQuery query(database);
-        const auto exec = [&query](const QString &sql) {
-            if (!query.exec(sql))
-                throw DatabaseError(serverKindOf(query.lastError()), query.lastError().text());
-        };
-        exec(QStringLiteral("SELECT pg_encoding_to_char(encoding), datctype, datlocprovider FROM pg_database "
-                            "WHERE datname = current_database()"));
-        if (!query.next())
-            throw DatabaseError(DatabaseError::Kind::Failed, QStringLiteral("the database cannot be found"));
-        const QString encoding = query.value(0).toString();
-        const QString ctype = query.value(1).toString();
-        const bool libcLocale = query.value(2).toString() == QLatin1String("c");
-        query.finish();
-        if (encoding != QLatin1String("UTF8"))
-            throw DatabaseError(DatabaseError::Kind::Failed,
-                                QStringLiteral("the database's encoding is %1; a directory needs UTF8").arg(encoding));
-        if (libcLocale && (ctype == QLatin1String("C") || ctype == QLatin1String("POSIX")))
-            throw DatabaseError(DatabaseError::Kind::Failed,
-                                QStringLiteral("the database's LC_CTYPE is %1, which folds the case of ASCII letters "
-                                               "alone; a directory needs a real character type such as C.UTF-8")
-                                    .arg(ctype));
-        exec(QStringLiteral("BEGIN"));
-        exec(QStringLiteral("SELECT COUNT(*) FROM information_schema.tables WHERE table_schema = current_schema() "
-                            "AND table_name IN ('tblgroup', 'tblmember')"));
-        const bool present = query.next() && query.value(0).toInt() > 0;
-        query.finish();
-        if (present)
-            throw DatabaseError(DatabaseError::Kind::Failed,
-                                QStringLiteral("the database already holds the directory's tables"));
-        for (const QString &statement : schema::serverCreateStatements())
-            exec(statement);
-        exec(QStringLiteral("COMMIT"));
-    } catch (const DatabaseError &error) {
-        failure = error.detail();
-        kind = error.kind();
+        m_database = connectServer(m_path, m_connectionName);
+    } catch (...) {
+        closeConnection();
+        throw;
     }
-    QSqlDatabase::removeDatabase(name);
-    if (!failure.isEmpty())
-        throw DatabaseError(kind, failure);
+}
+
+void DirectoryStore::createTablesOnServer()
+{
+    QSqlQuery &database = run(QStringLiteral("SELECT pg_encoding_to_char(encoding), datctype, datlocprovider "
+                                             "FROM pg_database WHERE datname = current_database()"));
+    if (!database.next())
+        throw DatabaseError(DatabaseError::Kind::Failed, QStringLiteral("the database cannot be found"));
+    const QString encoding = database.value(0).toString();
+    const QString ctype = database.value(1).toString();
+    const bool libcLocale = database.value(2).toString() == QLatin1String("c");
+    database.finish();
+    if (encoding != QLatin1String("UTF8"))
+        throw DatabaseError(DatabaseError::Kind::Failed,
+                            QStringLiteral("the database's encoding is %1; a directory needs UTF8").arg(encoding));
+    if (libcLocale && (ctype == QLatin1String("C") || ctype == QLatin1String("POSIX")))
+        throw DatabaseError(DatabaseError::Kind::Failed,
+                            QStringLiteral("the database's LC_CTYPE is %1, where lower() and ILIKE fold ASCII letters "
+                                           "alone; a directory needs a real character type such as C.UTF-8")
+                                .arg(ctype));
+    QSqlQuery &tables = run(QStringLiteral("SELECT COUNT(*) FROM information_schema.tables "
+                                           "WHERE table_schema = current_schema() AND table_name IN (?, ?)"),
+                            {schema::GroupTable.toLower(), schema::MemberTable.toLower()});
+    const bool present = tables.next() && tables.value(0).toInt() > 0;
+    tables.finish();
+    if (present)
+        throw DatabaseError(DatabaseError::Kind::Failed,
+                            QStringLiteral("the database already holds the directory's tables"));
+    for (const QString &statement : schema::serverCreateStatements())
+        execute(statement);
+}
+
+void DirectoryStore::createOnServer(const QString &location, const std::function<void(DirectoryStore &)> &fill)
+{
+    if (!isServerLocation(location))
+        throw DatabaseError(DatabaseError::Kind::Failed, QStringLiteral("not a server location: %1").arg(location));
+    DirectoryStore store(location, NewServerDirectory{});
+    // The tables, their rows and the grants are one transaction: a failure
+    // leaves the database as it was.
+    Transaction transaction(store);
+    store.createTablesOnServer();
+    if (fill)
+        fill(store);
+    transaction.commit();
+}
+
+qint64 DirectoryStore::lastIdHandedOut(RowKind kind)
+{
+    const QString table = kind == RowKind::Group ? schema::GroupTable : schema::MemberTable;
+    QSqlQuery &query = m_server
+                           ? run(QStringLiteral(
+                                     "SELECT COALESCE(pg_sequence_last_value(pg_get_serial_sequence(?, 'id')), 0)"),
+                                 {table.toLower()})
+                           : run(QStringLiteral("SELECT COALESCE((SELECT seq FROM sqlite_sequence WHERE name = ?), 0)"),
+                                 {table});
+    const qint64 last = query.next() ? query.value(0).toLongLong() : 0;
+    query.finish();
+    return last;
+}
+
+void DirectoryStore::handOutIdsAfter(RowKind kind, qint64 id)
+{
+    requireWritable();
+    const QString table = kind == RowKind::Group ? schema::GroupTable : schema::MemberTable;
+    QSqlQuery &highest = run(QStringLiteral("SELECT COALESCE(MAX(ID), 0) FROM %1").arg(table));
+    const qint64 last = std::max(id, highest.next() ? highest.value(0).toLongLong() : 0);
+    highest.finish();
+    if (last < 1)
+        return;
+    if (m_server) {
+        run(QStringLiteral("SELECT setval(pg_get_serial_sequence(?, 'id'), ?, true)"), {table.toLower(), last})
+            .finish();
+    } else {
+        run(QStringLiteral("DELETE FROM sqlite_sequence WHERE name = ?"), {table}).finish();
+        run(QStringLiteral("INSERT INTO sqlite_sequence (name, seq) VALUES (?, ?)"), {table, last}).finish();
+    }
 }
 
 void DirectoryStore::closeIdleConnections()
@@ -368,7 +409,7 @@ void DirectoryStore::closeIdleConnections()
 void DirectoryStore::createEmpty(const QString &path)
 {
     if (isServerLocation(path)) {
-        createServerTables(path);
+        createOnServer(path, {});
         return;
     }
     if (QFileInfo::exists(path))
@@ -554,6 +595,22 @@ void DirectoryStore::Transaction::commit()
     m_store.execute(QStringLiteral("COMMIT"));
     m_store.m_inTransaction = false;
     m_done = true;
+}
+
+DirectoryStore::ReadSnapshot::ReadSnapshot(DirectoryStore &store) : m_store(store)
+{
+    m_store.execute(m_store.m_server ? QStringLiteral("BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY")
+                                     : QStringLiteral("BEGIN"));
+    m_store.m_inTransaction = true;
+}
+
+DirectoryStore::ReadSnapshot::~ReadSnapshot()
+{
+    for (auto &statement : m_store.m_statements)
+        statement.second.finish();
+    QSqlQuery query(m_store.m_database);
+    query.exec(QStringLiteral("ROLLBACK"));
+    m_store.m_inTransaction = false;
 }
 
 DirectoryStore::WriteTurn::WriteTurn(DirectoryStore &store)

@@ -42,6 +42,11 @@ public:
     // alone, so the search would miss full-width letters).
     static void createEmpty(const QString &path);
 
+    // Makes the two tables in a server database that holds neither yet (the
+    // checks of createEmpty) and has fill write to them, all in one
+    // transaction: on any failure the database is left without them.
+    static void createOnServer(const QString &location, const std::function<void(DirectoryStore &)> &fill);
+
     // Closes this thread's idle server connections (before a database they
     // reach is dropped, say).
     static void closeIdleConnections();
@@ -109,6 +114,13 @@ public:
     // returns them, then the root's members, named "ﾏｲﾌﾞｯｸ".
     QList<MemberSearchHit> searchMembers(const QString &key);
 
+    // The highest ID the table's sequence has handed out, 0 when none: IDs of
+    // deleted rows count, so it may lie above every ID in the table.
+    qint64 lastIdHandedOut(RowKind kind);
+    // Makes the next added row's ID lie above both id and every ID in the
+    // table.
+    void handOutIdsAfter(RowKind kind, qint64 id);
+
     void forEachGroup(const std::function<void(const GroupRecord &)> &visit);
     void forEachMember(const std::function<void(const MemberRecord &)> &visit);
 
@@ -127,12 +139,27 @@ public:
         bool m_done = false;
     };
 
+    // Reads that must see one state of the directory (a copy of all of it):
+    // a read transaction that writers of a file wait for, and a snapshot on
+    // a server that no writer waits for. Ends when it goes out of scope.
+    class ReadSnapshot {
+    public:
+        explicit ReadSnapshot(DirectoryStore &store);
+        ~ReadSnapshot();
+
+    private:
+        DirectoryStore &m_store;
+    };
+
     // For statements of the tools that the operations above do not cover.
     // The statement is prepared once per connection; values are bound.
     // Running the same SQL again resets the statement handed out before, and
     // commit() resets them all: read a statement to its end (and finish it)
     // before either.
     QSqlQuery &run(const QString &sql, const QVariantList &values = {});
+    // A statement without values that the server cannot prepare (GRANT),
+    // run as it stands: only for text the server wrote itself.
+    void runUnprepared(const QString &sql) { execute(sql); }
     // Throws the DatabaseError that matches a failed query.
     [[noreturn]] void fail(const QSqlQuery &query) const;
 
@@ -151,7 +178,10 @@ private:
 
     void openFile();
     void openServer();
-    static void createServerTables(const QString &location);
+    struct NewServerDirectory {};
+    // A connection to a server database that holds no directory yet.
+    DirectoryStore(const QString &location, NewServerDirectory);
+    void createTablesOnServer();
     QSqlQuery &prepared(const QString &sql);
     QSqlQuery walk(const QString &sql);
     void execute(const QString &sql);

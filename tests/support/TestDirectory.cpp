@@ -81,6 +81,28 @@ QVariant queryValueOn(const QString &location, const QString &sql)
     });
 }
 
+TestServerDatabase::TestServerDatabase(const QString &options)
+{
+    const QString server = testServerLocation();
+    if (server.isEmpty())
+        throw std::runtime_error("KOBARU_TEST_PG names no server");
+    m_name = QStringLiteral("kobaru_test_%1_%2")
+                 .arg(QCoreApplication::applicationPid())
+                 .arg(serverDatabaseCounter.fetchAndAddRelaxed(1));
+    executeOn(server, QStringLiteral("CREATE DATABASE %1 TEMPLATE template0 %2").arg(m_name, options));
+    m_location = serverLocationWithDatabase(server, m_name);
+}
+
+TestServerDatabase::~TestServerDatabase()
+{
+    DirectoryStore::closeIdleConnections();
+    try {
+        executeOn(testServerLocation(), QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(m_name));
+    } catch (const std::exception &) {
+        // A database left behind goes with the server at the end of the run.
+    }
+}
+
 TestDirectory::TestDirectory() : TestDirectory(testBackend()) {}
 
 TestDirectory::TestDirectory(TestBackend backend)

@@ -32,6 +32,23 @@ QString testServerLocation();
 void executeOn(const QString &location, const QString &sql);
 QVariant queryValueOn(const QString &location, const QString &sql);
 
+// An empty database of its own on the suite's server (no tables yet),
+// dropped at the end; options are CREATE DATABASE's (ENCODING, LC_CTYPE).
+class TestServerDatabase {
+public:
+    explicit TestServerDatabase(const QString &options = QString());
+    ~TestServerDatabase();
+    TestServerDatabase(const TestServerDatabase &) = delete;
+    TestServerDatabase &operator=(const TestServerDatabase &) = delete;
+
+    QString name() const { return m_name; }
+    QString location() const { return m_location; }
+
+private:
+    QString m_name;
+    QString m_location;
+};
+
 // A temporary folder holding one fresh directory database for a test: a
 // file in the folder, or a fresh database on the server, dropped again at
 // the end.

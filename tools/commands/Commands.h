@@ -32,6 +32,8 @@ public:
     // The file named by --name; nothing when the option is absent.
     std::optional<QString> fileOption(const QString &name) const;
     QString requiredFileOption(const QString &name) const;
+    // The value of --name, which may not be empty; nothing when it is absent.
+    std::optional<QString> textOption(const QString &name) const;
 
 private:
     const QCommandLineParser &m_parser;
@@ -43,6 +45,8 @@ int runGenerate(const CommandArguments &arguments);
 int runExport(const CommandArguments &arguments);
 int runSearch(const CommandArguments &arguments);
 int runCleanup(const CommandArguments &arguments);
+int runCheck(const CommandArguments &arguments);
+int runCopy(const CommandArguments &arguments);
 
 // Reads the whole command line (the program first), runs the subcommand it
 // names and returns the exit status: 0 when done or when the help or the

@@ -1,5 +1,6 @@
-// kobaru export, search and cleanup: the manager's tools for administrators
-// who script the printed phone list. They share the windows' logic.
+// kobaru export, search, cleanup and check: the manager's tools for
+// administrators who script the printed phone list. They share the windows'
+// logic.
 #include "tools/commands/Commands.h"
 
 #include "manager/logic/BugDataCleanup.h"
@@ -57,8 +58,20 @@ int runCleanup(const CommandArguments &arguments)
         DirectoryStore store(database);
         result = DeleteBugData(store);
     }
-    QTextStream(stdout) << QStringLiteral("removed %1 groups and %2 members").arg(result.groupsRemoved).arg(result.membersRemoved)
-                        << Qt::endl;
+    QTextStream(stdout)
+        << QStringLiteral("removed %1 groups and %2 members").arg(result.groupsRemoved).arg(result.membersRemoved)
+        << Qt::endl;
+    return 0;
+}
+
+int runCheck(const CommandArguments &arguments)
+{
+    const QString database = arguments.onlyFile();
+    // Opening checks the two tables and their fields.
+    {
+        DirectoryStore store(database);
+    }
+    QTextStream(stdout) << "ok" << Qt::endl;
     return 0;
 }
 
