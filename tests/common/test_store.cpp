@@ -64,11 +64,7 @@ class StoreTest : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
-    void init()
-    {
-        KOBARU_REQUIRE_TEST_BACKEND();
-        DirectoryStore::setBusyTimeoutMsForTesting(200);
-    }
+    void init() { DirectoryStore::setBusyTimeoutMsForTesting(200); }
 
     void rowsComeInSortOrderWithEqualNumbersSideBySide()
     {

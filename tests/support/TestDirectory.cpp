@@ -10,6 +10,8 @@
 #include <QCoreApplication>
 #include <QVariant>
 
+#include <cstdio>
+#include <cstdlib>
 #include <stdexcept>
 
 TestBackend testBackend()
@@ -26,6 +28,15 @@ QString testServerLocation()
 namespace {
 
 QAtomicInteger<int> serverDatabaseCounter;
+
+// Runs before the test program's main().
+const bool serverRunChecked = [] {
+    if (testBackend() == TestBackend::Server && testServerLocation().isEmpty()) {
+        std::fprintf(stderr, "no PostgreSQL server for the tests (KOBARU_TEST_PG is not set): skipped\n");
+        std::_Exit(SkippedWithoutServer);
+    }
+    return true;
+}();
 
 template <typename Work>
 auto withRawConnection(const QString &location, Work work)

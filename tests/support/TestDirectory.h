@@ -9,18 +9,14 @@
 // suite's PostgreSQL server (KOBARU_TEST_PG names it, a location of its
 // maintenance database; scripts/test.sh starts one). A test program runs
 // its cases on the server when KOBARU_TEST_BACKEND is "server"; ctest
-// registers such programs twice ("..._server").
+// registers such programs twice ("..._server"). Such a run without a server
+// ends at once with SkippedWithoutServer, which ctest counts as skipped.
+constexpr int SkippedWithoutServer = 77;
 enum class TestBackend { File, Server };
 
 TestBackend testBackend();
 // The suite's server, or empty when none runs.
 QString testServerLocation();
-// For init(): skips the case when it is to run on a server and none runs.
-#define KOBARU_REQUIRE_TEST_BACKEND()                                                                                  \
-    do {                                                                                                               \
-        if (testBackend() == TestBackend::Server && testServerLocation().isEmpty())                                    \
-            QSKIP("no PostgreSQL server for the tests (KOBARU_TEST_PG is not set)");                                   \
-    } while (false)
 // For a case that tests what only a file has (its journal, its bytes).
 #define KOBARU_FILE_ONLY()                                                                                             \
     do {                                                                                                               \
