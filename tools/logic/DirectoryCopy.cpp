@@ -10,26 +10,46 @@ namespace kobaru {
 
 namespace {
 
-// Copies one table's rows as the source stores them, nulls included.
-int copyRows(DirectoryStore &source, DirectoryStore &target, const QString &table, const QStringList &columns)
+// Rows go to the target a batch per statement: one round trip to a server
+// per row would make a large directory's copy take minutes.
+constexpr int RowsPerInsert = 200;
+
+QString insertStatement(const QString &table, const QStringList &columns, int rows)
 {
-    const QString list = columns.join(QStringLiteral(", "));
     QStringList marks;
     for (qsizetype i = 0; i < columns.size(); ++i)
         marks << QStringLiteral("?");
-    const QString insert = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                               .arg(table, list, marks.join(QStringLiteral(", ")));
-    QSqlQuery &rows = source.run(QStringLiteral("SELECT %1 FROM %2 ORDER BY ID").arg(list, table));
+    const QString row = u'(' + marks.join(QStringLiteral(", ")) + u')';
+    QStringList rowList;
+    for (int i = 0; i < rows; ++i)
+        rowList << row;
+    return QStringLiteral("INSERT INTO %1 (%2) VALUES %3")
+        .arg(table, columns.join(QStringLiteral(", ")), rowList.join(QStringLiteral(", ")));
+}
+
+// Copies one table's rows as the source stores them, nulls included.
+int copyRows(DirectoryStore &source, DirectoryStore &target, const QString &table, const QStringList &columns)
+{
+    const QString fullInsert = insertStatement(table, columns, RowsPerInsert);
+    QSqlQuery &rows = source.run(
+        QStringLiteral("SELECT %1 FROM %2 ORDER BY ID").arg(columns.join(QStringLiteral(", ")), table));
     int count = 0;
+    QVariantList values;
+    const auto flush = [&](int batchRows) {
+        if (batchRows == 0)
+            return;
+        target.run(batchRows == RowsPerInsert ? fullInsert : insertStatement(table, columns, batchRows), values)
+            .finish();
+        values.clear();
+    };
     while (rows.next()) {
-        QVariantList values;
-        values.reserve(columns.size());
         for (int i = 0; i < int(columns.size()); ++i)
             values << rows.value(i);
-        target.run(insert, values).finish();
-        ++count;
+        if (++count % RowsPerInsert == 0)
+            flush(RowsPerInsert);
     }
     rows.finish();
+    flush(count % RowsPerInsert);
     return count;
 }
 
