@@ -1,10 +1,14 @@
-// kobaru-bench [--data FOLDER] [NAME...]
+// kobaru-bench [--data FOLDER] [--location URI] [NAME...]
 // Runs every registered figure (or those whose name contains one of the
 // NAMEs) on a directory of 5,000 groups and 100,000 members, generated once
-// into FOLDER and reused, and prints one line per figure.
+// into FOLDER and reused, and prints one line per figure. With --location
+// the same directory is copied once into that server database (which must
+// hold it already or no tables at all) for the server's figures.
 #include "bench/BenchRegistry.h"
 
 #include "common/core/DirectoryStore.h"
+#include "common/core/Location.h"
+#include "tools/logic/DirectoryCopy.h"
 #include "tools/logic/GeneratedDirectory.h"
 
 #include <QApplication>
@@ -23,7 +27,7 @@ const GenerateOptions BenchDirectory{5000, 100000, 4};
 
 bool holdsTheBenchDirectory(const QString &path)
 {
-    if (!QFile::exists(path))
+    if (!locationExists(path))
         return false;
     try {
         DirectoryStore store(path);
@@ -54,6 +58,16 @@ QString prepareDirectory(const QString &folder)
     return path;
 }
 
+// The bench directory on the server: kept from an earlier run, or copied.
+QString prepareServerDirectory(const QString &location, const QString &file)
+{
+    if (location.isEmpty() || holdsTheBenchDirectory(location))
+        return location;
+    QTextStream(stderr) << "copying " << file << " to " << shownLocation(location) << Qt::endl;
+    copyDirectory(file, location);
+    return location;
+}
+
 // A group runs when a filter names part of it or one of its figures
 // ("store" or "store.open" for the group "store"); a figure prints when a
 // filter names part of it or of its group.
@@ -79,7 +93,7 @@ bool figureWanted(const QStringList &filters, const QString &group, const QStrin
 
 int usage()
 {
-    QTextStream(stderr) << "usage: kobaru-bench [--data FOLDER] [NAME...]" << Qt::endl;
+    QTextStream(stderr) << "usage: kobaru-bench [--data FOLDER] [--location URI] [NAME...]" << Qt::endl;
     return 2;
 }
 
@@ -93,6 +107,7 @@ int main(int argc, char *argv[])
     QApplication application(argc, argv);
 
     QString dataFolder = QStringLiteral(KOBARU_BENCH_DATA);
+    QString location;
     QStringList filters;
     QStringList arguments = QCoreApplication::arguments().mid(1);
     while (!arguments.isEmpty()) {
@@ -103,6 +118,14 @@ int main(int argc, char *argv[])
             dataFolder = arguments.takeFirst();
         } else if (argument.startsWith(QStringLiteral("--data="))) {
             dataFolder = argument.mid(7);
+        } else if (argument == QStringLiteral("--location")) {
+            if (arguments.isEmpty() || !isServerLocation(arguments.first()))
+                return usage();
+            location = arguments.takeFirst();
+        } else if (argument.startsWith(QStringLiteral("--location="))) {
+            location = argument.mid(11);
+            if (!isServerLocation(location))
+                return usage();
         } else if (argument.startsWith(QStringLiteral("-"))) {
             return usage();
         } else {
@@ -114,7 +137,10 @@ int main(int argc, char *argv[])
         QTemporaryDir work;
         if (!work.isValid())
             throw std::runtime_error("cannot make a scratch folder");
-        const BenchContext context{prepareDirectory(dataFolder), work.path()};
+        if (locationHasPassword(location))
+            throw std::runtime_error("a password may not be written into the location");
+        const QString file = prepareDirectory(dataFolder);
+        const BenchContext context{file, work.path(), prepareServerDirectory(location, file)};
         QTextStream out(stdout);
         for (const RegisteredBench &bench : registeredBenches()) {
             if (!groupWanted(filters, bench.name))
@@ -125,7 +151,10 @@ int main(int argc, char *argv[])
                 const QString ratio = figure.limitMs > 0 ? QString::number(figure.oursMs / figure.limitMs, 'f', 2)
                                                          : QStringLiteral("inf");
                 out << figure.name << " ours_ms=" << QString::number(figure.oursMs, 'f', 3)
-                    << " limit_ms=" << QString::number(figure.limitMs, 'f', 3) << " ratio=" << ratio << Qt::endl;
+                    << " limit_ms=" << QString::number(figure.limitMs, 'f', 3) << " ratio=" << ratio;
+                if (!figure.note.isEmpty())
+                    out << ' ' << figure.note;
+                out << Qt::endl;
             }
         }
     } catch (const std::exception &error) {
