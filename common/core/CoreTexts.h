@@ -19,4 +19,9 @@ inline const QString PasswordInLocationSecond = QStringLiteral("ﾊﾟｽﾜｰ�
 // ReadSettings, under the application's title.
 inline const QString SettingsFileMissing = QStringLiteral("Phone.ini ファイルが見つかりませんでした");
 
+// A memo written over one that changed after the window read it: two lines
+// joined by LineSeparator, under the application's title.
+inline const QString MemoChangedElsewhereFirst = QStringLiteral("このﾒﾓは開いた後に他の場所で変更されました。");
+inline const QString MemoChangedElsewhereSecond = QStringLiteral("上書きしますか？");
+
 } // namespace CoreTexts

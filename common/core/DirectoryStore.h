@@ -113,6 +113,14 @@ public:
     // pattern meaning. Members of real groups first, in the order SQLite
     // returns them, then the root's members, named "ﾏｲﾌﾞｯｸ".
     QList<MemberSearchHit> searchMembers(const QString &key);
+    // The number search: members whose PhoneNumber contains the key when
+    // both are compared without blanks, dashes and brackets (NumberSearch.h),
+    // in the member search's order. A key of separators only finds nothing.
+    QList<MemberSearchHit> searchMembersByNumber(const QString &key);
+    QList<MemberSearchHit> searchMembers(MemberSearchKind kind, const QString &key)
+    {
+        return kind == MemberSearchKind::ByNumber ? searchMembersByNumber(key) : searchMembers(key);
+    }
 
     // The highest ID the table's sequence has handed out, 0 when none: IDs of
     // deleted rows count, so it may lie above every ID in the table.
@@ -182,6 +190,7 @@ private:
     // A connection to a server database that holds no directory yet.
     DirectoryStore(const QString &location, NewServerDirectory);
     void createTablesOnServer();
+    QList<MemberSearchHit> searchMembersWhere(const QString &criterion, const QString &value);
     QSqlQuery &prepared(const QString &sql);
     QSqlQuery walk(const QString &sql);
     void execute(const QString &sql);

@@ -52,6 +52,10 @@ struct MemberSearchHit {
 
 enum class RowKind { Group, Member };
 
+// What the member search compares with its key: the names, or the numbers
+// read without blanks, dashes and brackets.
+enum class MemberSearchKind { ByName, ByNumber };
+
 // What the group tree shows of one group.
 struct GroupOutline {
     int id = 0;

@@ -1,6 +1,7 @@
 // The row operations of DirectoryStore: reading, adding, changing and
 // deleting groups and members.
 #include "common/core/DirectoryStore.h"
+#include "common/core/NumberSearch.h"
 
 #include "common/core/Keys.h"
 
@@ -330,8 +331,28 @@ int DirectoryStore::deleteMembersOf(int parentId)
 
 QList<MemberSearchHit> DirectoryStore::searchMembers(const QString &key)
 {
+    // The file's LIKE is our own and ignores case beyond ASCII; the server's
+    // ILIKE does so in a UTF-8 database with a real character type, and
+    // would read a backslash in the key as an escape without ESCAPE ''.
+    return searchMembersWhere(m_server ? QStringLiteral("tblMember.Name ILIKE ? ESCAPE ''")
+                                       : QStringLiteral("tblMember.Name LIKE ?"),
+                              QStringLiteral("%") + key + QStringLiteral("%"));
+}
+
+QList<MemberSearchHit> DirectoryStore::searchMembersByNumber(const QString &key)
+{
+    const QString comparable = number_search::comparableKey(key);
+    if (comparable.isEmpty())
+        return {};
+    // PostgreSQL names SQLite's instr() strpos().
+    return searchMembersWhere((m_server ? QStringLiteral("strpos(%1, ?) > 0") : QStringLiteral("instr(%1, ?) > 0"))
+                                  .arg(number_search::comparableColumn(QStringLiteral("tblMember.PhoneNumber"))),
+                              comparable);
+}
+
+QList<MemberSearchHit> DirectoryStore::searchMembersWhere(const QString &criterion, const QString &value)
+{
     QList<MemberSearchHit> hits;
-    const QString pattern = QStringLiteral("%") + key + QStringLiteral("%");
     const auto collect = [&hits](QSqlQuery &query, const std::optional<QString> &groupName) {
         while (query.next()) {
             MemberSearchHit hit;
@@ -345,22 +366,18 @@ QList<MemberSearchHit> DirectoryStore::searchMembers(const QString &key)
         }
         query.finish();
     };
-    // The file's LIKE is our own and ignores case beyond ASCII; the server's
-    // ILIKE does so in a UTF-8 database with a real character type, and
-    // would read a backslash in the key as an escape without ESCAPE ''.
-    const QString like = m_server ? QStringLiteral(" ILIKE ? ESCAPE ''") : QStringLiteral(" LIKE ?");
     // Members of real groups: the join never finds the root, which has no row.
     collect(run(QStringLiteral("SELECT tblGroup.Name AS GroupName, tblMember.ID, tblMember.Name, "
                                "tblMember.PhoneNumber, tblMember.Memo, tblMember.ParentID "
                                "FROM tblGroup INNER JOIN tblMember ON tblGroup.ID = tblMember.ParentID "
-                               "WHERE tblMember.Name")
-                    + like,
-                {pattern}),
+                               "WHERE %1")
+                    .arg(criterion),
+                {value}),
             std::nullopt);
-    collect(run(QStringLiteral("SELECT NULL, ID, Name, PhoneNumber, Memo, ParentID FROM tblMember "
-                               "WHERE ParentID = ? AND Name")
-                    + like,
-                {keys::RootGroupID, pattern}),
+    collect(run(QStringLiteral("SELECT NULL, tblMember.ID, tblMember.Name, tblMember.PhoneNumber, tblMember.Memo, "
+                               "tblMember.ParentID FROM tblMember WHERE tblMember.ParentID = ? AND %1")
+                    .arg(criterion),
+                {keys::RootGroupID, value}),
             keys::RootGroupName);
     return hits;
 }

@@ -90,4 +90,21 @@ bool updateMemberFromProperties(DirectoryStore &store, int id, const MemberPrope
     return found;
 }
 
+MemberUpdate updateMemberCheckingMemo(DirectoryStore &store, int id, const MemberProperties &member,
+                                      const MemoBaseline &baseline, const QDateTime &now, MemoBaseline &stored)
+{
+    const std::optional<MemberRecord> current = store.findMember(id);
+    if (!current)
+        return MemberUpdate::Gone;
+    stored = MemoBaseline::of(*current);
+    if (member.memoChanged && stored != baseline)
+        return MemberUpdate::MemoChangedElsewhere;
+    if (!updateMemberFromProperties(store, id, member, now))
+        return MemberUpdate::Gone;
+    // An unchanged memo was not written: the dialog still shows the memo of
+    // its baseline, whatever another program wrote meanwhile.
+    stored = member.memoChanged ? MemoBaseline::of(*store.findMember(id)) : baseline;
+    return MemberUpdate::Stored;
+}
+
 } // namespace vorla

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/core/MemoWrite.h"
+
 #include <QDateTime>
 #include <QString>
 
@@ -65,7 +67,16 @@ int addMemberFromProperties(DirectoryStore &store, const MemberProperties &membe
 // stay as stored, and the memo and its date (now) change only when the memo
 // has changed, so that a memo the viewer wrote meanwhile is not overwritten
 // with an older one. False when there is none (nothing is written then).
-bool updateMemberFromProperties(DirectoryStore &store, int id, const MemberProperties &member,
-                                const QDateTime &now);
+bool updateMemberFromProperties(DirectoryStore &store, int id, const MemberProperties &member, const QDateTime &now);
+
+enum class MemberUpdate { Stored, Gone, MemoChangedElsewhere };
+
+// As updateMemberFromProperties, but a changed memo is written only while the
+// stored memo and its date are still the baseline the dialog read or last
+// wrote; otherwise nothing is written, and stored receives what is there
+// now. After a write, stored receives the memo as written (the baseline
+// itself when the memo was not changed, and so not written).
+MemberUpdate updateMemberCheckingMemo(DirectoryStore &store, int id, const MemberProperties &member,
+                                      const MemoBaseline &baseline, const QDateTime &now, MemoBaseline &stored);
 
 } // namespace vorla

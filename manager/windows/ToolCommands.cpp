@@ -80,13 +80,23 @@ ImportHooks ToolCommands::importHooks(MainWindowContext &main)
 
 void ToolCommands::mnuFind_Click()
 {
+    showSearchWindow(m_findWindow, MemberSearchKind::ByName);
+}
+
+void ToolCommands::mnuFindNumber_Click()
+{
+    showSearchWindow(m_numberFindWindow, MemberSearchKind::ByNumber);
+}
+
+void ToolCommands::showSearchWindow(QPointer<frmFind> &window, MemberSearchKind kind)
+{
     if (!isDatabaseOpen())
         return;
-    if (!m_findWindow)
-        m_findWindow = new frmFind(m_main, m_main.dialogParent());
-    m_findWindow->show();
-    m_findWindow->raise();
-    m_findWindow->activateWindow();
+    if (!window)
+        window = new frmFind(m_main, m_main.dialogParent(), kind);
+    window->show();
+    window->raise();
+    window->activateWindow();
 }
 
 void ToolCommands::mnuToolItem_Click(int index)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/core/Records.h"
 #include "manager/logic/FolderImport.h"
 
 #include <QPointer>
@@ -21,6 +22,8 @@ public:
     explicit ToolCommands(MainWindowContext &main) : m_main(main) {}
 
     void mnuFind_Click();
+    // The number search: a second search window, beside the member search.
+    void mnuFindNumber_Click();
     void mnuToolItem_Click(int index);
 
     // Whether a drop from another program carries something to import, and
@@ -36,11 +39,13 @@ private:
     void MakePhoneList();
     void importFavorites();
     void DeleteBugData();
+    void showSearchWindow(QPointer<frmFind> &window, MemberSearchKind kind);
 
     MainWindowContext &m_main;
-    // The one search window; it deletes itself when closed, and a new
-    // database closes it.
+    // The search windows, one of each kind; each deletes itself when closed,
+    // and a new database closes them.
     QPointer<frmFind> m_findWindow;
+    QPointer<frmFind> m_numberFindWindow;
 };
 
 } // namespace vorla

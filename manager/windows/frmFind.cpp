@@ -32,11 +32,13 @@ bool isEnter(int key)
 
 } // namespace
 
-frmFind::frmFind(MainWindowContext &main, QWidget *parent) : QWidget(parent), m_main(main)
+frmFind::frmFind(MainWindowContext &main, QWidget *parent, MemberSearchKind kind)
+    : QWidget(parent), m_main(main), m_kind(kind)
 {
     setWindowFlags(FixedWindowFlags | Qt::CustomizeWindowHint);
     setAttribute(Qt::WA_DeleteOnClose);
-    setUpFixedWindow(*this, QStringLiteral("frmFind"), text::Caption, WidthTwips, HeightTwips);
+    setUpFixedWindow(*this, QStringLiteral("frmFind"),
+                     kind == MemberSearchKind::ByNumber ? text::NumberCaption : text::Caption, WidthTwips, HeightTwips);
 
     lblPrompt = placeControl(new QLabel(text::Prompt, this), QStringLiteral("lblPrompt"), 240, 120, 5535, 255);
     Label1 = placeControl(new QLabel(text::KeyLabel, this), QStringLiteral("Label1"), 240, 480, 855, 255);
@@ -125,7 +127,7 @@ void frmFind::search()
     QList<MemberSearchHit> hits;
     try {
         DirectoryStore store(program().databasePath);
-        hits = store.searchMembers(key);
+        hits = store.searchMembers(m_kind, key);
     } catch (const std::exception &) {
         ShowDatabaseError();
         return;

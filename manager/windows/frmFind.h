@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/core/Records.h"
+
 #include <QWidget>
 
 #include <array>
@@ -13,15 +15,16 @@ namespace vorla {
 
 class MainWindowContext;
 
-// The member search window: members whose name contains the key, listed in
-// five parallel lists (memo mark, group, name, number, and the hidden member
+// The member search window: members whose name (or, as the number search,
+// whose number) contains the key, listed in five parallel lists (memo mark, group, name, number, and the hidden member
 // ID); row i of every list belongs to the same member. Modeless: the main
 // window stays usable while it is open.
 class frmFind : public QWidget {
     Q_OBJECT
 
 public:
-    explicit frmFind(MainWindowContext &main, QWidget *parent = nullptr);
+    explicit frmFind(MainWindowContext &main, QWidget *parent = nullptr,
+                     MemberSearchKind kind = MemberSearchKind::ByName);
 
     void search();
     void SelectListRow(int index);
@@ -54,6 +57,7 @@ private:
     void cmdForm_Click(int index);
 
     MainWindowContext &m_main;
+    MemberSearchKind m_kind;
     bool m_selecting = false;
 };
 

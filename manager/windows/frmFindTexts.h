@@ -8,6 +8,7 @@ namespace vorla {
 namespace frmFindTexts {
 
 inline const QString Caption = QStringLiteral("ﾒﾝﾊﾞｰ検索画面");
+inline const QString NumberCaption = QStringLiteral("番号検索画面");
 inline const QString Prompt = QStringLiteral("検索ｷｰを入力してください。検索はあいまい検索で実行します");
 inline const QString KeyLabel = QStringLiteral("検索ｷｰ：");
 inline const QString Search = QStringLiteral("検索");

@@ -137,6 +137,12 @@ void frmMain::createMenus()
     mnuFind = bar->addAction(MenuFind);
     mnuFind->setObjectName(QStringLiteral("mnuFind"));
     connect(mnuFind, &QAction::triggered, this, &frmMain::mnuFind_Click);
+    mnuFindNumber = bar->addAction(MenuFindNumber);
+    mnuFindNumber->setObjectName(QStringLiteral("mnuFindNumber"));
+    connect(mnuFindNumber, &QAction::triggered, this, [this] {
+        if (mnuFindNumber->isEnabled())
+            m_toolCommands.mnuFindNumber_Click();
+    });
 
     mnuTool = bar->addMenu(MenuTool);
     mnuTool->setObjectName(QStringLiteral("mnuTool"));
@@ -159,6 +165,7 @@ void frmMain::createMenus()
 void frmMain::Form_Load(const QString &commandLine)
 {
     mnuFind->setEnabled(false);
+    mnuFindNumber->setEnabled(false);
     mnuTool->menuAction()->setEnabled(false);
 
     resize(twips::toPixels(WindowWidth, WindowHeight));
@@ -229,6 +236,7 @@ void frmMain::showDatabase()
 
     mnuTool->menuAction()->setEnabled(true);
     mnuFind->setEnabled(true);
+    mnuFindNumber->setEnabled(true);
     setCaptionPath(keys::RootGroupName);
     lblFileName->setText(frmMainTexts::OpenFilePrompt + shownLocation(program().databasePath));
 }
@@ -239,6 +247,7 @@ void frmMain::showNoDatabase()
     tvwGroup->clear();
     lvwMember->clear();
     mnuFind->setEnabled(false);
+    mnuFindNumber->setEnabled(false);
     mnuTool->menuAction()->setEnabled(false);
     setCaptionPath(keys::RootGroupName);
     lblFileName->setText(frmMainTexts::OpenFilePrompt);

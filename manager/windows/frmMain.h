@@ -85,6 +85,8 @@ public:
     MemberListWidget *lvwMember = nullptr;
     QLabel *lblFileName = nullptr;
     QAction *mnuFind = nullptr;
+    // Enabled and disabled with mnuFind.
+    QAction *mnuFindNumber = nullptr;
     QMenu *mnuTool = nullptr;
     QMenu *mnuOpList = nullptr;
     QAction *mnuOpListItem30 = nullptr;

@@ -25,6 +25,7 @@ inline const QString MenuFile = QStringLiteral("ﾌｧｲﾙ(&F)");
 inline const QString MenuFileOpen = QStringLiteral("ﾃﾞｰﾀﾍﾞｰｽを開く(&O)");
 inline const QString MenuFileClose = QStringLiteral("閉じる(&X)");
 inline const QString MenuFind = QStringLiteral("ﾒﾝﾊﾞｰ検索");
+inline const QString MenuFindNumber = QStringLiteral("番号検索(&N)");
 inline const QString MenuTool = QStringLiteral("ﾂｰﾙ(&T)");
 inline const QString MenuToolList = QStringLiteral("ﾘｽﾄ作成(&l)");
 inline const QString MenuToolFavourites = QStringLiteral("お気に入り取込(&I)");

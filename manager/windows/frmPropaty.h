@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/core/MemoWrite.h"
+
 #include <QDialog>
 
 #include <array>
@@ -19,6 +21,7 @@ class MainWindowContext;
 struct GroupProperties;
 struct MemberProperties;
 struct NewRecordPlace;
+enum class MemberUpdate;
 
 // The properties dialog: creates a member or a group in the current group of
 // the main window, or edits the fields of an existing one. Modal; loaded
@@ -57,10 +60,14 @@ private:
     void showModal();
 
     bool ReadData();
+    // Stores the fields; false when nothing could be stored, or when the user
+    // declined to write over a memo changed elsewhere since it was read.
     bool UpdateData();
+    enum class StoreOutcome { Stored, Failed, MemoChangedElsewhere };
+    StoreOutcome storeFields();
     bool storeGroup(DirectoryStore &store, const NewRecordPlace &place, const QString &currentGroupKey,
                     QString &addedNodeKey);
-    bool storeMember(DirectoryStore &store, const NewRecordPlace &place, const QDateTime &now);
+    MemberUpdate storeMember(DirectoryStore &store, const NewRecordPlace &place, const QDateTime &now);
     void cmdForm_Click(int index);
 
     // What the boxes hold, for the record rules.
@@ -68,6 +75,10 @@ private:
     MemberProperties memberProperties() const;
 
     MainWindowContext &m_main;
+    // The member's memo as the dialog last read or stored it, and what was
+    // stored instead when another program changed it meanwhile.
+    MemoBaseline m_memoBaseline;
+    MemoBaseline m_memoStored;
 
     QLabel *lblPlace = nullptr;
     QLabel *lblPersonalID = nullptr;

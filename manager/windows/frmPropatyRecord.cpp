@@ -53,6 +53,7 @@ bool frmPropaty::ReadData()
             txtFirstName->setText(member->firstName.value_or(QString()));
             txtPhoneNumber->setText(member->phoneNumber);
             txtMemo->setPlainText(memoForBox(member->memoText()));
+            m_memoBaseline = MemoBaseline::of(*member);
             lblDateWritingMemo->setText(text::DateWritingMemo + memoDateText(member->dateWritingMemo));
             placePath = m_main.nodePath(keys::groupKey(member->parentId));
         }
@@ -92,6 +93,19 @@ MemberProperties frmPropaty::memberProperties() const
 
 bool frmPropaty::UpdateData()
 {
+    for (;;) {
+        const StoreOutcome outcome = storeFields();
+        if (outcome != StoreOutcome::MemoChangedElsewhere)
+            return outcome == StoreOutcome::Stored;
+        // Nothing was written and no lock is held while the user decides.
+        if (!askOverwriteChangedMemo())
+            return false;
+        m_memoBaseline = m_memoStored;
+    }
+}
+
+frmPropaty::StoreOutcome frmPropaty::storeFields()
+{
     const QString currentGroupKey = m_main.selectedNodeKey();
     const int currentGroupId = keys::idOfKey(currentGroupKey);
     // Stored with whole seconds, so the date line shows what the column holds.
@@ -105,11 +119,18 @@ bool frmPropaty::UpdateData()
         DirectoryStore store(program().databasePath);
         DirectoryStore::Transaction transaction(store);
         const NewRecordPlace place{currentGroupId, m_main.lvwParentID()};
-        if (PropatyType >= NewGroup)
+        if (PropatyType >= NewGroup) {
             stored = storeGroup(store, place, currentGroupKey, addedNodeKey);
-        else
-            stored = storeMember(store, place, now);
+        } else {
+            const MemberUpdate update = storeMember(store, place, now);
+            // Rolled back: the other fields wait for the user's answer too.
+            if (update == MemberUpdate::MemoChangedElsewhere)
+                return StoreOutcome::MemoChangedElsewhere;
+            stored = update == MemberUpdate::Stored;
+        }
         transaction.commit();
+        if (stored && typeBefore < NewGroup)
+            m_memoBaseline = m_memoStored;
     } catch (const DatabaseError &) {
         // Nothing was stored: the dialog keeps its state and its texts, and a
         // new group's node leaves the tree again.
@@ -118,7 +139,7 @@ bool frmPropaty::UpdateData()
         PropatyType = typeBefore;
         lngID = idBefore;
         ShowDatabaseError();
-        return false;
+        return StoreOutcome::Failed;
     }
 
     if (stored && typeBefore == ExistingGroup)
@@ -128,7 +149,7 @@ bool frmPropaty::UpdateData()
         MemoChanged = false;
     }
     m_main.CreateMemberList(currentGroupId);
-    return true;
+    return StoreOutcome::Stored;
 }
 
 // Stores the group within the caller's transaction; a new group becomes the
@@ -152,15 +173,17 @@ bool frmPropaty::storeGroup(DirectoryStore &store, const NewRecordPlace &place, 
 }
 
 // Stores the member within the caller's transaction; a new member becomes
-// the existing one. False when an existing member was no longer there.
-bool frmPropaty::storeMember(DirectoryStore &store, const NewRecordPlace &place, const QDateTime &now)
+// the existing one. The memo of an existing member is written only over the
+// memo the dialog read or last stored.
+MemberUpdate frmPropaty::storeMember(DirectoryStore &store, const NewRecordPlace &place, const QDateTime &now)
 {
     const MemberProperties member = memberProperties();
     if (PropatyType != NewMember)
-        return updateMemberFromProperties(store, lngID, member, now);
+        return updateMemberCheckingMemo(store, lngID, member, m_memoBaseline, now, m_memoStored);
     lngID = addMemberFromProperties(store, member, place, now);
     PropatyType = ExistingMember;
-    return true;
+    m_memoStored = MemoBaseline::of(*store.findMember(lngID));
+    return MemberUpdate::Stored;
 }
 
 } // namespace vorla

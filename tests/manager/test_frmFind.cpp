@@ -98,15 +98,31 @@ private slots:
         QVERIFY(find.lstMemberID->isHidden());
     }
 
+    void numberSearchFindsNumbersAndNoNames()
+    {
+        SearchDirectory fixture;
+        fixture.directory.addMember(0, QStringLiteral("内線表"), QStringLiteral("03-1234-2041"), 2);
+        FakeMainWindow main;
+        frmFind find(main, nullptr, MemberSearchKind::ByNumber);
+        QCOMPARE(find.windowTitle(), QStringLiteral("番号検索画面"));
+        find.txtKey->setText(QStringLiteral("２－０"));
+        find.search();
+        QCOMPARE(rowTexts(find.lstName),
+                 (QStringList{QStringLiteral("O'Brien"), QStringLiteral("田中 Tomo"), QStringLiteral("内線表")}));
+        find.txtKey->setText(QStringLiteral("Tomo"));
+        find.search();
+        QCOMPARE(find.lstName->count(), 0);
+    }
+
     void onlyMemberNamesAreSearched_data()
     {
         QTest::addColumn<QString>("key");
         QTest::addColumn<QStringList>("names");
         QTest::newRow("apostrophe") << QStringLiteral("'B") << QStringList{QStringLiteral("O'Brien")};
         QTest::newRow("lower case finds upper") << QStringLiteral("o'bri") << QStringList{QStringLiteral("O'Brien")};
-        QTest::newRow("upper case finds lower") << QStringLiteral("TOMO")
-                                                << QStringList{QStringLiteral("田中 Tomo"), QStringLiteral("鈴木 TOMOKO"),
-                                                               QStringLiteral("受付 tomo")};
+        QTest::newRow("upper case finds lower")
+            << QStringLiteral("TOMO")
+            << QStringList{QStringLiteral("田中 Tomo"), QStringLiteral("鈴木 TOMOKO"), QStringLiteral("受付 tomo")};
         QTest::newRow("only in a group name") << QStringLiteral("営業") << QStringList{};
         QTest::newRow("only in a memo") << QStringLiteral("出張") << QStringList{};
         QTest::newRow("only in a number") << QStringLiteral("301") << QStringList{};

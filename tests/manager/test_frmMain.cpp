@@ -33,12 +33,14 @@ private:
     static bool toolsEnabled(const frmMain &window)
     {
         return window.findChild<QAction *>(QStringLiteral("mnuFind"))->isEnabled()
-               && window.findChild<QMenu *>(QStringLiteral("mnuTool"))->menuAction()->isEnabled();
+            && window.findChild<QAction *>(QStringLiteral("mnuFindNumber"))->isEnabled()
+            && window.findChild<QMenu *>(QStringLiteral("mnuTool"))->menuAction()->isEnabled();
     }
     static bool toolsDisabled(const frmMain &window)
     {
         return !window.findChild<QAction *>(QStringLiteral("mnuFind"))->isEnabled()
-               && !window.findChild<QMenu *>(QStringLiteral("mnuTool"))->menuAction()->isEnabled();
+            && !window.findChild<QAction *>(QStringLiteral("mnuFindNumber"))->isEnabled()
+            && !window.findChild<QMenu *>(QStringLiteral("mnuTool"))->menuAction()->isEnabled();
     }
     static void verifyNoDatabase(const frmMain &window)
     {
@@ -501,7 +503,7 @@ private Q_SLOTS:
         QCOMPARE(messages.last().icon, MessageIcon::None);
     }
 
-    void menuBarOffersFourMenusWithTheirItemsAndShortcuts()
+    void menuBarOffersItsMenusWithTheirItemsAndShortcuts()
     {
         WorkingFolder folder;
         RecordingMessageService messages;
@@ -520,7 +522,8 @@ private Q_SLOTS:
         for (QAction *top : window.menuBar()->actions())
             titles << top->text();
         QCOMPARE(titles, QStringList({QStringLiteral("ﾌｧｲﾙ(&F)"), QStringLiteral("ﾒﾝﾊﾞｰ検索"),
-                                      QStringLiteral("ﾂｰﾙ(&T)"), QStringLiteral("ﾍﾙﾌﾟ(&H)")}));
+                                      QStringLiteral("番号検索(&N)"), QStringLiteral("ﾂｰﾙ(&T)"),
+                                      QStringLiteral("ﾍﾙﾌﾟ(&H)")}));
     }
 
     void searchMenuKeepsOneSearchWindowUntilItIsClosed()

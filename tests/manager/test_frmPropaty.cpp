@@ -229,6 +229,65 @@ private Q_SLOTS:
         QVERIFY(!changedAfterSave);
     }
 
+    void memoChangedElsewhereIsOverwrittenOnlyAfterYes_data()
+    {
+        QTest::addColumn<bool>("overwrite");
+        QTest::newRow("yes stores the name and the memo") << true;
+        QTest::newRow("no stores nothing and keeps the dialog") << false;
+    }
+    void memoChangedElsewhereIsOverwrittenOnlyAfterYes()
+    {
+        QFETCH(bool, overwrite);
+        Fixture fixture;
+        const int id = fixture.directory.addMember(0, QStringLiteral("佐藤"));
+        fixture.main.CreateMemberList(0);
+        fixture.main.selectItems({keys::memberKey(id)});
+        RecordingMessageService messages;
+        messages.answerNext(overwrite ? MessageAnswer::Yes : MessageAnswer::No);
+
+        bool stillOpen = false;
+        QString typed;
+        frmPropaty::setTestDriver([&](frmPropaty &dialog) {
+            dialog.findChild<QLineEdit *>(QStringLiteral("txtName"))->setText(QStringLiteral("佐藤一郎"));
+            memoBox(dialog)->setPlainText(QStringLiteral("管理者のﾒﾓ"));
+            DirectoryStore(fixture.directory.databasePath())
+                .setMemo(id, QStringLiteral("受付のﾒﾓ"), QDateTime(QDate(2026, 12, 24), QTime(5, 1, 33)));
+            click(dialog, QStringLiteral("cmdForm_1"));
+            stillOpen = dialog.isVisible();
+            typed = memoBox(dialog)->toPlainText();
+        });
+        ListCommands(fixture.main).mnuOpListItem_Click(30);
+
+        QCOMPARE(messages.count(), 1);
+        QCOMPARE(messages.last().text,
+                 QStringLiteral("このﾒﾓは開いた後に他の場所で変更されました。\r\n上書きしますか？"));
+        QCOMPARE(messages.last().icon, MessageIcon::Question);
+        QCOMPARE(stillOpen, !overwrite);
+        QCOMPARE(typed, QStringLiteral("管理者のﾒﾓ"));
+        const MemberRecord stored = *DirectoryStore(fixture.directory.databasePath()).findMember(id);
+        QCOMPARE(stored.memoText(), overwrite ? QStringLiteral("管理者のﾒﾓ") : QStringLiteral("受付のﾒﾓ"));
+        QCOMPARE(stored.name, overwrite ? QStringLiteral("佐藤一郎") : QStringLiteral("佐藤"));
+    }
+
+    void memoChangedElsewhereIsNoQuestionWhileTheMemoIsUntouched()
+    {
+        Fixture fixture;
+        const int id = fixture.directory.addMember(0, QStringLiteral("佐藤"));
+        fixture.main.CreateMemberList(0);
+        fixture.main.selectItems({keys::memberKey(id)});
+        RecordingMessageService messages;
+        frmPropaty::setTestDriver([&](frmPropaty &dialog) {
+            dialog.findChild<QLineEdit *>(QStringLiteral("txtName"))->setText(QStringLiteral("佐藤一郎"));
+            DirectoryStore(fixture.directory.databasePath()).setMemo(id, QStringLiteral("受付のﾒﾓ"), QDateTime());
+            click(dialog, QStringLiteral("cmdForm_1"));
+        });
+        ListCommands(fixture.main).mnuOpListItem_Click(30);
+        QCOMPARE(messages.count(), 0);
+        const MemberRecord stored = *DirectoryStore(fixture.directory.databasePath()).findMember(id);
+        QCOMPARE(stored.memoText(), QStringLiteral("受付のﾒﾓ"));
+        QCOMPARE(stored.name, QStringLiteral("佐藤一郎"));
+    }
+
     void twoUpdatesOnNewGroupMakeOneRecordAndOneNode()
     {
         Fixture fixture;

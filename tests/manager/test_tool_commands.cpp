@@ -84,6 +84,24 @@ private slots:
         QCOMPARE(main.widget.findChildren<frmFind *>().size(), 1);
     }
 
+    void numberSearchOpensASecondWindowBesideTheNameSearch()
+    {
+        FakeMainWindow main;
+        ToolCommands tools(main);
+        TestDirectory directory;
+        program().databasePath = directory.databasePath();
+        tools.mnuFind_Click();
+        tools.mnuFindNumber_Click();
+        tools.mnuFindNumber_Click();
+        QStringList captions;
+        for (const frmFind *window : main.widget.findChildren<frmFind *>())
+            if (window->isVisible())
+                captions << window->windowTitle();
+        QCOMPARE(captions.size(), 2);
+        QCOMPARE(QSet<QString>(captions.begin(), captions.end()),
+                 (QSet<QString>{QStringLiteral("ﾒﾝﾊﾞｰ検索画面"), QStringLiteral("番号検索画面")}));
+    }
+
     void favoritesImportAsksFirst()
     {
         Fixture fixture;
@@ -183,7 +201,8 @@ private slots:
     void cleanupAsksShowsThePleaseWaitWindowAndEnds()
     {
         Fixture fixture;
-        fixture.directory.execute(QStringLiteral("INSERT INTO tblGroup (ID, ParentID, Name, SortNumber) VALUES (50, 49, 'x', 1)"));
+        fixture.directory.execute(
+            QStringLiteral("INSERT INTO tblGroup (ID, ParentID, Name, SortNumber) VALUES (50, 49, 'x', 1)"));
         fixture.directory.addMember(50, QStringLiteral("lost"));
         fixture.directory.addMember(0, QStringLiteral("kept"));
 

@@ -118,6 +118,19 @@ private slots:
         QCOMPARE(QString::fromUtf8(run.out), QStringLiteral("ﾏｲﾌﾞｯｸ\t-24時間窓口\t300\t\n"));
     }
 
+    void numberSearchFindsAnExtensionInsideANumber()
+    {
+        TestDirectory directory;
+        const int sales = directory.addGroup(0, QStringLiteral("営業部"), 1);
+        directory.addMember(sales, QStringLiteral("山田"), QStringLiteral("03-1234-2041"), 1);
+        directory.addMember(sales, QStringLiteral("2041号室"), QStringLiteral("5555"), 2);
+        directory.addMember(0, QStringLiteral("受付"), QStringLiteral("内線 ２０４１"), 1);
+        const ProcessRun run = runKobaru(
+            {QStringLiteral("search"), QStringLiteral("--number"), directory.databasePath(), QStringLiteral("-2041")});
+        QCOMPARE(run.exitCode, 0);
+        QCOMPARE(QString::fromUtf8(run.out), QStringLiteral("営業部\t山田\t03-1234-2041\t\nﾏｲﾌﾞｯｸ\t受付\t内線 ２０４１\t\n"));
+    }
+
     void cleanupEndsOnLoopsAndSaysWhatItRemoved()
     {
         TestDirectory directory;

@@ -13,6 +13,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QWheelEvent>
 
 #include <memory>
 
@@ -606,6 +607,144 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowActive(menu));
         main->activateWindow();
         QTRY_COMPARE(openMenus().size(), 0);
+    }
+
+    void wheelScrollsThreeRowsANotchAndStopsAtTheEnds()
+    {
+        const int groupId = directory->addGroup(0, QStringLiteral("大部屋"));
+        for (int i = 0; i < 60; ++i)
+            directory->addMember(groupId, QStringLiteral("M%1").arg(i), QString::number(1000 + i), i);
+        frmMenu *menu = submenu(root(), 0);
+        const int first = menu->row(0).top;
+        QWidget *rows = rowsOf(menu);
+        const QPoint middle = rows->rect().center();
+        QWheelEvent down(middle, rows->mapToGlobal(middle), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                         Qt::NoScrollPhase, false);
+        QApplication::sendEvent(rows, &down);
+        QCOMPARE(menu->row(0).top, first - 3 * 225);
+        // Half notches add up to one.
+        QWheelEvent half(middle, rows->mapToGlobal(middle), QPoint(), QPoint(0, 60), Qt::NoButton, Qt::NoModifier,
+                         Qt::NoScrollPhase, false);
+        QApplication::sendEvent(rows, &half);
+        QCOMPARE(menu->row(0).top, first - 3 * 225);
+        QApplication::sendEvent(rows, &half);
+        QCOMPARE(menu->row(0).top, first);
+        for (int notch = 0; notch < 40; ++notch)
+            QApplication::sendEvent(rows, &down);
+        QCOMPARE(menu->row(59).top + 225, twips::fromPixelsY(menu->imgUpDown[1]->y()));
+    }
+
+    void heldMarkerRepeatsUntilReleased()
+    {
+        const int groupId = directory->addGroup(0, QStringLiteral("大部屋"));
+        for (int i = 0; i < 200; ++i)
+            directory->addMember(groupId, QStringLiteral("M%1").arg(i), QString::number(1000 + i), i);
+        frmMenu *menu = submenu(root(), 0);
+        const int first = menu->row(0).top;
+        QTest::mousePress(menu->imgUpDown[0], Qt::LeftButton);
+        QTest::qWait(150);
+        QCOMPARE(menu->row(0).top, first); // still in the first pause
+        QTest::qWait(550);
+        QTest::mouseRelease(menu->imgUpDown[0], Qt::LeftButton);
+        const int scrolled = (first - menu->row(0).top) / 225;
+        // 400 ms, then one row every 50 ms: about six in the 700 ms held.
+        QVERIFY2(scrolled >= 2 && scrolled <= 12, qPrintable(QString::number(scrolled)));
+        QTest::qWait(200);
+        QCOMPARE((first - menu->row(0).top) / 225, scrolled); // the release stops it
+    }
+
+    void keysWalkDownTheCascadeAndBack()
+    {
+        const int sales = directory->addGroup(0, QStringLiteral("営業部"), 1);
+        directory->addMember(0, QStringLiteral("受付"), QStringLiteral("100"), 1);
+        directory->addMember(0, QStringLiteral("-"), QString(), 2);
+        const int first = directory->addGroup(sales, QStringLiteral("一課"), 1);
+        directory->addMember(sales, QStringLiteral("部長"), QStringLiteral("200"), 1);
+        directory->addMember(first, QStringLiteral("田中"), QStringLiteral("300"), 1);
+        directory->addMember(first, QStringLiteral("Tanaka"), QStringLiteral("301"), 2);
+        directory->addMember(first, QStringLiteral("tomo"), QStringLiteral("302"), 3);
+        frmMenu *menu = root();
+        QTest::keyClick(menu, Qt::Key_Down);
+        QVERIFY(menu->isPointed(0));
+        QTest::keyClick(menu, Qt::Key_Down); // past the separator
+        QCOMPARE(menu->row(2).lblMember, QStringLiteral("営業部"));
+        QVERIFY(menu->isPointed(2));
+        QTest::keyClick(menu, Qt::Key_Right);
+        frmMenu *second = main->frmMenus[1];
+        QVERIFY(second && second->isVisible());
+        QVERIFY(second->isPointed(0)); // 部長
+        QTest::keyClick(second, Qt::Key_Down);
+        QTest::keyClick(second, Qt::Key_Return);
+        frmMenu *third = main->frmMenus[2];
+        QVERIFY(third && third->isVisible());
+        QVERIFY(third->isPointed(0));
+        QTest::keyClick(third, Qt::Key_T);
+        QVERIFY(third->isPointed(1));
+        QTest::keyClick(third, Qt::Key_T);
+        QVERIFY(third->isPointed(2));
+        QTest::keyClick(third, Qt::Key_T); // round to the first row that begins with it
+        QVERIFY(third->isPointed(1));
+        QTest::keyClick(third, Qt::Key_Left);
+        settle();
+        QCOMPARE(openMenus().size(), 2);
+        QVERIFY(second->isPointed(1));
+        QTest::keyClick(second, Qt::Key_Up); // another row: deeper windows close
+        QVERIFY(second->isPointed(0));
+        QTest::keyClick(second, Qt::Key_Escape);
+        settle();
+        QCOMPARE(openMenus().size(), 1);
+        QVERIFY(menu->isPointed(2));
+    }
+
+    void enterOnAMemberDoesWhatADoubleClickDoes()
+    {
+        const int id = directory->addMember(0, QStringLiteral("受付"), QStringLiteral("100"), 1);
+        int shown = 0;
+        frmMemo::setTestDriver([&](frmMemo &memo) { shown = memo.MemberID; });
+        frmMenu *menu = root();
+        QTest::keyClick(menu, Qt::Key_Down);
+        QTest::keyClick(menu, Qt::Key_Return);
+        QCOMPARE(shown, id);
+    }
+
+    void markedRowScrollsIntoView()
+    {
+        const int groupId = directory->addGroup(0, QStringLiteral("大部屋"));
+        for (int i = 0; i < 60; ++i)
+            directory->addMember(groupId, QStringLiteral("M%1").arg(i), QString::number(1000 + i), i);
+        frmMenu *menu = submenu(root(), 0);
+        menu->markRow(59);
+        QVERIFY(menu->isPointed(59));
+        QCOMPARE(menu->row(59).top + 225, twips::fromPixelsY(menu->imgUpDown[1]->y()));
+        QTest::keyClick(menu, Qt::Key_Up);
+        QTest::keyClick(menu, Qt::Key_Down);
+        menu->markRow(0);
+        QCOMPARE(menu->row(0).top, twips::fromPixelsY(menu->imgUpDown[0]->y()) + 225);
+    }
+
+    void aHitIsShownWhereItStandsInTheCascade()
+    {
+        const int sales = directory->addGroup(0, QStringLiteral("営業部"), 1);
+        const int first = directory->addGroup(sales, QStringLiteral("一課"), 1);
+        directory->addGroup(sales, QStringLiteral("二課"), 2);
+        for (int i = 0; i < 60; ++i)
+            directory->addMember(first, QStringLiteral("M%1").arg(i), QString::number(1000 + i), i);
+        const int hit = directory->addMember(first, QStringLiteral("田中"), QStringLiteral("9"), 99);
+        const int lost = directory->addMember(directory->addGroup(12345, QStringLiteral("迷子")),
+                                              QStringLiteral("迷子の人"));
+        QVERIFY(main->canShowMemberInMenus(hit));
+        QVERIFY(!main->canShowMemberInMenus(lost));
+        QVERIFY(main->showMemberInMenus(hit));
+        QCOMPARE(openMenus().size(), 3);
+        QVERIFY(main->frmMenus[0]->isPointed(0));
+        QVERIFY(main->frmMenus[1]->isPointed(rowNamed(main->frmMenus[1], QStringLiteral("一課"))));
+        frmMenu *third = main->frmMenus[2];
+        const int row = rowNamed(third, QStringLiteral("田中"));
+        QVERIFY(third->isPointed(row));
+        QVERIFY(third->row(row).top + 225 <= twips::fromPixelsY(third->imgUpDown[1]->y()));
+        // Placed as pointing would place it, beside its parent's row.
+        QCOMPARE(third->x(), main->frmMenus[1]->x() + main->frmMenus[1]->width() - twips::toPixelsX(100));
+        QVERIFY(!main->showMemberInMenus(lost));
     }
 
     void clickingTheBarClosesEveryMenu()

@@ -5,7 +5,9 @@
 #include "common/ui/DesktopShellOpener.h"
 #include "viewer/logic/LinkOpening.h"
 #include "viewer/logic/MemoAge.h"
+#include "viewer/logic/MenuKeys.h"
 #include "viewer/logic/MenuLayoutRules.h"
+#include "viewer/logic/MenuPath.h"
 #include "common/core/Program.h"
 #include "tests/support/RecordingMessageService.h"
 #include "tests/support/RecordingShellOpener.h"
@@ -377,6 +379,44 @@ private Q_SLOTS:
         QCOMPARE(rest, (QList<int>{inGroup, inLookalike}));
         for (int i = 1; i < 3; ++i)
             QCOMPARE(hits.at(i).groupName, hits.at(i).id == inGroup ? QStringLiteral("営業部") : QStringLiteral("ﾏｲﾌﾞｯｸ"));
+    }
+
+    void keysMarkOnlyMarkableRows()
+    {
+        using menu_keys::KeyRow;
+        const QList<KeyRow> rows{{true, QStringLiteral("Abe")}, {false, QStringLiteral("-")},
+                                 {true, QStringLiteral("ａｂｃ")}, {true, QStringLiteral("Baba")},
+                                 {false, QString()}};
+        QCOMPARE(menu_keys::nextMarkable(rows, -1, true), 0);
+        QCOMPARE(menu_keys::nextMarkable(rows, 0, true), 2);
+        QCOMPARE(menu_keys::nextMarkable(rows, 3, true), -1);
+        QCOMPARE(menu_keys::nextMarkable(rows, 2, false), 0);
+        QCOMPARE(menu_keys::nextMarkable(rows, 0, false), -1);
+        QCOMPARE(menu_keys::nextMarkable(rows, -1, false), 3);
+        QCOMPARE(menu_keys::nextStartingWith(rows, -1, QStringLiteral("a")), 0);
+        QCOMPARE(menu_keys::nextStartingWith(rows, 0, QStringLiteral("A")), 0); // round to itself
+        QCOMPARE(menu_keys::nextStartingWith(rows, 0, QStringLiteral("Ａ")), 2);
+        QCOMPARE(menu_keys::nextStartingWith(rows, 2, QStringLiteral("b")), 3);
+        QCOMPARE(menu_keys::nextStartingWith(rows, 3, QStringLiteral("x")), -1);
+        QCOMPARE(menu_keys::nextStartingWith({}, -1, QStringLiteral("a")), -1);
+    }
+
+    void menuPathGoesDownFromTheRootAndRefusesWhatItCannotReach()
+    {
+        TestDirectory directory;
+        const int sales = directory.addGroup(0, QStringLiteral("営業部"));
+        const int first = directory.addGroup(sales, QStringLiteral("一課"));
+        const int lost = directory.addGroup(999, QStringLiteral("迷子"));
+        const int loopA = directory.addGroup(0, QStringLiteral("a"));
+        const int loopB = directory.addGroup(loopA, QStringLiteral("b"));
+        directory.execute(QStringLiteral("UPDATE tblGroup SET ParentID=%1 WHERE ID=%2").arg(loopB).arg(loopA));
+        DirectoryStore store(directory.databasePath());
+        QCOMPARE(menuPathTo(store, 0, 100), std::optional<QList<int>>(QList<int>{}));
+        QCOMPARE(menuPathTo(store, first, 100), std::optional<QList<int>>(QList<int>{sales, first}));
+        QCOMPARE(menuPathTo(store, first, 2), std::optional<QList<int>>(QList<int>{sales, first}));
+        QVERIFY(!menuPathTo(store, first, 1));
+        QVERIFY(!menuPathTo(store, lost, 100));
+        QVERIFY(!menuPathTo(store, loopB, 100));
     }
 };
 

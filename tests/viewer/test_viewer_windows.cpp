@@ -10,6 +10,7 @@
 #include "viewer/windows/frmFind.h"
 #include "viewer/windows/frmMain.h"
 #include "viewer/windows/frmMemo.h"
+#include "viewer/windows/frmMenu.h"
 #include "common/ui/frmSource.h"
 
 #include <QAction>
@@ -20,6 +21,8 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QContextMenuEvent>
+#include <QMenu>
 #include <QTest>
 
 #include <memory>
@@ -69,6 +72,7 @@ private Q_SLOTS:
         QCOMPARE(messages.last().text, QStringLiteral("Phone.ini ファイルが見つかりませんでした"));
         QVERIFY(!main.mnu0Group->isEnabled());
         QVERIFY(!main.mnuFind->isEnabled());
+        QVERIFY(!main.mnuFindNumber->isEnabled());
         QVERIFY(main.mnuToolItem1->isEnabled());
         QVERIFY(main.mnuHelpItem0->isEnabled());
         QCOMPARE(main.windowTitle(), QStringLiteral("Kobaru ver.1.0.2"));
@@ -91,6 +95,7 @@ private Q_SLOTS:
         QCOMPARE(program().databasePath, QStringLiteral("/elsewhere/a.mdb"));
         QVERIFY(main.mnu0Group->isEnabled());
         QVERIFY(main.mnuFind->isEnabled());
+        QVERIFY(main.mnuFindNumber->isEnabled());
     }
 
     void menuItemsReadAsDesignedWithF1ForHelp()
@@ -100,6 +105,7 @@ private Q_SLOTS:
         QCOMPARE(main.mnuBlank->text(), QStringLiteral("      "));
         QCOMPARE(main.mnuFind->text(), QStringLiteral("検索(&F)"));
         QCOMPARE(main.mnuToolItem1->text(), QStringLiteral("ﾃﾞｰﾀﾍﾞｰｽ設定(&D)"));
+        QCOMPARE(main.mnuFindNumber->text(), QStringLiteral("番号検索(&N)"));
         QCOMPARE(main.mnuHelpItem0->text(), QStringLiteral("目次(&C)"));
         QCOMPARE(main.mnuHelpItem0->shortcut(), QKeySequence(Qt::Key_F1));
         QCOMPARE(main.mnuHelpItem1->text(), QStringLiteral("ﾊﾞｰｼﾞｮﾝ情報(&A)"));
@@ -331,6 +337,56 @@ private Q_SLOTS:
         QCOMPARE(messages.last().title, QStringLiteral("Kobaru ver.1.0.2"));
     }
 
+    void okOverAMemoChangedElsewhereAsksFirst_data()
+    {
+        QTest::addColumn<bool>("overwrite");
+        QTest::newRow("yes writes and closes") << true;
+        QTest::newRow("no keeps the window and the text") << false;
+    }
+    void okOverAMemoChangedElsewhereAsksFirst()
+    {
+        QFETCH(bool, overwrite);
+        const int id = directory->addMember(0, QStringLiteral("山田"), QStringLiteral("1234"));
+        RecordingMessageService messages;
+        messages.answerNext(overwrite ? MessageAnswer::Yes : MessageAnswer::No);
+        bool stillOpen = false;
+        frmMemo::setTestDriver([&](frmMemo &memo) {
+            memo.txtMemo->setPlainText(QStringLiteral("私のﾒﾓ"));
+            DirectoryStore(directory->databasePath()).setMemo(id, QStringLiteral("他のﾒﾓ"), FixedNow.addDays(-1));
+            memo.cmdForm[1]->click();
+            stillOpen = memo.isVisible();
+        });
+        frmMemo memo;
+        memo.SetMember(id);
+        memo.showModal();
+        QCOMPARE(messages.count(), 1);
+        QCOMPARE(messages.last().text,
+                 QStringLiteral("このﾒﾓは開いた後に他の場所で変更されました。\r\n上書きしますか？"));
+        QCOMPARE(messages.last().buttons, MessageButtons::YesNo);
+        QCOMPARE(messages.last().icon, MessageIcon::Question);
+        QCOMPARE(stillOpen, !overwrite);
+        QCOMPARE(memo.txtMemo->toPlainText(), QStringLiteral("私のﾒﾓ"));
+        QCOMPARE(DirectoryStore(directory->databasePath()).findMember(id)->memoText(),
+                 overwrite ? QStringLiteral("私のﾒﾓ") : QStringLiteral("他のﾒﾓ"));
+    }
+
+    void aSecondUpdateAfterWritingAsksNothing()
+    {
+        const int id = directory->addMember(0, QStringLiteral("山田"), QStringLiteral("1234"));
+        RecordingMessageService messages;
+        frmMemo::setTestDriver([&](frmMemo &memo) {
+            memo.txtMemo->setPlainText(QStringLiteral("一"));
+            memo.cmdForm[0]->click();
+            memo.txtMemo->setPlainText(QStringLiteral("二"));
+            memo.cmdForm[0]->click();
+        });
+        frmMemo memo;
+        memo.SetMember(id);
+        memo.showModal();
+        QCOMPARE(messages.count(), 0);
+        QCOMPARE(DirectoryStore(directory->databasePath()).findMember(id)->memoText(), QStringLiteral("二"));
+    }
+
     void escapeClosesFromAButtonOnly()
     {
         const int id = directory->addMember(0, QStringLiteral("山田"), QStringLiteral("1234"));
@@ -377,6 +433,58 @@ private Q_SLOTS:
         QCOMPARE(find.lstControl[1]->currentRow(), 1);
         QCOMPARE(find.lstControl[2]->currentRow(), 1);
         QCOMPARE(find.lstControl[5]->currentRow(), 1);
+    }
+
+    void numberSearchListsRootMembersFirstToo()
+    {
+        const int sales = directory->addGroup(0, QStringLiteral("営業部"));
+        directory->addMember(sales, QStringLiteral("佐藤花子"), QStringLiteral("03-1234-2041"));
+        directory->addMember(0, QStringLiteral("受付"), QStringLiteral("内線 2041"));
+        directory->addMember(0, QStringLiteral("2041号室"), QStringLiteral("5555"));
+        frmFind find(nullptr, MemberSearchKind::ByNumber);
+        QCOMPARE(find.windowTitle(), QStringLiteral("番号検索画面"));
+        find.txtKey->setText(QStringLiteral("2041"));
+        find.cmdForm[0]->click();
+        QCOMPARE(rowTexts(find.lstControl[1]), (QStringList{QString(), QStringLiteral("営業部")}));
+        QCOMPARE(rowTexts(find.lstControl[3]), (QStringList{QStringLiteral("受付"), QStringLiteral("佐藤花子")}));
+    }
+
+    void aHitOpensTheCascadeFromItsContextMenuOrCtrlEnter()
+    {
+        const int sales = directory->addGroup(0, QStringLiteral("営業部"));
+        directory->addMember(sales, QStringLiteral("佐藤花子"), QStringLiteral("2001"));
+        directory->addMember(directory->addGroup(777, QStringLiteral("迷子")), QStringLiteral("佐藤迷子"));
+        frmMain main;
+        main.show();
+        frmFind find(&main);
+        find.txtKey->setText(QStringLiteral("佐藤"));
+        find.search();
+        QStringList rowsShown;
+        bool enabled[2] = {false, true};
+        for (int row = 0; row < 2; ++row) {
+            QListWidget *names = find.lstControl[3];
+            rowsShown << names->item(row)->text();
+            find.setListMenuDriverForTesting([&, row](QMenu &menu) {
+                QAction *show = menu.findChild<QAction *>(QStringLiteral("mnuShowInMenus"));
+                QCOMPARE(show->text(), QStringLiteral("ﾒﾆｭｰで表示"));
+                enabled[row] = show->isEnabled();
+            });
+            const QPoint at = names->visualItemRect(names->item(row)).center();
+            QContextMenuEvent event(QContextMenuEvent::Mouse, at, names->viewport()->mapToGlobal(at));
+            QApplication::sendEvent(names->viewport(), &event);
+        }
+        QCOMPARE(rowsShown, (QStringList{QStringLiteral("佐藤花子"), QStringLiteral("佐藤迷子")}));
+        QVERIFY(enabled[0]);
+        QVERIFY(!enabled[1]);
+        // Ctrl+Enter on the lost member opens nothing; on the other, the cascade.
+        find.lstControl[3]->setCurrentRow(1);
+        QTest::keyClick(find.lstControl[3], Qt::Key_Return, Qt::ControlModifier);
+        QVERIFY(!main.frmMenus[0]);
+        find.lstControl[3]->setCurrentRow(0);
+        QTest::keyClick(find.lstControl[3], Qt::Key_Return, Qt::ControlModifier);
+        QVERIFY(main.frmMenus[1] && main.frmMenus[1]->isVisible());
+        QVERIFY(main.frmMenus[1]->isPointed(0));
+        main.closeAllMenus();
     }
 
     void enterInTheKeySearchesAndMovesToTheHits_data()

@@ -83,11 +83,12 @@ const QList<Command> &commands()
         {"search",
          "FILE KEY",
          "print the members whose name contains KEY",
-         "",
+         "[--number]",
          "Prints the members of the directory FILE whose name contains KEY, in the\n"
          "search window's order: group, name, number and memo mark, tab-separated\n"
-         "UTF-8. An empty KEY finds nothing.",
-         {},
+         "UTF-8. An empty KEY finds nothing. With --number, the members whose number\n"
+         "contains KEY, both read without blanks, dashes and brackets.",
+         {{"number", "", "search the numbers instead of the names"}},
          runSearch,
          true},
         {"check",
@@ -161,8 +162,9 @@ QString commandHelp(const Command &command)
 {
     QList<Row> rows;
     for (const Option &option : command.options)
-        rows.append({QStringLiteral("--%1 %2").arg(QLatin1String(option.name), QLatin1String(option.valueName)),
-                     QLatin1String(option.description)});
+        rows.append(
+            {QStringLiteral("--%1 %2").arg(QLatin1String(option.name), QLatin1String(option.valueName)).trimmed(),
+             QLatin1String(option.description)});
     rows.append(HelpRow);
     const QString usage = QStringLiteral("usage: kobaru %1 %2 %3")
                               .arg(QLatin1String(command.name), QLatin1String(command.arguments),
@@ -193,6 +195,7 @@ int runCommand(const Command &command, const QStringList &arguments)
     QCommandLineParser parser;
     const QCommandLineOption help = helpOption();
     parser.addOption(help);
+    // An option without a value name is a switch.
     for (const Option &option : command.options)
         parser.addOption(QCommandLineOption(QLatin1String(option.name), QLatin1String(option.description),
                                             QLatin1String(option.valueName)));

@@ -24,6 +24,8 @@ public:
     explicit CommandArguments(const QCommandLineParser &parser) : m_parser(parser) {}
 
     QStringList positional() const { return m_parser.positionalArguments(); }
+    // Whether the switch --name was given.
+    bool isSet(const QString &name) const { return m_parser.isSet(name); }
     // The one positional argument (a file).
     QString onlyFile() const;
     // The value of --name as a whole number within [minimum, maximum];

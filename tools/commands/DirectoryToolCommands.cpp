@@ -40,7 +40,7 @@ int runSearch(const CommandArguments &arguments)
     QList<MemberSearchHit> hits;
     {
         DirectoryStore store(database);
-        hits = store.searchMembers(key);
+        hits = arguments.isSet(QStringLiteral("number")) ? store.searchMembersByNumber(key) : store.searchMembers(key);
     }
     QTextStream out(stdout);
     out.setEncoding(QStringConverter::Utf8);

@@ -5,9 +5,9 @@
 
 namespace phone {
 
-QList<MemberSearchHit> searchMembersForViewer(DirectoryStore &store, const QString &key)
+QList<MemberSearchHit> searchMembersForViewer(DirectoryStore &store, const QString &key, MemberSearchKind kind)
 {
-    const QList<MemberSearchHit> hits = store.searchMembers(key);
+    const QList<MemberSearchHit> hits = store.searchMembers(kind, key);
     QList<MemberSearchHit> ordered;
     ordered.reserve(hits.size());
     for (const MemberSearchHit &hit : hits) {

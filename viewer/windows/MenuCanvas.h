@@ -5,6 +5,7 @@
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QWheelEvent>
 #include <QWidget>
 
 namespace phone {
@@ -34,6 +35,11 @@ protected:
         m_menu.buttonReleased(event->position().toPoint(), event->button());
     }
     void mouseDoubleClickEvent(QMouseEvent *event) override { m_menu.doubleClicked(event->position().toPoint()); }
+    void wheelEvent(QWheelEvent *event) override
+    {
+        m_menu.wheelTurned(event->angleDelta().y());
+        event->accept();
+    }
 
 private:
     frmMenu &m_menu;

@@ -15,6 +15,7 @@ inline const QString Blank = QStringLiteral("      ");
 inline const QString Find = QStringLiteral("検索(&F)");
 inline const QString Tool = QStringLiteral("ﾂｰﾙ(&T)");
 inline const QString ChooseDatabase = QStringLiteral("ﾃﾞｰﾀﾍﾞｰｽ設定(&D)");
+inline const QString FindNumber = QStringLiteral("番号検索(&N)");
 inline const QString Help = QStringLiteral("ﾍﾙﾌﾟ(&H)");
 inline const QString Contents = QStringLiteral("目次(&C)");
 inline const QString Version = QStringLiteral("ﾊﾞｰｼﾞｮﾝ情報(&A)");
@@ -46,6 +47,8 @@ inline const QString SaveFailed = QStringLiteral("データの変更に失敗し
 
 namespace find {
 inline const QString Caption = QStringLiteral("ﾒﾝﾊﾞｰ検索画面");
+inline const QString NumberCaption = QStringLiteral("番号検索画面");
+inline const QString ShowInMenus = QStringLiteral("ﾒﾆｭｰで表示");
 inline const QString Prompt = QStringLiteral("検索キーを入力して下さい。検索はあいまい検索で実行します。");
 inline const QString Key = QStringLiteral("検索ｷｰ：");
 inline const QString Search = QStringLiteral("検索");

@@ -9,12 +9,14 @@
 #include "viewer/windows/ViewerErrors.h"
 #include "viewer/logic/ViewerSearch.h"
 #include "viewer/windows/ViewerTexts.h"
+#include "viewer/windows/frmMain.h"
 #include "viewer/windows/frmMemo.h"
 
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QPushButton>
 
 namespace phone {
@@ -27,11 +29,13 @@ constexpr int OffsetTwips = 500;
 
 } // namespace
 
-frmFind::frmFind(QWidget *mainWindow) : QDialog(mainWindow)
+frmFind::frmFind(QWidget *mainWindow, MemberSearchKind kind) : QDialog(mainWindow), m_kind(kind)
 {
     setWindowFlags(FixedWindowFlags);
     setAttribute(Qt::WA_DeleteOnClose);
-    setUpFixedWindow(*this, QStringLiteral("frmFind"), texts::find::Caption, WidthTwips, HeightTwips);
+    setUpFixedWindow(*this, QStringLiteral("frmFind"),
+                     kind == MemberSearchKind::ByNumber ? texts::find::NumberCaption : texts::find::Caption, WidthTwips,
+                     HeightTwips);
 
     lblPrompt = placeControl(new QLabel(texts::find::Prompt, this), QStringLiteral("lblPrompt"), 240, 120, 5415, 255);
     lblKey = placeControl(new QLabel(texts::find::Key, this), QStringLiteral("lblKey"), 240, 570, 735, 255);
@@ -73,6 +77,9 @@ frmFind::frmFind(QWidget *mainWindow) : QDialog(mainWindow)
         list->installEventFilter(this);
         connect(list, &QListWidget::currentRowChanged, this, &frmFind::selectRow);
         connect(list, &QListWidget::itemDoubleClicked, this, &frmFind::openSelectedMember);
+        list->setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(list, &QListWidget::customContextMenuRequested, this,
+                [this, list](const QPoint &position) { showListMenu(list, position); });
         lstControl.at(index) = list;
     }
     // The key first, then the buttons and the lists.
@@ -106,7 +113,7 @@ void frmFind::search()
     clearLists();
     try {
         DirectoryStore store(program().databasePath);
-        const QList<MemberSearchHit> hits = searchMembersForViewer(store, key);
+        const QList<MemberSearchHit> hits = searchMembersForViewer(store, key, m_kind);
         for (const MemberSearchHit &hit : hits) {
             lstControl[1]->addItem(hit.groupName);
             lstControl[2]->addItem(QString::number(hit.id));
@@ -130,6 +137,41 @@ void frmFind::selectRow(int row)
             list->setCurrentRow(row);
         }
     }
+}
+
+int frmFind::selectedMemberId() const
+{
+    const int row = lstControl[2]->currentRow();
+    return row < 0 ? 0 : lstControl[2]->item(row)->text().toInt();
+}
+
+bool frmFind::canShowSelectedInMenus() const
+{
+    auto *main = qobject_cast<frmMain *>(parentWidget());
+    const int id = selectedMemberId();
+    return main && id != 0 && main->canShowMemberInMenus(id);
+}
+
+void frmFind::showSelectedInMenus()
+{
+    if (!canShowSelectedInMenus())
+        return;
+    qobject_cast<frmMain *>(parentWidget())->showMemberInMenus(selectedMemberId());
+}
+
+void frmFind::showListMenu(QListWidget *list, const QPoint &position)
+{
+    if (QListWidgetItem *item = list->itemAt(position))
+        list->setCurrentItem(item);
+    QMenu menu(this);
+    QAction *show = menu.addAction(texts::find::ShowInMenus);
+    show->setObjectName(QStringLiteral("mnuShowInMenus"));
+    show->setEnabled(canShowSelectedInMenus());
+    connect(show, &QAction::triggered, this, &frmFind::showSelectedInMenus);
+    if (m_listMenuDriver)
+        m_listMenuDriver(menu);
+    else
+        menu.exec(list->viewport()->mapToGlobal(position));
 }
 
 void frmFind::openSelectedMember()
@@ -162,6 +204,11 @@ bool frmFind::eventFilter(QObject *watched, QEvent *event)
             lstControl[3]->setCurrentRow(0);
             selectRow(0);
         }
+        return true;
+    }
+    const bool control = static_cast<QKeyEvent *>(event)->modifiers().testFlag(Qt::ControlModifier);
+    if (enter && control && qobject_cast<QListWidget *>(watched)) {
+        showSelectedInMenus();
         return true;
     }
     if (enter && qobject_cast<QListWidget *>(watched)) {

@@ -1,28 +1,39 @@
 #pragma once
 
+#include "common/core/Records.h"
+
 #include <QDialog>
 
 #include <array>
+#include <functional>
 
 class QLabel;
 class QLineEdit;
 class QListWidget;
+class QMenu;
 class QPushButton;
 
 namespace phone {
 
-// The viewer's member search: members whose name contains the key, the root
-// group's own members first; a hit opens the member's memo window.
+// The viewer's member search: members whose name (or, as the number search,
+// whose number) contains the key, the root group's own members first; a hit
+// opens the member's memo window.
 class frmFind final : public QDialog {
     Q_OBJECT
 
 public:
-    explicit frmFind(QWidget *mainWindow);
+    explicit frmFind(QWidget *mainWindow, MemberSearchKind kind = MemberSearchKind::ByName);
     ~frmFind() override;
 
     void search();
     // Opens the memo window of the selected hit; nothing without a selection.
     void openSelectedMember();
+    // Opens the cascade down to the selected hit, its row marked; only for a
+    // hit the menu windows can reach.
+    void showSelectedInMenus();
+    bool canShowSelectedInMenus() const;
+    // Tests work the hits' context menu here instead of its modal loop.
+    void setListMenuDriverForTesting(std::function<void(QMenu &)> driver) { m_listMenuDriver = std::move(driver); }
 
     QLabel *lblPrompt = nullptr;
     QLabel *lblKey = nullptr;
@@ -38,7 +49,12 @@ protected:
 
 private:
     void selectRow(int row);
+    int selectedMemberId() const;
+    void showListMenu(QListWidget *list, const QPoint &position);
     void clearLists();
+
+    MemberSearchKind m_kind;
+    std::function<void(QMenu &)> m_listMenuDriver;
 };
 
 } // namespace phone

@@ -1,7 +1,9 @@
 #include "viewer/windows/frmMain.h"
 
+#include "common/core/DirectoryStore.h"
 #include "common/ui/JapaneseFonts.h"
 #include "viewer/logic/MenuLayoutRules.h"
+#include "viewer/logic/MenuPath.h"
 #include "common/core/MessageService.h"
 #include "common/core/Program.h"
 #include "common/core/Settings.h"
@@ -12,6 +14,7 @@
 #include "viewer/windows/ViewerTexts.h"
 #include "viewer/windows/frmFind.h"
 #include "viewer/windows/frmMenu.h"
+#include "viewer/windows/frmMenuMetrics.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -38,7 +41,14 @@ frmMain::frmMain()
 
     mnu0Group = bar->addAction(texts::main::Browse);
     mnu0Group->setObjectName(QStringLiteral("mnu0Group_0"));
-    connect(mnu0Group, &QAction::triggered, this, [this] { Show0Group(0); });
+    connect(mnu0Group, &QAction::triggered, this, [this] {
+        Show0Group(0);
+        // Chosen from the keyboard, the root window takes the keyboard on.
+        if (m_barChosenByKey && frmMenus[0]) {
+            frmMenus[0]->markFirstRow();
+            frmMenus[0]->takeKeyboard();
+        }
+    });
 
     mnuBlank = bar->addAction(texts::main::Blank);
     mnuBlank->setObjectName(QStringLiteral("mnuBlank_0"));
@@ -52,6 +62,9 @@ frmMain::frmMain()
     mnuToolItem1 = tool->addAction(texts::main::ChooseDatabase);
     mnuToolItem1->setObjectName(QStringLiteral("mnuToolItem_1"));
     connect(mnuToolItem1, &QAction::triggered, this, &frmMain::chooseDatabase);
+    mnuFindNumber = tool->addAction(texts::main::FindNumber);
+    mnuFindNumber->setObjectName(QStringLiteral("mnuFindNumber"));
+    connect(mnuFindNumber, &QAction::triggered, this, &frmMain::showNumberFind);
 
     QMenu *help = bar->addMenu(texts::main::Help);
     help->setObjectName(QStringLiteral("mnuHelp"));
@@ -91,6 +104,7 @@ void frmMain::startUp()
     if (ReadSettings().isEmpty()) {
         mnu0Group->setEnabled(false);
         mnuFind->setEnabled(false);
+        mnuFindNumber->setEnabled(false);
     }
 }
 
@@ -104,6 +118,44 @@ void frmMain::Show0Group(qint16)
     window->showGroup(0);
 }
 
+std::optional<QList<int>> frmMain::menuPathOfMember(int memberId)
+{
+    try {
+        DirectoryStore store(program().databasePath);
+        const std::optional<MemberRecord> member = store.findMember(memberId);
+        if (!member)
+            return std::nullopt;
+        return menuPathTo(store, member->parentId, menu_metrics::LastLevel);
+    } catch (const DatabaseError &) {
+        return std::nullopt;
+    }
+}
+
+bool frmMain::canShowMemberInMenus(int memberId)
+{
+    return menuPathOfMember(memberId).has_value();
+}
+
+bool frmMain::showMemberInMenus(int memberId)
+{
+    const std::optional<QList<int>> path = menuPathOfMember(memberId);
+    if (!path)
+        return false;
+    closeAllMenus();
+    Show0Group(0);
+    frmMenu *window = frmMenus[0];
+    for (const int groupId : *path) {
+        if (!window)
+            return false;
+        window = window->openSubMenuNow(window->rowOfGroup(groupId));
+    }
+    if (!window)
+        return false;
+    window->markRow(window->rowOfMember(memberId));
+    window->takeKeyboard();
+    return true;
+}
+
 void frmMain::closeAllMenus()
 {
     for (const QPointer<frmMenu> &window : frmMenus)
@@ -113,11 +165,21 @@ void frmMain::closeAllMenus()
 
 void frmMain::showFind()
 {
-    if (!m_find)
-        m_find = new frmFind(this);
-    m_find->show();
-    m_find->raise();
-    m_find->activateWindow();
+    showSearchWindow(m_find, MemberSearchKind::ByName);
+}
+
+void frmMain::showNumberFind()
+{
+    showSearchWindow(m_numberFind, MemberSearchKind::ByNumber);
+}
+
+void frmMain::showSearchWindow(QPointer<frmFind> &window, MemberSearchKind kind)
+{
+    if (!window)
+        window = new frmFind(this, kind);
+    window->show();
+    window->raise();
+    window->activateWindow();
 }
 
 void frmMain::chooseDatabase()
@@ -130,6 +192,7 @@ void frmMain::enableBrowsing()
 {
     mnu0Group->setEnabled(true);
     mnuFind->setEnabled(true);
+    mnuFindNumber->setEnabled(true);
 }
 
 void frmMain::showHelp()
@@ -151,6 +214,10 @@ void frmMain::changeEvent(QEvent *event)
 
 bool frmMain::eventFilter(QObject *watched, QEvent *event)
 {
+    if (event->type() == QEvent::KeyPress)
+        m_barChosenByKey = true;
+    else if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonRelease)
+        m_barChosenByKey = false;
     if (event->type() == QEvent::MouseButtonPress)
         closeAllMenus();
     return QMainWindow::eventFilter(watched, event);
@@ -168,6 +235,8 @@ void frmMain::closeEvent(QCloseEvent *event)
     closeAllMenus();
     if (m_find)
         m_find->close();
+    if (m_numberFind)
+        m_numberFind->close();
     QMainWindow::closeEvent(event);
 }
 

@@ -1,9 +1,12 @@
 #pragma once
 
+#include "common/core/Records.h"
+
 #include <QMainWindow>
 #include <QPointer>
 
 #include <array>
+#include <optional>
 
 class QAction;
 
@@ -29,7 +32,16 @@ public:
     // Opens the root menu window below the bar.
     void Show0Group(qint16 Index = 0);
     void closeAllMenus();
+    // Opens the cascade down to the member's group as if the user had
+    // pointed the way down, and marks the member's row there. False (and
+    // nothing opens) when the root cannot reach the group or the menu windows
+    // do not go that deep.
+    bool showMemberInMenus(int memberId);
+    // Whether showMemberInMenus can show that member.
+    bool canShowMemberInMenus(int memberId);
     void showFind();
+    // The number search: a second search window, beside the member search.
+    void showNumberFind();
     void chooseDatabase();
     // After a database was chosen the browse and search commands work.
     void enableBrowsing();
@@ -41,6 +53,8 @@ public:
     QAction *mnuBlank = nullptr;
     QAction *mnuFind = nullptr;
     QAction *mnuToolItem1 = nullptr;
+    // Enabled and disabled with mnuFind.
+    QAction *mnuFindNumber = nullptr;
     QAction *mnuHelpItem0 = nullptr;
     QAction *mnuHelpItem1 = nullptr;
 
@@ -54,7 +68,13 @@ private:
     void showHelp();
     void showVersion();
 
+    void showSearchWindow(QPointer<frmFind> &window, MemberSearchKind kind);
+    std::optional<QList<int>> menuPathOfMember(int memberId);
+
+    // Whether the bar's last input was a key rather than the mouse.
+    bool m_barChosenByKey = false;
     QPointer<frmFind> m_find;
+    QPointer<frmFind> m_numberFind;
 };
 
 } // namespace phone

@@ -6,6 +6,7 @@
 #include "common/ui/JapaneseFonts.h"
 #include "viewer/logic/MemoAge.h"
 #include "common/core/MemoText.h"
+#include "common/core/MemoWrite.h"
 #include "common/core/MessageService.h"
 #include "common/ui/ModalDialog.h"
 #include "common/core/Program.h"
@@ -88,6 +89,7 @@ QString frmMemo::SetMember(int FindID)
         // memo that the window never showed.
         if (member && !member->name.isNull() && !member->phoneNumber.isNull()) {
             MemberID = member->id;
+            m_memoBaseline = MemoBaseline::of(*member);
             showDate(member->dateWritingMemo);
             lblName->setText(member->name);
             lblNumber->setText(member->phoneNumber);
@@ -119,10 +121,16 @@ bool frmMemo::UpdateMemo()
         // Stored to the second, and shown as stored.
         QDateTime now = viewerNow();
         now.setTime(QTime(now.time().hour(), now.time().minute(), now.time().second()));
-        if (store.setMemo(MemberID, memoForColumn(txtMemo->toPlainText()), now)) {
+        const MemoWriteResult result = writeMemoAsking(store, MemberID, m_memoBaseline,
+                                                       memoForColumn(txtMemo->toPlainText()), now,
+                                                       [] { return askOverwriteChangedMemo(); });
+        if (result.outcome == MemoWriteOutcome::Written) {
             showDate(now);
             return true;
         }
+        // Declined: nothing written, and the typed text stays on screen.
+        if (result.outcome == MemoWriteOutcome::ChangedElsewhere)
+            return false;
     } catch (const DatabaseError &) {
         // Reported below, like a member that is gone.
     }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/core/MemoWrite.h"
+
 #include <QDialog>
 #include <QString>
 
@@ -43,11 +45,15 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
-    // Stores the memo and the date; false (after its message) when the
-    // member could not be written.
+    // Stores the memo and the date; false when the member could not be
+    // written (after its message) or when the user declined to write over a
+    // memo changed elsewhere since it was read.
     bool UpdateMemo();
     void cmdForm_Click(int index);
     void showDate(const QDateTime &written);
+
+    // The memo as this window last read or wrote it.
+    MemoBaseline m_memoBaseline;
 };
 
 } // namespace phone

@@ -21,6 +21,7 @@
 
 #include <QLabel>
 #include <QMouseEvent>
+#include <QWheelEvent>
 #include <QPainter>
 #include <QPointer>
 
@@ -33,25 +34,55 @@ using namespace menu_metrics;
 
 namespace {
 
-// A scroll marker: a picture that reacts to a click.
+// A scroll marker: a picture that scrolls one row on a click and, held
+// down, keeps scrolling after a pause until the end or the release.
 class MarkerLabel final : public QLabel {
 public:
-    MarkerLabel(QWidget *parent, std::function<void()> clicked) : QLabel(parent), m_clicked(std::move(clicked))
+    MarkerLabel(QWidget *parent, std::function<bool()> step, std::function<void(int)> wheel)
+        : QLabel(parent), m_step(std::move(step)), m_wheel(std::move(wheel))
     {
         setScaledContents(true);
         setAttribute(Qt::WA_NoMousePropagation);
+        m_repeat.setInterval(MarkerFirstRepeatMs);
+        QObject::connect(&m_repeat, &QTimer::timeout, this, [this] {
+            m_repeated = true;
+            m_repeat.setInterval(MarkerRepeatMs);
+            if (!m_step())
+                m_repeat.stop();
+        });
     }
 
 protected:
-    void mousePressEvent(QMouseEvent *event) override { event->accept(); }
+    void mousePressEvent(QMouseEvent *event) override
+    {
+        event->accept();
+        if (event->button() != Qt::LeftButton)
+            return;
+        m_repeated = false;
+        m_repeat.setInterval(MarkerFirstRepeatMs);
+        m_repeat.start();
+    }
     void mouseReleaseEvent(QMouseEvent *event) override
     {
-        if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
-            m_clicked();
+        if (event->button() != Qt::LeftButton)
+            return;
+        m_repeat.stop();
+        // A hold has done its scrolling; a click scrolls once on release.
+        if (!m_repeated && rect().contains(event->position().toPoint()))
+            m_step();
+    }
+    void hideEvent(QHideEvent *) override { m_repeat.stop(); }
+    void wheelEvent(QWheelEvent *event) override
+    {
+        m_wheel(event->angleDelta().y());
+        event->accept();
     }
 
 private:
-    std::function<void()> m_clicked;
+    std::function<bool()> m_step;
+    std::function<void(int)> m_wheel;
+    QTimer m_repeat;
+    bool m_repeated = false;
 };
 
 } // namespace
@@ -63,6 +94,8 @@ frmMenu::frmMenu(frmMain &main)
     setAttribute(Qt::WA_DeleteOnClose);
     setAttribute(Qt::WA_ShowWithoutActivating);
     setFont(gothicFont(9));
+    // The keys reach a menu window once it has been given the keyboard.
+    setFocusPolicy(Qt::StrongFocus);
 
     m_canvas = new MenuCanvas(*this);
     m_canvas->setObjectName(QStringLiteral("rows"));
@@ -79,7 +112,9 @@ frmMenu::frmMenu(frmMain &main)
     lblPhone = makeLine(QStringLiteral("lblPhone"), texts::menu::PhoneDesign, 0);
     lblFax = makeLine(QStringLiteral("lblFax"), texts::menu::FaxDesign, 240);
     for (int marker = 0; marker < 2; ++marker) {
-        imgUpDown[marker] = new MarkerLabel(m_canvas, [this, marker] { imgUpDown_Click(marker); });
+        imgUpDown[marker] = new MarkerLabel(
+            m_canvas, [this, marker] { return scrollRows(marker == 0); },
+            [this](int angleDelta) { wheelTurned(angleDelta); });
         imgUpDown[marker]->setObjectName(QStringLiteral("imgUpDown_%1").arg(marker));
         imgUpDown[marker]->hide();
     }

@@ -65,6 +65,9 @@ public:
     void ShowMemo(const QString &MemberID, int Index);
 
     int rowCount() const { return int(m_rows.size()); }
+    // The row of the subgroup or the member with that ID; -1 when none.
+    int rowOfGroup(int groupId) const;
+    int rowOfMember(int memberId) const;
     const MenuRowControls &row(int i) const { return m_rows.at(i); }
     bool isPointed(int i) const { return m_pointed == i; }
     // Where the row's controls are drawn, in window pixels.
@@ -79,12 +82,26 @@ public:
     // The end of the pointing pause (the timer calls it).
     void finishPointing();
 
+    // The keyboard's side: a marked row is a pointed row, scrolled into view.
+    void markRow(int i);
+    void markFirstRow();
+    // Gives this window the keyboard.
+    void takeKeyboard();
+    // Scrolls one row towards the later rows or back; false at the end.
+    bool scrollRows(bool towardsLater);
+    // A turn of the mouse wheel, in the toolkit's eighths of a degree.
+    void wheelTurned(int angleDelta);
+    // Opens the submenu of the group row i at once, its first row marked and
+    // the keyboard in it; the new window, or nothing.
+    frmMenu *openSubMenuNow(int i);
+
     QLabel *lblPhone = nullptr;
     QLabel *lblFax = nullptr;
     std::array<QLabel *, 2> imgUpDown{};
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     friend class MenuCanvas;
@@ -104,6 +121,8 @@ private:
     void openRow(int i);
     void imgUpDown_Click(int index);
     void closeDeeperMenus();
+    void ensureRowVisible(int i);
+    void closeFromKeyboard();
 
     // Mouse handling of the painted rows.
     Zone zoneAt(QPoint pixel, int *rowIndex) const;
@@ -126,6 +145,7 @@ private:
     bool PointFinished = false;
     bool m_waiting = false; // a pointing is in its pause
     QTimer m_pause;
+    int m_wheelRemainder = 0;
     std::array<QPixmap, 3> m_notePictures;
     std::array<QPixmap, 2> m_arrowPictures; // normal, pointed
 };

@@ -93,20 +93,26 @@ void frmMenu::ScrollItems(bool down)
 
 void frmMenu::imgUpDown_Click(int index)
 {
+    scrollRows(index == 0);
+}
+
+bool frmMenu::scrollRows(bool towardsLater)
+{
     if (m_rows.isEmpty())
-        return;
-    if (index == 0) {
+        return false;
+    if (towardsLater) {
         if (m_rows.last().top <= twips::fromPixelsY(imgUpDown[1]->y()) - menu::RowHeight)
-            return;
+            return false;
         ScrollItems(false);
     } else {
         // The first row stops just below the upper marker. Counting from the
         // FAX line instead would leave an empty row there in a window without
         // a FAX line, whose hidden line keeps the top of the TEL line.
         if (m_rows.first().top >= twips::fromPixelsY(imgUpDown[0]->y()) + menu::RowHeight)
-            return;
+            return false;
         ScrollItems(true);
     }
+    return true;
 }
 
 void frmMenu::openRow(int i)

@@ -1,0 +1,31 @@
+#include "common/core/MemoWrite.h"
+
+#include "common/core/CoreTexts.h"
+#include "common/core/DirectoryStore.h"
+#include "common/core/MessageService.h"
+#include "common/core/Program.h"
+
+MemoWriteResult writeMemoIfUnchanged(DirectoryStore &store, int memberId, const MemoBaseline &baseline,
+                                     const QString &memo, const QDateTime &written)
+{
+    DirectoryStore::Transaction transaction(store);
+    const std::optional<MemberRecord> member = store.findMember(memberId);
+    if (!member)
+        return {MemoWriteOutcome::MemberGone, {}};
+    const MemoBaseline stored = MemoBaseline::of(*member);
+    if (stored != baseline)
+        return {MemoWriteOutcome::ChangedElsewhere, stored};
+    if (!store.setMemo(memberId, memo, written))
+        return {MemoWriteOutcome::MemberGone, {}};
+    transaction.commit();
+    // Read back, so the baseline holds the text and date exactly as stored.
+    const std::optional<MemberRecord> rewritten = store.findMember(memberId);
+    return {MemoWriteOutcome::Written, rewritten ? MemoBaseline::of(*rewritten) : MemoBaseline{memo, written}};
+}
+
+bool askOverwriteChangedMemo()
+{
+    return showMessage(CoreTexts::MemoChangedElsewhereFirst + LineSeparator + CoreTexts::MemoChangedElsewhereSecond,
+                       program().applicationTitle, MessageButtons::YesNo, MessageIcon::Question)
+           == MessageAnswer::Yes;
+}

@@ -1,0 +1,170 @@
+// The menu windows' keys and wheel: the arrows mark rows as pointing does,
+// Right and Enter open a group at once, Left and Esc go back one window,
+// Enter on a member does what a double-click does, and a typed character
+// marks the next row whose name begins with it.
+#include "viewer/windows/frmMenu.h"
+
+#include "viewer/windows/MenuCanvas.h"
+#include "viewer/windows/frmMenuMetrics.h"
+
+#include "viewer/logic/MenuKeys.h"
+#include "common/ui/Twips.h"
+#include "viewer/windows/frmMain.h"
+
+#include <QKeyEvent>
+#include <QLabel>
+
+namespace phone {
+
+using namespace menu_metrics;
+
+namespace {
+
+QList<menu_keys::KeyRow> keyRowsOf(const frmMenu &menu)
+{
+    QList<menu_keys::KeyRow> rows;
+    rows.reserve(menu.rowCount());
+    for (int i = 0; i < menu.rowCount(); ++i) {
+        const MenuRowControls &row = menu.row(i);
+        rows.append({row.lblBackGroundVisible && !row.lneSeparetorVisible, row.lblMember});
+    }
+    return rows;
+}
+
+} // namespace
+
+int frmMenu::rowOfGroup(int groupId) const
+{
+    for (int i = 0; i < rowCount(); ++i)
+        if (m_rows.at(i).imgParentVisible && m_rows.at(i).lblParentID.trimmed().toInt() == groupId)
+            return i;
+    return -1;
+}
+
+int frmMenu::rowOfMember(int memberId) const
+{
+    const QString id = QString::number(memberId);
+    for (int i = 0; i < rowCount(); ++i)
+        if (!m_rows.at(i).imgParentVisible && m_rows.at(i).lblID == id)
+            return i;
+    return -1;
+}
+
+void frmMenu::markRow(int i)
+{
+    if (i < 0 || i >= rowCount())
+        return;
+    ensureRowVisible(i);
+    PointItem(i);
+}
+
+void frmMenu::markFirstRow()
+{
+    markRow(menu_keys::nextMarkable(keyRowsOf(*this), -1, true));
+}
+
+void frmMenu::takeKeyboard()
+{
+    activateWindow();
+    setFocus(Qt::OtherFocusReason);
+}
+
+void frmMenu::ensureRowVisible(int i)
+{
+    if (imgUpDown[0]->isHidden())
+        return;
+    const int upperLimit = twips::fromPixelsY(imgUpDown[0]->y()) + menu::RowHeight;
+    const int lowerLimit = twips::fromPixelsY(imgUpDown[1]->y());
+    while (m_rows.at(i).top < upperLimit && scrollRows(false)) {
+    }
+    while (m_rows.at(i).top + menu::RowHeight > lowerLimit && scrollRows(true)) {
+    }
+}
+
+void frmMenu::wheelTurned(int angleDelta)
+{
+    if (imgUpDown[0]->isHidden())
+        return;
+    // A notch is 120; finer wheels send parts of it, which add up.
+    m_wheelRemainder += angleDelta;
+    while (std::abs(m_wheelRemainder) >= WheelNotch) {
+        const bool towardsLater = m_wheelRemainder < 0;
+        m_wheelRemainder += towardsLater ? WheelNotch : -WheelNotch;
+        for (int step = 0; step < WheelRows; ++step)
+            if (!scrollRows(towardsLater))
+                break;
+    }
+}
+
+frmMenu *frmMenu::openSubMenuNow(int i)
+{
+    if (i < 0 || i >= rowCount() || !m_rows.at(i).imgParentVisible)
+        return nullptr;
+    markRow(i);
+    m_waiting = false;
+    m_pause.stop();
+    PointFinished = true;
+    closeDeeperMenus();
+    ShowSubMenu(qint16(i));
+    frmMenu *child = frmIndex + 1 <= LastLevel ? m_main.frmMenus.at(frmIndex + 1).data() : nullptr;
+    if (!child || !child->isVisible())
+        return nullptr;
+    child->markFirstRow();
+    child->takeKeyboard();
+    return child;
+}
+
+void frmMenu::closeFromKeyboard()
+{
+    frmMenu *parent = frmIndex > 0 ? m_main.frmMenus.at(frmIndex - 1).data() : nullptr;
+    if (parent) {
+        // The parent keeps its row marked, and its pause must not open this
+        // window again.
+        parent->m_waiting = false;
+        parent->m_pause.stop();
+        parent->takeKeyboard();
+    } else {
+        m_main.activateWindow();
+    }
+    close();
+}
+
+void frmMenu::keyPressEvent(QKeyEvent *event)
+{
+    const int marked = m_pointed;
+    switch (event->key()) {
+    case Qt::Key_Down:
+    case Qt::Key_Up: {
+        const int next = menu_keys::nextMarkable(keyRowsOf(*this), marked, event->key() == Qt::Key_Down);
+        if (next >= 0)
+            markRow(next);
+        break;
+    }
+    case Qt::Key_Right:
+        openSubMenuNow(marked);
+        break;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (marked >= 0 && marked < rowCount()) {
+            if (m_rows.at(marked).imgParentVisible)
+                openSubMenuNow(marked);
+            else
+                openRow(marked);
+        }
+        break;
+    case Qt::Key_Left:
+    case Qt::Key_Escape:
+        closeFromKeyboard();
+        break;
+    default:
+        if (const QString typed = event->text(); !typed.isEmpty() && typed.at(0).isPrint()) {
+            markRow(menu_keys::nextStartingWith(keyRowsOf(*this), marked, typed));
+            break;
+        }
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    event->accept();
+}
+
+} // namespace phone
