@@ -251,8 +251,7 @@ private Q_SLOTS:
         QTest::addColumn<bool>("memoChanged");
         QTest::addColumn<QString>("lastName");
         QTest::addColumn<std::optional<QString>>("storedLastName");
-        QTest::newRow("memo untouched, null name left empty")
-            << false << QString() << std::optional<QString>();
+        QTest::newRow("memo untouched, null name left empty") << false << QString() << std::optional<QString>();
         QTest::newRow("memo edited, null name typed")
             << true << QStringLiteral("山田") << std::optional<QString>(QStringLiteral("山田"));
     }
@@ -403,7 +402,8 @@ private Q_SLOTS:
         QCOMPARE(count(directory, QStringLiteral("SELECT COUNT(*) FROM tblGroup")), 1);
         QCOMPARE(count(directory, QStringLiteral("SELECT ID FROM tblGroup")), sibling);
         QCOMPARE(count(directory, QStringLiteral("SELECT COUNT(*) FROM tblMember")), 2);
-        QCOMPARE(count(directory, QStringLiteral("SELECT COUNT(*) FROM tblMember WHERE ParentID IN (0, %1)").arg(sibling)),
+        QCOMPARE(count(directory,
+                       QStringLiteral("SELECT COUNT(*) FROM tblMember WHERE ParentID IN (0, %1)").arg(sibling)),
                  2);
     }
 
@@ -476,6 +476,8 @@ private Q_SLOTS:
     {
         QFETCH(DatabaseLock::Kind, lock);
         TestDirectory directory;
+        if (!DatabaseLock::holdsUp(directory.databasePath(), lock))
+            QSKIP("a server's readers hold up no one");
         const int top = directory.addGroup(0, QStringLiteral("top"));
         const int child = directory.addGroup(top, QStringLiteral("child"));
         directory.addMember(top, QStringLiteral("a"));

@@ -185,6 +185,22 @@ int TestDirectory::addMember(const MemberRecord &member)
 void TestDirectory::execute(const QString &sql) const
 {
     executeOn(m_databasePath, sql);
+    if (!isServer())
+        return;
+    // Rows a fixture inserts with their IDs do not move a server's identity
+    // sequence as they move a file's: it is moved past them here, so that the
+    // store's next row gets a new ID on both.
+    for (const QString &table : {QStringLiteral("tblgroup"), QStringLiteral("tblmember")}) {
+        try {
+            executeOn(m_databasePath,
+                      QStringLiteral("SELECT setval(pg_get_serial_sequence('%1', 'id'), highest) FROM "
+                                     "(SELECT MAX(ID) AS highest FROM %1) AS t WHERE highest > "
+                                     "COALESCE(pg_sequence_last_value(pg_get_serial_sequence('%1', 'id')), 0)")
+                          .arg(table));
+        } catch (const std::exception &) {
+            // The fixture renamed or dropped the table.
+        }
+    }
 }
 
 QVariant TestDirectory::queryValue(const QString &sql) const
