@@ -110,8 +110,8 @@ public:
 
     // The member search: members whose Name contains the key, ignoring letter
     // case (beyond ASCII too); SQLite's "%" and "_" in the key keep their
-    // pattern meaning. Members of real groups first, in the order SQLite
-    // returns them, then the root's members, named "ﾏｲﾌﾞｯｸ".
+    // pattern meaning. Members of real groups first, by ID, then the root's
+    // members by SortNumber and ID, named "ﾏｲﾌﾞｯｸ".
     QList<MemberSearchHit> searchMembers(const QString &key);
     // The number search: members whose PhoneNumber contains the key when
     // both are compared without blanks, dashes and brackets (NumberSearch.h),

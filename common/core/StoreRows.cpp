@@ -367,15 +367,19 @@ QList<MemberSearchHit> DirectoryStore::searchMembersWhere(const QString &criteri
         query.finish();
     };
     // Members of real groups: the join never finds the root, which has no row.
+    // The orders are the ones SQLite's plans give by themselves (the member
+    // table scanned by ID; the root's members through the (ParentID,
+    // SortNumber) index), written out so that a server gives them too.
     collect(run(QStringLiteral("SELECT tblGroup.Name AS GroupName, tblMember.ID, tblMember.Name, "
                                "tblMember.PhoneNumber, tblMember.Memo, tblMember.ParentID "
                                "FROM tblGroup INNER JOIN tblMember ON tblGroup.ID = tblMember.ParentID "
-                               "WHERE %1")
+                               "WHERE %1 ORDER BY tblMember.ID")
                     .arg(criterion),
                 {value}),
             std::nullopt);
     collect(run(QStringLiteral("SELECT NULL, tblMember.ID, tblMember.Name, tblMember.PhoneNumber, tblMember.Memo, "
-                               "tblMember.ParentID FROM tblMember WHERE tblMember.ParentID = ? AND %1")
+                               "tblMember.ParentID FROM tblMember WHERE tblMember.ParentID = ? AND %1 "
+                               "ORDER BY tblMember.SortNumber, tblMember.ID")
                     .arg(criterion),
                 {keys::RootGroupID, value}),
             keys::RootGroupName);

@@ -307,6 +307,22 @@ private Q_SLOTS:
         QCOMPARE(store.searchMembers(QStringLiteral("_'")).size(), 1);
     }
 
+    void searchListsGroupMembersByIdThenRootMembersBySortNumber()
+    {
+        TestDirectory directory;
+        const int second = directory.addGroup(0, QStringLiteral("二課"), 2);
+        const int first = directory.addGroup(0, QStringLiteral("一課"), 1);
+        directory.addMember(second, QStringLiteral("田中"), QString(), 1);
+        directory.addMember(0, QStringLiteral("田村"), QString(), 2);
+        directory.addMember(first, QStringLiteral("山田"), QString(), 9);
+        directory.addMember(0, QStringLiteral("吉田"), QString(), 1);
+        directory.addMember(second, QStringLiteral("前田"), QString(), 0);
+        DirectoryStore store(directory.databasePath());
+        QCOMPARE(namesOf(store.searchMembers(QStringLiteral("田"))),
+                 QStringList({QStringLiteral("二課/田中"), QStringLiteral("一課/山田"), QStringLiteral("二課/前田"),
+                              QStringLiteral("ﾏｲﾌﾞｯｸ/吉田"), QStringLiteral("ﾏｲﾌﾞｯｸ/田村")}));
+    }
+
     void likePatternsKeepTheirMeaning_data()
     {
         QTest::addColumn<QString>("text");

@@ -168,6 +168,43 @@ private Q_SLOTS:
         QVERIFY(!QFile::exists(target));
     }
 
+    void searchExportAndCleanupSayTheSameOnAServerAsOnTheFile()
+    {
+        QTemporaryDir folder;
+        const QString file = folder.filePath(QStringLiteral("demo.mdb"));
+        kobaru::writeDemoDirectory(file);
+        // Something for the cleanup to find: a member whose group is gone.
+        executeOn(file, QStringLiteral("INSERT INTO tblMember (ParentID, Name, PhoneNumber, SortNumber) "
+                                       "VALUES (9999, '迷子', '1', 1)"));
+        TestServerDatabase database;
+        QCOMPARE(runKobaru({QStringLiteral("copy"), file, database.location()}).exitCode, 0);
+        const auto lists = [&](const QString &location, const QString &prefix) {
+            QStringList arguments{QStringLiteral("export"), location};
+            QByteArray bytes;
+            for (const QString &list : {QStringLiteral("group"), QStringLiteral("member"), QStringLiteral("block")})
+                arguments << QStringLiteral("--") + list << folder.filePath(prefix + list + QStringLiteral(".csv"));
+            const ProcessRun run = runKobaru(arguments);
+            for (const QString &list : {QStringLiteral("group"), QStringLiteral("member"), QStringLiteral("block")}) {
+                QFile csv(folder.filePath(prefix + list + QStringLiteral(".csv")));
+                if (csv.open(QIODevice::ReadOnly))
+                    bytes += csv.readAll();
+            }
+            return QByteArray::number(run.exitCode) + bytes;
+        };
+        const QByteArray fileLists = lists(file, QStringLiteral("file-"));
+        QVERIFY(fileLists.size() > 100);
+        QCOMPARE(lists(database.location(), QStringLiteral("server-")), fileLists);
+        for (const QString &key : {QStringLiteral("田"), QStringLiteral("ｋ"), QStringLiteral("_")}) {
+            const ProcessRun onFile = runKobaru({QStringLiteral("search"), file, key});
+            QCOMPARE(onFile.exitCode, 0);
+            QCOMPARE(runKobaru({QStringLiteral("search"), database.location(), key}).out, onFile.out);
+        }
+        const ProcessRun cleanedFile = runKobaru({QStringLiteral("cleanup"), file});
+        QVERIFY(cleanedFile.out.contains("1 members"));
+        QCOMPARE(runKobaru({QStringLiteral("cleanup"), database.location()}).out, cleanedFile.out);
+        QCOMPARE(dump(database.location()), dump(file));
+    }
+
     void aPasswordInAnyLocationExitsTwoBeforeConnecting_data()
     {
         QTest::addColumn<QStringList>("arguments");
