@@ -11,6 +11,12 @@ inline const QString DatabaseErrorFirst = QStringLiteral("ﾃﾞｰﾀﾍﾞｰ�
 inline const QString DatabaseErrorSecond = QStringLiteral("排他ﾛｯｸがされている可能性があります。");
 inline const QString DatabaseErrorTitle = QStringLiteral("ﾃﾞｰﾀﾍﾞｰｽｵｰﾌﾟﾝｴﾗｰ");
 
+// The box for a directory file that is damaged, in place of the one above
+// (the manager's and the viewer's alike): two lines joined by LineSeparator.
+inline const QString DatabaseDamagedFirst = QStringLiteral("ﾃﾞｰﾀﾍﾞｰｽﾌｧｲﾙが壊れています。");
+inline const QString DatabaseDamagedSecond = QStringLiteral("ﾊﾞｯｸｱｯﾌﾟから戻すか、管理者に連絡してください。");
+inline const QString DatabaseDamagedTitle = QStringLiteral("ﾃﾞｰﾀﾍﾞｰｽｴﾗｰ");
+
 // A server location with a password in it: two lines joined by
 // LineSeparator, under DatabaseErrorTitle.
 inline const QString PasswordInLocationFirst = QStringLiteral("接続先にﾊﾟｽﾜｰﾄﾞは書けません。");

@@ -14,18 +14,28 @@ public:
         NotDirectory, // not SQLite, or without the two tables and their fields
         Locked,       // another program holds the file
         ReadOnly,     // a write to a file that may only be read
+        Damaged,      // SQLite found the file's pages broken, or a check did
         Failed,       // any other failure of a statement
     };
 
-    DatabaseError(Kind kind, const QString &detail)
-        : std::runtime_error(detail.toStdString()), m_kind(kind), m_detail(detail)
-    {
-    }
+    // damaged: SQLite itself called the file corrupt or no database although
+    // it starts as one (its header or its pages are broken). Kind::Damaged is
+    // always damaged.
+    DatabaseError(Kind kind, const QString &detail, bool damaged = false)
+        : std::runtime_error(detail.toStdString()),
+          m_kind(kind),
+          m_detail(detail),
+          m_damaged(damaged || kind == Kind::Damaged)
+    {}
 
     Kind kind() const { return m_kind; }
     QString detail() const { return m_detail; }
+    // The file is broken rather than busy or missing: restoring a backup is
+    // the remedy, not waiting for another program.
+    bool isDamaged() const { return m_damaged; }
 
 private:
     Kind m_kind;
     QString m_detail;
+    bool m_damaged;
 };

@@ -8,9 +8,13 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSqlError>
+#include <QSqlDriver>
 #include <QUrl>
 
+#include <cstring>
 #include <vector>
+
+#include <sqlite3.h>
 
 namespace {
 
@@ -21,6 +25,7 @@ QAtomicInteger<quint64> connectionCounter;
 constexpr int SqliteBusy = 5;
 constexpr int SqliteLocked = 6;
 constexpr int SqliteReadOnly = 8;
+constexpr int SqliteCorrupt = 11;
 constexpr int SqliteCantOpen = 14;
 constexpr int SqliteNotADatabase = 26;
 
@@ -58,11 +63,46 @@ DatabaseError::Kind kindOf(const QSqlError &error)
         return DatabaseError::Kind::ReadOnly;
     case SqliteNotADatabase:
         return DatabaseError::Kind::NotDirectory;
+    case SqliteCorrupt:
+        return DatabaseError::Kind::Damaged;
     case SqliteCantOpen:
         return DatabaseError::Kind::Missing;
     default:
         return DatabaseError::Kind::Failed;
     }
+}
+
+// A file that starts as SQLite but whose header or pages SQLite cannot make
+// sense of.
+bool isDamage(const QSqlError &error)
+{
+    const int code = primaryCode(error);
+    return code == SqliteCorrupt || code == SqliteNotADatabase;
+}
+
+DatabaseError errorOf(const QSqlError &error, DatabaseError::Kind kind)
+{
+    return DatabaseError(kind, error.text(), isDamage(error));
+}
+
+sqlite3 *handleOf(const QSqlDatabase &database)
+{
+    const QVariant handle = database.driver()->handle();
+    if (!handle.isValid() || std::strcmp(handle.typeName(), "sqlite3*") != 0)
+        return nullptr;
+    return *static_cast<sqlite3 *const *>(handle.constData());
+}
+
+// The rows of a check pragma: "ok" alone, or one problem a row.
+QStringList problemsOf(QSqlQuery &query)
+{
+    QStringList rows;
+    while (query.next())
+        rows << query.value(0).toString();
+    query.finish();
+    if (rows == QStringList{QStringLiteral("ok")})
+        return {};
+    return rows;
 }
 
 // The first bytes of every SQLite 3 database file. Anything else (an Access
@@ -188,12 +228,12 @@ QString directoryConnectOptions(bool readOnly)
     return options;
 }
 
-DirectoryStore::DirectoryStore(const QString &path) : m_path(path), m_server(isServerLocation(path))
+DirectoryStore::DirectoryStore(const QString &path, Access access) : m_path(path), m_server(isServerLocation(path))
 {
     if (m_server)
         openServer();
     else
-        openFile();
+        openFile(access);
 }
 
 void DirectoryStore::openServer()
@@ -239,7 +279,7 @@ void DirectoryStore::openServer()
     }
 }
 
-void DirectoryStore::openFile()
+void DirectoryStore::openFile(Access access)
 {
     const QString &path = m_path;
     const QFileInfo info(path);
@@ -248,33 +288,48 @@ void DirectoryStore::openFile()
     if (!info.isFile() || !hasSqliteHeader(path))
         throw DatabaseError(DatabaseError::Kind::NotDirectory,
                             QStringLiteral("not a directory database: %1").arg(path));
-    m_readOnly = !info.isWritable();
+    const bool writable = info.isWritable();
+    const bool readOnly = access == Access::ReadOnly || !writable;
+    try {
+        openConnection(readOnly);
+    } catch (const DatabaseError &error) {
+        // A writer that died mid-transaction left a journal that only a
+        // writing connection can roll back. Rolling it back restores what
+        // was last committed; after that the file is read as asked.
+        if (!readOnly || !writable || error.kind() != DatabaseError::Kind::ReadOnly)
+            throw;
+        openConnection(false);
+        closeConnection();
+        openConnection(true);
+    }
+}
 
+void DirectoryStore::openConnection(bool readOnly)
+{
+    m_readOnly = readOnly;
     m_connectionName = QStringLiteral("kobaru-%1").arg(connectionCounter.fetchAndAddRelaxed(1));
     m_database = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connectionName);
     // The destructor does not run for a constructor that throws: a failed
     // open must remove its connection itself, or the file stays open.
     try {
-        m_database.setDatabaseName(directoryUri(path, m_readOnly));
-        m_database.setConnectOptions(directoryConnectOptions(m_readOnly));
+        m_database.setDatabaseName(directoryUri(m_path, readOnly));
+        m_database.setConnectOptions(directoryConnectOptions(readOnly));
         if (!m_database.open()) {
             const QSqlError error = m_database.lastError();
-            throw DatabaseError(kindOf(error) == DatabaseError::Kind::Failed ? DatabaseError::Kind::Missing
-                                                                             : kindOf(error),
-                                error.text());
+            throw errorOf(error,
+                          kindOf(error) == DatabaseError::Kind::Failed ? DatabaseError::Kind::Missing : kindOf(error));
         }
+        // The journal mode stays as the file has it: the files the programs
+        // create keep the rollback journal, which works on network shares,
+        // and a file another tool switched to WAL is used as WAL (changing
+        // the mode would write to the file, and waits for no lock). Nor does
+        // closing a WAL file checkpoint it, which would rewrite the file
+        // after a mere read.
+        if (sqlite3 *connection = handleOf(m_database); connection && !readOnly)
+            sqlite3_db_config(connection, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
         installUnicodeLike(m_database);
         checkSchema();
         execute(QStringLiteral("PRAGMA synchronous=FULL"));
-        if (!m_readOnly) {
-            // The rollback journal works on network shares, where WAL does not.
-            QSqlQuery &mode = run(QStringLiteral("PRAGMA journal_mode"));
-            if (mode.next() && mode.value(0).toString().compare(QStringLiteral("delete"), Qt::CaseInsensitive) != 0) {
-                mode.finish();
-                execute(QStringLiteral("PRAGMA journal_mode=DELETE"));
-            }
-            mode.finish();
-        }
     } catch (...) {
         closeConnection();
         throw;
@@ -429,7 +484,11 @@ void DirectoryStore::createEmpty(const QString &path)
         if (!database.open()) {
             failure = database.lastError().text();
         } else {
-            for (const QString &statement : schema::createStatements()) {
+            // The rollback journal, which works on network shares where WAL
+            // does not.
+            QStringList statements{QStringLiteral("PRAGMA journal_mode=DELETE")};
+            statements += schema::createStatements();
+            for (const QString &statement : statements) {
                 QSqlQuery query(database);
                 if (!query.exec(statement)) {
                     failure = query.lastError().text();
@@ -535,7 +594,37 @@ void DirectoryStore::fail(const QSqlQuery &query) const
     DatabaseError::Kind kind = m_server ? serverKindOf(error) : kindOf(error);
     if (m_readOnly && kind == DatabaseError::Kind::Failed)
         kind = DatabaseError::Kind::ReadOnly;
-    throw DatabaseError(kind, error.text());
+    throw errorOf(error, kind);
+}
+
+void DirectoryStore::quickCheck()
+{
+    if (m_server)
+        return;
+    QSqlQuery query = walk(QStringLiteral("PRAGMA quick_check"));
+    const QStringList problems = problemsOf(query);
+    if (problems.isEmpty())
+        return;
+    // The first problem named, without the heading SQLite puts above them.
+    QString first = problems.first();
+    for (const QString &line : problems.join(QLatin1Char('\n')).split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+        if (!line.startsWith(QStringLiteral("***"))) {
+            first = line;
+            break;
+        }
+    throw DatabaseError(DatabaseError::Kind::Damaged,
+                        QStringLiteral("%1 is damaged (%2); restore it from a backup").arg(m_path, first));
+}
+
+QStringList DirectoryStore::integrityCheck()
+{
+    // The server keeps its pages sound itself; the schema was checked when
+    // the store opened.
+    if (m_server)
+        return {};
+    // Every problem, not the first hundred that the pragma lists unless told.
+    QSqlQuery query = walk(QStringLiteral("PRAGMA integrity_check(1000000)"));
+    return problemsOf(query);
 }
 
 void DirectoryStore::requireWritable() const

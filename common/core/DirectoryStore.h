@@ -7,6 +7,7 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 
 #include <functional>
@@ -23,13 +24,22 @@
 // Every failure throws DatabaseError.
 class DirectoryStore {
 public:
+    // ReadOnly is for operations that only read (opening a directory to show
+    // it, searching, exporting, the viewer's menus): such a connection never
+    // writes to the file. The only exception is the one SQLite needs to read
+    // at all: rolling back what a writer left half done when it died.
+    enum class Access { ReadWrite, ReadOnly };
+
     // Opens an existing directory database. A missing file, a file that is
     // not SQLite, an SQLite file without the two tables and a file locked by
     // another program all throw, and leave the file exactly as it was. A file
-    // that may not be written opens for reading; writes to it then throw. A
-    // server that cannot be reached or refuses the login throws as a missing
-    // file does; a location with a password in it throws before connecting.
-    explicit DirectoryStore(const QString &path);
+    // that may not be written opens for reading; writes to it then throw.
+    // The file keeps its journal mode: rollback journal for the files the
+    // programs create, WAL for one another tool switched to WAL. A server
+    // that cannot be reached or refuses the login throws as a missing file
+    // does; a location with a password in it throws before connecting. On a
+    // server, reads never write in any case, so access changes nothing there.
+    explicit DirectoryStore(const QString &path, Access access = Access::ReadWrite);
     ~DirectoryStore();
 
     DirectoryStore(const DirectoryStore &) = delete;
@@ -59,6 +69,16 @@ public:
     QString path() const { return m_path; }
     bool isReadOnly() const { return m_readOnly; }
     bool isServer() const { return m_server; }
+
+    // SQLite's quick check of the whole file (its pages and their structure,
+    // without comparing indexes to tables). Throws DatabaseError of kind
+    // Damaged when it finds a problem. Run before an operation reads or
+    // rewrites the whole directory; too slow for a single lookup. A server
+    // keeps its own pages sound: there it checks nothing.
+    void quickCheck();
+    // The full integrity check: every problem found, or nothing when the
+    // file is sound. On a server only the schema is checked (by opening).
+    QStringList integrityCheck();
 
     // Rows under one parent in "SortNumber ASC" order (equal numbers by ID).
     QList<GroupRecord> groupsUnder(int parentId);
@@ -184,12 +204,13 @@ private:
     };
     friend class WriteTurn;
 
-    void openFile();
+    void openFile(Access access);
     void openServer();
     struct NewServerDirectory {};
     // A connection to a server database that holds no directory yet.
     DirectoryStore(const QString &location, NewServerDirectory);
     void createTablesOnServer();
+    void openConnection(bool readOnly);
     QList<MemberSearchHit> searchMembersWhere(const QString &criterion, const QString &value);
     QSqlQuery &prepared(const QString &sql);
     QSqlQuery walk(const QString &sql);

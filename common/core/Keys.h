@@ -20,6 +20,11 @@ QString memberKey(int id);
 bool isGroupKey(const QString &key);
 bool isMemberKey(const QString &key);
 
+// Whether the text is a key as the tree and the list make them: a
+// non-negative 32-bit ID in decimal without leading zeros or signs, then
+// "G" or "M".
+bool isWellFormedKey(QStringView key);
+
 // The key without its last character, read as a 32-bit integer; 0 when that
 // is not a number.
 int idOfKey(const QString &key);

@@ -1,20 +1,30 @@
 #include "common/core/ShowDatabaseError.h"
 
 #include "common/core/CoreTexts.h"
+#include "common/core/DatabaseError.h"
 #include "common/core/Location.h"
 #include "common/core/MessageService.h"
 #include "common/core/Program.h"
+
+namespace {
+
+void showCritical(const QString &first, const QString &second, const QString &title)
+{
+    try {
+        showMessage(first + LineSeparator + second, title, MessageButtons::Ok, MessageIcon::Critical);
+    } catch (...) {
+        // A failure while showing the box is ignored.
+    }
+}
+
+} // namespace
 
 bool ShowPasswordInLocationError(const QString &location)
 {
     if (!locationHasPassword(location))
         return false;
-    try {
-        showMessage(CoreTexts::PasswordInLocationFirst + LineSeparator + CoreTexts::PasswordInLocationSecond,
-                    CoreTexts::DatabaseErrorTitle, MessageButtons::Ok, MessageIcon::Critical);
-    } catch (...) {
-        // A failure while showing the box is ignored.
-    }
+    showCritical(CoreTexts::PasswordInLocationFirst, CoreTexts::PasswordInLocationSecond,
+                 CoreTexts::DatabaseErrorTitle);
     return true;
 }
 
@@ -22,10 +32,24 @@ void ShowDatabaseError()
 {
     if (ShowPasswordInLocationError(program().databasePath))
         return;
-    try {
-        showMessage(CoreTexts::DatabaseErrorFirst + LineSeparator + CoreTexts::DatabaseErrorSecond,
-                    CoreTexts::DatabaseErrorTitle, MessageButtons::Ok, MessageIcon::Critical);
-    } catch (...) {
-        // A failure while showing the box is ignored.
-    }
+    showCritical(CoreTexts::DatabaseErrorFirst, CoreTexts::DatabaseErrorSecond, CoreTexts::DatabaseErrorTitle);
+}
+
+void ShowDatabaseError(const std::exception &failure)
+{
+    if (isDamagedDatabase(failure))
+        ShowDatabaseDamaged();
+    else
+        ShowDatabaseError();
+}
+
+void ShowDatabaseDamaged()
+{
+    showCritical(CoreTexts::DatabaseDamagedFirst, CoreTexts::DatabaseDamagedSecond, CoreTexts::DatabaseDamagedTitle);
+}
+
+bool isDamagedDatabase(const std::exception &failure)
+{
+    const auto *error = dynamic_cast<const DatabaseError *>(&failure);
+    return error && error->isDamaged();
 }

@@ -1,7 +1,10 @@
 #include "common/ui/WidgetMessageService.h"
 
 #include <QApplication>
+#include <QFontMetrics>
+#include <QGridLayout>
 #include <QMessageBox>
+#include <QSpacerItem>
 
 namespace {
 
@@ -37,12 +40,35 @@ QMessageBox::StandardButtons buttonsOf(MessageButtons buttons)
     return QMessageBox::Ok;
 }
 
+// The toolkit puts the program's name in a title bar left empty; a blank
+// keeps it empty.
+const QString BlankTitle = QStringLiteral(" ");
+
+// The box sizes itself to its text and buttons only. Its title bar also
+// holds the window manager's buttons and icon, which the allowance covers.
+void makeRoomForTitle(QMessageBox &box, const QString &title)
+{
+    auto *grid = qobject_cast<QGridLayout *>(box.layout());
+    if (!grid)
+        return;
+    grid->addItem(new QSpacerItem(WidgetMessageService::minimumWidthForTitle(title, box.font()), 0,
+                                  QSizePolicy::Minimum, QSizePolicy::Fixed),
+                  grid->rowCount(), 0, 1, grid->columnCount());
+}
+
 } // namespace
+
+int WidgetMessageService::minimumWidthForTitle(const QString &title, const QFont &font)
+{
+    const QFontMetrics metrics(font);
+    return metrics.horizontalAdvance(title) + 10 * metrics.height();
+}
 
 MessageAnswer WidgetMessageService::show(const MessageRequest &request)
 {
-    QMessageBox box(iconOf(request.icon), request.title, request.text, buttonsOf(request.buttons),
-                    QApplication::activeWindow());
+    QMessageBox box(iconOf(request.icon), request.title.isEmpty() ? BlankTitle : request.title, request.text,
+                    buttonsOf(request.buttons), QApplication::activeWindow());
+    makeRoomForTitle(box, request.title);
     switch (box.exec()) {
     case QMessageBox::Ok:
         return MessageAnswer::Ok;
@@ -53,8 +79,8 @@ MessageAnswer WidgetMessageService::show(const MessageRequest &request)
     case QMessageBox::Cancel:
         return MessageAnswer::Cancel;
     default:
-        return request.buttons == MessageButtons::Ok ? MessageAnswer::Ok
-             : request.buttons == MessageButtons::OkCancel ? MessageAnswer::Cancel
-                                                            : MessageAnswer::No;
+        return request.buttons == MessageButtons::Ok         ? MessageAnswer::Ok
+               : request.buttons == MessageButtons::OkCancel ? MessageAnswer::Cancel
+                                                             : MessageAnswer::No;
     }
 }

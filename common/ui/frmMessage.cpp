@@ -10,7 +10,9 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QPainter>
 #include <QScreen>
+#include <qdrawutil.h>
 
 #include <cmath>
 
@@ -67,6 +69,16 @@ void frmMessage::closeEvent(QCloseEvent *event)
 void frmMessage::keyPressEvent(QKeyEvent *event)
 {
     event->accept();
+}
+
+void frmMessage::paintEvent(QPaintEvent *event)
+{
+    QWidget::paintEvent(event);
+    QPainter painter(this);
+    // A dark outline, then the raised edge of a dialog frame inside it.
+    painter.setPen(palette().color(QPalette::Shadow));
+    painter.drawRect(rect().adjusted(0, 0, -1, -1));
+    qDrawWinPanel(&painter, rect().adjusted(1, 1, -1, -1), palette(), false);
 }
 
 PleaseWait::PleaseWait(QWidget *owner, const QString &text) : m_window(new frmMessage(owner))

@@ -27,6 +27,10 @@ public:
 protected:
     void closeEvent(QCloseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+    // The window manager draws no frame around a window without a title
+    // bar: the window draws its own, so that it stands out over the grey
+    // windows below it.
+    void paintEvent(QPaintEvent *event) override;
 
 private:
     void centreOnScreen();

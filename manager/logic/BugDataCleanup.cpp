@@ -90,6 +90,9 @@ CleanupResult DeleteBugData(DirectoryStore &store, const std::function<void()> &
     std::optional<DirectoryStore::Transaction> transaction;
     if (!store.isReadOnly())
         transaction.emplace(store);
+    // A damaged file would answer for rows that are not there (or hide
+    // rows that are): nothing is judged, let alone deleted, on it.
+    store.quickCheck();
 
     ParentMap parentOf;
     {

@@ -8,6 +8,8 @@ namespace vorla {
 
 int importDroppedText(DirectoryStore &store, const QString &text, int parentId)
 {
+    if (text.isEmpty())
+        return 0;
     QString name = text;
     return CreateNewMember(store, name, text, parentId);
 }

@@ -17,7 +17,8 @@ public:
 };
 
 // A dropped text becomes one member: its name the text cut to 30 bytes, its
-// number the whole text. Returns the member's ID, 0 on failure.
+// number the whole text. Returns the member's ID, 0 on failure. An empty
+// text makes nothing (0); a text of blanks is a name.
 int importDroppedText(DirectoryStore &store, const QString &text, int parentId);
 
 // Dropped files and folders, in the order given: a folder is imported as a

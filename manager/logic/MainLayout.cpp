@@ -4,19 +4,18 @@ namespace vorla {
 
 namespace {
 
-// Room that the caption, the menu bar and the borders take above and below
-// the controls.
-constexpr int FrameAllowance = 720;
 constexpr int ListGap = 100;
 constexpr int LabelGap = 20;
 
 } // namespace
 
-MainLayout computeMainLayout(int windowWidth, int windowHeight, int labelHeight)
+MainLayout computeMainLayout(int windowWidth, int clientHeight, int labelHeight)
 {
     MainLayout layout;
     layout.treeWidth = windowWidth / 5 * 2;
-    layout.treeHeight = windowHeight - (FrameAllowance + labelHeight);
+    // Windows windows of this design left 720 twips for the caption, the menu
+    // bar and the borders; the client height says what they really take.
+    layout.treeHeight = clientHeight - (LabelGap + labelHeight);
     layout.listLeft = layout.treeWidth + ListGap;
     layout.listWidth = windowWidth - layout.treeWidth - 2 * ListGap;
     layout.listHeight = layout.treeHeight;

@@ -3,8 +3,10 @@
 namespace vorla {
 
 // Where the main window puts its tree, list and file label for a window of
-// the given outer size; everything in twips. The tree and the list keep
-// their top at 0, the tree its left at 0.
+// the given outer width and client height (the height below the menu bar
+// that the toolkit reports); everything in twips. The tree and the list keep
+// their top at 0, the tree its left at 0; the label ends at the client
+// area's bottom.
 struct MainLayout {
     int treeWidth = 0;
     int treeHeight = 0;
@@ -16,7 +18,7 @@ struct MainLayout {
     int labelWidth = 0;
 };
 
-MainLayout computeMainLayout(int windowWidth, int windowHeight, int labelHeight);
+MainLayout computeMainLayout(int windowWidth, int clientHeight, int labelHeight);
 
 // Top-left corner of a window placed centred across the screen and a third
 // of the free height from the top; negative on a screen smaller than the window.

@@ -4,6 +4,7 @@
 #include "manager/windows/MemberImages.h"
 #include "manager/windows/frmMainTexts.h"
 
+#include <QApplication>
 #include <QHash>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
@@ -11,10 +12,14 @@
 #include <QStringList>
 #include <QTreeWidgetItemIterator>
 
+#include <utility>
+
 namespace vorla {
 
 GroupTreeWidget::GroupTreeWidget(const MemberImages &images, QWidget *parent)
-    : KeyedTreeWidget(images.treeDragIcon(), parent), m_images(images), m_closedIcon(images.icon(MemberImages::CloseGroup))
+    : KeyedTreeWidget(images.treeDragIcon(), parent),
+      m_images(images),
+      m_closedIcon(images.icon(MemberImages::CloseGroup))
 {
     // Selection follows a click only after the current item has moved, so the
     // images follow the selection itself.
@@ -25,6 +30,12 @@ GroupTreeWidget::GroupTreeWidget(const MemberImages &images, QWidget *parent)
                         if (QTreeWidgetItem *changed = itemFromIndex(index))
                             refreshImage(changed);
             });
+    connect(this, &QTreeView::expanded, this, [this](const QModelIndex &index) {
+        // Whatever expanded it (a key, the mouse, a command), no node below
+        // the deepest level stays expanded.
+        if (QTreeWidgetItem *node = itemFromIndex(index); node && liesBelowDeepestExpandedLevel(node))
+            collapse(index);
+    });
     connect(this, &QTreeWidget::itemExpanded, this, &GroupTreeWidget::refreshImage);
     connect(this, &QTreeWidget::itemCollapsed, this, &GroupTreeWidget::refreshImage);
 }
@@ -92,7 +103,7 @@ void GroupTreeWidget::addNodesBelow(QTreeWidgetItem *detachedRoot, const QList<G
     nodes.reserve(groups.size() + 1);
     for (QTreeWidgetItemIterator it(this); *it; ++it)
         nodes.insert((*it)->type() == KeyedItem::Type ? static_cast<const KeyedItem *>(*it)->id()
-                                                       : keys::idOfKey(keyOf(*it)),
+                                                      : keys::idOfKey(keyOf(*it)),
                      *it);
     if (detachedRoot)
         nodes.insert(keys::RootGroupID, detachedRoot);
@@ -182,8 +193,49 @@ void GroupTreeWidget::refreshImage(QTreeWidgetItem *node)
     node->setIcon(0, m_images.icon(shown));
 }
 
+int GroupTreeWidget::depthOf(const QTreeWidgetItem *node)
+{
+    int depth = 0;
+    for (const QTreeWidgetItem *up = node->parent(); up; up = up->parent())
+        ++depth;
+    return depth;
+}
+
+// Counts no further than it must: a node may lie 100,000 levels deep, and
+// showing it expands every node above it.
+bool GroupTreeWidget::liesBelowDeepestExpandedLevel(const QTreeWidgetItem *node)
+{
+    int depth = 0;
+    for (const QTreeWidgetItem *up = node->parent(); up; up = up->parent())
+        if (++depth > MaxExpandedDepth)
+            return true;
+    return false;
+}
+
+void GroupTreeWidget::expandBelow(QTreeWidgetItem *node)
+{
+    if (!node)
+        return;
+    // One layout after all the expanding, as the toolkit's own "*" does.
+    scheduleDelayedItemsLayout();
+    QList<std::pair<QTreeWidgetItem *, int>> pending{{node, depthOf(node)}};
+    while (!pending.isEmpty()) {
+        const auto [expanding, depth] = pending.takeLast();
+        if (depth > MaxExpandedDepth || expanding->childCount() == 0)
+            continue;
+        expanding->setExpanded(true);
+        for (int child = 0; child < expanding->childCount(); ++child)
+            pending.append({expanding->child(child), depth + 1});
+    }
+}
+
 void GroupTreeWidget::keyPressEvent(QKeyEvent *event)
 {
+    if (event->key() == Qt::Key_Asterisk) {
+        expandBelow(currentItem());
+        event->accept();
+        return;
+    }
     QTreeWidgetItem *before = currentItem();
     QTreeWidget::keyPressEvent(event);
     if (currentItem() && currentItem() != before)
@@ -201,26 +253,76 @@ bool isLeftButtonEvent(const QMouseEvent &event)
 
 void GroupTreeWidget::mousePressEvent(QMouseEvent *event)
 {
-    if (isLeftButtonEvent(*event))
+    if (!isLeftButtonEvent(*event))
+        return;
+    forgetPress();
+    const QPoint at = event->position().toPoint();
+    QTreeWidgetItem *pressed = itemAt(at);
+    // Left of the label lie the node's button, which expands it at once, and
+    // its indentation, which the base class handles as well.
+    if (!pressed || at.x() < visualItemRect(pressed).left()) {
         QTreeWidget::mousePressEvent(event);
+        return;
+    }
+    m_pressedIndex = QPersistentModelIndex(indexFromItem(pressed));
+    m_pendingPress.reset(event->clone());
 }
 
 void GroupTreeWidget::mouseDoubleClickEvent(QMouseEvent *event)
 {
+    // The second press of a double click chose nothing of its own.
+    forgetPress();
     if (isLeftButtonEvent(*event))
         QTreeWidget::mouseDoubleClickEvent(event);
 }
 
 void GroupTreeWidget::mouseMoveEvent(QMouseEvent *event)
 {
+    if (m_pendingPress) {
+        if (!(event->buttons() & Qt::LeftButton)) {
+            forgetPress();
+        } else if ((event->position() - m_pendingPress->position()).manhattanLength()
+                   >= QApplication::startDragDistance()) {
+            startDrag(model()->supportedDragActions());
+            forgetPress();
+        }
+        return;
+    }
     if (event->buttons() == Qt::NoButton || (event->buttons() & Qt::LeftButton))
         QTreeWidget::mouseMoveEvent(event);
 }
 
 void GroupTreeWidget::mouseReleaseEvent(QMouseEvent *event)
 {
-    if (isLeftButtonEvent(*event))
+    if (!isLeftButtonEvent(*event))
+        return;
+    if (!m_pendingPress) {
         QTreeWidget::mouseReleaseEvent(event);
+        return;
+    }
+    // A click: the press happens now, followed by its release, so the base
+    // class chooses the node, tells of the click and starts a label edit on
+    // a node that was chosen already.
+    const std::unique_ptr<QMouseEvent> press = std::move(m_pendingPress);
+    const bool onPressedNode = m_pressedIndex.isValid() && indexAt(event->position().toPoint()) == m_pressedIndex;
+    forgetPress();
+    if (!onPressedNode)
+        return;
+    QTreeWidget::mousePressEvent(press.get());
+    QTreeWidget::mouseReleaseEvent(event);
+}
+
+void GroupTreeWidget::forgetPress()
+{
+    m_pendingPress.reset();
+    m_pressedIndex = QPersistentModelIndex();
+}
+
+QList<QTreeWidgetItem *> GroupTreeWidget::draggedItems() const
+{
+    if (QTreeWidgetItem *pressed = m_pressedIndex.isValid() ? itemFromIndex(m_pressedIndex) : nullptr)
+        return {pressed};
+    return KeyedTreeWidget::draggedItems();
 }
 
 } // namespace vorla

@@ -5,7 +5,13 @@
 #include "common/core/Records.h"
 
 #include <QList>
+#include <QPersistentModelIndex>
+#include <QPoint>
 #include <QString>
+
+#include <memory>
+
+class QMouseEvent;
 
 namespace vorla {
 
@@ -26,6 +32,11 @@ public:
     static constexpr int ExpandedImageRole = Qt::UserRole + 3;
     // The key of the image the node shows now; unset while "closegroup".
     static constexpr int ShownImageRole = Qt::UserRole + 4;
+
+    // The deepest level, counted from the root's 0, at which a node may be
+    // expanded. The toolkit lays expanded levels out by recursion, one call
+    // per level, so a chain expanded far deeper would overflow the stack.
+    static constexpr int MaxExpandedDepth = 1000;
 
     GroupTreeWidget(const MemberImages &images, QWidget *parent = nullptr);
     ~GroupTreeWidget() override;
@@ -60,6 +71,12 @@ public:
     void setExpandedImageOfAll(const QString &imageKey);
     static QString shownImage(const QTreeWidgetItem *node);
 
+    // The node's level: 0 for a top-level node.
+    static int depthOf(const QTreeWidgetItem *node);
+    // Expands the node and every node below it down to MaxExpandedDepth, as
+    // "*" does.
+    void expandBelow(QTreeWidgetItem *node);
+
 Q_SIGNALS:
     // The user moved the selection to another node with the keyboard.
     void nodeChosenByKey(QTreeWidgetItem *node);
@@ -68,19 +85,28 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
     // Only the left button chooses, drags and edits nodes; the others do
     // nothing here, so the tree never shows another group selected than the
-    // one the list and the caption show.
+    // one the list and the caption show. As in the Windows tree view, a press
+    // on a node chooses it only when the button comes up without a drag: a
+    // drag carries the pressed node and leaves the selection alone.
     void mousePressEvent(QMouseEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
 
+    // The pressed node while its press waits for a release or a drag.
+    QList<QTreeWidgetItem *> draggedItems() const override;
+
 private:
+    void forgetPress();
+    static bool liesBelowDeepestExpandedLevel(const QTreeWidgetItem *node);
     void addNodesBelow(QTreeWidgetItem *detachedRoot, const QList<GroupOutline> &groups);
     static QString imageOf(const QTreeWidgetItem *node, int role);
     void refreshImage(QTreeWidgetItem *node);
 
     const MemberImages &m_images;
     QIcon m_closedIcon;
+    QPersistentModelIndex m_pressedIndex;
+    std::unique_ptr<QMouseEvent> m_pendingPress;
 };
 
 } // namespace vorla

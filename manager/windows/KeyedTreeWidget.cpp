@@ -11,6 +11,7 @@
 #include <QMimeData>
 #include <QStringList>
 #include <QStyledItemDelegate>
+#include <QTreeWidgetItemIterator>
 
 namespace vorla {
 
@@ -86,8 +87,7 @@ bool KeyMatcher::matches(const QTreeWidgetItem *item) const
     return m_canonical && keyed->id() == m_id && keyed->suffix() == m_key.back();
 }
 
-KeyedTreeWidget::KeyedTreeWidget(const QPixmap &dragIcon, QWidget *parent)
-    : QTreeWidget(parent), m_dragIcon(dragIcon)
+KeyedTreeWidget::KeyedTreeWidget(const QPixmap &dragIcon, QWidget *parent) : QTreeWidget(parent), m_dragIcon(dragIcon)
 {
     setItemDelegateForColumn(0, new LabelEditDelegate(*this));
     setEditTriggers(QAbstractItemView::EditKeyPressed | QAbstractItemView::SelectedClicked);
@@ -162,27 +162,59 @@ void KeyedTreeWidget::dropEvent(QDropEvent *event)
     viewport()->update();
 }
 
+QMimeData *KeyedTreeWidget::keysData(const QStringList &keyList)
+{
+    auto *data = new QMimeData;
+    data->setData(KeysMimeType, keyList.join(u'\n').toUtf8());
+    return data;
+}
+
+std::optional<QStringList> KeyedTreeWidget::draggedKeys(const QMimeData &data)
+{
+    if (!data.hasFormat(KeysMimeType))
+        return std::nullopt;
+    const QStringList keyList = QString::fromUtf8(data.data(KeysMimeType)).split(u'\n');
+    for (const QString &key : keyList)
+        if (!keys::isWellFormedKey(key))
+            return std::nullopt;
+    return keyList;
+}
+
+QMimeData *KeyedTreeWidget::dragData() const
+{
+    const QList<QTreeWidgetItem *> items = draggedItems();
+    return items.isEmpty() ? nullptr : mimeData(items);
+}
+
+// The items keep their texts in members of their own, which the base class
+// does not see: it would hand out no data for them, and the drag would not
+// start.
 QMimeData *KeyedTreeWidget::mimeData(const QList<QTreeWidgetItem *> &items) const
 {
-    QMimeData *dragged = QTreeWidget::mimeData(items);
-    if (!dragged)
-        return nullptr;
     QStringList keyList;
     for (const QTreeWidgetItem *item : items)
         keyList << keyOf(item);
-    dragged->setData(KeysMimeType, keyList.join(u'\n').toUtf8());
-    return dragged;
+    return keysData(keyList);
+}
+
+QList<QTreeWidgetItem *> KeyedTreeWidget::draggedItems() const
+{
+    QList<QTreeWidgetItem *> items;
+    for (QTreeWidgetItemIterator it(const_cast<KeyedTreeWidget *>(this), QTreeWidgetItemIterator::Selected); *it; ++it)
+        items << *it;
+    return items;
 }
 
 void KeyedTreeWidget::startDrag(Qt::DropActions supportedActions)
 {
-    const QList<QTreeWidgetItem *> items = selectedItems();
-    if (items.isEmpty())
+    QMimeData *carried = dragData();
+    if (!carried)
         return;
     auto *drag = new QDrag(this);
-    drag->setMimeData(mimeData(items));
+    drag->setMimeData(carried);
     drag->setPixmap(m_dragIcon);
     drag->exec(supportedActions, Qt::MoveAction);
+    Q_EMIT dragFinished();
 }
 
 } // namespace vorla

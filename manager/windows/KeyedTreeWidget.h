@@ -7,6 +7,7 @@
 #include <QTreeWidget>
 
 #include <array>
+#include <optional>
 
 class QDragMoveEvent;
 class QDropEvent;
@@ -60,8 +61,8 @@ private:
 };
 
 // What the tree tvwGroup and the list lvwMember share: each item keeps its
-// key in Qt::UserRole of column 0; a drag carries the keys of the selected
-// items and shows the control's drag icon; drags over the control and drops
+// key in Qt::UserRole of column 0; a drag carries the keys of the dragged
+// items (draggedItems) under KeysMimeType and shows the control's drag icon; drags over the control and drops
 // on it go to the window, which accepts or ignores them; the item under a
 // drag is marked by the drop highlight; and a label edited in place keeps its
 // text unless the window, told of the new text, sets it.
@@ -75,6 +76,15 @@ public:
 
     static QString keyOf(const QTreeWidgetItem *item);
 
+    // The data of a drag of those keys, one key a line; and the keys read
+    // back from a drag's data, nothing unless it carries at least one key and
+    // every line is a well-formed key.
+    static QMimeData *keysData(const QStringList &keyList);
+    static std::optional<QStringList> draggedKeys(const QMimeData &data);
+
+    // The data a drag starting now carries; nullptr when it would carry no item.
+    QMimeData *dragData() const;
+
     // The item marked as the target of a drag; nullptr for none.
     void setDropHighlight(QTreeWidgetItem *item);
     QTreeWidgetItem *dropHighlight() const;
@@ -86,6 +96,8 @@ Q_SIGNALS:
     void dropped(QDropEvent *event);
     // The user finished editing the item's label with newString.
     void labelEdited(QTreeWidgetItem *item, const QString &newString);
+    // A drag from the control ended, dropped or not.
+    void dragFinished();
 
 protected:
     void dragEnterEvent(QDragEnterEvent *event) override;
@@ -94,6 +106,9 @@ protected:
     void dropEvent(QDropEvent *event) override;
     QMimeData *mimeData(const QList<QTreeWidgetItem *> &items) const override;
     void startDrag(Qt::DropActions supportedActions) override;
+    // What a drag from the control carries: the selected items in the
+    // control's order.
+    virtual QList<QTreeWidgetItem *> draggedItems() const;
 
 private:
     class LabelEditDelegate;

@@ -99,8 +99,8 @@ void ListCommands::DeleteListItem(const QString &key, const QString &name)
             deleteGroupWithContents(store, id);
         else
             deleteMemberRecord(store, id);
-    } catch (const DatabaseError &) {
-        ShowDatabaseError();
+    } catch (const DatabaseError &error) {
+        ShowDatabaseError(error);
         return;
     }
     // Also when the record was already gone: the tree must not show it.
@@ -130,12 +130,12 @@ void ListCommands::mnuSubSort_Click(int index)
     const int groupId = keys::idOfKey(nodeKey);
     if (groupId != keys::RootGroupID) {
         try {
-            DirectoryStore store(program().databasePath);
+            DirectoryStore store(program().databasePath, DirectoryStore::Access::ReadOnly);
             // Deleted by another user meanwhile: nothing opens.
             if (!store.findGroup(groupId))
                 return;
-        } catch (const DatabaseError &) {
-            ShowDatabaseError();
+        } catch (const DatabaseError &error) {
+            ShowDatabaseError(error);
             return;
         }
     }

@@ -66,6 +66,15 @@ QStringList droppedPaths(const QMimeData &data)
     return paths;
 }
 
+// After the please-wait window has gone, so the box is not hidden behind it.
+void showFailure(bool damaged)
+{
+    if (damaged)
+        ShowDatabaseDamaged();
+    else
+        ShowDatabaseError();
+}
+
 } // namespace
 
 ImportHooks ToolCommands::importHooks(MainWindowContext &main)
@@ -140,6 +149,7 @@ void ToolCommands::importFavorites()
     }
     const int parentId = m_main.lvwParentID();
     bool failed = false;
+    bool damaged = false;
     {
         const PleaseWait wait(m_main.dialogParent(), text::ImportingFavorites);
         try {
@@ -152,13 +162,14 @@ void ToolCommands::importFavorites()
                 m_main.setNodeText(keys::groupKey(groupId), text::FavoritesGroupName);
                 store.setName(RowKind::Group, groupId, text::FavoritesGroupName);
             }
-        } catch (const std::exception &) {
+        } catch (const std::exception &error) {
             failed = true;
+            damaged = isDamagedDatabase(error);
         }
         m_main.CreateMemberList(parentId);
     }
     if (failed) {
-        ShowDatabaseError();
+        showFailure(damaged);
         return;
     }
     showMessage(text::FavoritesDone, text::FavoritesDoneTitle, MessageButtons::Ok, MessageIcon::Information);
@@ -172,17 +183,19 @@ void ToolCommands::DeleteBugData()
         return;
     const MainWindowDisabled disabled(m_main);
     bool failed = false;
+    bool damaged = false;
     {
         const PleaseWait wait(m_main.dialogParent(), text::Cleaning);
         try {
             DirectoryStore store(program().databasePath);
             vorla::DeleteBugData(store, letMessagesRun);
-        } catch (const std::exception &) {
+        } catch (const std::exception &error) {
             failed = true;
+            damaged = isDamagedDatabase(error);
         }
     }
     if (failed) {
-        ShowDatabaseError();
+        showFailure(damaged);
         return;
     }
     showMessage(text::CleanupDone, text::CleanupDoneTitle, MessageButtons::Ok, MessageIcon::Information);
@@ -190,7 +203,7 @@ void ToolCommands::DeleteBugData()
 
 bool ToolCommands::canImportDrop(const QMimeData &data)
 {
-    return !droppedPaths(data).isEmpty() || data.hasText();
+    return !droppedPaths(data).isEmpty() || !data.text().isEmpty();
 }
 
 void ToolCommands::importDrop(const QMimeData &data)
@@ -202,9 +215,11 @@ void ToolCommands::importDrop(const QMimeData &data)
     // that a dropped file is imported as a file.
     const QStringList paths = droppedPaths(data);
     if (paths.isEmpty()) {
-        if (!data.hasText())
-            return;
+        // An empty text would make a member without name or number. Blanks
+        // are a name, as renaming allows.
         const QString dropped = data.text();
+        if (dropped.isEmpty())
+            return;
         try {
             DirectoryStore store(program().databasePath);
             importDroppedText(store, dropped, parentId);
@@ -219,8 +234,8 @@ void ToolCommands::importDrop(const QMimeData &data)
     try {
         DirectoryStore store(program().databasePath);
         importDroppedPaths(store, paths, parentId, importHooks(m_main));
-    } catch (const DatabaseError &) {
-        ShowDatabaseError();
+    } catch (const DatabaseError &error) {
+        ShowDatabaseError(error);
     } catch (const std::exception &) {
         // An unreadable entry ends the import; what was made so far stays.
     }

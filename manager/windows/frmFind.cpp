@@ -126,10 +126,10 @@ void frmFind::search()
     clearLists();
     QList<MemberSearchHit> hits;
     try {
-        DirectoryStore store(program().databasePath);
+        DirectoryStore store(program().databasePath, DirectoryStore::Access::ReadOnly);
         hits = store.searchMembers(m_kind, key);
-    } catch (const std::exception &) {
-        ShowDatabaseError();
+    } catch (const std::exception &error) {
+        ShowDatabaseError(error);
         return;
     }
     m_selecting = true;
@@ -166,9 +166,15 @@ void frmFind::ShowFoundMember()
     if (!ok)
         return;
     // The hit lists are not refreshed after the dialog.
-    frmPropaty dialog(m_main);
-    dialog.lngID = memberId;
-    dialog.ShowMemberPropaty();
+    {
+        frmPropaty dialog(m_main, this);
+        dialog.lngID = memberId;
+        dialog.ShowMemberPropaty();
+    }
+    // The keys come back to the hits, whichever window the window manager
+    // chose once the dialog had gone.
+    activateWindow();
+    lstName->setFocus();
 }
 
 bool frmFind::eventFilter(QObject *watched, QEvent *event)

@@ -24,8 +24,9 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
-#include <QResizeEvent>
 #include <QScreen>
+#include <QShowEvent>
+#include <QWindow>
 
 #include <exception>
 
@@ -84,6 +85,7 @@ void frmMain::createControls()
     auto *client = new QWidget(this);
     client->setObjectName(QStringLiteral("client"));
     setCentralWidget(client);
+    client->installEventFilter(this);
 
     tvwGroup = placeControl(new GroupTreeWidget(imgMember, client), QStringLiteral("tvwGroup"), 0, 0, 3855, 5895);
     tvwGroup->setHeaderHidden(true);
@@ -96,6 +98,7 @@ void frmMain::createControls()
     connect(tvwGroup, &GroupTreeWidget::dragMoved, this, &frmMain::tvwGroup_DragEvent);
     connect(tvwGroup, &GroupTreeWidget::dropped, this, &frmMain::tvwGroup_DropEvent);
     connect(tvwGroup, &GroupTreeWidget::labelEdited, this, &frmMain::tvwGroup_AfterLabelEdit);
+    connect(tvwGroup, &GroupTreeWidget::dragFinished, this, &frmMain::showListedGroupInTree);
 
     lvwMember = placeControl(new MemberListWidget(imgMember, client), QStringLiteral("lvwMember"), 4080, 0, 4815, 5895);
     lvwMember->setRootIsDecorated(false);
@@ -113,6 +116,7 @@ void frmMain::createControls()
     connect(lvwMember, &MemberListWidget::dragMoved, this, &frmMain::lvwMember_DragEvent);
     connect(lvwMember, &MemberListWidget::dropped, this, &frmMain::lvwMember_DropEvent);
     connect(lvwMember, &MemberListWidget::labelEdited, this, &frmMain::lvwMember_AfterLabelEdit);
+    connect(lvwMember, &MemberListWidget::dragFinished, this, &frmMain::showListedGroupInTree);
 
     lblFileName = placeControl(new QLabel(frmMainTexts::OpenFilePrompt, client), QStringLiteral("lblFileName"), 0, 6000,
                                6735, 300);
@@ -200,23 +204,26 @@ void frmMain::Form_Load(const QString &commandLine)
         return;
     try {
         checkDatabase(commandLine);
-    } catch (const std::exception &) {
-        ShowDatabaseError();
+    } catch (const std::exception &error) {
+        ShowDatabaseError(error);
         return;
     }
     program().databasePath = commandLine;
     try {
         showDatabase();
-    } catch (const std::exception &) {
+    } catch (const std::exception &error) {
         // The file failed after it had opened: start as without a database.
-        ShowDatabaseError();
+        ShowDatabaseError(error);
         showNoDatabase();
     }
 }
 
 void frmMain::checkDatabase(const QString &path)
 {
-    DirectoryStore probe(path);
+    DirectoryStore probe(path, DirectoryStore::Access::ReadOnly);
+    // A damaged file is refused before it replaces what the window shows,
+    // although its tree might still read.
+    probe.quickCheck();
     probe.groupOutlines();
 }
 
@@ -258,10 +265,33 @@ void frmMain::setCaptionPath(const QString &path)
     setWindowTitle(program().applicationTitle + frmMainTexts::CaptionGap + path);
 }
 
-void frmMain::resizeEvent(QResizeEvent *event)
+bool frmMain::eventFilter(QObject *watched, QEvent *event)
 {
-    QMainWindow::resizeEvent(event);
-    Form_Resize();
+    if (watched == centralWidget() && event->type() == QEvent::Resize)
+        Form_Resize();
+    else if (watched == windowHandle() && event->type() == QEvent::Expose && windowHandle()->isExposed())
+        fitFrameOnce();
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void frmMain::showEvent(QShowEvent *event)
+{
+    QMainWindow::showEvent(event);
+    if (!m_frameFitted && windowHandle())
+        windowHandle()->installEventFilter(this);
+}
+
+void frmMain::fitFrameOnce()
+{
+    if (m_frameFitted)
+        return;
+    m_frameFitted = true;
+    windowHandle()->removeEventFilter(this);
+    const QMargins frame = windowHandle()->frameMargins();
+    if (frame.isNull())
+        return;
+    const QSize outer = twips::toPixels(WindowWidth, WindowHeight);
+    resize(outer.width() - frame.left() - frame.right(), outer.height() - frame.top() - frame.bottom());
 }
 
 void frmMain::Form_Resize()
@@ -269,7 +299,8 @@ void frmMain::Form_Resize()
     if (isMinimized())
         return;
     const int labelHeight = lblFileName->height();
-    const MainLayout layout = computeMainLayout(twips::fromPixelsX(width()), twips::fromPixelsY(height()),
+    const MainLayout layout = computeMainLayout(twips::fromPixelsX(frameGeometry().width()),
+                                                twips::fromPixelsY(centralWidget()->height()),
                                                 twips::fromPixelsY(labelHeight));
     // A control refuses a negative size; the rest of the layout is skipped then.
     if (layout.treeWidth < 0 || layout.treeHeight < 0)

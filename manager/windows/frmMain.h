@@ -7,7 +7,10 @@
 #include <QMainWindow>
 #include <QStringList>
 
+#include <optional>
+
 class QAction;
+class QMimeData;
 class QDragMoveEvent;
 class QDropEvent;
 class QLabel;
@@ -72,13 +75,15 @@ public:
     void mnuHelpItem_Click(int index);
 
     // Moves by drag and drop inside the window. source is the control the
-    // drag comes from (tvwGroup or lvwMember); position is in the viewport
-    // of the control dragged over. A drop acts on the drop highlight that the
-    // last drag-over set, and clears it.
-    void tvwGroup_DragOver(QObject *source, const QPoint &position);
-    void tvwGroup_DragDrop(QObject *source);
+    // drag comes from (tvwGroup or lvwMember) and data the drag's data, which
+    // names the dragged items by their keys; position is in the viewport of
+    // the control dragged over. A drop acts on the drop highlight that the
+    // last drag-over set, and clears it; data that names no well-formed keys
+    // (a drag from the tree carries one group key) moves nothing.
+    void tvwGroup_DragOver(QObject *source, const QMimeData &dragData, const QPoint &position);
+    void tvwGroup_DragDrop(QObject *source, const QMimeData &dragData);
     void lvwMember_DragOver(const QPoint &position);
-    void lvwMember_DragDrop(QObject *source);
+    void lvwMember_DragDrop(QObject *source, const QMimeData &dragData);
 
     MemberImages imgMember;
     GroupTreeWidget *tvwGroup = nullptr;
@@ -92,11 +97,15 @@ public:
     QAction *mnuOpListItem30 = nullptr;
 
     // The key of the tree node that a drag from the tree last carried over
-    // the tree.
+    // the tree: the node pressed to start it, which the press leaves
+    // unselected.
     QString DragItemKey;
 
 protected:
-    void resizeEvent(QResizeEvent *event) override;
+    // The controls follow the client area: it changes with the window and
+    // with the menu bar's height.
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
     void createControls();
@@ -104,6 +113,10 @@ private:
     void createListMenu();
     void Form_Load(const QString &commandLine);
     void Form_Resize();
+    // The window's size counts its frame, which is known only once the window
+    // manager has framed the window: the first time the window is on screen
+    // it takes the frame off the client size, once.
+    void fitFrameOnce();
     // Throws DatabaseError unless the file opens as a directory database
     // whose groups can be read, before anything of the window changes.
     static void checkDatabase(const QString &path);
@@ -129,11 +142,16 @@ private:
     void tvwGroup_DropEvent(QDropEvent *event);
     void lvwMember_DragEvent(QDragMoveEvent *event);
     void lvwMember_DropEvent(QDropEvent *event);
-    void dropOnNode(QObject *source, const QTreeWidgetItem *target);
-    void dropOnListItem(const QString &targetKey);
+    // The keys a drag of that source carries; nothing when the data names
+    // none, or not as that control drags them.
+    std::optional<QStringList> draggedKeysOf(QObject *source, const QMimeData &dragData) const;
+    void dropOnNode(QObject *source, const QStringList &dragged, const QTreeWidgetItem *target);
+    void dropOnListItem(QStringList dragged, const QString &targetKey);
+    // Selects the tree node of the group the list shows, as after a drag
+    // ends, and names it in the caption.
+    void showListedGroupInTree();
     // Puts the moved group's node and everything below it under the target.
     void moveGroupNode(const QString &key, const QString &targetKey);
-    QStringList selectedListKeys() const;
 
     // Renaming in place; the label keeps its old text unless the new one is
     // stored.
@@ -144,6 +162,7 @@ private:
     bool RenameItem(const QString &name, const QString &key);
 
     int m_lvwParentID = 0;
+    bool m_frameFitted = false;
     ToolCommands m_toolCommands{*this};
 };
 

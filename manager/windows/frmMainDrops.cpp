@@ -43,15 +43,14 @@ std::function<QString(const QString &)> treeParentsOf(const QTreeWidgetItem *tar
 bool frmMain::isOwnDrag(const QDropEvent &event) const
 {
     const QObject *source = event.source();
-    return (source == tvwGroup || source == lvwMember) && event.mimeData()
-        && event.mimeData()->hasFormat(KeysMimeType);
+    return (source == tvwGroup || source == lvwMember) && event.mimeData() && event.mimeData()->hasFormat(KeysMimeType);
 }
 
 void frmMain::tvwGroup_DragEvent(QDragMoveEvent *event)
 {
     if (!isOwnDrag(*event))
         return;
-    tvwGroup_DragOver(event->source(), event->position().toPoint());
+    tvwGroup_DragOver(event->source(), *event->mimeData(), event->position().toPoint());
     acceptAsMove(*event);
 }
 
@@ -62,7 +61,7 @@ void frmMain::tvwGroup_DropEvent(QDropEvent *event)
         return;
     }
     acceptAsMove(*event);
-    tvwGroup_DragDrop(event->source());
+    tvwGroup_DragDrop(event->source(), *event->mimeData());
 }
 
 void frmMain::lvwMember_DragEvent(QDragMoveEvent *event)
@@ -79,7 +78,7 @@ void frmMain::lvwMember_DropEvent(QDropEvent *event)
 {
     if (isOwnDrag(*event)) {
         acceptAsMove(*event);
-        lvwMember_DragDrop(event->source());
+        lvwMember_DragDrop(event->source(), *event->mimeData());
         return;
     }
     lvwMember->setDropHighlight(nullptr);
@@ -89,10 +88,21 @@ void frmMain::lvwMember_DropEvent(QDropEvent *event)
     ToolCommands(*this).importDrop(*event->mimeData());
 }
 
-void frmMain::tvwGroup_DragOver(QObject *source, const QPoint &position)
+std::optional<QStringList> frmMain::draggedKeysOf(QObject *source, const QMimeData &dragData) const
+{
+    std::optional<QStringList> dragged = KeyedTreeWidget::draggedKeys(dragData);
+    if (dragged && source == tvwGroup && (dragged->size() != 1 || !keys::isGroupKey(dragged->first())))
+        return std::nullopt;
+    if (dragged && source != tvwGroup && source != lvwMember)
+        return std::nullopt;
+    return dragged;
+}
+
+void frmMain::tvwGroup_DragOver(QObject *source, const QMimeData &dragData, const QPoint &position)
 {
     if (source == tvwGroup)
-        DragItemKey = selectedNodeKey();
+        if (const std::optional<QStringList> dragged = draggedKeysOf(source, dragData))
+            DragItemKey = dragged->first();
     tvwGroup->setDropHighlight(tvwGroup->itemAt(position));
 }
 
@@ -101,11 +111,12 @@ void frmMain::lvwMember_DragOver(const QPoint &position)
     lvwMember->setDropHighlight(lvwMember->itemAt(position));
 }
 
-void frmMain::tvwGroup_DragDrop(QObject *source)
+void frmMain::tvwGroup_DragDrop(QObject *source, const QMimeData &dragData)
 {
-    if (const QTreeWidgetItem *target = tvwGroup->dropHighlight()) {
+    const std::optional<QStringList> dragged = draggedKeysOf(source, dragData);
+    if (const QTreeWidgetItem *target = tvwGroup->dropHighlight(); target && dragged) {
         try {
-            dropOnNode(source, target);
+            dropOnNode(source, *dragged, target);
         } catch (const std::exception &) {
             // A failed move ends the drop quietly; the moves done so far stay.
         }
@@ -113,12 +124,11 @@ void frmMain::tvwGroup_DragDrop(QObject *source)
     tvwGroup->setDropHighlight(nullptr);
 }
 
-void frmMain::dropOnNode(QObject *source, const QTreeWidgetItem *target)
+void frmMain::dropOnNode(QObject *source, const QStringList &dragged, const QTreeWidgetItem *target)
 {
     const QString targetKey = GroupTreeWidget::keyOf(target);
     const auto parentKeyOf = treeParentsOf(target);
     if (source == lvwMember) {
-        const QStringList dragged = selectedListKeys();
         for (const QString &key : dragged)
             if (keys::isGroupKey(key) && IsInsideGroup(key, targetKey, parentKeyOf))
                 return;
@@ -134,8 +144,8 @@ void frmMain::dropOnNode(QObject *source, const QTreeWidgetItem *target)
         }
         CreateMemberList(m_lvwParentID);
     } else if (source == tvwGroup) {
-        const QString key = DragItemKey;
-        if (key.isEmpty() || IsInsideGroup(key, targetKey, parentKeyOf))
+        const QString &key = dragged.first();
+        if (IsInsideGroup(key, targetKey, parentKeyOf))
             return;
         DirectoryStore store(program().databasePath);
         MoveItem(store, key, targetKey);
@@ -143,12 +153,13 @@ void frmMain::dropOnNode(QObject *source, const QTreeWidgetItem *target)
     }
 }
 
-void frmMain::lvwMember_DragDrop(QObject *source)
+void frmMain::lvwMember_DragDrop(QObject *source, const QMimeData &dragData)
 {
     const QTreeWidgetItem *target = lvwMember->dropHighlight();
-    if (source == lvwMember && target) {
+    const std::optional<QStringList> dragged = draggedKeysOf(source, dragData);
+    if (source == lvwMember && target && dragged) {
         try {
-            dropOnListItem(MemberListWidget::keyOf(target));
+            dropOnListItem(*dragged, MemberListWidget::keyOf(target));
             CreateMemberList(m_lvwParentID);
         } catch (const std::exception &) {
             // A failed move ends the drop quietly; the moves done so far stay.
@@ -157,11 +168,10 @@ void frmMain::lvwMember_DragDrop(QObject *source)
     lvwMember->setDropHighlight(nullptr);
 }
 
-void frmMain::dropOnListItem(const QString &targetKey)
+void frmMain::dropOnListItem(QStringList dragged, const QString &targetKey)
 {
     if (!keys::isGroupKey(targetKey))
         return;
-    QStringList dragged = selectedListKeys();
     dragged.removeAll(targetKey);
     // The listed groups are the target's siblings, unless a move in the tree
     // has changed them since the list was filled: a group must never land
@@ -192,13 +202,14 @@ void frmMain::moveGroupNode(const QString &key, const QString &targetKey)
             tvwGroup->setCurrentItem(node);
 }
 
-QStringList frmMain::selectedListKeys() const
+void frmMain::showListedGroupInTree()
 {
-    QStringList selected;
-    for (int row = 0; row < lvwMember->topLevelItemCount(); ++row)
-        if (const QTreeWidgetItem *item = lvwMember->topLevelItem(row); item->isSelected())
-            selected << MemberListWidget::keyOf(item);
-    return selected;
+    QTreeWidgetItem *listed = tvwGroup->node(keys::groupKey(m_lvwParentID));
+    if (!listed)
+        return;
+    if (tvwGroup->currentItem() != listed)
+        tvwGroup->setCurrentItem(listed);
+    setCaptionPath(GroupTreeWidget::fullPath(listed));
 }
 
 } // namespace vorla

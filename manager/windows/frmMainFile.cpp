@@ -40,8 +40,8 @@ void frmMain::openDatabase()
     // window shows; anything else leaves the previous database in place.
     try {
         checkDatabase(path);
-    } catch (const std::exception &) {
-        ShowDatabaseError();
+    } catch (const std::exception &error) {
+        ShowDatabaseError(error);
         return;
     }
     // The sort dialog and the search window hold IDs of the previous file;
@@ -52,10 +52,10 @@ void frmMain::openDatabase()
     program().databasePath = path;
     try {
         showDatabase();
-    } catch (const std::exception &) {
+    } catch (const std::exception &error) {
         // The file changed after the check: go back to the previous
         // database rather than leave a half-built tree of this one.
-        ShowDatabaseError();
+        ShowDatabaseError(error);
         program().databasePath = previous;
         try {
             if (previous.isEmpty())

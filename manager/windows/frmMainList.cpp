@@ -54,11 +54,12 @@ void frmMain::CreateMemberList(int filterId)
 {
     MemberListWidget::Filling filling(*lvwMember);
     try {
-        DirectoryStore store(program().databasePath);
+        DirectoryStore store(program().databasePath, DirectoryStore::Access::ReadOnly);
         store.forEachContentsRow(filterId, [&filling](ContentsRow &&row) { filling.add(std::move(row)); });
     } catch (const DatabaseError &) {
         // The rows read before the failure are listed, with no message; the
-        // list still counts as the previous group's.
+        // list still counts as the previous group's, and so does the tree.
+        showListedGroupInTree();
         return;
     }
     m_lvwParentID = filterId;
@@ -96,7 +97,10 @@ void frmMain::lvwMember_DblClick()
     if (key.isEmpty())
         return;
     if (keys::isGroupKey(key)) {
-        CreateMemberList(keys::idOfKey(key));
+        const int groupId = keys::idOfKey(key);
+        CreateMemberList(groupId);
+        if (m_lvwParentID != groupId)
+            return;
         QTreeWidgetItem *node = tvwGroup->node(key);
         if (!node)
             return;
@@ -118,8 +122,7 @@ void frmMain::lvwMember_MouseDown(const QPoint &globalPosition)
     if (isDatabaseOpen())
         mnuOpList->popup(globalPosition);
     else
-        showMessage(frmMainTexts::NoDatabaseOpen, program().applicationTitle, MessageButtons::Ok,
-                    MessageIcon::None);
+        showMessage(frmMainTexts::NoDatabaseOpen, program().applicationTitle, MessageButtons::Ok, MessageIcon::None);
 }
 
 } // namespace vorla

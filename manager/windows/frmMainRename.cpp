@@ -15,9 +15,12 @@
 
 namespace vorla {
 
+// An edit that ends with the text it began with (a click on the chosen node
+// opens the editor, the next click elsewhere closes it) renames nothing and
+// says nothing, also on the root, which has no record.
 void frmMain::tvwGroup_AfterLabelEdit(QTreeWidgetItem *node, const QString &newString)
 {
-    if (newString.isEmpty())
+    if (newString.isEmpty() || newString == node->text(0))
         return;
     if (RenameItem(newString, GroupTreeWidget::keyOf(node)))
         node->setText(0, newString);
@@ -25,7 +28,7 @@ void frmMain::tvwGroup_AfterLabelEdit(QTreeWidgetItem *node, const QString &newS
 
 void frmMain::lvwMember_AfterLabelEdit(QTreeWidgetItem *item, const QString &newString)
 {
-    if (newString.isEmpty())
+    if (newString.isEmpty() || newString == item->text(0))
         return;
     const QString key = MemberListWidget::keyOf(item);
     if (!RenameItem(newString, key))
@@ -43,8 +46,7 @@ bool frmMain::RenameItem(const QString &name, const QString &key)
         case RenameResult::Renamed:
             return true;
         case RenameResult::NotFound:
-            showMessage(frmMainTexts::ItemNotFound, program().applicationTitle, MessageButtons::Ok,
-                        MessageIcon::None);
+            showMessage(frmMainTexts::ItemNotFound, program().applicationTitle, MessageButtons::Ok, MessageIcon::None);
             return false;
         case RenameResult::Ignored:
             return false;

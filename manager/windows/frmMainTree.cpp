@@ -15,7 +15,7 @@ namespace {
 // The connection closes before the tree is built.
 QList<GroupOutline> readGroupOutlines()
 {
-    DirectoryStore store(program().databasePath);
+    DirectoryStore store(program().databasePath, DirectoryStore::Access::ReadOnly);
     return store.groupOutlines();
 }
 
@@ -78,7 +78,12 @@ void frmMain::tvwGroup_NodeClick(QTreeWidgetItem *clicked)
     QTreeWidgetItem *node = tvwGroup->currentItem();
     if (!node)
         return;
-    CreateMemberList(keys::idOfKey(GroupTreeWidget::keyOf(node)));
+    const int groupId = keys::idOfKey(GroupTreeWidget::keyOf(node));
+    CreateMemberList(groupId);
+    // A failed fill took the selection back to the group the list still
+    // counts as shown.
+    if (m_lvwParentID != groupId)
+        return;
     tvwGroup->setSelectedImage(node, MemberImages::OpenGroup);
     tvwGroup->setExpandedImageOfAll(MemberImages::CloseGroup);
     tvwGroup->setExpandedImage(node, MemberImages::OpenGroup);

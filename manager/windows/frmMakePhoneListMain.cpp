@@ -5,6 +5,9 @@
 #include "common/ui/JapaneseFonts.h"
 #include "common/core/MessageService.h"
 #include "common/ui/ModalDialog.h"
+#include "common/core/DatabaseError.h"
+#include "common/core/ShowDatabaseError.h"
+#include "manager/logic/ExportTargets.h"
 #include "manager/logic/PhoneListExport.h"
 #include "manager/windows/frmMakePhoneListMainTexts.h"
 #include "common/ui/frmSource.h"
@@ -176,6 +179,10 @@ bool frmMakePhoneListMain::CheckOutputFiles()
         txtMatrixSize[0]->setText(text::NoBlockList);
         txtMatrixSize[1]->setText(text::NoBlockList);
     }
+    // Before the overwrite questions: a "yes" to overwriting the directory
+    // itself must never be asked for.
+    if (!checkTargets(sizesPass))
+        return false;
     for (const QLineEdit *box : txtFileNameBox) {
         if (fileExists(box->text())
             && showMessage(text::Overwrite, text::OverwriteTitle, MessageButtons::YesNo, MessageIcon::Critical)
@@ -185,10 +192,34 @@ bool frmMakePhoneListMain::CheckOutputFiles()
     return true;
 }
 
+bool frmMakePhoneListMain::checkTargets(bool withBlockList)
+{
+    QStringList outputs{txtFileNameBox[0]->text(), txtFileNameBox[1]->text()};
+    if (withBlockList)
+        outputs << txtFileNameBox[2]->text();
+    const ExportTargetCheck check = checkExportTargets(LocalDatabaseFile, outputs);
+    if (check.passes())
+        return true;
+    showMessage(check.problem == ExportTargetProblem::DatabaseFile ? text::TargetIsDatabase : text::TargetsShareAFile,
+                text::TargetRefusedTitle, MessageButtons::Ok, MessageIcon::Critical);
+    return false;
+}
+
 void frmMakePhoneListMain::makeList()
 {
     if (!CheckOutputFiles())
         return;
+    try {
+        checkExportSource(LocalDatabaseFile);
+    } catch (const DatabaseError &error) {
+        // A damaged directory is named as such; one that cannot be read
+        // fails as the export would.
+        if (error.isDamaged())
+            ShowDatabaseDamaged();
+        else
+            showMessage(text::Failed, text::FailedTitle, MessageButtons::Ok, MessageIcon::Information);
+        return;
+    }
     try {
         const int rows = sizeOf(txtMatrixSize[0]->text());
         const int columns = sizeOf(txtMatrixSize[1]->text());

@@ -58,6 +58,8 @@ public:
 
 private:
     void makeList();
+    // Refuses outputs that are the database or share one file, with its box.
+    bool checkTargets(bool withBlockList);
 };
 
 } // namespace vorla

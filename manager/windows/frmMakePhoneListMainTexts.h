@@ -28,6 +28,9 @@ inline const QString ChooserPattern = QStringLiteral("*.csv");
 
 inline const QString FileNameMissing = QStringLiteral("ファイル名を入力して下さい");
 inline const QString FileNameMissingTitle = QStringLiteral("ファイル出力警告");
+inline const QString TargetIsDatabase = QStringLiteral("出力先にﾃﾞｰﾀﾍﾞｰｽﾌｧｲﾙは指定できません。");
+inline const QString TargetsShareAFile = QStringLiteral("同じﾌｧｲﾙを二つのﾘｽﾄの出力先にはできません。");
+inline const QString TargetRefusedTitle = QStringLiteral("ファイル出力警告");
 inline const QString NoBlockListQuestion =
     QStringLiteral("ブロックリストは出力しません。") + QStringLiteral("よろしいですか？");
 inline const QString NoBlockListTitle = QStringLiteral("ブロックリスト出力警告");

@@ -27,7 +27,8 @@ constexpr int FormHeight = 5340;
 
 } // namespace
 
-frmPropaty::frmPropaty(MainWindowContext &main) : QDialog(main.dialogParent(), FixedWindowFlags), m_main(main)
+frmPropaty::frmPropaty(MainWindowContext &main, QWidget *owner)
+    : QDialog(owner ? owner : main.dialogParent(), FixedWindowFlags), m_main(main)
 {
     setUpFixedWindow(*this, QStringLiteral("frmPropaty"), text::DesignCaption, FormWidth, FormHeight);
     setModal(true);
@@ -57,6 +58,9 @@ void frmPropaty::createControls()
     txtFaxNumber = placeControl(new QLineEdit(this), QStringLiteral("txtFaxNumber"), 960, 1920, 3615, 375);
     lblMemo = placeControl(new QLabel(text::Memo, this), QStringLiteral("lblMemo"), 120, 1920, 840, 240);
     txtMemo = placeControl(new QPlainTextEdit(this), QStringLiteral("txtMemo"), 120, 2160, 4455, 1935);
+    // Tab goes on to the next control, as in every other box; it never types
+    // a tab character, which would also count as a change of the memo.
+    txtMemo->setTabChangesFocus(true);
     // Never shown: they carry a member's stored names through unchanged.
     lblLastName = placeControl(new QLabel(text::LastName, this), QStringLiteral("lblLastName"), 960, 2760, 1695, 240);
     txtLastName = placeControl(new QLineEdit(this), QStringLiteral("txtLastName"), 960, 3000, 1695, 375);

@@ -30,8 +30,10 @@ class frmPropaty : public QDialog {
     Q_OBJECT
 
 public:
-    // Takes lngID from the main list's selected item.
-    explicit frmPropaty(MainWindowContext &main);
+    // Takes lngID from the main list's selected item. The dialog belongs to
+    // owner, the main window unless another is given; the window manager
+    // hands the keyboard back to its owner when it closes.
+    explicit frmPropaty(MainWindowContext &main, QWidget *owner = nullptr);
 
     void ShowNewMember();
     void ShowNewGroup();

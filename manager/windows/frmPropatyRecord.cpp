@@ -5,7 +5,7 @@
 #include "common/core/DirectoryStore.h"
 #include "common/core/Keys.h"
 #include "manager/windows/MainWindowContext.h"
-#include "manager/logic/MemoDate.h"
+#include "common/core/MemoDate.h"
 #include "common/core/MemoText.h"
 #include "common/core/Program.h"
 #include "manager/logic/RecordProperties.h"
@@ -29,7 +29,7 @@ bool frmPropaty::ReadData()
 {
     QString placePath;
     try {
-        DirectoryStore store(program().databasePath);
+        DirectoryStore store(program().databasePath, DirectoryStore::Access::ReadOnly);
         if (PropatyType >= NewGroup) {
             const std::optional<GroupRecord> group = store.findGroup(lngID);
             if (!group)
@@ -131,14 +131,14 @@ frmPropaty::StoreOutcome frmPropaty::storeFields()
         transaction.commit();
         if (stored && typeBefore < NewGroup)
             m_memoBaseline = m_memoStored;
-    } catch (const DatabaseError &) {
+    } catch (const DatabaseError &error) {
         // Nothing was stored: the dialog keeps its state and its texts, and a
         // new group's node leaves the tree again.
         if (!addedNodeKey.isEmpty())
             m_main.removeNode(addedNodeKey);
         PropatyType = typeBefore;
         lngID = idBefore;
-        ShowDatabaseError();
+        ShowDatabaseError(error);
         return StoreOutcome::Failed;
     }
 

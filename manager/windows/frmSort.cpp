@@ -63,11 +63,11 @@ bool frmSort::SetList(int parentId)
 {
     QList<SortEntry> entries;
     try {
-        DirectoryStore store(program().databasePath);
+        DirectoryStore store(program().databasePath, DirectoryStore::Access::ReadOnly);
         if (const std::optional<RowKind> kind = sortedKindOfTable(strSourceTable))
             entries = sortEntriesUnder(store, *kind, parentId);
-    } catch (const DatabaseError &) {
-        ShowDatabaseError();
+    } catch (const DatabaseError &error) {
+        ShowDatabaseError(error);
         return false;
     }
     lblParentGroup->setText(m_main.selectedNodePath());

@@ -31,6 +31,19 @@ private Q_SLOTS:
         QCOMPARE(label->text(), QStringLiteral("ただいまファイルを読込中です"));
     }
 
+    void windowDrawsAFrameThatStandsOutFromItsFace()
+    {
+        frmMessage window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        const QImage shot = window.grab().toImage();
+        const QColor face = shot.pixelColor(shot.width() / 2, 4);
+        for (const QPoint &edge :
+             {QPoint(0, shot.height() / 2), QPoint(shot.width() / 2, 0), QPoint(shot.width() - 1, shot.height() / 2),
+              QPoint(shot.width() / 2, shot.height() - 1)})
+            QVERIFY2(shot.pixelColor(edge) != face, qPrintable(QStringLiteral("%1,%2").arg(edge.x()).arg(edge.y())));
+    }
+
     void windowOffersNoWayToCloseIt()
     {
         frmMessage window;

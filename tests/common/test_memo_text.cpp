@@ -1,13 +1,43 @@
+#include "common/core/MemoDate.h"
 #include "common/core/MemoText.h"
+
+#include <QLocale>
 
 #include <QTest>
 
 // The line ends of a memo between the memo column and the memo boxes of both
-// programs.
+// programs, and the memo's date as both show it.
 class MemoTextTest : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
+    void memoDateReadsAsOnAJapaneseDesktopInEveryLocale_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QDateTime>("written");
+        QTest::addColumn<QString>("expected");
+        const QDateTime early(QDate(2026, 12, 24), QTime(5, 1, 33));
+        const QDateTime late(QDate(2026, 1, 5), QTime(17, 40, 0));
+        for (const char *locale : {"C", "en_US", "de_DE", "ja_JP", "ar_EG"}) {
+            QTest::addRow("%s, early morning", locale)
+                << QString::fromLatin1(locale) << early << QStringLiteral("2026/12/24 5:01:33");
+            QTest::addRow("%s, afternoon", locale)
+                << QString::fromLatin1(locale) << late << QStringLiteral("2026/01/05 17:40:00");
+        }
+    }
+    void memoDateReadsAsOnAJapaneseDesktopInEveryLocale()
+    {
+        QFETCH(QString, locale);
+        QFETCH(QDateTime, written);
+        QFETCH(QString, expected);
+        const QLocale previous;
+        QLocale::setDefault(QLocale(locale));
+        const QString shown = memoDateText(written);
+        QLocale::setDefault(previous);
+        QCOMPARE(shown, expected);
+        QCOMPARE(memoDateText(QDateTime()), QString());
+    }
+
     void memoColumnAndBoxDifferOnlyInTheirLineEnds_data()
     {
         QTest::addColumn<QString>("column");

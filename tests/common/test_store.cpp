@@ -469,9 +469,9 @@ private Q_SLOTS:
         QFETCH(QString, pragma);
         QFETCH(QString, value);
         TestDirectory directory;
-        // A file that another tool switched to WAL, which fails on a share.
-        directory.execute(QStringLiteral("PRAGMA journal_mode=WAL"));
+        // A file the programs made, after a write.
         DirectoryStore store(directory.databasePath());
+        store.addGroup(GroupRecord{});
         QSqlQuery &query = store.run(QStringLiteral("PRAGMA ") + pragma);
         QVERIFY(query.next());
         QCOMPARE(query.value(0).toString().toLower(), value);

@@ -1,7 +1,6 @@
 #include "tests/manager/DatabaseLock.h"
 #include "common/core/DirectoryStore.h"
 #include "manager/logic/GroupDeletion.h"
-#include "manager/logic/MemoDate.h"
 #include "manager/logic/RecordProperties.h"
 #include "manager/logic/SortNumbers.h"
 #include "tests/support/TestDirectory.h"
@@ -85,25 +84,6 @@ class EditingLogicTest : public QObject {
 
 private Q_SLOTS:
     void init() { DirectoryStore::setBusyTimeoutMsForTesting(100); }
-
-    void memoDateShowsShortDateAndTimeWithSeconds_data()
-    {
-        QTest::addColumn<QLocale>("locale");
-        QTest::addColumn<QString>("expected");
-        QTest::newRow("Japanese") << QLocale(QLocale::Japanese, QLocale::Japan) << QStringLiteral("2026/12/24 9:05:00");
-        QTest::newRow("English") << QLocale(QLocale::English, QLocale::UnitedStates)
-                                 << QStringLiteral("12/24/26 9:05:00\u202fAM");
-    }
-
-    void memoDateShowsShortDateAndTimeWithSeconds()
-    {
-        QFETCH(QLocale, locale);
-        QFETCH(QString, expected);
-        const QString shown = memoDateText(QDateTime(QDate(2026, 12, 24), QTime(9, 5, 0)), locale);
-        // Some locale data separate "AM" by a narrow blank, others by a plain one.
-        QCOMPARE(QString(shown).replace(u' ', u'\u202f'), QString(expected).replace(u' ', u'\u202f'));
-        QCOMPARE(memoDateText(QDateTime(), locale), QString());
-    }
 
     void newRowGoesAfterTheSiblingsOfItsKind_data()
     {

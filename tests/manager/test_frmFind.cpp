@@ -1,6 +1,8 @@
 #include "common/core/DirectoryStore.h"
 #include "tests/support/Controls.h"
+#include "tests/support/DamagedDirectory.h"
 #include "tests/support/FakeMainWindow.h"
+#include "tests/support/TestFiles.h"
 #include "common/core/Program.h"
 #include "tests/support/RecordingMessageService.h"
 #include "tests/support/TestDirectory.h"
@@ -87,8 +89,8 @@ private slots:
         find.cmdForm[0]->click();
         QCOMPARE(rowTexts(find.lstGroupName),
                  (QStringList{QStringLiteral("営業部 Tokyo"), QStringLiteral("サポート"), QStringLiteral("ﾏｲﾌﾞｯｸ")}));
-        QCOMPARE(rowTexts(find.lstName),
-                 (QStringList{QStringLiteral("田中 Tomo"), QStringLiteral("鈴木 TOMOKO"), QStringLiteral("受付 tomo")}));
+        QCOMPARE(rowTexts(find.lstName), (QStringList{QStringLiteral("田中 Tomo"), QStringLiteral("鈴木 TOMOKO"),
+                                                      QStringLiteral("受付 tomo")}));
         QCOMPARE(rowTexts(find.lstNumber),
                  (QStringList{QStringLiteral("202"), QStringLiteral("301"), QStringLiteral("100")}));
         QCOMPARE(rowTexts(find.lstMemberID),
@@ -181,8 +183,7 @@ private slots:
         QTest::keyClick(find->txtKey, Qt::Key_Return);
         QCOMPARE(find->lstName->count(), 3);
         QCOMPARE(QApplication::focusWidget(), find->lstName);
-        for (QListWidget *list : {find->lstGroupName, find->lstName, find->lstNumber, find->lstMemo,
-                                  find->lstMemberID})
+        for (QListWidget *list : {find->lstGroupName, find->lstName, find->lstNumber, find->lstMemo, find->lstMemberID})
             QCOMPARE(list->currentRow(), 0);
 
         QTest::keyClick(find->lstName, Qt::Key_Return);
@@ -195,6 +196,36 @@ private slots:
         QTest::keyClick(find->txtKey, Qt::Key_Return);
         QCOMPARE(find->lstName->count(), 0);
         QCOMPARE(QApplication::focusWidget(), find->txtKey);
+        delete find;
+    }
+
+    void keysComeBackToTheHitsAfterTheDialogCloses()
+    {
+        // Under a window manager the window that gets the keyboard when the
+        // dialog closes is the manager's choice, the main window among them.
+        SearchDirectory fixture;
+        FakeMainWindow main;
+        main.widget.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&main.widget));
+        auto *find = new frmFind(main, &main.widget);
+        find->show();
+        QVERIFY(QTest::qWaitForWindowExposed(find));
+        find->activateWindow();
+        QTRY_COMPARE(QApplication::activeWindow(), find);
+        find->txtKey->setFocus();
+        find->txtKey->setText(QStringLiteral("tomo"));
+        QTest::keyClick(find->txtKey, Qt::Key_Return);
+        QWidget *owner = nullptr;
+        frmPropaty::setTestDriver([&](frmPropaty &dialog) {
+            owner = dialog.parentWidget();
+            dialog.close();
+            main.widget.activateWindow();
+            QTRY_COMPARE(QApplication::activeWindow(), &main.widget);
+        });
+        QTest::keyClick(find->lstName, Qt::Key_Return);
+        QCOMPARE(owner, find);
+        QTRY_COMPARE(QApplication::activeWindow(), find);
+        QCOMPARE(QApplication::focusWidget(), find->lstName);
         delete find;
     }
 
@@ -211,8 +242,7 @@ private slots:
         find.search();
         QCOMPARE(find.lstNumber->count(), 6);
         clickRow(find.lstNumber, 3);
-        for (QListWidget *list : {find.lstGroupName, find.lstName, find.lstNumber, find.lstMemo,
-                                  find.lstMemberID})
+        for (QListWidget *list : {find.lstGroupName, find.lstName, find.lstNumber, find.lstMemo, find.lstMemberID})
             QCOMPARE(list->currentRow(), 3);
         clickRow(find.lstGroupName, 3, true);
         QCOMPARE(m_opened, QList<int>{find.lstMemberID->item(3)->text().toInt()});
@@ -255,6 +285,23 @@ private slots:
         QVERIFY(find->isVisible());
         find->cmdForm[1]->click();
         QTRY_VERIFY(find.isNull());
+    }
+
+    void searchOfADamagedFileShowsTheDamagedBox()
+    {
+        RecordingMessageService messages;
+        TestDirectory directory;
+        program().databasePath = directory.filePath(QStringLiteral("damaged.mdb"));
+        QVERIFY(writeFile(program().databasePath, BrokenHeaderFile));
+        FakeMainWindow main;
+        frmFind find(main);
+        find.txtKey->setText(QStringLiteral("a"));
+        find.search();
+        QCOMPARE(messages.count(), 1);
+        QCOMPARE(messages.last().text, DamagedBoxText);
+        QCOMPARE(messages.last().title, DamagedBoxTitle);
+        QCOMPARE(messages.last().icon, MessageIcon::Critical);
+        QCOMPARE(readBytes(program().databasePath), BrokenHeaderFile);
     }
 
     void failedSearchShowsTheDatabaseError()

@@ -1,5 +1,8 @@
 // Start-up, the group tree and the Help menu of the manager's main window.
 #include "tests/manager/ManagerTestSupport.h"
+#include "tests/support/DamagedDirectory.h"
+#include "tests/support/WalHolder.h"
+#include "tests/support/TestFiles.h"
 
 #include "common/core/DirectoryStore.h"
 #include "common/ui/JapaneseFonts.h"
@@ -10,11 +13,14 @@
 #include "tests/support/TestDirectory.h"
 #include "common/ui/Twips.h"
 #include "manager/windows/frmFind.h"
+#include "manager/logic/PhoneListExport.h"
+#include "common/core/Cp932.h"
 
 #include <QAction>
 #include <QFile>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QTemporaryDir>
@@ -232,6 +238,64 @@ private Q_SLOTS:
         verifyNoDatabase(window);
         QVERIFY(before.open(QIODevice::ReadOnly));
         QCOMPARE(before.readAll(), bytes);
+    }
+
+    void damagedFileIsNamedLeftAloneAndTheManagerStartsEmpty_data()
+    {
+        QTest::addColumn<bool>("brokenHeader");
+        QTest::newRow("pages overwritten") << false;
+        QTest::newRow("header SQLite cannot read") << true;
+    }
+    void damagedFileIsNamedLeftAloneAndTheManagerStartsEmpty()
+    {
+        QFETCH(bool, brokenHeader);
+        WorkingFolder folder;
+        TestDirectory directory;
+        const QString path = directory.filePath(QStringLiteral("damaged.mdb"));
+        if (brokenHeader)
+            QVERIFY(writeFile(path, BrokenHeaderFile));
+        else
+            writeDamagedDirectory(path);
+        const QByteArray bytes = readBytes(path);
+
+        RecordingMessageService messages;
+        frmMain window(path);
+        QCOMPARE(messages.count(), 1);
+        QCOMPARE(messages.last().text, DamagedBoxText);
+        QCOMPARE(messages.last().title, DamagedBoxTitle);
+        QCOMPARE(messages.last().buttons, MessageButtons::Ok);
+        QCOMPARE(messages.last().icon, MessageIcon::Critical);
+        verifyNoDatabase(window);
+        QCOMPARE(readBytes(path), bytes);
+    }
+
+    void walFileAnotherToolHoldsOpensSearchesExportsAndStaysAsItWas()
+    {
+        WorkingFolder folder;
+        TestDirectory directory;
+        const int general = directory.addGroup(0, QStringLiteral("総務部"), 1);
+        directory.addMember(general, QStringLiteral("山田"), QStringLiteral("100"), 1);
+        WalHolder tool(directory.databasePath());
+        QCOMPARE(tool.journalMode(), QStringLiteral("wal"));
+        const auto before = fileState(directory.databasePath());
+        QTest::qWait(20);
+
+        RecordingMessageService messages;
+        {
+            frmMain window(directory.databasePath());
+            verifyRootShown(window, directory.databasePath());
+            window.CreateMemberList(general);
+            QCOMPARE(window.lvwMember->topLevelItemCount(), 1);
+            frmFind find(window);
+            find.txtKey->setText(QStringLiteral("山"));
+            find.search();
+        }
+        MakePhoneList(directory.databasePath(), 20, 4, directory.filePath(QStringLiteral("g.csv")),
+                      directory.filePath(QStringLiteral("m.csv")), directory.filePath(QStringLiteral("b.csv")));
+        QCOMPARE(messages.count(), 0);
+        QVERIFY(readBytes(directory.filePath(QStringLiteral("m.csv"))).contains(cp932::encode(QStringLiteral("山田"))));
+        QVERIFY(fileState(directory.databasePath()) == before);
+        QCOMPARE(tool.journalMode(), QStringLiteral("wal"));
     }
 
     void emptyGroupTableShowsTheRootAloneWithItsMembers()

@@ -11,6 +11,7 @@
 #include "tests/support/TestDirectory.h"
 
 #include <QApplication>
+#include <QDrag>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QMap>
@@ -63,17 +64,22 @@ struct MovesFixture {
         for (const QString &name : selected)
             list()->item(key(name))->setSelected(true);
     }
-    // A drag of a tree node: pressing on it selects it, and the drag passes
-    // over it before it reaches the target.
-    void dragNodeOver(const char *dragged, const char *target) const
+    // A drag of a tree node: the press on it that starts the drag, whose
+    // data the drop reads, and the drag passing over the node before it
+    // reaches the target.
+    std::unique_ptr<QMimeData> dragNodeOver(const char *dragged, const char *target) const
     {
-        tree()->setCurrentItem(node(dragged));
-        window->tvwGroup_DragOver(tree(), visiblePointOf(tree(), node(dragged)));
-        window->tvwGroup_DragOver(tree(), visiblePointOf(tree(), node(target)));
+        QTest::mousePress(tree()->viewport(), Qt::LeftButton, {}, visiblePointOf(tree(), node(dragged)));
+        std::unique_ptr<QMimeData> data(tree()->dragData());
+        window->tvwGroup_DragOver(tree(), *data, visiblePointOf(tree(), node(dragged)));
+        window->tvwGroup_DragOver(tree(), *data, visiblePointOf(tree(), node(target)));
+        return data;
     }
-    void dragListOverNode(const char *target) const
+    // The data of a drag of the list's selected items.
+    std::unique_ptr<QMimeData> listDrag() const { return std::unique_ptr<QMimeData>(list()->dragData()); }
+    void dragListOverNode(const QMimeData &data, const char *target) const
     {
-        window->tvwGroup_DragOver(list(), visiblePointOf(tree(), node(target)));
+        window->tvwGroup_DragOver(list(), data, visiblePointOf(tree(), node(target)));
     }
     void dragListOverItem(const char *target) const
     {
@@ -89,7 +95,8 @@ struct MovesFixture {
             rows.insert(keys::groupKey(group.id), QStringLiteral("%1/%2").arg(group.parentId).arg(group.sortNumber));
         });
         store.forEachMember([&](const MemberRecord &member) {
-            rows.insert(keys::memberKey(member.id), QStringLiteral("%1/%2").arg(member.parentId).arg(member.sortNumber));
+            rows.insert(keys::memberKey(member.id),
+                        QStringLiteral("%1/%2").arg(member.parentId).arg(member.sortNumber));
         });
         return rows;
     }
@@ -145,11 +152,12 @@ private Q_SLOTS:
     {
         MovesFixture fixture;
         fixture.selectInList({QStringLiteral("M1")});
-        fixture.dragListOverNode("C");
+        const auto data = fixture.listDrag();
+        fixture.dragListOverNode(*data, "C");
         QCOMPARE(fixture.tree()->dropHighlight(), fixture.node("C"));
         QVERIFY(fixture.node("C")->data(0, Qt::BackgroundRole).isValid());
         QCOMPARE(fixture.window->DragItemKey, QString());
-        fixture.window->tvwGroup_DragDrop(fixture.list());
+        fixture.window->tvwGroup_DragDrop(fixture.list(), *data);
 
         QCOMPARE(fixture.stored().value(fixture.key("M1")),
                  QStringLiteral("%1/5").arg(keys::idOfKey(fixture.key("C"))));
@@ -159,18 +167,146 @@ private Q_SLOTS:
         QVERIFY(!fixture.node("C")->data(0, Qt::BackgroundRole).isValid());
     }
 
+    void dragsFromAFreshlyOpenedDatabaseCarryTheKeys()
+    {
+        // The items of a fill keep their texts outside the item data, where
+        // the toolkit's own drag data finds nothing: a drag must still start
+        // and carry the keys.
+        MovesFixture fixture;
+        QVERIFY(QTest::qWaitForWindowExposed(fixture.window.get()));
+        clickItem(fixture.list(), fixture.listed("M2"));
+        QTest::mouseClick(fixture.list()->viewport(), Qt::LeftButton, Qt::ControlModifier,
+                          visiblePointOf(fixture.list(), fixture.listed("A")));
+        const auto listData = fixture.listDrag();
+        QVERIFY(listData);
+        QCOMPARE(KeyedTreeWidget::draggedKeys(*listData), QStringList({fixture.key("M2"), fixture.key("A")}));
+
+        // Started by the mouse: the list hands its data to the drag. The
+        // first move makes the list ready to drag, the next one starts it.
+        const QPoint onListedA = visiblePointOf(fixture.list(), fixture.listed("A"));
+        QTest::mousePress(fixture.list()->viewport(), Qt::LeftButton, {}, onListedA);
+        for (int step = 1; step <= 2; ++step)
+            QTest::mouseMove(fixture.list()->viewport(),
+                             onListedA + QPoint(0, 3 * step * QApplication::startDragDistance()));
+        const QList<QDrag *> listDrags = fixture.list()->findChildren<QDrag *>();
+        QVERIFY(!listDrags.isEmpty());
+        QVERIFY(listDrags.last()->mimeData());
+        QCOMPARE(KeyedTreeWidget::draggedKeys(*listDrags.last()->mimeData()),
+                 QStringList({fixture.key("M2"), fixture.key("A")}));
+        QTest::mouseRelease(fixture.list()->viewport(), Qt::LeftButton);
+
+        const QPoint onA = visiblePointOf(fixture.tree(), fixture.node("A"));
+        QTest::mousePress(fixture.tree()->viewport(), Qt::LeftButton, {}, onA);
+        const std::unique_ptr<QMimeData> nodeData(fixture.tree()->dragData());
+        QVERIFY(nodeData);
+        QCOMPARE(KeyedTreeWidget::draggedKeys(*nodeData), QStringList({fixture.key("A")}));
+        QTest::mouseMove(fixture.tree()->viewport(), onA + QPoint(0, 3 * QApplication::startDragDistance()));
+        const QList<QDrag *> treeDrags = fixture.tree()->findChildren<QDrag *>();
+        QVERIFY(!treeDrags.isEmpty());
+        QVERIFY(treeDrags.last()->mimeData());
+        QCOMPARE(KeyedTreeWidget::draggedKeys(*treeDrags.last()->mimeData()), QStringList({fixture.key("A")}));
+        QTest::mouseRelease(fixture.tree()->viewport(), Qt::LeftButton);
+    }
+
+    void pressThatStartsANodeDragLeavesTheSelectionOnTheListedGroup()
+    {
+        MovesFixture fixture;
+        QVERIFY(QTest::qWaitForWindowExposed(fixture.window.get()));
+        clickItem(fixture.tree(), fixture.node("C"));
+        QCOMPARE(fixture.window->lvwParentID(), keys::idOfKey(fixture.key("C")));
+        const QPoint onA = visiblePointOf(fixture.tree(), fixture.node("A"));
+        QTest::mousePress(fixture.tree()->viewport(), Qt::LeftButton, {}, onA);
+        QCOMPARE(fixture.tree()->currentItem(), fixture.node("C"));
+        QVERIFY(!fixture.node("A")->isSelected());
+        QTest::mouseMove(fixture.tree()->viewport(), onA + QPoint(0, 3 * QApplication::startDragDistance()));
+        QTest::mouseRelease(fixture.tree()->viewport(), Qt::LeftButton);
+        QCOMPARE(fixture.tree()->currentItem(), fixture.node("C"));
+        QVERIFY(fixture.node("C")->isSelected());
+        QCOMPARE(fixture.window->lvwParentID(), keys::idOfKey(fixture.key("C")));
+        QCOMPARE(fixture.window->windowTitle(), expectedCaption(QStringLiteral("ﾏｲﾌﾞｯｸ\\C")));
+
+        // A press released without a drag still chooses the node.
+        clickItem(fixture.tree(), fixture.node("A"));
+        QCOMPARE(fixture.tree()->currentItem(), fixture.node("A"));
+        QCOMPARE(fixture.window->lvwParentID(), keys::idOfKey(fixture.key("A")));
+        QCOMPARE(listKeys(*fixture.list()), QStringList({fixture.key("A1"), fixture.key("A2")}));
+    }
+
+    void dropMovesTheKeysTheDragCarries()
+    {
+        // The drop reads the dragged items from the drag, not from the list's
+        // selection at the time of the drop.
+        MovesFixture fixture;
+        fixture.selectInList({QStringLiteral("M1")});
+        const std::unique_ptr<QMimeData> data(KeyedTreeWidget::keysData({fixture.key("M2")}));
+        fixture.dragListOverNode(*data, "C");
+        fixture.window->tvwGroup_DragDrop(fixture.list(), *data);
+        const QString c = QString::number(keys::idOfKey(fixture.key("C")));
+        QCOMPARE(fixture.storedParent("M2"), c);
+        QCOMPARE(fixture.storedParent("M1"), QStringLiteral("0"));
+    }
+
+    void dropOfDataNamingNoValidKeysMovesNothing_data()
+    {
+        QTest::addColumn<bool>("fromTree");
+        QTest::addColumn<QString>("payload");
+        QTest::newRow("empty") << false << "";
+        QTest::newRow("no suffix") << false << "12";
+        QTest::newRow("unknown suffix") << false << "12X";
+        QTest::newRow("leading zero") << false << "012G";
+        QTest::newRow("sign") << false << "-1G";
+        QTest::newRow("blank inside") << false << "1 G";
+        QTest::newRow("too large") << false << "99999999999G";
+        QTest::newRow("empty line after a key") << false << "%M1\n";
+        QTest::newRow("a bad key among good ones") << false << "%M1\nxM";
+        QTest::newRow("tree drag of two nodes") << true << "%A\n%AB";
+        QTest::newRow("tree drag of a member") << true << "%M1";
+    }
+    void dropOfDataNamingNoValidKeysMovesNothing()
+    {
+        QFETCH(bool, fromTree);
+        QFETCH(QString, payload);
+        MovesFixture fixture;
+        // "%M1" stands for the key of M1, "%A" for A's, "%AB" for AB's.
+        payload.replace(QStringLiteral("%AB"), fixture.key("AB"))
+            .replace(QStringLiteral("%A"), fixture.key("A"))
+            .replace(QStringLiteral("%M1"), fixture.key("M1"));
+        const auto rows = fixture.stored();
+        const QStringList outline = treeOutline(*fixture.tree());
+        fixture.selectInList({QStringLiteral("M1")});
+        QMimeData data;
+        data.setData(KeysMimeType, payload.toUtf8());
+        QObject *source = fromTree ? static_cast<QObject *>(fixture.tree()) : fixture.list();
+        fixture.window->tvwGroup_DragOver(source, data, visiblePointOf(fixture.tree(), fixture.node("C")));
+        fixture.window->tvwGroup_DragDrop(source, data);
+        fixture.dragListOverItem("C");
+        fixture.window->lvwMember_DragDrop(source, data);
+        QCOMPARE(fixture.stored(), rows);
+        QCOMPARE(treeOutline(*fixture.tree()), outline);
+        QCOMPARE(fixture.tree()->dropHighlight(), nullptr);
+        QCOMPARE(fixture.list()->dropHighlight(), nullptr);
+        QCOMPARE(fixture.messages.count(), 0);
+    }
+
     void refusedDropChangesNothing_data()
     {
         QTest::addColumn<bool>("fromList");
         QTest::addColumn<QString>("dragged");
         QTest::addColumn<QString>("target");
-        QTest::newRow("group onto itself") << false << "A" << "A";
-        QTest::newRow("group onto its subgroup") << false << "A" << "A1";
-        QTest::newRow("group onto a group two levels down") << false << "A" << "A11";
-        QTest::newRow("root onto a group") << false << "root" << "C";
-        QTest::newRow("root onto itself") << false << "root" << "root";
-        QTest::newRow("listed group onto itself") << true << "A" << "A";
-        QTest::newRow("listed group onto its subgroup") << true << "A" << "A11";
+        QTest::newRow("group onto itself") << false << "A"
+                                           << "A";
+        QTest::newRow("group onto its subgroup") << false << "A"
+                                                 << "A1";
+        QTest::newRow("group onto a group two levels down") << false << "A"
+                                                            << "A11";
+        QTest::newRow("root onto a group") << false << "root"
+                                           << "C";
+        QTest::newRow("root onto itself") << false << "root"
+                                          << "root";
+        QTest::newRow("listed group onto itself") << true << "A"
+                                                  << "A";
+        QTest::newRow("listed group onto its subgroup") << true << "A"
+                                                        << "A11";
     }
     void refusedDropChangesNothing()
     {
@@ -183,12 +319,13 @@ private Q_SLOTS:
         const QStringList listed = listKeys(*fixture.list());
         if (fromList) {
             fixture.selectInList({dragged});
-            fixture.dragListOverNode(target.toUtf8().constData());
-            fixture.window->tvwGroup_DragDrop(fixture.list());
+            const auto data = fixture.listDrag();
+            fixture.dragListOverNode(*data, target.toUtf8().constData());
+            fixture.window->tvwGroup_DragDrop(fixture.list(), *data);
         } else {
-            fixture.dragNodeOver(dragged.toUtf8().constData(), target.toUtf8().constData());
+            const auto data = fixture.dragNodeOver(dragged.toUtf8().constData(), target.toUtf8().constData());
             QCOMPARE(fixture.window->DragItemKey, fixture.key(dragged));
-            fixture.window->tvwGroup_DragDrop(fixture.tree());
+            fixture.window->tvwGroup_DragDrop(fixture.tree(), *data);
         }
         QCOMPARE(fixture.stored(), rows);
         QCOMPARE(treeOutline(*fixture.tree()), outline);
@@ -201,9 +338,12 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("dragged");
         QTest::addColumn<QString>("target");
-        QTest::newRow("A onto AB") << "A" << "AB";
-        QTest::newRow("AB onto A") << "AB" << "A";
-        QTest::newRow("A1 onto the root") << "A1" << "root";
+        QTest::newRow("A onto AB") << "A"
+                                   << "AB";
+        QTest::newRow("AB onto A") << "AB"
+                                   << "A";
+        QTest::newRow("A1 onto the root") << "A1"
+                                          << "root";
     }
     void groupNodeMovesOntoASiblingWhoseNameBeginsTheSame()
     {
@@ -211,17 +351,20 @@ private Q_SLOTS:
         QFETCH(QString, target);
         MovesFixture fixture;
         const QStringList listed = listKeys(*fixture.list());
-        fixture.dragNodeOver(dragged.toUtf8().constData(), target.toUtf8().constData());
-        fixture.window->tvwGroup_DragDrop(fixture.tree());
+        const auto data = fixture.dragNodeOver(dragged.toUtf8().constData(), target.toUtf8().constData());
+        fixture.window->tvwGroup_DragDrop(fixture.tree(), *data);
 
-        QCOMPARE(fixture.storedParent(dragged.toUtf8().constData()), QString::number(keys::idOfKey(fixture.key(target))));
+        QCOMPARE(fixture.storedParent(dragged.toUtf8().constData()),
+                 QString::number(keys::idOfKey(fixture.key(target))));
         QCOMPARE(fixture.treeParents(), fixture.storedGroupParents());
         // The moved node comes with everything below it, last under its new parent.
         QTreeWidgetItem *moved = fixture.tree()->node(fixture.key(dragged));
         QCOMPARE(moved->parent(), fixture.tree()->node(fixture.key(target)));
         QCOMPARE(moved->parent()->indexOfChild(moved), moved->parent()->childCount() - 1);
         QCOMPARE(fixture.node("A11")->parent(), fixture.node("A1"));
-        QCOMPARE(fixture.tree()->currentItem(), moved);
+        // The press that started the drag chose nothing: the tree still
+        // selects the group the list shows.
+        QCOMPARE(fixture.tree()->currentItem(), fixture.node("root"));
         // A move in the tree leaves the list alone.
         QCOMPARE(listKeys(*fixture.list()), listed);
         QCOMPARE(fixture.tree()->dropHighlight(), nullptr);
@@ -232,8 +375,8 @@ private Q_SLOTS:
         MovesFixture fixture;
         const auto rows = fixture.stored();
         QCOMPARE(fixture.childNames("A"), QStringList({"A1", "A2"}));
-        fixture.dragNodeOver("A1", "A");
-        fixture.window->tvwGroup_DragDrop(fixture.tree());
+        const auto data = fixture.dragNodeOver("A1", "A");
+        fixture.window->tvwGroup_DragDrop(fixture.tree(), *data);
         QCOMPARE(fixture.stored(), rows);
         QCOMPARE(fixture.childNames("A"), QStringList({"A2", "A1"}));
         QCOMPARE(fixture.childNames("A1"), QStringList({"A11"}));
@@ -247,7 +390,7 @@ private Q_SLOTS:
         fixture.selectInList({QStringLiteral("M1"), QStringLiteral("C")});
         fixture.dragListOverItem("M2");
         QCOMPARE(fixture.list()->dropHighlight(), fixture.listed("M2"));
-        fixture.window->lvwMember_DragDrop(fixture.list());
+        fixture.window->lvwMember_DragDrop(fixture.list(), *fixture.listDrag());
         QCOMPARE(fixture.stored(), rows);
         QCOMPARE(listKeys(*fixture.list()), listed);
         QCOMPARE(fixture.list()->dropHighlight(), nullptr);
@@ -260,7 +403,7 @@ private Q_SLOTS:
         const QString c = QString::number(keys::idOfKey(fixture.key("C")));
         fixture.selectInList({QStringLiteral("M1"), QStringLiteral("M2"), QStringLiteral("AB"), QStringLiteral("C")});
         fixture.dragListOverItem("C");
-        fixture.window->lvwMember_DragDrop(fixture.list());
+        fixture.window->lvwMember_DragDrop(fixture.list(), *fixture.listDrag());
 
         const auto after = fixture.stored();
         QCOMPARE(after.value(fixture.key("M1")), c + QStringLiteral("/5"));
@@ -278,8 +421,9 @@ private Q_SLOTS:
     {
         MovesFixture fixture;
         fixture.selectInList({QStringLiteral("M2"), QStringLiteral("AB"), QStringLiteral("A")});
-        fixture.dragListOverNode("C");
-        fixture.window->tvwGroup_DragDrop(fixture.list());
+        const auto data = fixture.listDrag();
+        fixture.dragListOverNode(*data, "C");
+        fixture.window->tvwGroup_DragDrop(fixture.list(), *data);
         const QString c = QString::number(keys::idOfKey(fixture.key("C")));
         QCOMPARE(fixture.storedParent("M2"), c);
         QCOMPARE(fixture.storedParent("A"), c);
@@ -295,8 +439,9 @@ private Q_SLOTS:
         const auto rows = fixture.stored();
         const QStringList outline = treeOutline(*fixture.tree());
         fixture.selectInList({QStringLiteral("M1"), QStringLiteral("C"), QStringLiteral("A")});
-        fixture.dragListOverNode("A11");
-        fixture.window->tvwGroup_DragDrop(fixture.list());
+        const auto data = fixture.listDrag();
+        fixture.dragListOverNode(*data, "A11");
+        fixture.window->tvwGroup_DragDrop(fixture.list(), *data);
         QCOMPARE(fixture.stored(), rows);
         QCOMPARE(treeOutline(*fixture.tree()), outline);
         QCOMPARE(fixture.tree()->dropHighlight(), nullptr);
@@ -307,12 +452,12 @@ private Q_SLOTS:
         // After A is moved into AB in the tree, the list still shows both at
         // the root; dropping AB on A there would make each the other's parent.
         MovesFixture fixture;
-        fixture.dragNodeOver("A", "AB");
-        fixture.window->tvwGroup_DragDrop(fixture.tree());
+        const auto nodeData = fixture.dragNodeOver("A", "AB");
+        fixture.window->tvwGroup_DragDrop(fixture.tree(), *nodeData);
         const auto rows = fixture.stored();
         fixture.selectInList({QStringLiteral("AB")});
         fixture.dragListOverItem("A");
-        fixture.window->lvwMember_DragDrop(fixture.list());
+        fixture.window->lvwMember_DragDrop(fixture.list(), *fixture.listDrag());
         QCOMPARE(fixture.stored(), rows);
         QCOMPARE(fixture.treeParents(), fixture.storedGroupParents());
         QCOMPARE(fixture.list()->dropHighlight(), nullptr);
@@ -323,9 +468,9 @@ private Q_SLOTS:
         MovesFixture fixture;
         const auto rows = fixture.stored();
         const QStringList outline = treeOutline(*fixture.tree());
-        fixture.dragNodeOver("AB", "AB");
+        const auto data = fixture.dragNodeOver("AB", "AB");
         fixture.dragListOverItem("C");
-        fixture.window->lvwMember_DragDrop(fixture.tree());
+        fixture.window->lvwMember_DragDrop(fixture.tree(), *data);
         QCOMPARE(fixture.stored(), rows);
         QCOMPARE(treeOutline(*fixture.tree()), outline);
         QCOMPARE(fixture.list()->dropHighlight(), nullptr);
@@ -336,11 +481,12 @@ private Q_SLOTS:
         MovesFixture fixture;
         const auto rows = fixture.stored();
         fixture.selectInList({QStringLiteral("M1"), QStringLiteral("A")});
-        fixture.window->tvwGroup_DragOver(fixture.list(), QPoint(-5, -5));
+        const auto data = fixture.listDrag();
+        fixture.window->tvwGroup_DragOver(fixture.list(), *data, QPoint(-5, -5));
         QCOMPARE(fixture.tree()->dropHighlight(), nullptr);
-        fixture.window->tvwGroup_DragDrop(fixture.list());
+        fixture.window->tvwGroup_DragDrop(fixture.list(), *data);
         fixture.window->lvwMember_DragOver(QPoint(-5, -5));
-        fixture.window->lvwMember_DragDrop(fixture.list());
+        fixture.window->lvwMember_DragDrop(fixture.list(), *data);
         QCOMPARE(fixture.stored(), rows);
     }
 
@@ -356,13 +502,14 @@ private Q_SLOTS:
         MovesFixture fixture;
         const QStringList listed = listKeys(*fixture.list());
         fixture.selectInList({QStringLiteral("M1")});
+        const auto data = fixture.listDrag();
         QVERIFY(QFile::remove(fixture.directory.databasePath()));
         if (ontoTree) {
-            fixture.dragListOverNode("C");
-            fixture.window->tvwGroup_DragDrop(fixture.list());
+            fixture.dragListOverNode(*data, "C");
+            fixture.window->tvwGroup_DragDrop(fixture.list(), *data);
         } else {
             fixture.dragListOverItem("C");
-            fixture.window->lvwMember_DragDrop(fixture.list());
+            fixture.window->lvwMember_DragDrop(fixture.list(), *data);
         }
         QCOMPARE(fixture.messages.count(), 0);
         QCOMPARE(listKeys(*fixture.list()), listed);
@@ -384,8 +531,8 @@ private Q_SLOTS:
         QApplication::sendEvent(fixture.list()->viewport(), &drop);
         QVERIFY(drop.isAccepted());
 
-        const QList<MemberRecord> members = DirectoryStore(fixture.directory.databasePath()).membersUnder(
-            keys::idOfKey(fixture.key("C")));
+        const QList<MemberRecord> members = DirectoryStore(fixture.directory.databasePath())
+                                                .membersUnder(keys::idOfKey(fixture.key("C")));
         QCOMPARE(members.size(), 1);
         QCOMPARE(members.first().phoneNumber, QStringLiteral("内線 1234"));
         QCOMPARE(listKeys(*fixture.list()), QStringList{keys::memberKey(members.first().id)});

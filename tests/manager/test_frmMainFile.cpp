@@ -1,5 +1,7 @@
 // The File menu of the manager's main window.
 #include "tests/manager/ManagerTestSupport.h"
+#include "tests/support/DamagedDirectory.h"
+#include "tests/support/TestFiles.h"
 
 #include "common/ui/JapaneseFonts.h"
 #include "common/core/Keys.h"
@@ -280,6 +282,47 @@ private Q_SLOTS:
         QVERIFY(shownBy(window) == before);
         if (open)
             QVERIFY(showsImage(window, nodeOf(window, keys::groupKey(personnel)), MemberImages::OpenGroup));
+    }
+
+    void damagedFileIsRefusedWithItsBoxAndEverythingStays_data()
+    {
+        QTest::addColumn<bool>("open");
+        QTest::addColumn<bool>("brokenHeader");
+        QTest::newRow("pages overwritten, over an open database") << true << false;
+        QTest::newRow("pages overwritten, without a database") << false << false;
+        QTest::newRow("header SQLite cannot read, over an open database") << true << true;
+    }
+    void damagedFileIsRefusedWithItsBoxAndEverythingStays()
+    {
+        QFETCH(bool, open);
+        QFETCH(bool, brokenHeader);
+        WorkingFolder folder;
+        TestDirectory directory;
+        const int general = directory.addGroup(0, QStringLiteral("総務部"));
+        directory.addMember(general, QStringLiteral("山田"));
+        const QString damaged = directory.filePath(QStringLiteral("damaged.mdb"));
+        if (brokenHeader)
+            QVERIFY(writeFile(damaged, BrokenHeaderFile));
+        else
+            writeDamagedDirectory(damaged);
+        const QByteArray bytes = readBytes(damaged);
+        RecordingMessageService messages;
+        frmMain window(open ? directory.databasePath() : QString());
+        if (open) {
+            window.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&window));
+            clickItem(window.tvwGroup, nodeOf(window, keys::groupKey(general)));
+        }
+        const Shown before = shownBy(window);
+        chooserAnswers(damaged);
+        openThroughTheMenu(window);
+        QCOMPARE(messages.count(), 1);
+        QCOMPARE(messages.last().text, DamagedBoxText);
+        QCOMPARE(messages.last().title, DamagedBoxTitle);
+        QCOMPARE(messages.last().buttons, MessageButtons::Ok);
+        QCOMPARE(messages.last().icon, MessageIcon::Critical);
+        QVERIFY(shownBy(window) == before);
+        QCOMPARE(readBytes(damaged), bytes);
     }
 };
 

@@ -91,8 +91,8 @@ private Q_SLOTS:
             return QStringList({item->text(0), item->text(1), item->text(2), item->text(3)});
         };
         QCOMPARE(row(0), QStringList({QStringLiteral("佐藤"), KindMember, QStringLiteral("2001"), QString()}));
-        QCOMPARE(row(1), QStringList({QStringLiteral("鈴木"), KindMember, QStringLiteral("2002"),
-                                      QStringLiteral("午後のみ")}));
+        QCOMPARE(row(1),
+                 QStringList({QStringLiteral("鈴木"), KindMember, QStringLiteral("2002"), QStringLiteral("午後のみ")}));
         QCOMPARE(row(2), QStringList({QStringLiteral("庶務課"), KindGroup, QString(), QString()}));
         const QIcon memberIcon = window.imgMember.icon(MemberImages::Member);
         const QIcon groupIcon = window.imgMember.icon(MemberImages::CloseGroup);
@@ -172,13 +172,36 @@ private Q_SLOTS:
 
         // Reading the subgroups of the broken group now fails half-way.
         directory.execute(QStringLiteral("ALTER TABLE tblGroup RENAME TO tblGroupRows"));
-        directory.execute(QStringLiteral(
-            "CREATE VIEW tblGroup AS SELECT ID, ParentID, PersonalID, Name, PhoneNumber, FaxNumber, "
-            "CASE WHEN ParentID=%1 THEN abs(-9223372036854775807 - 1) ELSE SortNumber END AS SortNumber, "
-            "MemberSort FROM tblGroupRows").arg(broken));
+        directory.execute(
+            QStringLiteral(
+                "CREATE VIEW tblGroup AS SELECT ID, ParentID, PersonalID, Name, PhoneNumber, FaxNumber, "
+                "CASE WHEN ParentID=%1 THEN abs(-9223372036854775807 - 1) ELSE SortNumber END AS SortNumber, "
+                "MemberSort FROM tblGroupRows")
+                .arg(broken));
         window.CreateMemberList(broken);
         QCOMPARE(listKeys(*window.lvwMember), QStringList({keys::memberKey(member)}));
         QCOMPARE(window.lvwParentID(), shown);
+        QCOMPARE(messages.count(), 0);
+    }
+
+    void failedFillAfterANodeClickTakesTheTreeBackToTheListedGroup()
+    {
+        WorkingFolder folder;
+        TestDirectory directory;
+        const int shown = directory.addGroup(0, QStringLiteral("表示中"), 1);
+        const int other = directory.addGroup(0, QStringLiteral("他"), 2);
+        RecordingMessageService messages;
+        frmMain window(directory.databasePath());
+        show(window);
+        clickItem(window.tvwGroup, nodeOf(window, keys::groupKey(shown)));
+        QCOMPARE(window.lvwParentID(), shown);
+
+        QVERIFY(QFile::remove(directory.databasePath()));
+        clickItem(window.tvwGroup, nodeOf(window, keys::groupKey(other)));
+        QCOMPARE(window.lvwParentID(), shown);
+        QCOMPARE(window.tvwGroup->currentItem(), nodeOf(window, keys::groupKey(shown)));
+        QVERIFY(nodeOf(window, keys::groupKey(shown))->isSelected());
+        QCOMPARE(window.windowTitle(), expectedCaption(QStringLiteral("ﾏｲﾌﾞｯｸ\\表示中")));
         QCOMPARE(messages.count(), 0);
     }
 
@@ -293,10 +316,10 @@ private Q_SLOTS:
         QStringList shown;
         for (QAction *action : window.mnuOpList->actions())
             shown << QStringLiteral("%1%2%3").arg(action->objectName(), action->isVisible() ? "" : " hidden",
-                                                   action->isSeparator() ? " separator" : "");
-        QCOMPARE(shown, QStringList({"mnuOpListItem_0", "mnuOpListItem_1", "mnuOpListItem_10",
-                                     "mnuOpListItem_11 hidden", "mnuOpListItem_19 hidden separator",
-                                     "mnuOpListItem_20", "mnuOpListItem_30"}));
+                                                  action->isSeparator() ? " separator" : "");
+        QCOMPARE(shown,
+                 QStringList({"mnuOpListItem_0", "mnuOpListItem_1", "mnuOpListItem_10", "mnuOpListItem_11 hidden",
+                              "mnuOpListItem_19 hidden separator", "mnuOpListItem_20", "mnuOpListItem_30"}));
         const auto caption = [&](const char *name) { return opListItem(window, QLatin1String(name))->text(); };
         QCOMPARE(window.mnuOpList->title(), QStringLiteral("ﾘｽﾄ操作"));
         QCOMPARE(caption("mnuOpListItem_0"), QStringLiteral("ﾒﾝﾊﾞｰ作成(&M)"));

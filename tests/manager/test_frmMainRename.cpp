@@ -89,8 +89,9 @@ private Q_SLOTS:
         const int person = fixture.directory.addMember(0, QStringLiteral("山田"));
         frmMain &window = fixture.open();
         QTreeWidget *view = inTree ? static_cast<QTreeWidget *>(window.tvwGroup) : window.lvwMember;
-        QTreeWidgetItem *item = inTree ? nodeOf(window, keys::groupKey(group))
-                                       : window.lvwMember->item(member ? keys::memberKey(person) : keys::groupKey(group));
+        QTreeWidgetItem *item = inTree
+                                    ? nodeOf(window, keys::groupKey(group))
+                                    : window.lvwMember->item(member ? keys::memberKey(person) : keys::groupKey(group));
         const QString before = item->text(0);
         editLabel(view, item, QString());
         QCOMPARE(item->text(0), before);
@@ -166,7 +167,8 @@ private Q_SLOTS:
         const int member = fixture.directory.addMember(0, QStringLiteral("山田"));
         frmMain &window = fixture.open();
         QTreeWidget *view = root ? static_cast<QTreeWidget *>(window.tvwGroup) : window.lvwMember;
-        QTreeWidgetItem *item = root ? nodeOf(window, keys::RootGroupKey) : window.lvwMember->item(keys::memberKey(member));
+        QTreeWidgetItem *item = root ? nodeOf(window, keys::RootGroupKey)
+                                     : window.lvwMember->item(keys::memberKey(member));
         const QString before = item->text(0);
         if (!root)
             fixture.directory.execute(QStringLiteral("DELETE FROM tblMember"));
@@ -178,7 +180,9 @@ private Q_SLOTS:
         QCOMPARE(fixture.messages.last().buttons, MessageButtons::Ok);
         QCOMPARE(fixture.messages.last().icon, MessageIcon::None);
         QCOMPARE(item->text(0), before);
-        QCOMPARE(fixture.directory.queryValue(QStringLiteral("SELECT COUNT(*) FROM tblGroup WHERE Name='新しい名前'")).toInt(), 0);
+        QCOMPARE(fixture.directory.queryValue(QStringLiteral("SELECT COUNT(*) FROM tblGroup WHERE Name='新しい名前'"))
+                     .toInt(),
+                 0);
         QCOMPARE(fixture.directory.queryValue(QStringLiteral("SELECT COUNT(*) FROM tblGroup")).toInt(), 1);
     }
 
@@ -231,6 +235,44 @@ private Q_SLOTS:
             QVERIFY(openEditor(list));
             QCOMPARE(openEditor(list)->text(), QStringLiteral("山田"));
         }
+    }
+
+    void unchangedEditOfTheRootClosedByAClickOnAGroupShowsThatGroupSilently()
+    {
+        // Right after opening, the root is selected: a click on it opens its
+        // editor, and the click on another group that closes the editor
+        // unchanged chooses that group, in the tree, the list and the caption.
+        Fixture fixture;
+        const int group = fixture.directory.addGroup(0, QStringLiteral("総務部"));
+        const int member = fixture.directory.addMember(group, QStringLiteral("山田"));
+        frmMain &window = fixture.open();
+        QTreeWidgetItem *root = nodeOf(window, keys::RootGroupKey);
+        QCOMPARE(window.tvwGroup->currentItem(), root);
+        clickItem(window.tvwGroup, root);
+        QTRY_VERIFY(openEditor(window.tvwGroup));
+
+        QTreeWidgetItem *node = nodeOf(window, keys::groupKey(group));
+        clickItem(window.tvwGroup, node);
+        QTRY_VERIFY(!openEditor(window.tvwGroup));
+        QCOMPARE(fixture.messages.count(), 0);
+        QCOMPARE(root->text(0), keys::RootGroupName);
+        QCOMPARE(window.tvwGroup->currentItem(), node);
+        QVERIFY(node->isSelected());
+        QCOMPARE(window.lvwParentID(), group);
+        QCOMPARE(listKeys(*window.lvwMember), QStringList({keys::memberKey(member)}));
+        QCOMPARE(window.windowTitle(), expectedCaption(QStringLiteral("ﾏｲﾌﾞｯｸ\\総務部")));
+    }
+
+    void unchangedEditOfAListedItemSaysNothing()
+    {
+        Fixture fixture;
+        const int member = fixture.directory.addMember(0, QStringLiteral("山田"));
+        frmMain &window = fixture.open();
+        // Another program deleted the member: a real rename would say so.
+        fixture.directory.execute(QStringLiteral("DELETE FROM tblMember"));
+        editLabel(window.lvwMember, window.lvwMember->item(keys::memberKey(member)), QStringLiteral("山田"));
+        QCOMPARE(fixture.messages.count(), 0);
+        QCOMPARE(window.lvwMember->item(keys::memberKey(member))->text(0), QStringLiteral("山田"));
     }
 
     void clickOnTheSelectedNodeEditsItsLabel()

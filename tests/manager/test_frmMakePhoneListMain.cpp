@@ -1,3 +1,4 @@
+#include "tests/support/DamagedDirectory.h"
 #include "tests/support/FakeMainWindow.h"
 #include "common/core/Program.h"
 #include "tests/support/RecordingMessageService.h"
@@ -32,6 +33,13 @@ const MessageRequest NoBlockListQuestion{QStringLiteral("ブロックリスト�
                                          MessageIcon::Critical};
 const MessageRequest FileNameMissing{QStringLiteral("ファイル名を入力して下さい"), QStringLiteral("ファイル出力警告"),
                                      MessageButtons::Ok, MessageIcon::Critical};
+const MessageRequest TargetIsDatabase{QStringLiteral("出力先にﾃﾞｰﾀﾍﾞｰｽﾌｧｲﾙは指定できません。"),
+                                      QStringLiteral("ファイル出力警告"), MessageButtons::Ok, MessageIcon::Critical};
+const MessageRequest TargetsShareAFile{QStringLiteral("同じﾌｧｲﾙを二つのﾘｽﾄの出力先にはできません。"),
+                                       QStringLiteral("ファイル出力警告"), MessageButtons::Ok, MessageIcon::Critical};
+const MessageRequest DatabaseDamaged{QStringLiteral("ﾃﾞｰﾀﾍﾞｰｽﾌｧｲﾙが壊れています。\r\n"
+                                                    "ﾊﾞｯｸｱｯﾌﾟから戻すか、管理者に連絡してください。"),
+                                     QStringLiteral("ﾃﾞｰﾀﾍﾞｰｽｴﾗｰ"), MessageButtons::Ok, MessageIcon::Critical};
 
 bool sameRequest(const MessageRequest &a, const MessageRequest &b)
 {
@@ -276,6 +284,62 @@ private slots:
         QVERIFY(sameRequest(fixture.messages.last(), FailedMessage));
         QCOMPARE(fixture.filesInFolder(), 0);
         QVERIFY(fixture.window.isEnabled());
+    }
+
+    void listOnTheDatabaseIsRefusedAndTheWindowStaysOpen_data()
+    {
+        QTest::addColumn<int>("box");
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<bool>("databaseItself");
+        // "@" stands for the test folder; the current folder is its "sub".
+        QTest::newRow("group list on the database") << 0 << QStringLiteral("@/directory.mdb") << true;
+        QTest::newRow("member list on a relative spelling of it") << 1 << QStringLiteral("../directory.mdb") << true;
+        QTest::newRow("block list on a link to it") << 2 << QStringLiteral("@/link.mdb") << true;
+        QTest::newRow("member list on its journal") << 1 << QStringLiteral("@/sub/../directory.mdb-journal") << true;
+        QTest::newRow("block list on the group list") << 2 << QStringLiteral("../GroupLt.CSV") << false;
+    }
+    void listOnTheDatabaseIsRefusedAndTheWindowStaysOpen()
+    {
+        QFETCH(int, box);
+        QFETCH(QString, path);
+        QFETCH(bool, databaseItself);
+        ExportWindow fixture;
+        const QString folder = fixture.directory.folder();
+        QVERIFY(QDir(folder).mkdir(QStringLiteral("sub")));
+        QVERIFY(QFile::link(fixture.directory.databasePath(), fixture.directory.filePath(QStringLiteral("link.mdb"))));
+        // Existing lists: no overwrite question may come before the refusal.
+        for (int i = 0; i < 3; ++i)
+            QVERIFY(writeFile(fixture.path(i), "old"));
+        const QByteArray database = readBytes(fixture.directory.databasePath());
+        const QString previous = QDir::currentPath();
+        QDir::setCurrent(QDir(folder).filePath(QStringLiteral("sub")));
+        fixture.window.txtFileNameBox[box]->setText(path.startsWith(u'@') ? folder + path.mid(1) : path);
+        fixture.window.show();
+        fixture.window.cmdForm[0]->click();
+        QDir::setCurrent(previous);
+
+        QCOMPARE(fixture.messages.count(), 1);
+        QVERIFY(sameRequest(fixture.messages.last(), databaseItself ? TargetIsDatabase : TargetsShareAFile));
+        QVERIFY(fixture.window.isVisible());
+        QCOMPARE(readBytes(fixture.directory.databasePath()), database);
+        QCOMPARE(readBytes(fixture.directory.filePath(QStringLiteral("GroupLt.CSV"))), QByteArray("old"));
+        QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::System).size(), 5);
+    }
+
+    void damagedDirectoryIsRefusedBeforeAnyListIsWritten()
+    {
+        ExportWindow fixture;
+        const QString damaged = fixture.directory.filePath(QStringLiteral("damaged.mdb"));
+        writeDamagedDirectory(damaged);
+        const QByteArray before = readBytes(damaged);
+        fixture.window.LocalDatabaseFile = damaged;
+        fixture.window.show();
+        fixture.window.cmdForm[0]->click();
+        QCOMPARE(fixture.messages.count(), 1);
+        QVERIFY(sameRequest(fixture.messages.last(), DatabaseDamaged));
+        QVERIFY(fixture.window.isVisible());
+        QCOMPARE(fixture.filesInFolder(), 1);
+        QCOMPARE(readBytes(damaged), before);
     }
 
     void missingDatabaseFails()

@@ -4,7 +4,7 @@
 #include "tests/support/FakeMainWindow.h"
 #include "common/core/Keys.h"
 #include "manager/windows/ListCommands.h"
-#include "manager/logic/MemoDate.h"
+#include "common/core/MemoDate.h"
 #include "common/core/Program.h"
 #include "tests/support/RecordingMessageService.h"
 #include "tests/support/TestDirectory.h"
@@ -143,7 +143,8 @@ private Q_SLOTS:
         const QDateTime after = wholeSecondsNow();
 
         QCOMPARE(fixture.value(QStringLiteral("SELECT Memo IS NOT NULL AND Memo = '' FROM tblMember")).toInt(), 1);
-        const QDateTime written = dateFromStored(fixture.value(QStringLiteral("SELECT DateWritingMemo FROM tblMember")));
+        const QDateTime written = dateFromStored(
+            fixture.value(QStringLiteral("SELECT DateWritingMemo FROM tblMember")));
         QVERIFY2(written >= before && written <= after, qPrintable(written.toString(Qt::ISODate)));
         QCOMPARE(dateLine, QStringLiteral("ﾒﾓ記入日時:") + memoDateText(written));
         QCOMPARE(typeAfterSave, qint16(frmPropaty::ExistingMember));
@@ -182,7 +183,7 @@ private Q_SLOTS:
         QCOMPARE(caption, QStringLiteral("鈴木のﾌﾟﾛﾊﾟﾃｨ"));
         QCOMPARE(place, QStringLiteral("場   所：  ﾏｲﾌﾞｯｸ\\総務部"));
         QCOMPARE(memo, QStringLiteral("一行目\n二行目"));
-        QCOMPARE(dateLine, QStringLiteral("ﾒﾓ記入日時:") + memoDateText(member.dateWritingMemo));
+        QCOMPARE(dateLine, QStringLiteral("ﾒﾓ記入日時:2020/01/02 3:04:05"));
         QCOMPARE(lastName, QString());
         QCOMPARE(firstName, QStringLiteral("太郎"));
         DirectoryStore store(fixture.directory.databasePath());
@@ -310,7 +311,8 @@ private Q_SLOTS:
         });
         ListCommands(fixture.main).mnuOpListItem_Click(1);
 
-        QCOMPARE(fixture.value(QStringLiteral("SELECT COUNT(*) FROM tblGroup WHERE ParentID=%1").arg(parent)).toInt(), 1);
+        QCOMPARE(fixture.value(QStringLiteral("SELECT COUNT(*) FROM tblGroup WHERE ParentID=%1").arg(parent)).toInt(),
+                 1);
         DirectoryStore store(fixture.directory.databasePath());
         const GroupRecord stored = *store.findGroup(id);
         QCOMPARE(stored.name, QStringLiteral("営業一課"));
@@ -416,6 +418,33 @@ private Q_SLOTS:
         QCOMPARE(store.countMembersUnder(other), 1);
     }
 
+    void tabInTheMemoBoxMovesOnAndTypesNothing()
+    {
+        Fixture fixture;
+        const int id = fixture.directory.addMember(0, QStringLiteral("鈴木"));
+        fixture.directory.execute(QStringLiteral("UPDATE tblMember SET Memo='メモ' WHERE ID=%1").arg(id));
+        fixture.main.openAt(keys::RootGroupKey);
+        fixture.main.selectItems({keys::memberKey(id)});
+        QString memo;
+        bool changed = true;
+        QString focusAfter;
+        frmPropaty::setTestDriver([&](frmPropaty &dialog) {
+            dialog.activateWindow();
+            QTRY_COMPARE(QApplication::activeWindow(), &dialog);
+            memoBox(dialog)->setFocus();
+            QTest::keyClick(memoBox(dialog), Qt::Key_Tab);
+            memo = memoBox(dialog)->toPlainText();
+            changed = dialog.MemoChanged;
+            QVERIFY(QApplication::focusWidget());
+            focusAfter = QApplication::focusWidget()->objectName();
+            click(dialog, QStringLiteral("cmdForm_2"));
+        });
+        ListCommands(fixture.main).mnuOpListItem_Click(30);
+        QCOMPARE(memo, QStringLiteral("メモ"));
+        QVERIFY(!changed);
+        QCOMPARE(focusAfter, QStringLiteral("cmdForm_0"));
+    }
+
     void escapeClosesWithoutSaving_data()
     {
         QTest::addColumn<QString>("focus");
@@ -453,11 +482,14 @@ private Q_SLOTS:
         QTest::addColumn<int>("command");
         QTest::addColumn<QString>("button");
         QTest::addColumn<DatabaseLock::Kind>("lock");
-        QTest::newRow("new member, 更新, file locked") << 0 << QStringLiteral("cmdForm_0") << DatabaseLock::Kind::Writer;
+        QTest::newRow("new member, 更新, file locked")
+            << 0 << QStringLiteral("cmdForm_0") << DatabaseLock::Kind::Writer;
         QTest::newRow("new member, OK, file locked") << 0 << QStringLiteral("cmdForm_1") << DatabaseLock::Kind::Writer;
-        QTest::newRow("new member, OK, commit refused") << 0 << QStringLiteral("cmdForm_1") << DatabaseLock::Kind::Reader;
+        QTest::newRow("new member, OK, commit refused")
+            << 0 << QStringLiteral("cmdForm_1") << DatabaseLock::Kind::Reader;
         QTest::newRow("new group, 更新, file locked") << 1 << QStringLiteral("cmdForm_0") << DatabaseLock::Kind::Writer;
-        QTest::newRow("new group, OK, commit refused") << 1 << QStringLiteral("cmdForm_1") << DatabaseLock::Kind::Reader;
+        QTest::newRow("new group, OK, commit refused")
+            << 1 << QStringLiteral("cmdForm_1") << DatabaseLock::Kind::Reader;
     }
 
     void failedSaveKeepsTheDialogAndItsText()
@@ -505,7 +537,8 @@ private Q_SLOTS:
         // Once the file is free again the same dialog stores one record.
         QVERIFY(!openAfterRetry);
         QCOMPARE(fixture.value(QStringLiteral("SELECT COUNT(*) FROM %1").arg(table)).toInt(), 1);
-        QCOMPARE(fixture.value(QStringLiteral("SELECT Name FROM %1").arg(table)).toString(), QStringLiteral("保存されない"));
+        QCOMPARE(fixture.value(QStringLiteral("SELECT Name FROM %1").arg(table)).toString(),
+                 QStringLiteral("保存されない"));
         if (command == 1)
             QCOMPARE(fixture.main.nodeKeys().size(), 2);
     }
@@ -550,9 +583,10 @@ private Q_SLOTS:
         QTest::addColumn<int>("command");
         QTest::addColumn<QStringList>("shown");
         QTest::addColumn<QStringList>("hidden");
-        const QStringList always = {QStringLiteral("lblPlace"), QStringLiteral("txtPersonalID"), QStringLiteral("txtName"),
-                                    QStringLiteral("txtPhoneNumber"), QStringLiteral("cmdForm_0"),
-                                    QStringLiteral("cmdForm_1"), QStringLiteral("cmdForm_2")};
+        const QStringList always = {QStringLiteral("lblPlace"),  QStringLiteral("txtPersonalID"),
+                                    QStringLiteral("txtName"),   QStringLiteral("txtPhoneNumber"),
+                                    QStringLiteral("cmdForm_0"), QStringLiteral("cmdForm_1"),
+                                    QStringLiteral("cmdForm_2")};
         const QStringList never = {QStringLiteral("chkMemberSort"), QStringLiteral("txtLastName"),
                                    QStringLiteral("txtFirstName"), QStringLiteral("lblLastName"),
                                    QStringLiteral("lblFirstName")};
@@ -587,16 +621,23 @@ private Q_SLOTS:
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("text");
         QTest::addColumn<QRect>("place");
-        QTest::newRow("lblPersonalID") << QStringLiteral("lblPersonalID") << QStringLiteral("識別番号") << QRect(105, 480, 855, 375);
+        QTest::newRow("lblPersonalID") << QStringLiteral("lblPersonalID") << QStringLiteral("識別番号")
+                                       << QRect(105, 480, 855, 375);
         QTest::newRow("txtName") << QStringLiteral("txtName") << QStringLiteral("") << QRect(960, 960, 3615, 375);
         QTest::newRow("lblName") << QStringLiteral("lblName") << QStringLiteral("名  前") << QRect(120, 960, 840, 375);
-        QTest::newRow("lblPhoneNumber") << QStringLiteral("lblPhoneNumber") << QStringLiteral("番  号") << QRect(120, 1440, 840, 375);
-        QTest::newRow("lblMemo") << QStringLiteral("lblMemo") << QStringLiteral("メ   モ") << QRect(120, 1920, 840, 240);
+        QTest::newRow("lblPhoneNumber") << QStringLiteral("lblPhoneNumber") << QStringLiteral("番  号")
+                                        << QRect(120, 1440, 840, 375);
+        QTest::newRow("lblMemo") << QStringLiteral("lblMemo") << QStringLiteral("メ   モ")
+                                 << QRect(120, 1920, 840, 240);
         QTest::newRow("txtMemo") << QStringLiteral("txtMemo") << QStringLiteral("") << QRect(120, 2160, 4455, 1935);
-        QTest::newRow("lblDateWritingMemo") << QStringLiteral("lblDateWritingMemo") << QStringLiteral("ﾒﾓ記入日時:") << QRect(120, 4200, 4455, 255);
-        QTest::newRow("cmdForm_0") << QStringLiteral("cmdForm_0") << QStringLiteral("更新") << QRect(240, 4680, 1095, 495);
-        QTest::newRow("cmdForm_1") << QStringLiteral("cmdForm_1") << QStringLiteral("OK") << QRect(1800, 4680, 1095, 495);
-        QTest::newRow("cmdForm_2") << QStringLiteral("cmdForm_2") << QStringLiteral("閉じる") << QRect(3360, 4680, 1095, 495);
+        QTest::newRow("lblDateWritingMemo")
+            << QStringLiteral("lblDateWritingMemo") << QStringLiteral("ﾒﾓ記入日時:") << QRect(120, 4200, 4455, 255);
+        QTest::newRow("cmdForm_0") << QStringLiteral("cmdForm_0") << QStringLiteral("更新")
+                                   << QRect(240, 4680, 1095, 495);
+        QTest::newRow("cmdForm_1") << QStringLiteral("cmdForm_1") << QStringLiteral("OK")
+                                   << QRect(1800, 4680, 1095, 495);
+        QTest::newRow("cmdForm_2") << QStringLiteral("cmdForm_2") << QStringLiteral("閉じる")
+                                   << QRect(3360, 4680, 1095, 495);
     }
 
     void controlsStandAtTheirPlacesWithTheirTexts()

@@ -283,6 +283,16 @@ private slots:
         QCOMPARE(store.findMember(member)->phoneNumber, text);
     }
 
+    void droppedEmptyTextMakesNoMember()
+    {
+        TestDirectory directory;
+        DirectoryStore store(directory.databasePath());
+        QCOMPARE(importDroppedText(store, QString(), 0), 0);
+        QCOMPARE(store.countMembersUnder(0), 0);
+        const int blanks = importDroppedText(store, QStringLiteral(" "), 0);
+        QCOMPARE(store.findMember(blanks)->name, QStringLiteral(" "));
+    }
+
     void droppedFilesAndFoldersKeepTheirOrderAndPaths()
     {
         QTemporaryDir temporary;

@@ -1,4 +1,5 @@
 #include "common/core/DirectoryStore.h"
+#include "tests/support/DamagedDirectory.h"
 #include "tests/support/FakeMainWindow.h"
 #include "manager/logic/FavoritesLocator.h"
 #include "common/core/Program.h"
@@ -234,6 +235,48 @@ private slots:
         ToolCommands(fixture.main).mnuToolItem_Click(2);
         QCOMPARE(fixture.messages.last().title, QStringLiteral("ﾃﾞｰﾀﾍﾞｰｽｵｰﾌﾟﾝｴﾗｰ"));
         QVERIFY(fixture.main.widget.isEnabled());
+    }
+
+    void cleanupOfADamagedDirectoryIsRefusedWithItsBox()
+    {
+        Fixture fixture;
+        program().databasePath = fixture.directory.filePath(QStringLiteral("damaged.mdb"));
+        writeDamagedDirectory(program().databasePath);
+        const QByteArray before = readBytes(program().databasePath);
+        ToolCommands(fixture.main).mnuToolItem_Click(2);
+        QCOMPARE(fixture.messages.count(), 2);
+        QVERIFY(sameRequest(fixture.messages.last(), DamagedBoxText, DamagedBoxTitle, MessageButtons::Ok,
+                            MessageIcon::Critical));
+        QCOMPARE(readBytes(program().databasePath), before);
+        QVERIFY(pleaseWaitText().isEmpty());
+        QVERIFY(fixture.main.widget.isEnabled());
+    }
+
+    void droppedEmptyTextCreatesNothingWhileBlanksAreAName_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("created");
+        QTest::newRow("empty") << QString() << false;
+        QTest::newRow("blanks") << QStringLiteral("  ") << true;
+        QTest::newRow("full-width blank") << QStringLiteral("\u3000") << true;
+    }
+    void droppedEmptyTextCreatesNothingWhileBlanksAreAName()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, created);
+        Fixture fixture;
+        QMimeData data;
+        data.setText(text);
+        QCOMPARE(ToolCommands::canImportDrop(data), created);
+        ToolCommands(fixture.main).importDrop(data);
+        const QList<MemberRecord> members = DirectoryStore(fixture.directory.databasePath()).membersUnder(fixture.current);
+        QCOMPARE(members.size(), created ? 1 : 0);
+        if (created) {
+            QCOMPARE(members.first().name, text);
+            QCOMPARE(members.first().phoneNumber, text);
+        }
+        QCOMPARE(fixture.messages.count(), 0);
+        QCOMPARE(DirectoryStore(fixture.directory.databasePath()).countMembersUnder(0), 0);
     }
 
     void droppedTextBecomesAMemberOfTheCurrentGroup()

@@ -17,6 +17,7 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QMimeData>
 #include <QTest>
 #include <QTreeWidgetItemIterator>
 
@@ -98,6 +99,48 @@ private Q_SLOTS:
         QCOMPARE(treeNodeCount(*window.tvwGroup), ChainDepth + 1);
     }
 
+    void expandingADeepChainByKeysStopsAtTheDeepestLevel()
+    {
+        WorkingFolder folder;
+        TestDirectory directory;
+        fillChain(directory, ChainDepth);
+        RecordingMessageService messages;
+        frmMain window(directory.databasePath());
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        GroupTreeWidget *tree = window.tvwGroup;
+        // The node g<n> lies n levels below the root.
+        const auto deepestExpanded = [&] {
+            int deepest = -1;
+            for (QTreeWidgetItem *node = nodeOf(window, keys::RootGroupKey); node && node->isExpanded();
+                 node = node->childCount() > 0 ? node->child(0) : nullptr)
+                deepest = GroupTreeWidget::depthOf(node);
+            return deepest;
+        };
+        tree->setFocus();
+        for (int press = 0; press < 3; ++press) {
+            QTest::keyClick(tree, Qt::Key_Asterisk);
+            QApplication::processEvents();
+        }
+        QCOMPARE(deepestExpanded(), GroupTreeWidget::MaxExpandedDepth);
+
+        // From the deepest expandable node on, no key expands further.
+        QTreeWidgetItem *deepest = nodeOf(window, keys::groupKey(GroupTreeWidget::MaxExpandedDepth));
+        tree->setCurrentItem(deepest);
+        for (const Qt::Key key : {Qt::Key_Asterisk, Qt::Key_Right, Qt::Key_Plus, Qt::Key_Right, Qt::Key_Down,
+                                  Qt::Key_Right, Qt::Key_Asterisk, Qt::Key_End, Qt::Key_Asterisk}) {
+            QTest::keyClick(tree, key);
+            QApplication::processEvents();
+        }
+        QCOMPARE(deepestExpanded(), GroupTreeWidget::MaxExpandedDepth);
+        // Choosing the bottom node shows it without expanding its ancestors.
+        tree->setCurrentItem(nodeOf(window, keys::groupKey(ChainDepth)));
+        tree->doItemsLayout();
+        QApplication::processEvents();
+        QCOMPARE(deepestExpanded(), GroupTreeWidget::MaxExpandedDepth);
+        QCOMPARE(messages.count(), 0);
+    }
+
     void deepChainDraggedOntoAnotherGroupMovesWhole()
     {
         WorkingFolder folder;
@@ -108,10 +151,10 @@ private Q_SLOTS:
         frmMain window(directory.databasePath());
         GroupTreeWidget *tree = window.tvwGroup;
         QTreeWidgetItem *top = nodeOf(window, keys::groupKey(1));
-        tree->setCurrentItem(top);
-        window.tvwGroup_DragOver(tree, visiblePointOf(tree, top));
-        window.tvwGroup_DragOver(tree, visiblePointOf(tree, nodeOf(window, keys::groupKey(other))));
-        window.tvwGroup_DragDrop(tree);
+        const std::unique_ptr<QMimeData> dragged(KeyedTreeWidget::keysData({keys::groupKey(1)}));
+        window.tvwGroup_DragOver(tree, *dragged, visiblePointOf(tree, top));
+        window.tvwGroup_DragOver(tree, *dragged, visiblePointOf(tree, nodeOf(window, keys::groupKey(other))));
+        window.tvwGroup_DragDrop(tree, *dragged);
         QCOMPARE(DirectoryStore(directory.databasePath()).findGroup(1)->parentId, other);
         QCOMPARE(nodeOf(window, keys::groupKey(1))->parent(), nodeOf(window, keys::groupKey(other)));
         QCOMPARE(treeNodeCount(*tree), ChainDepth + 2);
@@ -162,7 +205,8 @@ private Q_SLOTS:
             QVERIFY(!nodeOf(window, QStringLiteral("50G")));
         }
         const QString groupPath = directory.filePath(QStringLiteral("g.csv"));
-        MakePhoneList(directory.databasePath(), 0, 0, groupPath, directory.filePath(QStringLiteral("m.csv")), QString());
+        MakePhoneList(directory.databasePath(), 0, 0, groupPath, directory.filePath(QStringLiteral("m.csv")),
+                      QString());
         QVERIFY(!readBytes(groupPath).contains("self"));
         DirectoryStore store(directory.databasePath());
         // Deleting it ends although the walk below it meets itself.
@@ -179,15 +223,14 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("insertedName");
         QTest::addColumn<QString>("searchKey");
-        QTest::newRow("10,000 characters") << QStringLiteral("'" ) + QString(10000, u'名') + QStringLiteral("'")
-                                           << QString(3, u'名');
+        QTest::newRow("10,000 characters")
+            << QStringLiteral("'") + QString(10000, u'名') + QStringLiteral("'") << QString(3, u'名');
         QTest::newRow("10,000 ASCII") << QStringLiteral("'") + QString(10000, u'x') + QStringLiteral("'")
                                       << QStringLiteral("xxx");
         QTest::newRow("invalid code page bytes as a blob") << QStringLiteral("X'81FF80E0A0'") << QStringLiteral("z");
-        QTest::newRow("invalid UTF-8 bytes cast to text") << QStringLiteral("CAST(X'C3FF28ED' AS TEXT)")
-                                                          << QStringLiteral("(");
-        QTest::newRow("characters outside the code page") << QStringLiteral("'😀𠀋\u00e9\u0301'")
-                                                          << QStringLiteral("😀");
+        QTest::newRow("invalid UTF-8 bytes cast to text")
+            << QStringLiteral("CAST(X'C3FF28ED' AS TEXT)") << QStringLiteral("(");
+        QTest::newRow("characters outside the code page") << QStringLiteral("'😀𠀋\u00e9\u0301'") << QStringLiteral("😀");
         QTest::newRow("a number") << QStringLiteral("12345") << QStringLiteral("23");
         QTest::newRow("NULL") << QStringLiteral("NULL") << QStringLiteral("a");
     }
@@ -203,8 +246,9 @@ private Q_SLOTS:
         directory.execute(QStringLiteral("INSERT INTO tblMember (ID, ParentID, Name, LastName, PhoneNumber, Memo) "
                                          "VALUES (8, 7, %1, %1, %1, %1)")
                               .arg(insertedName));
-        directory.execute(QStringLiteral("INSERT INTO tblMember (ID, ParentID, Name, PhoneNumber) VALUES (9, 0, %1, %1)")
-                              .arg(insertedName));
+        directory.execute(
+            QStringLiteral("INSERT INTO tblMember (ID, ParentID, Name, PhoneNumber) VALUES (9, 0, %1, %1)")
+                .arg(insertedName));
         RecordingMessageService messages;
         {
             frmMain window(directory.databasePath());
@@ -271,7 +315,8 @@ private Q_SLOTS:
         directory.execute(QStringLiteral("INSERT INTO tblMember (ID, ParentID, Name, SortNumber, DateWritingMemo) "
                                          "VALUES (21, %1, 'text sort', 'zz', 'not a date')")
                               .arg(group));
-        directory.execute(QStringLiteral("INSERT INTO tblMember (ID, ParentID, Name) VALUES (22, '1x', 'text parent')"));
+        directory.execute(
+            QStringLiteral("INSERT INTO tblMember (ID, ParentID, Name) VALUES (22, '1x', 'text parent')"));
         RecordingMessageService messages;
         {
             frmMain window(directory.databasePath());

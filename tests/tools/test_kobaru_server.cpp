@@ -2,6 +2,7 @@
 // viewers' role, check, and copy between files and servers.
 #include "common/core/DirectoryStore.h"
 #include "common/core/Location.h"
+#include "tests/support/DamagedDirectory.h"
 #include "tests/support/ProcessRun.h"
 #include "tests/support/TestDirectory.h"
 #include "tools/logic/DemoDirectory.h"
@@ -203,6 +204,26 @@ private Q_SLOTS:
         QVERIFY(cleanedFile.out.contains("1 members"));
         QCOMPARE(runKobaru({QStringLiteral("cleanup"), database.location()}).out, cleanedFile.out);
         QCOMPARE(dump(database.location()), dump(file));
+    }
+
+    void copyRefusesADamagedFileAndWritesNothing()
+    {
+        QTemporaryDir folder;
+        const QString damaged = folder.filePath(QStringLiteral("damaged.mdb"));
+        writeDamagedDirectory(damaged);
+        TestServerDatabase database;
+        const QString fileTarget = folder.filePath(QStringLiteral("copy.mdb"));
+        for (const QString &target : {database.location(), fileTarget}) {
+            const ProcessRun run = runKobaru({QStringLiteral("copy"), damaged, target});
+            QCOMPARE(run.exitCode, 1);
+            QVERIFY(run.err.contains("damaged"));
+        }
+        QVERIFY(!QFile::exists(fileTarget));
+        QCOMPARE(
+            queryValueOn(database.location(),
+                         QStringLiteral("SELECT COUNT(*) FROM information_schema.tables WHERE table_schema = 'public'"))
+                .toInt(),
+            0);
     }
 
     void aPasswordInAnyLocationExitsTwoBeforeConnecting_data()

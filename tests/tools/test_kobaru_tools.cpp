@@ -1,3 +1,4 @@
+#include "tests/support/DamagedDirectory.h"
 #include "tests/support/ProcessRun.h"
 #include "tests/support/SqlScript.h"
 #include "tests/support/TestDirectory.h"
@@ -5,7 +6,10 @@
 
 #include <QDir>
 #include <QFile>
+#include <QTemporaryDir>
 #include <QTest>
+
+#include <utility>
 
 namespace {
 
@@ -90,6 +94,87 @@ private slots:
         QCOMPARE(run.exitCode, exitCode);
         QVERIFY(!run.err.isEmpty());
         QCOMPARE(QDir(example.directory.folder()).entryList(QDir::Files).size(), 1);
+    }
+
+    void exportOntoTheDatabaseIsRefusedNamingThePath_data()
+    {
+        QTest::addColumn<QString>("option");
+        QTest::addColumn<QString>("path");
+        // "@" stands for the test folder; kobaru runs in its "sub".
+        QTest::newRow("group list on the database") << QStringLiteral("--group") << QStringLiteral("@/directory.mdb");
+        QTest::newRow("member list on a relative spelling of it")
+            << QStringLiteral("--member") << QStringLiteral("../directory.mdb");
+        QTest::newRow("block list on a link to it") << QStringLiteral("--block") << QStringLiteral("@/link.mdb");
+        QTest::newRow("group list on its WAL") << QStringLiteral("--group") << QStringLiteral("../directory.mdb-wal");
+        QTest::newRow("block list on the member list") << QStringLiteral("--block") << QStringLiteral("@/sub/../m.csv");
+    }
+    void exportOntoTheDatabaseIsRefusedNamingThePath()
+    {
+        QFETCH(QString, option);
+        QFETCH(QString, path);
+        Example example;
+        const QString folder = example.directory.folder();
+        QVERIFY(QDir(folder).mkdir(QStringLiteral("sub")));
+        QVERIFY(QFile::link(example.directory.databasePath(), example.file(QStringLiteral("link.mdb"))));
+        const QString target = path.startsWith(u'@') ? folder + path.mid(1) : path;
+        QStringList arguments{QStringLiteral("export"), example.directory.databasePath()};
+        for (const auto &[name, file] : {std::pair{QStringLiteral("--group"), QStringLiteral("g.csv")},
+                                         {QStringLiteral("--member"), QStringLiteral("m.csv")},
+                                         {QStringLiteral("--block"), QStringLiteral("b.csv")}})
+            arguments << name << (name == option ? target : example.file(file));
+        const QByteArray database = readBytes(example.directory.databasePath());
+
+        const ProcessRun run = runProcess(QStringLiteral(KOBARU_EXECUTABLE), arguments, folder + QStringLiteral("/sub"));
+        QCOMPARE(run.exitCode, 1);
+        QVERIFY2(QString::fromUtf8(run.err).contains(target), run.err.constData());
+        QCOMPARE(readBytes(example.directory.databasePath()), database);
+        QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::System), (QStringList{QStringLiteral("directory.mdb"),
+                                                                                  QStringLiteral("link.mdb")}));
+    }
+
+    void damagedDirectoryIsRefusedByEveryWholeDirectoryCommand_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::newRow("export") << QStringList{QStringLiteral("export"), QStringLiteral("@"), QStringLiteral("--group"),
+                                               QStringLiteral("g.csv"), QStringLiteral("--member"), QStringLiteral("m.csv"),
+                                               QStringLiteral("--block"), QStringLiteral("b.csv")};
+        QTest::newRow("cleanup") << QStringList{QStringLiteral("cleanup"), QStringLiteral("@")};
+    }
+    void damagedDirectoryIsRefusedByEveryWholeDirectoryCommand()
+    {
+        QFETCH(QStringList, arguments);
+        QTemporaryDir folder;
+        const QString damaged = folder.filePath(QStringLiteral("damaged.mdb"));
+        writeDamagedDirectory(damaged);
+        const QByteArray before = readBytes(damaged);
+        arguments.replace(arguments.indexOf(QStringLiteral("@")), damaged);
+        const ProcessRun run = runProcess(QStringLiteral(KOBARU_EXECUTABLE), arguments, folder.path());
+        QCOMPARE(run.exitCode, 1);
+        QVERIFY2(run.err.contains("is damaged") && run.err.contains(damaged.toUtf8()), run.err.constData());
+        QVERIFY(run.out.isEmpty());
+        QCOMPARE(readBytes(damaged), before);
+        QCOMPARE(QDir(folder.path()).entryList(QDir::Files), QStringList{QStringLiteral("damaged.mdb")});
+    }
+
+    void checkSaysOkOrListsTheProblems()
+    {
+        Example example;
+        const QByteArray sound = readBytes(example.directory.databasePath());
+        ProcessRun run = runKobaru({QStringLiteral("check"), example.directory.databasePath()});
+        QCOMPARE(run.exitCode, 0);
+        QCOMPARE(run.out, QByteArray("ok\n"));
+        QCOMPARE(readBytes(example.directory.databasePath()), sound);
+
+        const QString damaged = example.file(QStringLiteral("damaged.mdb"));
+        writeDamagedDirectory(damaged);
+        const QByteArray before = readBytes(damaged);
+        run = runKobaru({QStringLiteral("check"), damaged});
+        QCOMPARE(run.exitCode, 1);
+        QVERIFY2(run.out.contains("out of order"), run.out.constData());
+        QVERIFY(!run.out.startsWith("ok"));
+        QCOMPARE(readBytes(damaged), before);
+
+        QCOMPARE(runKobaru({QStringLiteral("check"), example.file(QStringLiteral("gone.mdb"))}).exitCode, 1);
     }
 
     void searchPrintsHitsInTheWindowsOrder()

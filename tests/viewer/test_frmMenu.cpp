@@ -1,7 +1,10 @@
 // The menu windows: their rows, sizes and places, pointing, opening and
 // scrolling, on the offscreen platform with a fixed screen and clock.
 #include "common/core/DirectoryStore.h"
+#include "tests/support/DamagedDirectory.h"
 #include "tests/support/RecordingMessageService.h"
+#include "tests/support/TestFiles.h"
+#include "tests/support/WalHolder.h"
 #include "tests/support/RecordingShellOpener.h"
 #include "tests/viewer/ViewerFixture.h"
 #include "viewer/windows/frmMain.h"
@@ -578,6 +581,40 @@ private Q_SLOTS:
         QCOMPARE(messages.last().text, QStringLiteral("ﾃﾞｰﾀﾍﾞｰｽが開けませんでした。\r\n排他的ﾛｯｸをかけられている可能性があります。"));
         QCOMPARE(messages.last().title, QStringLiteral("ﾃﾞｰﾀﾍﾞｰｽｵｰﾌﾟﾝｴﾗｰ"));
         QCOMPARE(messages.last().icon, MessageIcon::Critical);
+    }
+
+    void browsingAWalFileAnotherToolHoldsLeavesItAsItWas()
+    {
+        KOBARU_FILE_ONLY();
+        const int group = directory->addGroup(0, QStringLiteral("営業部"));
+        directory->addMember(group, QStringLiteral("後藤"), QStringLiteral("1002"), 1);
+        WalHolder tool(directory->databasePath());
+        const auto before = fileState(directory->databasePath());
+        QTest::qWait(20);
+        RecordingMessageService messages;
+        frmMenu *top = root();
+        QVERIFY(top);
+        frmMenu *menu = submenu(top, 0);
+        QVERIFY(menu);
+        QCOMPARE(menu->rowCount(), 1);
+        QCOMPARE(messages.count(), 0);
+        QVERIFY(fileState(directory->databasePath()) == before);
+        QCOMPARE(tool.journalMode(), QStringLiteral("wal"));
+    }
+
+    void damagedDatabaseShowsTheDamagedBox()
+    {
+        program().databasePath = directory->filePath(QStringLiteral("damaged.mdb"));
+        QVERIFY(writeFile(program().databasePath, BrokenHeaderFile));
+        RecordingMessageService messages;
+        main->Show0Group(0);
+        QCOMPARE(openMenus().size(), 0);
+        QCOMPARE(messages.count(), 1);
+        QCOMPARE(messages.last().text, DamagedBoxText);
+        QCOMPARE(messages.last().title, DamagedBoxTitle);
+        QCOMPARE(messages.last().buttons, MessageButtons::Ok);
+        QCOMPARE(messages.last().icon, MessageIcon::Critical);
+        QCOMPARE(readBytes(program().databasePath), BrokenHeaderFile);
     }
 
     void groupDeletedSinceTheRootOpenedShowsTheErrorBox()

@@ -175,6 +175,73 @@ private Q_SLOTS:
         QVERIFY(main.mnuFind->isEnabled());
     }
 
+    void pathTheCodePageCannotHoldIsUsedThisRunAndLeavesTheSettingsAlone_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::newRow("Hangul") << QStringLiteral("/共有/전화번호.mdb");
+        QTest::newRow("emoji") << QStringLiteral("/共有/\U0001F4DE.mdb");
+        QTest::newRow("wave dash the code page reads back as another") << QStringLiteral("/共有/A\u301CB.mdb");
+    }
+    void pathTheCodePageCannotHoldIsUsedThisRunAndLeavesTheSettingsAlone()
+    {
+        QFETCH(QString, typed);
+        QFile file(settingsFilePath(directory->folder()));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("DatabaseFile=/old.mdb\r\n");
+        file.close();
+        RecordingMessageService messages;
+        frmMain main;
+        main.startUp();
+        messages.clear();
+        frmSource::setTestDriver([&](frmSource &chooser) {
+            chooser.txtSource->setText(typed);
+            chooser.cmdForm[0]->click();
+        });
+        main.mnuToolItem1->trigger();
+        frmSource::setTestDriver({});
+        QCOMPARE(messages.count(), 1);
+        QCOMPARE(messages.last().text, QStringLiteral("選んだﾌｧｲﾙ名は Phone.ini に保存できません。\r\n"
+                                                      "選んだﾃﾞｰﾀﾍﾞｰｽは今回の実行中だけ使います。"));
+        QCOMPARE(messages.last().title, QStringLiteral("設定保存エラー"));
+        QCOMPARE(messages.last().buttons, MessageButtons::Ok);
+        QCOMPARE(messages.last().icon, MessageIcon::Warning);
+        QCOMPARE(program().databasePath, typed);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), QByteArray("DatabaseFile=/old.mdb\r\n"));
+        QVERIFY(main.mnu0Group->isEnabled());
+    }
+
+    void pathWithBlanksAtItsEndsIsWrittenWithThemAndUsedAsTheNextStartReadsIt_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("used");
+        QTest::newRow("trailing blanks") << QStringLiteral("/共有/電話帳.mdb  ") << QStringLiteral("/共有/電話帳.mdb");
+        QTest::newRow("leading blank") << QStringLiteral(" /共有/電話帳.mdb") << QStringLiteral("/共有/電話帳.mdb");
+        QTest::newRow("blanks inside") << QStringLiteral("/共有/電話 帳.mdb") << QStringLiteral("/共有/電話 帳.mdb");
+    }
+    void pathWithBlanksAtItsEndsIsWrittenWithThemAndUsedAsTheNextStartReadsIt()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, used);
+        RecordingMessageService messages;
+        frmMain main;
+        frmSource::setTestDriver([&](frmSource &chooser) {
+            chooser.txtSource->setText(typed);
+            chooser.cmdForm[0]->click();
+        });
+        main.mnuToolItem1->trigger();
+        frmSource::setTestDriver({});
+        QCOMPARE(messages.count(), 0);
+        QCOMPARE(program().databasePath, used);
+        QFile file(settingsFilePath(directory->folder()));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), QByteArray("DatabaseFile=") + cp932::encode(typed) + QByteArray("\r\n"));
+        // The next start reads the same path.
+        program().databasePath.clear();
+        QVERIFY(!ReadSettings().isEmpty());
+        QCOMPARE(program().databasePath, used);
+    }
+
     void choosingAServerLocationWithAPasswordWritesNothing_data()
     {
         QTest::addColumn<QString>("typed");
@@ -188,9 +255,10 @@ private Q_SLOTS:
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write("DatabaseFile=/old.mdb\r\n");
         file.close();
+        RecordingMessageService messages;
         frmMain main;
         main.startUp();
-        RecordingMessageService messages;
+        messages.clear();
         frmSource::setTestDriver([&](frmSource &chooser) {
             chooser.txtSource->setText(typed);
             chooser.cmdForm[0]->click();
@@ -210,9 +278,10 @@ private Q_SLOTS:
     void choosingAServerLocationWritesItAsItStands()
     {
         const QString typed = QStringLiteral("postgresql://phone@db.example.jp:5433/phone?sslmode=require");
+        RecordingMessageService messages;
         frmMain main;
         main.startUp();
-        RecordingMessageService messages;
+        messages.clear();
         frmSource::setTestDriver([&](frmSource &chooser) {
             chooser.txtSource->setText(typed);
             chooser.cmdForm[0]->click();
@@ -220,6 +289,7 @@ private Q_SLOTS:
         main.mnuToolItem1->trigger();
         frmSource::setTestDriver({});
         QCOMPARE(messages.count(), 0);
+        QCOMPARE(program().databasePath, typed);
         QFile file(settingsFilePath(directory->folder()));
         QVERIFY(file.open(QIODevice::ReadOnly));
         QCOMPARE(file.readAll(), QByteArray("DatabaseFile=") + typed.toLatin1() + QByteArray("\r\n"));
@@ -267,7 +337,9 @@ private Q_SLOTS:
         QCOMPARE(memo.lblName->text(), QStringLiteral("山田"));
         QCOMPARE(memo.lblNumber->text(), QStringLiteral("1234"));
         QCOMPARE(memo.txtMemo->toPlainText(), QStringLiteral("メモ"));
-        QVERIFY(memo.lblDateWritingMemo->text().startsWith(QStringLiteral("記入日時:")));
+        // As a Japanese desktop shows it, whatever the locale the tests run in.
+        QCOMPARE(memo.lblDateWritingMemo->text(),
+                 QStringLiteral("記入日時:") + FixedNow.toLocalTime().toString(QStringLiteral("yyyy/MM/dd H:mm:ss")));
         QCOMPARE(memo.lblName->font().pointSize(), 36);
         QVERIFY(memo.lblNumber->font().italic() && memo.lblNumber->font().underline());
         QCOMPARE(memo.lblDateWritingMemo->font().pointSize(), 18);

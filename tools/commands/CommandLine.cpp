@@ -73,7 +73,8 @@ const QList<Command> &commands()
          "write the phone lists in code page 932",
          "--group CSV --member CSV [--block CSV [--rows R] [--cols C]]",
          "Writes the phone lists of the directory FILE in code page 932, replacing\n"
-         "existing ones: all of them or, on a failure, none.",
+         "existing ones: all of them or, on a failure, none. A damaged FILE, or a list\n"
+         "that would be written over FILE or over another list, writes none.",
          {{"group", "CSV", "the list of groups"},
           {"member", "CSV", "the list of members"},
           {"block", "CSV", "the list in blocks of R rows by C columns"},
@@ -91,14 +92,6 @@ const QList<Command> &commands()
          {{"number", "", "search the numbers instead of the names"}},
          runSearch,
          true},
-        {"check",
-         "LOCATION",
-         "check that LOCATION holds a directory",
-         "",
-         "Opens the directory at LOCATION and checks its two tables and their fields;\n"
-         "prints \"ok\", exit 0, or the problem, exit 1. LOCATION is only read.",
-         {},
-         runCheck},
         {"copy",
          "FROM TO",
          "copy a whole directory between two locations",
@@ -114,9 +107,18 @@ const QList<Command> &commands()
          "remove the groups and members the tree cannot reach",
          "",
          "Removes the groups and members that the tree of the directory FILE cannot\n"
-         "reach.",
+         "reach. A damaged FILE is refused and left as it is.",
          {},
          runCleanup},
+        {"check",
+         "FILE",
+         "check the directory file for damage",
+         "",
+         "Runs SQLite's full integrity check on the directory FILE and prints \"ok\",\n"
+         "exit 0, or one problem a line, exit 1. FILE is only read. On a server\n"
+         "location only the two tables and their fields are checked.",
+         {},
+         runCheck},
     };
     return table;
 }

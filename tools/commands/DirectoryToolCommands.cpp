@@ -5,14 +5,30 @@
 
 #include "manager/logic/BugDataCleanup.h"
 #include "common/core/DirectoryStore.h"
+#include "manager/logic/ExportTargets.h"
 #include "manager/logic/MemberSearch.h"
 #include "manager/logic/PhoneListExport.h"
 
 #include <QTextStream>
 
+#include <stdexcept>
+
 namespace kobaru {
 
 using namespace vorla;
+
+namespace {
+
+[[noreturn]] void refuseTargets(const ExportTargetCheck &check)
+{
+    const QString reason = check.problem == ExportTargetProblem::DatabaseFile
+                               ? QStringLiteral("%1 is the directory database or a file SQLite keeps beside it; "
+                                                "nothing was written")
+                               : QStringLiteral("%1 is also the file of another list; nothing was written");
+    throw std::runtime_error(reason.arg(check.path).toStdString());
+}
+
+} // namespace
 
 int runExport(const CommandArguments &arguments)
 {
@@ -22,6 +38,11 @@ int runExport(const CommandArguments &arguments)
     const int rows = arguments.number(QStringLiteral("rows"), 20, 1, MaximumBlockSize);
     const int columns = arguments.number(QStringLiteral("cols"), 4, 1, MaximumBlockSize);
     const QString database = arguments.onlyFile();
+    const ExportTargetCheck targets = checkExportTargets(database,
+                                                         {groupPath, memberPath, blockPath.value_or(QString())});
+    if (!targets.passes())
+        refuseTargets(targets);
+    checkExportSource(database);
     MakePhoneList(database, blockPath ? rows : 0, blockPath ? columns : 0, groupPath, memberPath,
                   blockPath.value_or(QString()));
     return 0;
@@ -39,7 +60,7 @@ int runSearch(const CommandArguments &arguments)
         return 0;
     QList<MemberSearchHit> hits;
     {
-        DirectoryStore store(database);
+        DirectoryStore store(database, DirectoryStore::Access::ReadOnly);
         hits = arguments.isSet(QStringLiteral("number")) ? store.searchMembersByNumber(key) : store.searchMembers(key);
     }
     QTextStream out(stdout);
@@ -67,12 +88,22 @@ int runCleanup(const CommandArguments &arguments)
 int runCheck(const CommandArguments &arguments)
 {
     const QString database = arguments.onlyFile();
-    // Opening checks the two tables and their fields.
+    QStringList problems;
     {
-        DirectoryStore store(database);
+        // Opening checks the two tables and their fields; on a server that
+        // is the whole check.
+        DirectoryStore store(database, DirectoryStore::Access::ReadOnly);
+        problems = store.integrityCheck();
     }
-    QTextStream(stdout) << "ok" << Qt::endl;
-    return 0;
+    QTextStream out(stdout);
+    if (problems.isEmpty()) {
+        out << "ok" << Qt::endl;
+        return 0;
+    }
+    for (const QString &problem : problems)
+        out << problem << '\n';
+    out.flush();
+    return 1;
 }
 
 } // namespace kobaru

@@ -57,7 +57,10 @@ int copyRows(DirectoryStore &source, DirectoryStore &target, const QString &tabl
 
 CopyCounts copyDirectory(const QString &from, const QString &to)
 {
-    DirectoryStore source(from);
+    DirectoryStore source(from, DirectoryStore::Access::ReadOnly);
+    // A damaged file would be copied as far as it reads, and the copy look
+    // sound: it is refused first (a server checks nothing here).
+    source.quickCheck();
     const DirectoryStore::ReadSnapshot snapshot(source);
     const qint64 groupsHandedOut = source.lastIdHandedOut(RowKind::Group);
     const qint64 membersHandedOut = source.lastIdHandedOut(RowKind::Member);

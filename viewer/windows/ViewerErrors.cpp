@@ -1,5 +1,6 @@
 #include "viewer/windows/ViewerErrors.h"
 
+#include "common/core/DatabaseError.h"
 #include "common/core/MessageService.h"
 #include "common/core/Program.h"
 #include "common/core/ShowDatabaseError.h"
@@ -13,6 +14,14 @@ void showViewerDatabaseError()
         return;
     showMessage(texts::errors::DatabaseFirst + LineSeparator + texts::errors::DatabaseSecond,
                 texts::errors::DatabaseTitle, MessageButtons::Ok, MessageIcon::Critical);
+}
+
+void showViewerDatabaseError(const DatabaseError &failure)
+{
+    if (failure.isDamaged())
+        ShowDatabaseDamaged();
+    else
+        showViewerDatabaseError();
 }
 
 } // namespace phone

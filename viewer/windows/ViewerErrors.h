@@ -1,9 +1,15 @@
 #pragma once
 
+class DatabaseError;
+
 namespace phone {
 
 // The viewer's own database error box, shown when browsing or searching
 // cannot read the directory.
 void showViewerDatabaseError();
+
+// The same for a caught failure: a damaged file shows the box that says so
+// (the manager's too) instead.
+void showViewerDatabaseError(const DatabaseError &failure);
 
 } // namespace phone

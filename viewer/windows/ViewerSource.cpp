@@ -31,7 +31,18 @@ bool chooseViewerDatabase(QWidget *mainWindow)
 
 void WriteSettings(const QString &databasePath)
 {
-    program().databasePath = databasePath;
+    // A name the code page cannot hold would come back as another name at
+    // the next start: the file keeps what it has, and the choice holds for
+    // this run only.
+    if (!canStoreDatabaseSetting(databasePath)) {
+        program().databasePath = databasePath;
+        showMessage(texts::source::NameNotStorable + LineSeparator + texts::source::SaveFailedSecond,
+                    texts::source::SaveFailedTitle, MessageButtons::Ok, MessageIcon::Warning);
+        return;
+    }
+    // The line keeps the path as typed; this run already uses it as the next
+    // start will read it, so both open the same file.
+    program().databasePath = databaseSettingAsRead(databasePath);
     if (!writeDatabaseSetting(program().programFolder, databasePath))
         showMessage(texts::source::SaveFailed + LineSeparator + texts::source::SaveFailedSecond,
                     texts::source::SaveFailedTitle, MessageButtons::Ok, MessageIcon::Warning);

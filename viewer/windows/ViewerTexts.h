@@ -63,6 +63,7 @@ namespace source {
 inline const QString Caption = QStringLiteral("ファイル選択");
 inline const QString Pattern = QStringLiteral("*.mdb");
 inline const QString SaveFailed = QStringLiteral("設定ファイル Phone.ini を保存できませんでした。");
+inline const QString NameNotStorable = QStringLiteral("選んだﾌｧｲﾙ名は Phone.ini に保存できません。");
 inline const QString SaveFailedSecond = QStringLiteral("選んだﾃﾞｰﾀﾍﾞｰｽは今回の実行中だけ使います。");
 inline const QString SaveFailedTitle = QStringLiteral("設定保存エラー");
 } // namespace source

@@ -112,7 +112,7 @@ void frmFind::search()
         return;
     clearLists();
     try {
-        DirectoryStore store(program().databasePath);
+        DirectoryStore store(program().databasePath, DirectoryStore::Access::ReadOnly);
         const QList<MemberSearchHit> hits = searchMembersForViewer(store, key, m_kind);
         for (const MemberSearchHit &hit : hits) {
             lstControl[1]->addItem(hit.groupName);
@@ -121,8 +121,8 @@ void frmFind::search()
             lstControl[4]->addItem(hit.phoneNumber);
             lstControl[5]->addItem(hit.hasMemo() ? texts::find::MemoMark : QString());
         }
-    } catch (const DatabaseError &) {
-        showViewerDatabaseError();
+    } catch (const DatabaseError &error) {
+        showViewerDatabaseError(error);
     }
 }
 

@@ -121,7 +121,7 @@ void frmMain::Show0Group(qint16)
 std::optional<QList<int>> frmMain::menuPathOfMember(int memberId)
 {
     try {
-        DirectoryStore store(program().databasePath);
+        DirectoryStore store(program().databasePath, DirectoryStore::Access::ReadOnly);
         const std::optional<MemberRecord> member = store.findMember(memberId);
         if (!member)
             return std::nullopt;

@@ -1,5 +1,6 @@
 #include "viewer/windows/frmMemo.h"
 
+#include "common/core/MemoDate.h"
 #include "common/ui/ButtonArray.h"
 #include "common/core/DirectoryStore.h"
 #include "common/ui/FixedWindow.h"
@@ -16,7 +17,6 @@
 
 #include <QKeyEvent>
 #include <QLabel>
-#include <QLocale>
 #include <QPlainTextEdit>
 #include <QPushButton>
 
@@ -82,7 +82,7 @@ frmMemo::~frmMemo() = default;
 QString frmMemo::SetMember(int FindID)
 {
     try {
-        DirectoryStore store(program().databasePath);
+        DirectoryStore store(program().databasePath, DirectoryStore::Access::ReadOnly);
         const std::optional<MemberRecord> member = store.findMember(FindID);
         // A null name or number cannot be shown: the member counts as
         // unreadable, and MemberID stays 0 so that no save can overwrite a
@@ -110,7 +110,7 @@ void frmMemo::showDate(const QDateTime &written)
 {
     QString text = texts::memo::Written;
     if (written.isValid())
-        text += QLocale::system().toString(written, QLocale::ShortFormat);
+        text += memoDateText(written);
     lblDateWritingMemo->setText(text);
 }
 

@@ -138,7 +138,7 @@ qint16 frmMenu::SetItem(int FilterID)
     QList<GroupRecord> groups;
     std::optional<GroupRecord> group;
     {
-        DirectoryStore store(program().databasePath);
+        DirectoryStore store(program().databasePath, DirectoryStore::Access::ReadOnly);
         if (FilterID == 0) {
             frmIndex = 0;
         } else {
@@ -339,9 +339,9 @@ bool frmMenu::showGroup(int FilterID)
 {
     try {
         SetItem(FilterID);
-    } catch (const DatabaseError &) {
+    } catch (const DatabaseError &error) {
         close();
-        showViewerDatabaseError();
+        showViewerDatabaseError(error);
         return false;
     }
     SetShowSide();
@@ -365,7 +365,7 @@ void frmMenu::ShowMemo(const QString &MemberID, int Index)
     if (!self || Index < 0 || Index >= rowCount())
         return;
     try {
-        DirectoryStore store(program().databasePath);
+        DirectoryStore store(program().databasePath, DirectoryStore::Access::ReadOnly);
         const std::optional<MemberRecord> member = store.findMember(id);
         if (!member)
             return;

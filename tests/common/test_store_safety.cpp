@@ -1,0 +1,317 @@
+// What the store does to protect the file: reads that never write to it,
+// files in WAL mode used as they are, and the checks that tell a damaged
+// file from a busy one.
+#include "common/core/DirectoryStore.h"
+#include "tests/support/DamagedDirectory.h"
+#include "tests/support/TestDirectory.h"
+#include "tests/support/TestFiles.h"
+
+#include <QCryptographicHash>
+#include <QDateTime>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <future>
+#include <thread>
+
+namespace {
+
+struct FileState {
+    QByteArray hash;
+    QDateTime modified;
+
+    bool operator==(const FileState &) const = default;
+};
+
+FileState stateOf(const QString &path)
+{
+    return {QCryptographicHash::hash(readBytes(path), QCryptographicHash::Sha256),
+            QFileInfo(path).fileTime(QFileDevice::FileModificationTime)};
+}
+
+// A raw SQLite connection, as another tool holds the file.
+class ToolConnection {
+public:
+    explicit ToolConnection(const QString &path)
+    {
+        sqlite3_open(QFile::encodeName(path).constData(), &m_handle);
+        sqlite3_busy_timeout(m_handle, 2000);
+    }
+    ~ToolConnection() { sqlite3_close(m_handle); }
+    ToolConnection(const ToolConnection &) = delete;
+    ToolConnection &operator=(const ToolConnection &) = delete;
+
+    bool execute(const char *sql) { return sqlite3_exec(m_handle, sql, nullptr, nullptr, nullptr) == SQLITE_OK; }
+    QString text(const char *sql)
+    {
+        sqlite3_stmt *statement = nullptr;
+        QString value;
+        if (sqlite3_prepare_v2(m_handle, sql, -1, &statement, nullptr) == SQLITE_OK
+            && sqlite3_step(statement) == SQLITE_ROW)
+            value = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(statement, 0)));
+        sqlite3_finalize(statement);
+        return value;
+    }
+
+private:
+    sqlite3 *m_handle = nullptr;
+};
+
+QString journalModeOf(DirectoryStore &store)
+{
+    QSqlQuery &query = store.run(QStringLiteral("PRAGMA journal_mode"));
+    const QString mode = query.next() ? query.value(0).toString().toLower() : QString();
+    query.finish();
+    return mode;
+}
+
+// Every read the programs make of a whole directory.
+void readEverything(DirectoryStore &store)
+{
+    store.groupOutlines();
+    for (const GroupRecord &group : store.allGroups()) {
+        store.membersUnder(group.id);
+        store.forEachContentsRow(group.id, [](ContentsRow &&) {});
+    }
+    store.membersUnder(0);
+    store.searchMembers(QStringLiteral("山"));
+    store.forEachMember([](const MemberRecord &) {});
+    store.findGroup(1);
+    store.findMember(1);
+}
+
+void fill(TestDirectory &directory)
+{
+    const int group = directory.addGroup(0, QStringLiteral("総務部"), 1);
+    directory.addMember(group, QStringLiteral("山田"), QStringLiteral("100"), 1);
+    directory.addMember(0, QStringLiteral("受付"), QStringLiteral("000"), 1);
+}
+
+} // namespace
+
+class StoreSafetyTest : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init() { DirectoryStore::setBusyTimeoutMsForTesting(2000); }
+
+    void readsNeverWriteToTheFile_data()
+    {
+        QTest::addColumn<QString>("journalMode");
+        QTest::addColumn<int>("access");
+        QTest::newRow("rollback journal, read access")
+            << QStringLiteral("DELETE") << int(DirectoryStore::Access::ReadOnly);
+        QTest::newRow("rollback journal, write access")
+            << QStringLiteral("DELETE") << int(DirectoryStore::Access::ReadWrite);
+        QTest::newRow("WAL, read access") << QStringLiteral("WAL") << int(DirectoryStore::Access::ReadOnly);
+        QTest::newRow("WAL, write access") << QStringLiteral("WAL") << int(DirectoryStore::Access::ReadWrite);
+    }
+    void readsNeverWriteToTheFile()
+    {
+        QFETCH(QString, journalMode);
+        QFETCH(int, access);
+        TestDirectory directory;
+        fill(directory);
+        directory.execute(QStringLiteral("PRAGMA journal_mode=") + journalMode);
+        const FileState before = stateOf(directory.databasePath());
+        // The file's time would show a write even of the same bytes.
+        QTest::qWait(20);
+        {
+            DirectoryStore store(directory.databasePath(), DirectoryStore::Access(access));
+            readEverything(store);
+            store.quickCheck();
+        }
+        QCOMPARE(stateOf(directory.databasePath()), before);
+        QCOMPARE(DirectoryStore(directory.databasePath()).allGroups().size(), 1);
+    }
+
+    void readAccessRefusesWrites()
+    {
+        TestDirectory directory;
+        fill(directory);
+        const FileState before = stateOf(directory.databasePath());
+        DirectoryStore store(directory.databasePath(), DirectoryStore::Access::ReadOnly);
+        QVERIFY(store.isReadOnly());
+        bool refused = false;
+        try {
+            store.addGroup(GroupRecord{});
+        } catch (const DatabaseError &error) {
+            refused = error.kind() == DatabaseError::Kind::ReadOnly;
+        }
+        QVERIFY(refused);
+        QCOMPARE(stateOf(directory.databasePath()), before);
+    }
+
+    void filesTheProgramsCreateKeepTheRollbackJournal()
+    {
+        QTemporaryDir folder;
+        const QString path = folder.filePath(QStringLiteral("new.mdb"));
+        DirectoryStore::createEmpty(path);
+        DirectoryStore store(path);
+        store.addGroup(GroupRecord{});
+        QCOMPARE(journalModeOf(store), QStringLiteral("delete"));
+        QVERIFY(!QFileInfo::exists(path + QStringLiteral("-wal")));
+    }
+
+    void walFileHeldOpenByAnotherToolIsReadAndWrittenAsWal()
+    {
+        TestDirectory directory;
+        fill(directory);
+        ToolConnection tool(directory.databasePath());
+        QCOMPARE(tool.text("PRAGMA journal_mode=WAL"), QStringLiteral("wal"));
+        QCOMPARE(tool.text("SELECT COUNT(*) FROM tblMember"), QStringLiteral("2"));
+
+        DirectoryStore store(directory.databasePath());
+        QCOMPARE(store.allGroups().size(), 1);
+        const int added = store.addGroup(GroupRecord{0, 0, QString(), QStringLiteral("新"), {}, {}, 2, 0});
+        QVERIFY(store.findGroup(added));
+        QCOMPARE(journalModeOf(store), QStringLiteral("wal"));
+        QCOMPARE(tool.text("SELECT COUNT(*) FROM tblGroup"), QStringLiteral("2"));
+    }
+
+    void writeToAWalFileWaitsForTheOtherToolsTransaction()
+    {
+        TestDirectory directory;
+        fill(directory);
+        ToolConnection setup(directory.databasePath());
+        QCOMPARE(setup.text("PRAGMA journal_mode=WAL"), QStringLiteral("wal"));
+
+        std::promise<void> locked;
+        std::thread holder([path = directory.databasePath(), &locked] {
+            ToolConnection tool(path);
+            tool.execute("BEGIN IMMEDIATE");
+            tool.execute("UPDATE tblGroup SET Name = 'held'");
+            locked.set_value();
+            std::this_thread::sleep_for(std::chrono::milliseconds(400));
+            tool.execute("COMMIT");
+        });
+        locked.get_future().wait();
+        QElapsedTimer clock;
+        clock.start();
+        bool written = false;
+        try {
+            DirectoryStore store(directory.databasePath());
+            DirectoryStore::Transaction transaction(store);
+            store.addGroup(GroupRecord{});
+            transaction.commit();
+            written = true;
+        } catch (const DatabaseError &) {
+        }
+        holder.join();
+        QVERIFY(written);
+        QVERIFY(clock.elapsed() >= 300);
+        QCOMPARE(setup.text("SELECT COUNT(*) FROM tblGroup"), QStringLiteral("2"));
+        QCOMPARE(setup.text("SELECT Name FROM tblGroup ORDER BY ID"), QStringLiteral("held"));
+    }
+
+    void readAfterAWriterDiedSeesWhatWasLastCommitted()
+    {
+        TestDirectory directory;
+        fill(directory);
+        for (int i = 0; i < 300; ++i)
+            directory.addMember(0, QStringLiteral("m%1").arg(i), QString(300, QLatin1Char('9')));
+        const QString path = directory.databasePath();
+        // A writer that dies in the middle of its transaction, with changed
+        // pages already in the file and the journal left behind.
+        const pid_t child = fork();
+        if (child == 0) {
+            sqlite3 *handle = nullptr;
+            sqlite3_open(QFile::encodeName(path).constData(), &handle);
+            sqlite3_exec(handle, "PRAGMA cache_size=1; BEGIN; UPDATE tblMember SET Name = 'half', PhoneNumber = ''",
+                         nullptr, nullptr, nullptr);
+            _exit(0);
+        }
+        int status = 0;
+        QCOMPARE(waitpid(child, &status, 0), child);
+        QVERIFY(QFileInfo(path + QStringLiteral("-journal")).size() > 0);
+
+        DirectoryStore store(path, DirectoryStore::Access::ReadOnly);
+        QCOMPARE(store.searchMembers(QStringLiteral("half")).size(), 0);
+        QCOMPARE(store.membersUnder(0).size(), 301);
+        store.quickCheck();
+    }
+
+    void quickCheckPassesASoundFileAndRefusesADamagedOne()
+    {
+        TestDirectory sound;
+        fill(sound);
+        {
+            DirectoryStore store(sound.databasePath(), DirectoryStore::Access::ReadOnly);
+            store.quickCheck();
+            QCOMPARE(store.integrityCheck(), QStringList());
+        }
+
+        QTemporaryDir folder;
+        const QString damaged = folder.filePath(QStringLiteral("damaged.mdb"));
+        writeDamagedDirectory(damaged);
+        const FileState before = stateOf(damaged);
+        // It opens, and its tree reads: only the check tells.
+        DirectoryStore store(damaged, DirectoryStore::Access::ReadOnly);
+        QVERIFY(!store.groupOutlines().isEmpty());
+        bool refused = false;
+        try {
+            store.quickCheck();
+        } catch (const DatabaseError &error) {
+            refused = error.kind() == DatabaseError::Kind::Damaged && error.isDamaged()
+                      && error.detail().contains(damaged);
+        }
+        QVERIFY(refused);
+        QVERIFY(!store.integrityCheck().isEmpty());
+        QCOMPARE(stateOf(damaged), before);
+    }
+
+    void damageIsToldApartFromFilesThatAreBusyOrForeign_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<bool>("damaged");
+        QTest::newRow("SQLite header, garbage after")
+            << QByteArray("SQLite format 3\0", 16) + QByteArray(4096, '\xAB') << true;
+        QTest::newRow("text file") << QByteArray("DatabaseFile=x\r\n") << false;
+        QTest::newRow("empty file") << QByteArray() << false;
+        QTest::newRow("missing") << QByteArray("missing") << false;
+    }
+    void damageIsToldApartFromFilesThatAreBusyOrForeign()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(bool, damaged);
+        QTemporaryDir folder;
+        const QString path = folder.filePath(QStringLiteral("file.mdb"));
+        if (content != "missing")
+            QVERIFY(writeFile(path, content));
+        bool thrown = false;
+        try {
+            DirectoryStore store(path);
+        } catch (const DatabaseError &error) {
+            thrown = true;
+            QCOMPARE(error.isDamaged(), damaged);
+        }
+        QVERIFY(thrown);
+    }
+
+    void lockedFileIsNotDamaged()
+    {
+        TestDirectory directory;
+        fill(directory);
+        DirectoryStore::setBusyTimeoutMsForTesting(100);
+        ToolConnection tool(directory.databasePath());
+        QVERIFY(tool.execute("BEGIN EXCLUSIVE"));
+        bool busyOnly = false;
+        try {
+            DirectoryStore store(directory.databasePath(), DirectoryStore::Access::ReadOnly);
+        } catch (const DatabaseError &error) {
+            busyOnly = error.kind() == DatabaseError::Kind::Locked && !error.isDamaged();
+        }
+        QVERIFY(busyOnly);
+        tool.execute("ROLLBACK");
+    }
+};
+
+QTEST_GUILESS_MAIN(StoreSafetyTest)
+#include "test_store_safety.moc"

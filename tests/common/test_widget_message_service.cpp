@@ -1,0 +1,72 @@
+// The real message boxes: their title bar and their width.
+#include "common/ui/JapaneseFonts.h"
+#include "common/ui/WidgetMessageService.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QTest>
+#include <QTimer>
+
+class WidgetMessageServiceTest : public QObject {
+    Q_OBJECT
+
+private:
+    struct Shown {
+        QString windowTitle;
+        int width = 0;
+        QFont font;
+    };
+    // Shows the box and reads it once it is on screen, then closes it.
+    static Shown showAndRead(const QString &text, const QString &title)
+    {
+        Shown shown;
+        QTimer::singleShot(0, [&shown] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            QVERIFY(box);
+            shown.windowTitle = box->windowTitle();
+            shown.width = box->width();
+            shown.font = box->font();
+            box->accept();
+        });
+        WidgetMessageService service;
+        service.show(MessageRequest{text, title, MessageButtons::Ok, MessageIcon::None});
+        return shown;
+    }
+
+private Q_SLOTS:
+    void initTestCase() { installJapaneseFontSubstitutions(); }
+
+    void boxIsWideEnoughForItsTitle_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("short text, the manager's title")
+            << QStringLiteral("エラー") << QStringLiteral("「Kobaru」管理帳 ver.1.1.1");
+        QTest::newRow("no text") << QString() << QStringLiteral("「Kobaru」管理帳 ver.1.1.1");
+        QTest::newRow("the viewer's title") << QStringLiteral("OK") << QStringLiteral("Kobaru ver.1.0.2");
+    }
+    void boxIsWideEnoughForItsTitle()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, title);
+        const Shown shown = showAndRead(text, title);
+        QCOMPARE(shown.windowTitle, title);
+        QVERIFY2(shown.width >= WidgetMessageService::minimumWidthForTitle(title, shown.font),
+                 qPrintable(QString::number(shown.width)));
+        // The allowance leaves room for the window manager's buttons.
+        QVERIFY(shown.width
+                > QFontMetrics(shown.font).horizontalAdvance(title) + 5 * QFontMetrics(shown.font).height());
+    }
+
+    void boxWithoutTitleShowsAnEmptyTitleBar()
+    {
+        // An empty title would make the toolkit show the program's name.
+        QCoreApplication::setApplicationName(QStringLiteral("Vorla"));
+        const Shown shown = showAndRead(QStringLiteral("「Kobaru」管理帳 ver.1.1.1"), QString());
+        QVERIFY(!shown.windowTitle.isEmpty());
+        QCOMPARE(shown.windowTitle.trimmed(), QString());
+    }
+};
+
+QTEST_MAIN(WidgetMessageServiceTest)
+#include "test_widget_message_service.moc"
