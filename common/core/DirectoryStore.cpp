@@ -230,10 +230,14 @@ QString directoryConnectOptions(bool readOnly)
 
 DirectoryStore::DirectoryStore(const QString &path, Access access) : m_path(path), m_server(isServerLocation(path))
 {
-    if (m_server)
+    if (m_server) {
+        // Reads on a server never write; a store opened for reading refuses
+        // writes all the same, as on a file.
+        m_readOnly = access == Access::ReadOnly;
         openServer();
-    else
+    } else {
         openFile(access);
+    }
 }
 
 void DirectoryStore::openServer()

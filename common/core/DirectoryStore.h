@@ -38,7 +38,8 @@ public:
     // programs create, WAL for one another tool switched to WAL. A server
     // that cannot be reached or refuses the login throws as a missing file
     // does; a location with a password in it throws before connecting. On a
-    // server, reads never write in any case, so access changes nothing there.
+    // server reads never write anyway; opened for reading, it refuses writes
+    // as a file does.
     explicit DirectoryStore(const QString &path, Access access = Access::ReadWrite);
     ~DirectoryStore();
 
