@@ -11,7 +11,7 @@ packages=(
   libsqlite3-dev libgl-dev
   postgresql libpq-dev
   fonts-ipafont-gothic qt6-translations-l10n
-  xvfb xauth
+  xvfb xauth openbox xdotool x11-utils libx11-dev
   desktop-file-utils
 )
 case "${1:-}" in

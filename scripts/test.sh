@@ -2,11 +2,15 @@
 # Installs what is missing, builds and runs the whole test suite headless,
 # twice: the Release build in build/, then a Debug build with
 # AddressSanitizer and UndefinedBehaviorSanitizer in build-asan/, where any
-# sanitizer report fails its test. Tests run on Qt's offscreen platform.
-# Both builds treat compiler warnings as errors. A PostgreSQL server of the
-# suite's own (scripts/pg-test-server.sh) runs for the whole script, so the
-# store, the tools and the two programs are tested on a server as well as on
-# a file; it is stopped at the end, also when a test fails.
+# sanitizer report fails its test. Tests run on Qt's offscreen platform,
+# but for the journeys in real windows (label realdisplay): each of those
+# starts its own X server (Xvfb with openbox) and drives the real programs
+# through it; they run in the Release build.
+# Both builds treat compiler warnings as errors.
+# A PostgreSQL server of the suite's own (scripts/pg-test-server.sh) runs for
+# the whole script, so the store, the tools and the two programs are tested
+# on a server as well as on a file; it is stopped at the end, also when a
+# test fails.
 #   scripts/test.sh            both builds
 #   scripts/test.sh release    the Release build only
 #   scripts/test.sh asan       the sanitizer build only
@@ -23,8 +27,9 @@ export KOBARU_TEST_PG
 
 run_suite() {
   cd "$1"
+  shift
   export QT_QPA_PLATFORM=offscreen
-  ctest --output-on-failure -j"$jobs"
+  ctest --output-on-failure -j"$jobs" "$@"
 }
 
 if [ "$which" = all ] || [ "$which" = release ]; then
@@ -42,5 +47,5 @@ if [ "$which" = all ] || [ "$which" = asan ]; then
   export ASAN_OPTIONS=detect_leaks=1:halt_on_error=1:abort_on_error=0:detect_stack_use_after_return=0
   export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
   export LSAN_OPTIONS="suppressions=$root/scripts/lsan.supp:print_suppressions=0"
-  (run_suite "$root/build-asan")
+  (run_suite "$root/build-asan" -LE realdisplay)
 fi

@@ -5,7 +5,8 @@
 #include <QUrl>
 
 // Hands a target to the desktop (QDesktopServices), which opens it with the
-// program registered for it.
+// program registered for it; an address of a scheme for which no program is
+// registered fails as the shell fails on it.
 class DesktopShellOpener final : public ShellOpener {
 public:
     int open(const QString &target) override;

@@ -66,13 +66,20 @@ frmSource::frmSource(QWidget *parent)
     createButtonArray(this, cmdForm, QStringLiteral("cmdForm"), captions,
                       {QRect(3120, 3240, 1215, 375), QRect(4560, 3240, 1335, 375)},
                       [this](int index) { cmdForm_Click(index); });
-    // Enter in the text box must not press a button by itself.
+    // No button is the default one: Enter in the text box accepts the path
+    // as OK does (below), and elsewhere it presses no button by itself.
     for (QPushButton *button : cmdForm)
         button->setAutoDefault(false);
+    connect(txtSource, &QLineEdit::returnPressed, this, [this] { cmdForm_Click(0); });
 
     connect(drvSource, &QComboBox::activated, this, &frmSource::drvSource_Change);
     connect(dirSource, &QListWidget::itemActivated, this, &frmSource::dirSource_Change);
     connect(filSource, &QListWidget::itemClicked, this, &frmSource::filSource_Click);
+    // A double-click on a file takes it, as a click and OK do.
+    connect(filSource, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem *item) {
+        filSource_Click(item);
+        cmdForm_Click(0);
+    });
     connect(filSource, &QListWidget::currentItemChanged, this,
             [this](QListWidgetItem *current) {
                 if (!m_filling && current)

@@ -151,6 +151,43 @@ private Q_SLOTS:
         QCOMPARE(result, int(QDialog::Accepted));
     }
 
+    void enterInThePathOrADoubleClickOnAFileAcceptsAsOkDoes_data()
+    {
+        QTest::addColumn<bool>("doubleClick");
+        QTest::newRow("Enter in the path box") << false;
+        QTest::newRow("double-click on a file") << true;
+    }
+    void enterInThePathOrADoubleClickOnAFileAcceptsAsOkDoes()
+    {
+        QFETCH(bool, doubleClick);
+        QTemporaryDir folder;
+        touch(folder.filePath(QStringLiteral("電話帳.mdb")));
+        touch(folder.filePath(QStringLiteral("別の.mdb")));
+        frmSource chooser;
+        chooser.strSelectedFile = QStringLiteral("/preset.mdb");
+        chooser.strFileExtention = QStringLiteral("*.mdb");
+        chooser.changeFolder(folder.path());
+        const int result = runChooser(chooser, [&](frmSource &shown) {
+            if (doubleClick) {
+                const QList<QListWidgetItem *> found = shown.filSource->findItems(QStringLiteral("電話帳.mdb"),
+                                                                                  Qt::MatchExactly);
+                QVERIFY(!found.isEmpty());
+                const QPoint at = shown.filSource->visualItemRect(found.first()).center();
+                QTest::mouseClick(shown.filSource->viewport(), Qt::LeftButton, {}, at);
+                QTest::mouseDClick(shown.filSource->viewport(), Qt::LeftButton, {}, at);
+            } else {
+                shown.txtSource->setFocus();
+                shown.txtSource->setText(folder.filePath(QStringLiteral("電話帳.mdb")));
+                QTest::keyClick(shown.txtSource, Qt::Key_Return);
+            }
+        });
+        const QString expected = QDir::toNativeSeparators(QDir::cleanPath(folder.path())
+                                                          + QStringLiteral("/電話帳.mdb"));
+        QCOMPARE(result, int(QDialog::Accepted));
+        QCOMPARE(QDir::toNativeSeparators(chooser.strSelectedFile), expected);
+        QVERIFY(!chooser.isVisible());
+    }
+
     void okReturnsTheTextAsTyped_data()
     {
         QTest::addColumn<QString>("typed");

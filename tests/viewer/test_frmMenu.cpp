@@ -7,6 +7,8 @@
 #include "tests/support/WalHolder.h"
 #include "tests/support/RecordingShellOpener.h"
 #include "tests/viewer/ViewerFixture.h"
+#include "common/ui/JapaneseFonts.h"
+#include "viewer/windows/FittedText.h"
 #include "viewer/windows/frmMain.h"
 #include "viewer/windows/frmMemo.h"
 
@@ -59,6 +61,16 @@ private:
     static QPoint onRows(frmMenu *menu, QPoint windowPoint) { return rowsOf(menu)->mapFrom(menu, windowPoint); }
 
     static void settle() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+
+    // Gives a window the focus as the window manager does, and waits until
+    // the viewer has seen it arrive. (Qt counts the bar as active while one of
+    // its menu windows is, so waiting for the bar's activation is not enough.)
+    static void focus(QWidget *window)
+    {
+        window->activateWindow();
+        QTRY_COMPARE(QGuiApplication::focusWindow(), window->windowHandle());
+    }
+    void focusBar() { focus(main.get()); }
 
 private Q_SLOTS:
     void initTestCase() { fixViewerWorld(); }
@@ -242,6 +254,51 @@ private Q_SLOTS:
         QCOMPARE(menu->backgroundRect(0).width(), rowPixels);
     }
 
+    void veryLongTextsAreCutAndTheWindowStaysOnTheScreen()
+    {
+        const QString longName(512 * 1024, QChar(0x9577)); // "長", a megabyte in code page 932
+        directory->addMember(0, longName, QStringLiteral("1234"), 0);
+        directory->addMember(0, QStringLiteral("普通の人"), QStringLiteral("5678"), 1);
+        const int groupId = directory->addGroup(0, QStringLiteral("営業部"), 2);
+        directory->addMember(groupId, QStringLiteral("番号長い人"), QString(1024 * 1024, u'9'), 0);
+        main->move(100, 40);
+        frmMenu *menu = root();
+        QVERIFY(menu->width() <= FixedScreen.width());
+        QCOMPARE(menu->x(), FixedScreen.left());
+        // The other rows keep their names and numbers on the screen.
+        const int person = rowNamed(menu, QStringLiteral("普通の人"));
+        QVERIFY(menu->geometry().contains(menu->numberRect(person).translated(menu->pos()).bottomRight()));
+        QVERIFY(menu->numberRect(person).width() >= twips::toPixelsX(450));
+        // The submenu of a row of such a window has no room on either side
+        // of it, and comes onto the screen over it.
+        frmMenu *sub = submenu(menu, rowNamed(menu, QStringLiteral("営業部")));
+        QVERIFY(sub->x() >= FixedScreen.left());
+        QVERIFY(sub->geometry().right() <= FixedScreen.right());
+    }
+
+    void textsTooWideForTheirColumnEndInAnEllipsis_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("cut");
+        QTest::newRow("fits") << QStringLiteral("山田 太郎") << false;
+        QTest::newRow("a little too wide") << QString(40, QChar(0x9577)) << true;
+        QTest::newRow("a megabyte") << QString(1024 * 1024, u'9') << true;
+    }
+    void textsTooWideForTheirColumnEndInAnEllipsis()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, cut);
+        const QFontMetrics metrics(gothicFont(9));
+        const QString shown = fittedText(metrics, text, 200);
+        QVERIFY(metrics.horizontalAdvance(shown) <= 200);
+        if (cut) {
+            QVERIFY(shown.endsWith(QChar(0x2026)));
+            QVERIFY(text.startsWith(shown.chopped(1)));
+        } else {
+            QCOMPARE(shown, text);
+        }
+    }
+
     void tallSubmenuScrollsBetweenItsMarkers()
     {
         GroupRecord group;
@@ -339,16 +396,47 @@ private Q_SLOTS:
         QCOMPARE(level2->x(), 690);
     }
 
-    void bottomOfTheScreenPushesTheWindowUp()
+    void bottomOfTheScreenPushesASubmenuUp()
     {
+        const int groupId = directory->addGroup(0, QStringLiteral("営業部"));
         for (int i = 0; i < 10; ++i)
-            directory->addMember(0, QStringLiteral("M%1").arg(i), QStringLiteral("1"), i);
+            directory->addMember(groupId, QStringLiteral("M%1").arg(i), QStringLiteral("1"), i);
         main->move(100, 500);
+        frmMenu *menu = submenu(root(), 0);
+        // 80 + 10 rows = 2330 twips; the bottom stays 500 twips above the
+        // edge of the 9000-twip screen, so the top is at 6170 twips.
+        QCOMPARE(menu->heightTwips(), 2330);
+        QCOMPARE(menu->y(), twips::toPixelsY(6170));
+    }
+
+    void tallRootStaysBelowTheBarAndScrolls_data()
+    {
+        QTest::addColumn<int>("barTop");
+        QTest::addColumn<int>("rows");
+        QTest::newRow("bar at the top, more rows than the screen holds") << 40 << 60;
+        QTest::newRow("bar low down, a few rows") << 400 << 10;
+    }
+    void tallRootStaysBelowTheBarAndScrolls()
+    {
+        QFETCH(int, barTop);
+        QFETCH(int, rows);
+        for (int i = 0; i < rows; ++i)
+            directory->addMember(0, QStringLiteral("M%1").arg(i), QStringLiteral("1"), i);
+        main->move(100, barTop);
+        main->show();
+        QVERIFY(QTest::qWaitForWindowExposed(main.get()));
+        const int barBottom = main->frameGeometry().bottom() + 1;
         frmMenu *menu = root();
-        // 100 + 10 rows = 2350 twips; the bottom stays 500 twips above the
-        // edge of the 9000-twip screen, so the top is at 6150 twips.
-        QCOMPARE(menu->heightTwips(), 2350);
-        QCOMPARE(menu->y(), 410);
+        // Just below the bar, never over its commands, and held to the room
+        // below it: the bottom stays 500 twips above the screen's edge.
+        QCOMPARE(menu->y(), barBottom);
+        QVERIFY(menu->geometry().bottom() < FixedScreen.bottom() - twips::toPixelsY(500) + 2);
+        QVERIFY(menu->imgUpDown[0]->isVisible());
+        QVERIFY(menu->imgUpDown[1]->isVisible());
+        // The markers scroll the rows until the last stands above the lower one.
+        while (menu->row(rows - 1).top > twips::fromPixelsY(menu->imgUpDown[1]->y()) - menu::RowHeight)
+            QTest::mouseClick(menu->imgUpDown[0], Qt::LeftButton);
+        QCOMPARE(menu->row(rows - 1).top, twips::fromPixelsY(menu->imgUpDown[1]->y()) - menu::RowHeight);
     }
 
     void pointingHeldOnAGroupOpensItsSubmenu()
@@ -782,6 +870,87 @@ private Q_SLOTS:
         // Placed as pointing would place it, beside its parent's row.
         QCOMPARE(third->x(), main->frmMenus[1]->x() + main->frmMenus[1]->width() - twips::toPixelsX(100));
         QVERIFY(!main->showMemberInMenus(lost));
+    }
+
+    void focusComingBackFromAClosedMemoKeepsTheCascade_data()
+    {
+        QTest::addColumn<QString>("closing");
+        QTest::newRow("更新, then 閉じる") << QStringLiteral("update and close");
+        QTest::newRow("OK") << QStringLiteral("ok");
+        QTest::newRow("閉じる") << QStringLiteral("close");
+        QTest::newRow("Esc") << QStringLiteral("escape");
+    }
+    void focusComingBackFromAClosedMemoKeepsTheCascade()
+    {
+        QFETCH(QString, closing);
+        const int groupId = directory->addGroup(0, QStringLiteral("営業部"));
+        const int id = directory->addMember(groupId, QStringLiteral("山田"), QStringLiteral("1234"));
+        main->show();
+        QVERIFY(QTest::qWaitForWindowActive(main.get()));
+        frmMenu *menu = submenu(root(), 0);
+        QCOMPARE(openMenus().size(), 2);
+        QVERIFY(!menu->row(0).imgNoteVisible);
+        frmMemo::setTestDriver([&](frmMemo &memo) {
+            focus(&memo);
+            memo.txtMemo->setPlainText(QStringLiteral("折り返し"));
+            if (closing == QStringLiteral("update and close")) {
+                memo.cmdForm[0]->click();
+                memo.cmdForm[2]->click();
+            } else if (closing == QStringLiteral("ok")) {
+                memo.cmdForm[1]->click();
+            } else if (closing == QStringLiteral("close")) {
+                memo.cmdForm[2]->click();
+            } else {
+                QTest::keyClick(memo.cmdForm[2], Qt::Key_Escape);
+            }
+        });
+        menu->ShowMemo(QString::number(id), 0);
+        // The window manager hands the focus back to the bar.
+        focusBar();
+        settle();
+        QCOMPARE(openMenus().size(), 2);
+        QCOMPARE(menu->row(0).imgNoteVisible, closing != QStringLiteral("close") && closing != QStringLiteral("escape"));
+    }
+
+    void focusComingBackFromAClosedSubmenuKeepsTheCascade()
+    {
+        const int first = directory->addGroup(0, QStringLiteral("営業部"), 0);
+        directory->addGroup(0, QStringLiteral("総務部"), 1);
+        directory->addMember(first, QStringLiteral("山田"), QStringLiteral("1234"));
+        main->show();
+        QVERIFY(QTest::qWaitForWindowActive(main.get()));
+        frmMenu *level0 = root();
+        frmMenu *level1 = submenu(level0, 0);
+        // A click in a submenu lets the window manager focus it.
+        focus(level1);
+        // Pointing at another row of the root closes it at once, and the
+        // window manager hands the focus back to the bar.
+        level1->close();
+        settle();
+        focusBar();
+        QCOMPARE(openMenus().size(), 1);
+        QVERIFY(submenu(level0, 1)->isVisible());
+    }
+
+    void firstClickOnBrowseOpensTheRootWhenTheBarTakesTheActivation()
+    {
+        directory->addGroup(0, QStringLiteral("営業部"));
+        QWidget otherProgram;
+        otherProgram.show();
+        main->show();
+        focus(&otherProgram);
+        QMenuBar *bar = main->menuBar();
+        const QPoint browse = bar->actionGeometry(main->mnu0Group).center();
+        QTest::mouseClick(bar, Qt::LeftButton, {}, browse);
+        QCOMPARE(openMenus().size(), 1);
+        // The activation that the click brings arrives after it, as it does
+        // without a window manager.
+        focusBar();
+        QCOMPARE(openMenus().size(), 1);
+        // A later turn to the bar from another window still closes the cascade.
+        focus(&otherProgram);
+        focusBar();
+        QCOMPARE(openMenus().size(), 0);
     }
 
     void clickingTheBarClosesEveryMenu()

@@ -90,6 +90,12 @@ private Q_SLOTS:
         QTest::newRow("blank") << " " << "";
         QTest::newRow("www") << "www.example.jp" << "http://www.example.jp";
         QTest::newRow("mailto") << "mailto:a@b.jp" << "mailto:a@b.jp";
+        QTest::newRow("web address with a blank") << "http://intra.example.jp/社内 規程.html"
+                                                  << "http://intra.example.jp/社内 規程.html";
+        QTest::newRow("www address with a blank") << "www.example.jp/営業 部/"
+                                                  << "http://www.example.jp/営業 部/";
+        QTest::newRow("a number that looks like a scheme") << "Tel:1234"
+                                                           << "tel:1234";
     }
     void desktopOpenerRefusesWhatIsNoAddress()
     {
@@ -272,13 +278,81 @@ private Q_SLOTS:
         QFETCH(bool, markers);
         QFETCH(int, upperMarkerTop);
         QFETCH(int, lowerMarkerTop);
-        const menu::Height result = menu::heightFor(root, lines, 225 * lines, rows, 9000);
+        // A root 500 twips below the top of the screen has the same room.
+        const menu::Height result = menu::heightFor(root, lines, 225 * lines, rows,
+                                                    menu::heightLimitFor(root, 500, 9000));
         QCOMPARE(result.height, height);
         QCOMPARE(result.markers, markers);
         if (markers) {
             QCOMPARE(result.upperMarkerTop, upperMarkerTop);
             QCOMPARE(result.lowerMarkerTop, lowerMarkerTop);
         }
+    }
+
+    void rootIsHeldToTheRoomBelowTheBar_data()
+    {
+        QTest::addColumn<bool>("root");
+        QTest::addColumn<int>("top");
+        QTest::addColumn<int>("limit");
+        QTest::newRow("submenu near the top") << false << 0 << 8000;
+        QTest::newRow("submenu low down") << false << 6000 << 8000;
+        QTest::newRow("root below a bar at the top") << true << 700 << 7800;
+        QTest::newRow("root below a bar low down") << true << 6000 << 2500;
+    }
+    void rootIsHeldToTheRoomBelowTheBar()
+    {
+        QFETCH(bool, root);
+        QFETCH(int, top);
+        QFETCH(int, limit);
+        QCOMPARE(menu::heightLimitFor(root, top, 9000), limit);
+    }
+
+    void columnsNeverMakeTheWindowWiderThanTheLimit_data()
+    {
+        QTest::addColumn<int>("nameBytes");
+        QTest::addColumn<int>("numberBytes");
+        QTest::addColumn<int>("nameWidth");
+        QTest::addColumn<int>("numberWidth");
+        QTest::addColumn<int>("windowWidth");
+        QTest::addColumn<bool>("cut");
+        // A limit of 19185 twips (1279 pixels): 18585 between the names' left
+        // edge and the room for the arrow.
+        QTest::newRow("fits") << 20 << 15 << 2050 << 1550 << 4200 << false;
+        QTest::newRow("a name of a million bytes") << 1048576 << 4 << 18135 << 450 << 19185 << true;
+        QTest::newRow("a name of two thousand million bytes") << 2000000000 << 15 << 17035 << 1550 << 19185 << true;
+    }
+    void columnsNeverMakeTheWindowWiderThanTheLimit()
+    {
+        QFETCH(int, nameBytes);
+        QFETCH(int, numberBytes);
+        QFETCH(int, nameWidth);
+        QFETCH(int, numberWidth);
+        QFETCH(int, windowWidth);
+        QFETCH(bool, cut);
+        const menu::Columns columns = menu::columnsFor(nameBytes, numberBytes, 19185);
+        QCOMPARE(columns.nameWidth, nameWidth);
+        QCOMPARE(columns.numberWidth, numberWidth);
+        QCOMPARE(columns.numberLeft, 300 + nameWidth);
+        QCOMPARE(columns.windowWidth, windowWidth);
+        QCOMPARE(columns.cut, cut);
+    }
+
+    void windowsComeOntoTheScreen_data()
+    {
+        QTest::addColumn<int>("left");
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("placed");
+        QTest::newRow("on the screen") << 500 << 100 << 500;
+        QTest::newRow("past the right edge") << 1000 << 100 << 924;
+        QTest::newRow("past the left edge") << -50 << 100 << 0;
+        QTest::newRow("as wide as the screen") << 1017 << 1024 << 0;
+    }
+    void windowsComeOntoTheScreen()
+    {
+        QFETCH(int, left);
+        QFETCH(int, width);
+        QFETCH(int, placed);
+        QCOMPARE(menu::keptOnScreen(left, width, 1024), placed);
     }
 
     void windowsNearTheBottomMoveUp()

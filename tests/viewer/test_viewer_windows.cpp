@@ -21,9 +21,12 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QWheelEvent>
 #include <QContextMenuEvent>
 #include <QMenu>
 #include <QTest>
+#include <QTextCursor>
 
 #include <memory>
 
@@ -459,6 +462,36 @@ private Q_SLOTS:
         QCOMPARE(DirectoryStore(directory->databasePath()).findMember(id)->memoText(), QStringLiteral("二"));
     }
 
+    void tabInTheMemoMovesOnAndTypesNothing()
+    {
+        const int id = directory->addMember(memberWithMemo(0, QStringLiteral("山田"), QStringLiteral("1234"),
+                                                           QStringLiteral("メモ"), FixedNow.addDays(-10)));
+        QWidget *afterTab = nullptr;
+        QWidget *afterBacktab = nullptr;
+        QString text;
+        frmMemo::setTestDriver([&](frmMemo &memo) {
+            memo.activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(&memo));
+            memo.txtMemo->setFocus();
+            memo.txtMemo->moveCursor(QTextCursor::End);
+            QTest::keyClick(memo.txtMemo, Qt::Key_Tab);
+            afterTab = memo.focusWidget();
+            memo.txtMemo->setFocus();
+            QTest::keyClick(memo.txtMemo, Qt::Key_Backtab, Qt::ShiftModifier);
+            afterBacktab = memo.focusWidget();
+            text = memo.txtMemo->toPlainText();
+        });
+        frmMemo memo;
+        memo.SetMember(id);
+        memo.showModal();
+        QCOMPARE(afterTab, memo.cmdForm[0]);
+        QCOMPARE(afterBacktab, memo.cmdForm[2]);
+        QCOMPARE(text, QStringLiteral("メモ"));
+        // Nothing was saved, so the date stays as it was.
+        DirectoryStore store(directory->databasePath());
+        QCOMPARE(store.findMember(id)->dateWritingMemo, FixedNow.addDays(-10));
+    }
+
     void escapeClosesFromAButtonOnly()
     {
         const int id = directory->addMember(0, QStringLiteral("山田"), QStringLiteral("1234"));
@@ -557,6 +590,67 @@ private Q_SLOTS:
         QVERIFY(main.frmMenus[1] && main.frmMenus[1]->isVisible());
         QVERIFY(main.frmMenus[1]->isPointed(0));
         main.closeAllMenus();
+    }
+
+    void searchColumnsScrollAsOneAndSelectOneRow()
+    {
+        const int sales = directory->addGroup(0, QStringLiteral("営業部"));
+        for (int i = 0; i < 60; ++i)
+            directory->addMember(memberWithMemo(i % 2 == 0 ? 0 : sales, QStringLiteral("試験%1").arg(i),
+                                                QString::number(5000 + i), i % 3 == 0 ? QStringLiteral("m") : QString(),
+                                                FixedNow, i));
+        frmFind find(nullptr);
+        find.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&find));
+        find.txtKey->setText(QStringLiteral("試験"));
+        find.search();
+        const std::array<QListWidget *, 4> shown{find.lstControl[5], find.lstControl[1], find.lstControl[3],
+                                                 find.lstControl[4]};
+        // Each entry's texts stand on one line: the same row at the same
+        // height in every list, and the same row at the top.
+        const auto onOneLine = [&](int row) {
+            const int top = find.lstControl[3]->visualItemRect(find.lstControl[3]->item(row)).top();
+            for (QListWidget *list : shown) {
+                if (list->visualItemRect(list->item(row)).top() != top)
+                    return false;
+                if (list->indexAt(QPoint(2, 1)).row() != find.lstControl[3]->indexAt(QPoint(2, 1)).row())
+                    return false;
+            }
+            return true;
+        };
+        QVERIFY(onOneLine(0));
+
+        find.lstControl[3]->verticalScrollBar()->setValue(20);
+        QCOMPARE(find.lstControl[3]->indexAt(QPoint(2, 1)).row(), 20);
+        QVERIFY(onOneLine(20));
+
+        // The wheel over the numbers, then the memo marks' bar at its end.
+        QWidget *numbers = find.lstControl[4]->viewport();
+        const QPoint inside = numbers->rect().center();
+        QWheelEvent wheel(inside, numbers->mapToGlobal(inside), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                          Qt::NoScrollPhase, false);
+        QApplication::sendEvent(numbers, &wheel);
+        QVERIFY(find.lstControl[3]->verticalScrollBar()->value() > 20);
+        QVERIFY(onOneLine(find.lstControl[4]->indexAt(QPoint(2, 1)).row()));
+        QScrollBar *marks = find.lstControl[5]->verticalScrollBar();
+        marks->setValue(marks->maximum());
+        QVERIFY(onOneLine(59));
+        QCOMPARE(find.lstControl[3]->verticalScrollBar()->value(), marks->maximum());
+
+        // One selected row: a click in any list selects it in all, and a
+        // Ctrl+click on it leaves it selected.
+        QListWidget *groups = find.lstControl[1];
+        QTest::mouseClick(groups->viewport(), Qt::LeftButton, {}, groups->visualItemRect(groups->item(55)).center());
+        QListWidget *names = find.lstControl[3];
+        QTest::mouseClick(names->viewport(), Qt::LeftButton, Qt::ControlModifier,
+                          names->visualItemRect(names->item(55)).center());
+        for (QListWidget *list : find.lstControl) {
+            if (list == find.lstControl[0])
+                continue;
+            QCOMPARE(list->currentRow(), 55);
+            QCOMPARE(list->selectedItems().size(), 1);
+            QCOMPARE(list->row(list->selectedItems().first()), 55);
+        }
     }
 
     void enterInTheKeySearchesAndMovesToTheHits_data()

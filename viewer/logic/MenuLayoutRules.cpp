@@ -45,27 +45,37 @@ ItemSize columnBytes(ItemSize phoneLines, int memberRows, ItemSize members, int 
     return {a, b};
 }
 
-Columns columnsFor(int nameBytes, int numberBytes)
+Columns columnsFor(int nameBytes, int numberBytes, int widthLimit)
 {
+    // Counted wide: a name of a million bytes is 100 million twips.
+    const qint64 room = std::max<qint64>(qint64(widthLimit) - NameLeft - ArrowRoom, 0);
+    const qint64 wantedNumber = 100 * qint64(numberBytes) + 50;
+    const qint64 wantedName = 100 * qint64(nameBytes) + 50;
+    const qint64 number = std::min(wantedNumber, room);
+    const qint64 name = std::min(wantedName, room - number);
     Columns columns;
-    columns.nameWidth = 100 * nameBytes + 50;
+    columns.cut = number < wantedNumber || name < wantedName;
+    columns.nameWidth = int(name);
     columns.numberLeft = columns.nameLeft + columns.nameWidth;
-    columns.numberWidth = 100 * numberBytes + 50;
+    columns.numberWidth = int(number);
     columns.parentLeft = columns.numberLeft + columns.numberWidth;
-    columns.windowWidth = std::max(columns.parentLeft + 300, MinimumWidth);
+    columns.windowWidth = std::max(columns.parentLeft + ArrowRoom, MinimumWidth);
     return columns;
 }
 
-Height heightFor(bool root, int visibleLines, int firstRowTop, int rowCount, int screenHeight)
+int heightLimitFor(bool root, int top, int screenHeight)
+{
+    return root ? screenHeight - BottomMargin - top : screenHeight - 1000;
+}
+
+Height heightFor(bool root, int visibleLines, int firstRowTop, int rowCount, int heightLimit)
 {
     Height result;
-    // The root has no phone lines and 100 twips of room below its rows. It is
-    // held to the screen like a submenu: without the limit a tall root would
-    // be pushed above the screen's top edge by the bottom rule.
+    // The root has no phone lines and 100 twips of room below its rows.
     int height = root ? 100 : LineHeight * visibleLines + 80;
     for (int i = 0; i < rowCount; ++i) {
         height += RowHeight;
-        if (height > screenHeight - 1000) {
+        if (height > heightLimit) {
             height = height - RowHeight + 10;
             result.markers = true;
             result.upperMarkerTop = LineHeight * visibleLines;
@@ -81,8 +91,8 @@ Height heightFor(bool root, int visibleLines, int firstRowTop, int rowCount, int
 
 int clampedTop(int top, int height, int screenHeight)
 {
-    if (top + height > screenHeight - 500)
-        return screenHeight - height - 500;
+    if (top + height > screenHeight - BottomMargin)
+        return screenHeight - height - BottomMargin;
     return top;
 }
 
@@ -96,6 +106,11 @@ bool showSideFor(bool inherited, int left, int width, int screenWidth)
     if (!side && left < width)
         side = true;
     return side;
+}
+
+int keptOnScreen(int left, int width, int screenWidth)
+{
+    return std::max(std::min(left, screenWidth - width), 0);
 }
 
 int mainBarOffset(int screenLength, int windowLength)

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <limits>
+
 namespace phone {
 
 // The sizing and placing rules of the menu windows, in twips, free of any
@@ -11,12 +13,14 @@ namespace menu {
 inline constexpr int RowHeight = 225;
 inline constexpr int LineHeight = 225;    // the TEL and FAX lines
 inline constexpr int NameLeft = 300;
+inline constexpr int ArrowRoom = 300; // right of the numbers, for the submenu arrow
 inline constexpr int MinimumWidth = 1500;
 inline constexpr int WidestNumberBytes = 15;
 inline constexpr int MinimumHeight = 350;
 inline constexpr int SeparatorOffset = RowHeight / 2;
 inline constexpr int SubmenuOverlap = 100;
 inline constexpr int SubmenuDrop = 50;
+inline constexpr int BottomMargin = 500; // kept free above the screen's bottom edge
 
 // How wide a row's texts are, in code page 932 bytes.
 struct ItemSize {
@@ -57,13 +61,22 @@ struct Columns {
     int numberWidth = 0;
     int parentLeft = 0;
     int windowWidth = 0;
+    bool cut = false; // the width limit took room from the texts
 };
 
-Columns columnsFor(int nameBytes, int numberBytes);
+// widthLimit is the widest the window may be: a name (then a number) that
+// would make it wider gets only the room that is left, and is cut on screen.
+Columns columnsFor(int nameBytes, int numberBytes, int widthLimit = std::numeric_limits<int>::max());
 
-// The window's height, and for a window taller than the screen less 1000
-// twips the places of the two scroll markers. Rows are laid out from
-// firstRowTop, one RowHeight each.
+// The height past which a window's rows scroll between markers: for a
+// submenu the screen's height less 1000 twips; for the root window, whose top
+// is the bar's bottom edge, the room from there to 500 twips above the
+// screen's bottom edge, so that it never has to move up over the bar.
+int heightLimitFor(bool root, int top, int screenHeight);
+
+// The window's height, and for a window taller than heightLimit the places
+// of the two scroll markers. Rows are laid out from firstRowTop, one
+// RowHeight each.
 struct Height {
     int height = 0;
     bool markers = false;
@@ -71,9 +84,9 @@ struct Height {
     int lowerMarkerTop = 0;
 };
 
-Height heightFor(bool root, int visibleLines, int firstRowTop, int rowCount, int screenHeight);
+Height heightFor(bool root, int visibleLines, int firstRowTop, int rowCount, int heightLimit);
 
-// A window whose bottom would come within 500 twips of the screen's bottom
+// A submenu whose bottom would come within 500 twips of the screen's bottom
 // edge moves up.
 int clampedTop(int top, int height, int screenHeight);
 
@@ -81,6 +94,10 @@ int clampedTop(int top, int height, int screenHeight);
 // turned left at the screen's right edge and right again at its left edge.
 // left is measured from the screen's left edge.
 bool showSideFor(bool inherited, int left, int width, int screenWidth);
+
+// The left edge of a window moved only as far as needed to lie on the
+// screen; a window wider than the screen starts at its left edge.
+int keptOnScreen(int left, int width, int screenWidth);
 
 // The main bar near the screen's top-left corner, a twelfth of the free room
 // away from it; a screen smaller than the bar keeps the bar at its corner.

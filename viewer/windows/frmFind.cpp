@@ -6,6 +6,7 @@
 #include "common/ui/JapaneseFonts.h"
 #include "common/core/Program.h"
 #include "common/ui/Twips.h"
+#include "viewer/windows/ParallelLists.h"
 #include "viewer/windows/ViewerErrors.h"
 #include "viewer/logic/ViewerSearch.h"
 #include "viewer/windows/ViewerTexts.h"
@@ -36,6 +37,7 @@ frmFind::frmFind(QWidget *mainWindow, MemberSearchKind kind) : QDialog(mainWindo
     setUpFixedWindow(*this, QStringLiteral("frmFind"),
                      kind == MemberSearchKind::ByNumber ? texts::find::NumberCaption : texts::find::Caption, WidthTwips,
                      HeightTwips);
+    m_lists = new ParallelLists(this);
 
     lblPrompt = placeControl(new QLabel(texts::find::Prompt, this), QStringLiteral("lblPrompt"), 240, 120, 5415, 255);
     lblKey = placeControl(new QLabel(texts::find::Key, this), QStringLiteral("lblKey"), 240, 570, 735, 255);
@@ -75,12 +77,13 @@ frmFind::frmFind(QWidget *mainWindow, MemberSearchKind kind) : QDialog(mainWindo
             list->setFont(proportionalGothicFont(9));
         list->setVisible(index != 0 && index != 2);
         list->installEventFilter(this);
-        connect(list, &QListWidget::currentRowChanged, this, &frmFind::selectRow);
         connect(list, &QListWidget::itemDoubleClicked, this, &frmFind::openSelectedMember);
         list->setContextMenuPolicy(Qt::CustomContextMenu);
         connect(list, &QListWidget::customContextMenuRequested, this,
                 [this, list](const QPoint &position) { showListMenu(list, position); });
         lstControl.at(index) = list;
+        if (index != 0)
+            m_lists->add(list);
     }
     // The key first, then the buttons and the lists.
     setTabOrder(txtKey, cmdForm[0]);
@@ -123,19 +126,6 @@ void frmFind::search()
         }
     } catch (const DatabaseError &error) {
         showViewerDatabaseError(error);
-    }
-}
-
-void frmFind::selectRow(int row)
-{
-    if (row < 0)
-        return;
-    for (int index = 1; index < 6; ++index) {
-        QListWidget *list = lstControl.at(index);
-        if (row < list->count() && list->currentRow() != row) {
-            const QSignalBlocker blocker(list);
-            list->setCurrentRow(row);
-        }
     }
 }
 
@@ -201,8 +191,7 @@ bool frmFind::eventFilter(QObject *watched, QEvent *event)
             txtKey->setFocus();
         } else {
             lstControl[3]->setFocus();
-            lstControl[3]->setCurrentRow(0);
-            selectRow(0);
+            m_lists->selectRow(0);
         }
         return true;
     }

@@ -15,6 +15,8 @@ class QPushButton;
 
 namespace phone {
 
+class ParallelLists;
+
 // The viewer's member search: members whose name (or, as the number search,
 // whose number) contains the key, the root group's own members first; a hit
 // opens the member's memo window.
@@ -48,13 +50,13 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
-    void selectRow(int row);
     int selectedMemberId() const;
     void showListMenu(QListWidget *list, const QPoint &position);
     void clearLists();
 
     MemberSearchKind m_kind;
     std::function<void(QMenu &)> m_listMenuDriver;
+    ParallelLists *m_lists = nullptr;
 };
 
 } // namespace phone

@@ -1,5 +1,7 @@
 #include "viewer/windows/frmMain.h"
 
+#include "viewer/windows/BarActivation.h"
+
 #include "common/core/DirectoryStore.h"
 #include "common/ui/JapaneseFonts.h"
 #include "viewer/logic/MenuLayoutRules.h"
@@ -16,9 +18,7 @@
 #include "viewer/windows/frmMenu.h"
 #include "viewer/windows/frmMenuMetrics.h"
 
-#include <QApplication>
 #include <QCloseEvent>
-#include <QWindow>
 #include <QDir>
 #include <QMenu>
 #include <QMenuBar>
@@ -76,12 +76,10 @@ frmMain::frmMain()
     connect(mnuHelpItem0, &QAction::triggered, this, &frmMain::showHelp);
     // The menu windows are tool windows of this one, so Qt counts this window
     // as active while one of them is; a click on the bar or the focus coming
-    // back to it is what tells that the user turned to the bar.
+    // to it is what tells that the user turned to the bar.
     bar->installEventFilter(this);
-    connect(qApp, &QGuiApplication::focusWindowChanged, this, [this](QWindow *window) {
-        if (window && window == windowHandle())
-            closeAllMenus();
-    });
+    m_activation = std::make_unique<BarActivation>(
+        *this, [this](const QWindow *window) { return isMenuWindow(window); }, [this] { closeAllMenus(); });
 
     mnuHelpItem1 = help->addAction(texts::main::Version);
     mnuHelpItem1->setObjectName(QStringLiteral("mnuHelpItem_1"));
@@ -163,6 +161,14 @@ void frmMain::closeAllMenus()
             window->close();
 }
 
+bool frmMain::isMenuWindow(const QWindow *window) const
+{
+    for (const QPointer<frmMenu> &menu : frmMenus)
+        if (menu && menu->windowHandle() == window)
+            return true;
+    return false;
+}
+
 void frmMain::showFind()
 {
     showSearchWindow(m_find, MemberSearchKind::ByName);
@@ -205,11 +211,10 @@ void frmMain::showVersion()
     showMessage(program().applicationTitle, texts::main::VersionTitle);
 }
 
-void frmMain::changeEvent(QEvent *event)
+void frmMain::barPressed()
 {
-    if (event->type() == QEvent::ActivationChange && isActiveWindow())
-        closeAllMenus();
-    QMainWindow::changeEvent(event);
+    m_activation->barPressed();
+    closeAllMenus();
 }
 
 bool frmMain::eventFilter(QObject *watched, QEvent *event)
@@ -219,13 +224,13 @@ bool frmMain::eventFilter(QObject *watched, QEvent *event)
     else if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonRelease)
         m_barChosenByKey = false;
     if (event->type() == QEvent::MouseButtonPress)
-        closeAllMenus();
+        barPressed();
     return QMainWindow::eventFilter(watched, event);
 }
 
 void frmMain::mousePressEvent(QMouseEvent *event)
 {
-    closeAllMenus();
+    barPressed();
     QMainWindow::mousePressEvent(event);
 }
 

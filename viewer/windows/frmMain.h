@@ -6,12 +6,15 @@
 #include <QPointer>
 
 #include <array>
+#include <memory>
 #include <optional>
 
 class QAction;
+class QWindow;
 
 namespace phone {
 
+class BarActivation;
 class frmMenu;
 class frmFind;
 
@@ -59,12 +62,13 @@ public:
     QAction *mnuHelpItem1 = nullptr;
 
 protected:
-    void changeEvent(QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
 
 private:
+    void barPressed();
+    bool isMenuWindow(const QWindow *window) const;
     void showHelp();
     void showVersion();
 
@@ -75,6 +79,8 @@ private:
     bool m_barChosenByKey = false;
     QPointer<frmFind> m_find;
     QPointer<frmFind> m_numberFind;
+    // Last, so that it stops listening before the windows go.
+    std::unique_ptr<BarActivation> m_activation;
 };
 
 } // namespace phone

@@ -1,6 +1,8 @@
 #include "viewer/windows/frmMenu.h"
 
 #include "viewer/windows/MenuCanvas.h"
+
+#include "viewer/windows/FittedText.h"
 #include "viewer/windows/frmMenuMetrics.h"
 
 #include "common/core/DirectoryStore.h"
@@ -258,11 +260,14 @@ menu::ItemSize frmMenu::SetRow(const GroupRecord &group, int i)
 
 void frmMenu::SetLayout(int nameBytes, int numberBytes)
 {
-    m_columns = menu::columnsFor(nameBytes, numberBytes);
     const QRect screen = viewerScreen(this);
+    // Never wider than the screen, frame included.
+    m_columns = menu::columnsFor(nameBytes, numberBytes, twips::fromPixelsX(screen.width() - 2 * Border));
     const int screenHeight = twips::fromPixelsY(screen.height());
-    const menu::Height height = menu::heightFor(frmIndex == 0, m_lines.visibleCount(), m_lines.rowsTop(),
-                                                rowCount(), screenHeight);
+    const bool root = frmIndex == 0;
+    const int top = twips::fromPixelsY(y() - screen.top());
+    const menu::Height height = menu::heightFor(root, m_lines.visibleCount(), m_lines.rowsTop(), rowCount(),
+                                                menu::heightLimitFor(root, top, screenHeight));
     m_heightTwips = height.height;
     if (height.markers) {
         const QSize size = twips::toPixels(m_columns.windowWidth, menu::RowHeight);
@@ -279,16 +284,28 @@ void frmMenu::SetLayout(int nameBytes, int numberBytes)
     for (int i = 0; i < rowCount(); ++i)
         SetSeparator(m_rows.at(i).lblMember, i);
 
-    const int top = twips::fromPixelsY(y() - screen.top());
-    const int placed = menu::clampedTop(top, m_heightTwips, screenHeight);
+    // The root stays just below the bar, whose commands it must not cover.
+    const int placed = root ? top : menu::clampedTop(top, m_heightTwips, screenHeight);
     if (placed != top)
         move(x(), screen.top() + twips::toPixelsY(placed));
 
     lblPhone->setGeometry(twips::toPixels(0, m_lines.phoneTop, m_columns.windowWidth, m_lines.phoneHeight));
     lblFax->setGeometry(twips::toPixels(0, m_lines.faxTop, m_columns.windowWidth, m_lines.faxHeight));
+    fitLineText(lblPhone, m_lines.phoneText);
+    fitLineText(lblFax, m_lines.faxText);
     const QSize canvas = twips::toPixels(m_columns.windowWidth, m_heightTwips);
     m_canvas->resize(canvas);
     resize(canvas + QSize(2 * Border, 2 * Border));
+    // A window cut to the screen's width stands at its left edge, so that
+    // the ends of its rows are on the screen too.
+    if (m_columns.cut)
+        move(screen.left(), y());
+}
+
+void frmMenu::fitLineText(QLabel *line, const QString &text)
+{
+    if (!text.isEmpty())
+        line->setText(fittedText(line->fontMetrics(), text, line->width()));
 }
 
 void frmMenu::SetSeparator(const QString &text, int i)
@@ -310,9 +327,13 @@ void frmMenu::SetShowSide()
     ShowSide = parent ? parent->ShowSide : true;
     const QRect screen = viewerScreen(this);
     ShowSide = menu::showSideFor(ShowSide, x() - screen.left(), width(), screen.width());
-    if (frmIndex == 0 || ShowSide || !parent)
+    if (frmIndex == 0 || !parent)
         return;
-    move(parent->x() - width() + twips::toPixelsX(menu::SubmenuOverlap), y());
+    if (!ShowSide)
+        move(parent->x() - width() + twips::toPixelsX(menu::SubmenuOverlap), y());
+    // With room on neither side of its parent (one as wide as the screen)
+    // the submenu comes onto the screen over its parent rather than off it.
+    move(menu::keptOnScreen(x() - screen.left(), width(), screen.width()) + screen.left(), y());
 }
 
 void frmMenu::ShowSubMenu(qint16 Index)

@@ -114,6 +114,7 @@ private:
     menu::ItemSize SetRow(const GroupRecord &group, int i);
     void SetLayout(int nameBytes, int numberBytes);
     void SetSeparator(const QString &text, int i);
+    void fitLineText(QLabel *line, const QString &text);
     int nextRowTop(int i) const;
 
     void PointItem(int i);

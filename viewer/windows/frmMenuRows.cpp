@@ -6,6 +6,7 @@
 #include "viewer/windows/frmMenuMetrics.h"
 
 #include "viewer/logic/LinkOpening.h"
+#include "viewer/windows/FittedText.h"
 #include "viewer/windows/MenuPictures.h"
 #include "common/ui/Twips.h"
 #include "viewer/windows/frmMain.h"
@@ -257,10 +258,14 @@ void frmMenu::paintRows(QPainter &painter, const QRect &area)
         if (row.imgNoteVisible)
             painter.drawPixmap(noteRect(i).translated(origin), m_notePictures.at(std::size_t(row.imgNote)));
         painter.setPen(pointed ? Qt::white : Qt::black);
-        if (row.lblMemberVisible)
-            painter.drawText(memberRect(i).translated(origin), flags, row.lblMember);
-        if (row.lblNumberVisible)
-            painter.drawText(numberRect(i).translated(origin), flags, row.lblNumber);
+        if (row.lblMemberVisible) {
+            const QRect place = memberRect(i).translated(origin);
+            painter.drawText(place, flags, fittedText(painter.fontMetrics(), row.lblMember, place.width()));
+        }
+        if (row.lblNumberVisible) {
+            const QRect place = numberRect(i).translated(origin);
+            painter.drawText(place, flags, fittedText(painter.fontMetrics(), row.lblNumber, place.width()));
+        }
         if (row.imgParentVisible)
             painter.drawPixmap(parentRect(i).translated(origin), m_arrowPictures.at(pointed ? 1 : 0));
         if (row.lneSeparetorVisible) {

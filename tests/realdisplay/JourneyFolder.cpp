@@ -1,0 +1,87 @@
+#include "tests/realdisplay/JourneyFolder.h"
+
+#include "common/core/Cp932.h"
+#include "common/core/Settings.h"
+#include "tests/support/ProcessRun.h"
+
+#include <QFile>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QUuid>
+
+namespace {
+
+template <typename Work>
+void withQuery(const QString &path, const QString &sql, const QVariantList &values, Work work)
+{
+    const QString name = QStringLiteral("journey-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
+    {
+        QSqlDatabase database = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        database.setDatabaseName(path);
+        database.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
+        if (database.open()) {
+            QSqlQuery query(database);
+            query.prepare(sql);
+            for (const QVariant &value : values)
+                query.addBindValue(value);
+            if (query.exec())
+                work(query);
+        }
+    }
+    QSqlDatabase::removeDatabase(name);
+}
+
+} // namespace
+
+JourneyFolder::JourneyFolder()
+{
+    const ProcessRun demo = runProcess(QStringLiteral(KOBARU_TOOL), {QStringLiteral("demo"), databasePath()});
+    QFile settings(m_folder.filePath(SettingsFileName));
+    m_ready = demo.exitCode == 0 && settings.open(QIODevice::WriteOnly)
+              && settings.write(cp932::encode(QStringLiteral("DatabaseFile=%1\r\n").arg(databasePath()))) > 0;
+}
+
+QString JourneyFolder::databasePath() const
+{
+    return m_folder.filePath(QStringLiteral("demo.mdb"));
+}
+
+QVariant JourneyFolder::value(const QString &sql, const QVariantList &values) const
+{
+    QVariant result;
+    withQuery(databasePath(), sql, values, [&](QSqlQuery &query) {
+        if (query.next())
+            result = query.value(0);
+    });
+    return result;
+}
+
+int JourneyFolder::count(const QString &sql, const QVariantList &values) const
+{
+    return value(sql, values).toInt();
+}
+
+void JourneyFolder::execute(const QString &sql, const QVariantList &values) const
+{
+    withQuery(databasePath(), sql, values, [](QSqlQuery &) {});
+}
+
+int JourneyFolder::groupId(const QString &name) const
+{
+    return value(QStringLiteral("SELECT ID FROM tblGroup WHERE Name = ?"), {name}).toInt();
+}
+
+int JourneyFolder::memberId(const QString &name) const
+{
+    return value(QStringLiteral("SELECT ID FROM tblMember WHERE Name = ?"), {name}).toInt();
+}
+
+int JourneyFolder::groupParent(int id) const
+{
+    return value(QStringLiteral("SELECT ParentID FROM tblGroup WHERE ID = ?"), {id}).toInt();
+}
+
+int JourneyFolder::memberParent(int id) const
+{
+    return value(QStringLiteral("SELECT ParentID FROM tblMember WHERE ID = ?"), {id}).toInt();
+}

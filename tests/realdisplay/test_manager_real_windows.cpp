@@ -1,0 +1,255 @@
+// The manager's gestures made as a user makes them: Vorla runs as its own
+// process in real windows (Xvfb with openbox), the mouse and the keys go in
+// through the X server, and each journey is checked on the database, the
+// window list or the screen's pixels.
+
+#include "tests/realdisplay/Journey.h"
+
+#include "common/core/Keys.h"
+#include "manager/windows/frmFindTexts.h"
+#include "manager/windows/frmMain.h"
+#include "manager/windows/frmMainTexts.h"
+#include "manager/windows/frmPropaty.h"
+#include "manager/windows/frmPropatyTexts.h"
+#include "tests/support/RecordingMessageService.h"
+
+#include <QRegularExpression>
+#include <QTest>
+
+namespace {
+
+QString exactly(const QString &title)
+{
+    return u'^' + QRegularExpression::escape(title) + u'$';
+}
+
+QString captionFor(const QString &path)
+{
+    return vorla::frmMainTexts::ApplicationTitle + QStringLiteral("  ") + path;
+}
+
+} // namespace
+
+class ManagerRealWindows : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<RealDisplay> m_display;
+    // The places' windows never show a box of their own.
+    RecordingMessageService m_messages;
+
+    // The demo's rows the journeys use.
+    static constexpr int Representative = 1; // 代表電話, a member of the root
+    static constexpr int Information = 2;    // 総合案内, a member of the root
+    static constexpr int GeneralAffairs = 1; // 総務部
+    static constexpr int GeneralSection = 2; // 総務課, under 総務部
+    static constexpr int Sales = 8;          // 営業部
+    static constexpr int Engineering = 15;   // 技術部
+
+private slots:
+    void initTestCase()
+    {
+        m_display = std::make_unique<RealDisplay>();
+        QVERIFY2(m_display->isRunning(), qPrintable(m_display->error()));
+        QVERIFY2(m_display->startWindowManager(), "openbox did not take the screen");
+    }
+
+    void cleanupTestCase() { m_display.reset(); }
+
+    void f2RenamesTheListItem()
+    {
+        Journey journey(*m_display);
+        QVERIFY(journey.startManager());
+        journey.display.click(journey.item(Journey::memberKey(Information)));
+        journey.display.key(QStringLiteral("F2"));
+        journey.display.key(QStringLiteral("ctrl+a"));
+        journey.display.type(QStringLiteral("Reception"));
+        journey.display.key(QStringLiteral("Return"));
+        QVERIFY(RealDisplay::waitUntil([&] {
+            return journey.folder.value(QStringLiteral("SELECT Name FROM tblMember WHERE ID = ?"), {Information})
+                   == QStringLiteral("Reception");
+        }));
+        journey.shot(QStringLiteral("renamed"));
+    }
+
+    void rightClickNewMemberCreatesAMemberOfTheGroupShown()
+    {
+        Journey journey(*m_display);
+        QVERIFY(journey.startManager());
+        const QList<RealDisplay::WindowId> before = journey.vorla->windows();
+        QVERIFY(journey.chooseFromListMenu(journey.listBlank(), QStringLiteral("mnuOpListItem_0")));
+        const RealDisplay::WindowId dialog = journey.vorla->waitForWindow(
+            exactly(vorla::frmPropatyTexts::NewMemberCaption));
+        QVERIFY2(dialog, "ﾒﾝﾊﾞｰ作成 opened no properties dialog");
+        journey.shot(QStringLiteral("dialog"));
+        QVERIFY(journey.fillPropertiesAndConfirm(dialog, QStringLiteral("Newcomer")));
+        QVERIFY(RealDisplay::waitUntil([&] {
+            return journey.folder.count(QStringLiteral(
+                                            "SELECT COUNT(*) FROM tblMember WHERE Name = ? AND ParentID = 0"),
+                                        {QStringLiteral("Newcomer")})
+                   == 1;
+        }));
+        QCOMPARE(journey.vorla->windows(), before);
+    }
+
+    void draggingANodeMadeInThisRunOntoAnotherMovesIt()
+    {
+        Journey journey(*m_display);
+        QVERIFY(journey.startManager());
+        QVERIFY(journey.chooseFromListMenu(journey.listBlank(), QStringLiteral("mnuOpListItem_1")));
+        const RealDisplay::WindowId dialog = journey.vorla->waitForWindow(
+            exactly(vorla::frmPropatyTexts::NewGroupCaption));
+        QVERIFY2(dialog, "ｸﾞﾙｰﾌﾟ作成 opened no properties dialog");
+        QVERIFY(journey.fillPropertiesAndConfirm(dialog, QStringLiteral("Fresh")));
+        int fresh = 0;
+        QVERIFY(RealDisplay::waitUntil([&] { return (fresh = journey.folder.groupId(QStringLiteral("Fresh"))) > 0; }));
+        journey.refreshManagerPlaces();
+        // Chosen first, then dragged: the list shows the node's group.
+        journey.display.click(journey.node(Journey::groupKey(fresh)));
+        QTest::qWait(800);
+        journey.shot(QStringLiteral("made"));
+        journey.display.drag(journey.node(Journey::groupKey(fresh)), journey.node(Journey::groupKey(GeneralAffairs)));
+        journey.shot(QStringLiteral("dropped"));
+        QVERIFY(RealDisplay::waitUntil([&] { return journey.folder.groupParent(fresh) == GeneralAffairs; }));
+    }
+
+    void draggingAMemberFromTheListOntoANodeMovesIt()
+    {
+        Journey journey(*m_display);
+        QVERIFY(journey.startManager());
+        journey.display.drag(journey.item(Journey::memberKey(Representative)),
+                             journey.node(Journey::groupKey(GeneralAffairs)));
+        journey.shot(QStringLiteral("dropped"));
+        QVERIFY2(RealDisplay::waitUntil([&] { return journey.folder.memberParent(Representative) == GeneralAffairs; }),
+                 qPrintable(journey.vorla->errors()));
+    }
+
+    void draggingANodeAsLoadedOntoAnotherMovesIt()
+    {
+        Journey journey(*m_display);
+        QVERIFY(journey.startManager());
+        journey.display.drag(journey.node(Journey::groupKey(Sales)), journey.node(Journey::groupKey(GeneralAffairs)));
+        journey.shot(QStringLiteral("dropped"));
+        QVERIFY2(RealDisplay::waitUntil([&] { return journey.folder.groupParent(Sales) == GeneralAffairs; }),
+                 qPrintable(journey.vorla->errors()));
+        // When the drag ends the tree shows the group the list shows.
+        QCOMPARE(journey.managerCaption(), captionFor(keys::RootGroupName));
+    }
+
+    void draggingAGroupItemOntoAnotherGroupItemMovesIt()
+    {
+        Journey journey(*m_display);
+        QVERIFY(journey.startManager());
+        journey.display.drag(journey.item(Journey::groupKey(Engineering)),
+                             journey.item(Journey::groupKey(GeneralAffairs)));
+        journey.shot(QStringLiteral("dropped"));
+        QVERIFY2(RealDisplay::waitUntil([&] { return journey.folder.groupParent(Engineering) == GeneralAffairs; }),
+                 qPrintable(journey.vorla->errors()));
+    }
+
+    void draggingTwoSelectedItemsMovesBoth()
+    {
+        Journey journey(*m_display);
+        QVERIFY(journey.startManager());
+        journey.display.click(journey.item(Journey::memberKey(Representative)));
+        journey.display.keyDown(QStringLiteral("ctrl"));
+        journey.display.click(journey.item(Journey::memberKey(Information)));
+        journey.display.keyUp(QStringLiteral("ctrl"));
+        journey.display.drag(journey.item(Journey::memberKey(Information)), journey.node(Journey::groupKey(Sales)));
+        journey.shot(QStringLiteral("dropped"));
+        QVERIFY2(RealDisplay::waitUntil([&] {
+                     return journey.folder.memberParent(Representative) == Sales
+                            && journey.folder.memberParent(Information) == Sales;
+                 }),
+                 qPrintable(journey.vorla->errors()));
+    }
+
+    void draggingAGroupOntoItsOwnDescendantChangesNothing()
+    {
+        Journey journey(*m_display);
+        QVERIFY(journey.startManager());
+        const QString before = journey.parentsSnapshot();
+        journey.display.doubleClick(journey.node(Journey::groupKey(GeneralAffairs)));
+        journey.manager->expand(Journey::groupKey(GeneralAffairs));
+        journey.manager->choose(Journey::groupKey(GeneralAffairs));
+        QVERIFY(RealDisplay::waitUntil([&] { return journey.managerCaption().endsWith(QStringLiteral("総務部")); }));
+        const QList<RealDisplay::WindowId> windows = journey.vorla->windows();
+        journey.display.drag(journey.node(Journey::groupKey(GeneralAffairs)),
+                             journey.node(Journey::groupKey(GeneralSection)));
+        journey.shot(QStringLiteral("refused"));
+        QTest::qWait(500);
+        QCOMPARE(journey.parentsSnapshot(), before);
+        // No box, no other window; the window still shows the group.
+        QCOMPARE(journey.vorla->windows(), windows);
+        QVERIFY(journey.managerCaption().endsWith(QStringLiteral("総務部")));
+    }
+
+    void clickingTheSelectedRootThenAGroupShowsThatGroup()
+    {
+        Journey journey(*m_display);
+        QVERIFY(journey.startManager());
+        const QList<RealDisplay::WindowId> windows = journey.vorla->windows();
+        journey.display.click(journey.node(Journey::groupKey(0)));
+        // Long enough apart not to count as a double click.
+        QTest::qWait(800);
+        journey.display.click(journey.node(Journey::groupKey(GeneralAffairs)));
+        QTest::qWait(300);
+        journey.shot(QStringLiteral("chosen"));
+        QCOMPARE(journey.vorla->windows(), windows);
+        QVERIFY2(journey.managerCaption().endsWith(u'\\' + QStringLiteral("総務部")),
+                 qPrintable(journey.managerCaption()));
+        // The tree's highlight stands on that group's row, not on the root's.
+        journey.manager->choose(Journey::groupKey(GeneralAffairs));
+        const QImage screen = m_display->screenshot();
+        const QColor highlight = journey.manager->highlight();
+        QVERIFY(Journey::hasColour(screen, QRect(journey.nodeRowEnd(Journey::groupKey(GeneralAffairs)), QSize(3, 3)),
+                                   highlight, 8));
+        QVERIFY(
+            !Journey::hasColour(screen, QRect(journey.nodeRowEnd(Journey::groupKey(0)), QSize(3, 3)), highlight, 8));
+        // The next new member goes into the group shown.
+        QVERIFY(journey.chooseFromListMenu(journey.listBlank(), QStringLiteral("mnuOpListItem_0")));
+        const RealDisplay::WindowId dialog = journey.vorla->waitForWindow(
+            exactly(vorla::frmPropatyTexts::NewMemberCaption));
+        QVERIFY(dialog);
+        QVERIFY(journey.fillPropertiesAndConfirm(dialog, QStringLiteral("Follower")));
+        QVERIFY(RealDisplay::waitUntil([&] {
+            return journey.folder.value(QStringLiteral("SELECT ParentID FROM tblMember WHERE Name = ?"),
+                                        {QStringLiteral("Follower")})
+                   == GeneralAffairs;
+        }));
+    }
+
+    void searchEnterOpensTheHitAndTheKeysStayInTheSearchWindow()
+    {
+        Journey journey(*m_display);
+        journey.folder.execute(QStringLiteral("UPDATE tblMember SET Name = ? WHERE ID = ?"),
+                               {QStringLiteral("Kato One"), 6});
+        journey.folder.execute(QStringLiteral("UPDATE tblMember SET Name = ? WHERE ID = ?"),
+                               {QStringLiteral("Kato Two"), 8});
+        QVERIFY(journey.startManager());
+        journey.display.click(journey.menuBarEntry(QStringLiteral("mnuFind")));
+        const RealDisplay::WindowId find = journey.vorla->waitForWindow(exactly(vorla::frmFindTexts::Caption));
+        QVERIFY2(find, "ﾒﾝﾊﾞｰ検索 opened no search window");
+        journey.display.type(QStringLiteral("Kato"));
+        journey.display.key(QStringLiteral("Return"));
+        // Enter on the first hit opens its properties; Esc closes them.
+        journey.display.key(QStringLiteral("Return"));
+        const RealDisplay::WindowId first = journey.vorla->waitForWindow(
+            QStringLiteral("^Kato One") + QRegularExpression::escape(vorla::frmPropatyTexts::PropertiesOf));
+        QVERIFY2(first, "Enter on the hit opened no properties dialog");
+        journey.shot(QStringLiteral("properties"));
+        journey.display.key(QStringLiteral("Escape"));
+        QVERIFY(journey.vorla->waitUntilGone(QStringLiteral("^Kato One")));
+        // The keys go on to the name column: the next hit, and its dialog.
+        QVERIFY(RealDisplay::waitUntil([&] { return m_display->focusWindow() == find; }, 3000));
+        journey.display.key(QStringLiteral("Down"));
+        journey.display.key(QStringLiteral("Return"));
+        const RealDisplay::WindowId second = journey.vorla->waitForWindow(
+            QStringLiteral("^Kato Two") + QRegularExpression::escape(vorla::frmPropatyTexts::PropertiesOf), 5000);
+        journey.shot(QStringLiteral("second"));
+        QVERIFY2(second, "Down and Enter after the dialog did not open the next hit");
+    }
+};
+
+QTEST_MAIN(ManagerRealWindows)
+#include "test_manager_real_windows.moc"
