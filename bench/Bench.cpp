@@ -1,6 +1,15 @@
 #include "bench/BenchRegistry.h"
 
+#include <QCoreApplication>
+#include <QFile>
+#include <QHash>
+#include <QProcess>
+
+#include <sqlite3.h>
+
+#include <cstring>
 #include <limits>
+#include <stdexcept>
 
 namespace {
 
@@ -8,6 +17,12 @@ QList<RegisteredBench> &registry()
 {
     static QList<RegisteredBench> benches;
     return benches;
+}
+
+QHash<QString, PeakFunction> &peakRegistry()
+{
+    static QHash<QString, PeakFunction> peaks;
+    return peaks;
 }
 
 } // namespace
@@ -22,6 +37,17 @@ const QList<RegisteredBench> &registeredBenches()
     return registry();
 }
 
+PeakRegistration::PeakRegistration(const char *name, PeakFunction function)
+{
+    peakRegistry().insert(QString::fromUtf8(name), std::move(function));
+}
+
+const PeakFunction *registeredPeak(const QString &name)
+{
+    const auto found = peakRegistry().constFind(name);
+    return found == peakRegistry().constEnd() ? nullptr : &found.value();
+}
+
 double bestOfMs(int runs, const std::function<void()> &work)
 {
     double best = std::numeric_limits<double>::max();
@@ -32,4 +58,42 @@ double bestOfMs(int runs, const std::function<void()> &work)
         best = std::min(best, double(timer.nsecsElapsed()) / 1e6);
     }
     return best;
+}
+
+qint64 ownPeakKib()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n'))
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLongLong();
+    return -1;
+}
+
+double peakMibOf(const QString &name, const QStringList &arguments)
+{
+    QProcess child;
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    child.start(QCoreApplication::applicationFilePath(), QStringList{QStringLiteral("--peak-of"), name} + arguments);
+    if (!child.waitForFinished(-1) || child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0)
+        throw std::runtime_error("the peak run of " + name.toStdString() + " failed");
+    bool ok = false;
+    const qint64 kib = child.readAllStandardOutput().trimmed().toLongLong(&ok);
+    if (!ok || kib <= 0)
+        throw std::runtime_error("the peak run of " + name.toStdString() + " reported no peak");
+    return double(kib) / 1024.0;
+}
+
+void runBareQuickCheck(sqlite3 *database)
+{
+    sqlite3_stmt *statement = nullptr;
+    if (sqlite3_prepare_v2(database, "PRAGMA quick_check", -1, &statement, nullptr) != SQLITE_OK)
+        throw std::runtime_error(sqlite3_errmsg(database));
+    bool sound = false;
+    while (sqlite3_step(statement) == SQLITE_ROW)
+        sound = std::strcmp(reinterpret_cast<const char *>(sqlite3_column_text(statement, 0)), "ok") == 0;
+    sqlite3_finalize(statement);
+    if (!sound)
+        throw std::runtime_error("the bench directory is damaged");
 }

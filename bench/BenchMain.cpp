@@ -1,9 +1,11 @@
-// kobaru-bench [--data FOLDER] [--location URI] [NAME...]
+// kobaru-bench [--data FOLDER] [--scale N] [--growth] [--location URI] [NAME...]
 // Runs every registered figure (or those whose name contains one of the
-// NAMEs) on a directory of 5,000 groups and 100,000 members, generated once
-// into FOLDER and reused, and prints one line per figure. With --location
-// the same directory is copied once into that server database (which must
-// hold it already or no tables at all) for the server's figures.
+// NAMEs) on a directory of 5,000 groups and 100,000 members (times N),
+// generated once into FOLDER and reused, and prints one line per figure.
+// --growth runs them at N and at 10 x N and prints how much each figure grew.
+// With --location the same directory is copied once into that server
+// database (which must hold it already or no tables at all) for the
+// server's figures.
 #include "bench/BenchRegistry.h"
 
 #include "common/core/DirectoryStore.h"
@@ -14,6 +16,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QMap>
 #include <QTemporaryDir>
 #include <QTextStream>
 
@@ -23,19 +26,22 @@ using namespace kobaru;
 
 namespace {
 
-const GenerateOptions BenchDirectory{5000, 100000, 4};
+GenerateOptions benchDirectory(int scale)
+{
+    return GenerateOptions{5000 * scale, 100000 * scale, 4};
+}
 
-bool holdsTheBenchDirectory(const QString &path)
+bool holdsTheBenchDirectory(const QString &path, const GenerateOptions &options)
 {
     if (!locationExists(path))
         return false;
     try {
         DirectoryStore store(path);
         QSqlQuery &groups = store.run(QStringLiteral("SELECT COUNT(*) FROM tblGroup"));
-        const bool groupsMatch = groups.next() && groups.value(0).toInt() == BenchDirectory.groups;
+        const bool groupsMatch = groups.next() && groups.value(0).toInt() == options.groups;
         groups.finish();
         QSqlQuery &members = store.run(QStringLiteral("SELECT COUNT(*) FROM tblMember"));
-        const bool membersMatch = members.next() && members.value(0).toInt() == BenchDirectory.members;
+        const bool membersMatch = members.next() && members.value(0).toInt() == options.members;
         members.finish();
         return groupsMatch && membersMatch;
     } catch (const DatabaseError &) {
@@ -43,25 +49,24 @@ bool holdsTheBenchDirectory(const QString &path)
     }
 }
 
-QString prepareDirectory(const QString &folder)
+QString prepareDirectory(const QString &folder, int scale)
 {
+    const GenerateOptions options = benchDirectory(scale);
     QDir().mkpath(folder);
-    const QString path = QDir(folder).filePath(QStringLiteral("directory-%1-%2-%3.mdb")
-                                                   .arg(BenchDirectory.groups)
-                                                   .arg(BenchDirectory.members)
-                                                   .arg(BenchDirectory.depth));
-    if (holdsTheBenchDirectory(path))
+    const QString path = QDir(folder).filePath(
+        QStringLiteral("directory-%1-%2-%3.mdb").arg(options.groups).arg(options.members).arg(options.depth));
+    if (holdsTheBenchDirectory(path, options))
         return path;
     QFile::remove(path);
     QTextStream(stderr) << "generating " << path << Qt::endl;
-    writeGeneratedDirectory(path, BenchDirectory);
+    writeGeneratedDirectory(path, options);
     return path;
 }
 
 // The bench directory on the server: kept from an earlier run, or copied.
-QString prepareServerDirectory(const QString &location, const QString &file)
+QString prepareServerDirectory(const QString &location, const QString &file, int scale)
 {
-    if (location.isEmpty() || holdsTheBenchDirectory(location))
+    if (location.isEmpty() || holdsTheBenchDirectory(location, benchDirectory(scale)))
         return location;
     QTextStream(stderr) << "copying " << file << " to " << shownLocation(location) << Qt::endl;
     copyDirectory(file, location);
@@ -91,10 +96,89 @@ bool figureWanted(const QStringList &filters, const QString &group, const QStrin
     return false;
 }
 
+QString number(double value, int decimals)
+{
+    return QString::number(value, 'f', decimals);
+}
+
+QString ratio(double numerator, double denominator)
+{
+    return denominator > 0 ? number(numerator / denominator, 2) : QStringLiteral("inf");
+}
+
+// Runs the wanted figures at one scale, printing each line as it comes.
+QList<BenchFigure> runFigures(const QString &dataFolder, int scale, const QString &location, const QStringList &filters)
+{
+    QTemporaryDir work;
+    if (!work.isValid())
+        throw std::runtime_error("cannot make a scratch folder");
+    const QString file = prepareDirectory(dataFolder, scale);
+    const BenchContext context{file, work.path(), scale, prepareServerDirectory(location, file, scale)};
+    QTextStream out(stdout);
+    QList<BenchFigure> figures;
+    for (const RegisteredBench &bench : registeredBenches()) {
+        if (!groupWanted(filters, bench.name))
+            continue;
+        for (const BenchFigure &figure : bench.function(context)) {
+            if (!figureWanted(filters, bench.name, figure.name))
+                continue;
+            out << figure.name << " ours_ms=" << number(figure.oursMs, 3) << " limit_ms=" << number(figure.limitMs, 3)
+                << " ratio=" << ratio(figure.oursMs, figure.limitMs);
+            if (figure.oursPeakMib >= 0)
+                out << " peak_mib=" << number(figure.oursPeakMib, 1);
+            if (figure.limitPeakMib >= 0)
+                out << " limit_peak_mib=" << number(figure.limitPeakMib, 1);
+            if (!figure.note.isEmpty())
+                out << ' ' << figure.note;
+            out << Qt::endl;
+            figures << figure;
+        }
+    }
+    return figures;
+}
+
+void printGrowth(const QList<BenchFigure> &small, const QList<BenchFigure> &large)
+{
+    QMap<QString, BenchFigure> before;
+    for (const BenchFigure &figure : small)
+        before.insert(figure.name, figure);
+    QTextStream out(stdout);
+    for (const BenchFigure &figure : large) {
+        if (!before.contains(figure.name))
+            continue;
+        const BenchFigure &first = before.value(figure.name);
+        out << figure.name << " growth ours=" << ratio(figure.oursMs, first.oursMs)
+            << " limit=" << ratio(figure.limitMs, first.limitMs);
+        if (figure.oursPeakMib >= 0 && first.oursPeakMib >= 0)
+            out << " peak=" << ratio(figure.oursPeakMib, first.oursPeakMib)
+                << " peak_over_1.2x_plus_16=" << number(figure.oursPeakMib - (1.2 * first.oursPeakMib + 16), 1);
+        out << Qt::endl;
+    }
+}
+
 int usage()
 {
-    QTextStream(stderr) << "usage: kobaru-bench [--data FOLDER] [--location URI] [NAME...]" << Qt::endl;
+    QTextStream(stderr) << "usage: kobaru-bench [--data FOLDER] [--scale N] [--growth] [--location URI] [NAME...]"
+                        << Qt::endl;
     return 2;
+}
+
+// The child of peakMibOf: runs one registered work and prints its peak.
+int runPeak(int argc, char *argv[])
+{
+    QApplication application(argc, argv);
+    const QStringList arguments = QCoreApplication::arguments().mid(2);
+    const PeakFunction *work = arguments.isEmpty() ? nullptr : registeredPeak(arguments.first());
+    if (!work)
+        return usage();
+    try {
+        (*work)(arguments.mid(1));
+    } catch (const std::exception &error) {
+        QTextStream(stderr) << "kobaru-bench: " << QString::fromStdString(error.what()) << Qt::endl;
+        return 1;
+    }
+    QTextStream(stdout) << ownPeakKib() << Qt::endl;
+    return 0;
 }
 
 } // namespace
@@ -104,18 +188,30 @@ int main(int argc, char *argv[])
     // Figures that build windows need a platform; none is shown.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (argc > 1 && qstrcmp(argv[1], "--peak-of") == 0)
+        return runPeak(argc, argv);
     QApplication application(argc, argv);
 
     QString dataFolder = QStringLiteral(KOBARU_BENCH_DATA);
     QString location;
     QStringList filters;
+    int scale = 1;
+    bool growth = false;
     QStringList arguments = QCoreApplication::arguments().mid(1);
     while (!arguments.isEmpty()) {
         const QString argument = arguments.takeFirst();
-        if (argument == QStringLiteral("--data")) {
+        if (argument == QStringLiteral("--data") || argument == QStringLiteral("--scale")) {
             if (arguments.isEmpty())
                 return usage();
-            dataFolder = arguments.takeFirst();
+            const QString value = arguments.takeFirst();
+            if (argument == QStringLiteral("--data")) {
+                dataFolder = value;
+            } else {
+                bool ok = false;
+                scale = value.toInt(&ok);
+                if (!ok || scale < 1)
+                    return usage();
+            }
         } else if (argument.startsWith(QStringLiteral("--data="))) {
             dataFolder = argument.mid(7);
         } else if (argument == QStringLiteral("--location")) {
@@ -126,6 +222,8 @@ int main(int argc, char *argv[])
             location = argument.mid(11);
             if (!isServerLocation(location))
                 return usage();
+        } else if (argument == QStringLiteral("--growth")) {
+            growth = true;
         } else if (argument.startsWith(QStringLiteral("-"))) {
             return usage();
         } else {
@@ -133,29 +231,20 @@ int main(int argc, char *argv[])
         }
     }
 
+    if (locationHasPassword(location)) {
+        QTextStream(stderr) << "kobaru-bench: a password may not be written into the location" << Qt::endl;
+        return 2;
+    }
     try {
-        QTemporaryDir work;
-        if (!work.isValid())
-            throw std::runtime_error("cannot make a scratch folder");
-        if (locationHasPassword(location))
-            throw std::runtime_error("a password may not be written into the location");
-        const QString file = prepareDirectory(dataFolder);
-        const BenchContext context{file, work.path(), prepareServerDirectory(location, file)};
         QTextStream out(stdout);
-        for (const RegisteredBench &bench : registeredBenches()) {
-            if (!groupWanted(filters, bench.name))
-                continue;
-            for (const BenchFigure &figure : bench.function(context)) {
-                if (!figureWanted(filters, bench.name, figure.name))
-                    continue;
-                const QString ratio = figure.limitMs > 0 ? QString::number(figure.oursMs / figure.limitMs, 'f', 2)
-                                                         : QStringLiteral("inf");
-                out << figure.name << " ours_ms=" << QString::number(figure.oursMs, 'f', 3)
-                    << " limit_ms=" << QString::number(figure.limitMs, 'f', 3) << " ratio=" << ratio;
-                if (!figure.note.isEmpty())
-                    out << ' ' << figure.note;
-                out << Qt::endl;
-            }
+        if (growth)
+            out << "# scale " << scale << Qt::endl;
+        const QList<BenchFigure> figures = runFigures(dataFolder, scale, location, filters);
+        if (growth) {
+            out << "# scale " << 10 * scale << Qt::endl;
+            const QList<BenchFigure> larger = runFigures(dataFolder, 10 * scale, location, filters);
+            out << "# growth for 10 x data" << Qt::endl;
+            printGrowth(figures, larger);
         }
     } catch (const std::exception &error) {
         QTextStream(stderr) << "kobaru-bench: " << QString::fromStdString(error.what()) << Qt::endl;

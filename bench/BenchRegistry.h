@@ -12,3 +12,9 @@ struct RegisteredBench {
 };
 
 const QList<RegisteredBench> &registeredBenches();
+
+// The work of the given name whose peak memory is measured, or null.
+const PeakFunction *registeredPeak(const QString &name);
+
+// The peak resident memory of this process so far, in KiB (VmHWM).
+qint64 ownPeakKib();

@@ -1,5 +1,5 @@
 // manager.delete: deleting a group that holds 1,000 subgroups and 20,000
-// members through the manager's cascade, against one recursive-CTE delete of
+// members (times the scale) through the manager's cascade, against one recursive-CTE delete of
 // the same rows on bare SQLite.
 #include "bench/Bench.h"
 
@@ -74,7 +74,7 @@ private:
 
 // Adds the group to be deleted, with its sections, teams and members, and
 // returns its ID.
-int addDoomedGroup(const QString &path)
+int addDoomedGroup(const QString &path, int teamsPerSection)
 {
     Connection connection(path);
     connection.exec("BEGIN");
@@ -93,7 +93,7 @@ int addDoomedGroup(const QString &path)
     for (int s = 1; s <= Sections; ++s) {
         const sqlite3_int64 section = connection.insert(group, top, s);
         addMembers(section);
-        for (int t = 1; t <= TeamsPerSection; ++t)
+        for (int t = 1; t <= teamsPerSection; ++t)
             addMembers(connection.insert(group, section, t));
     }
     sqlite3_finalize(group);
@@ -130,8 +130,9 @@ QList<BenchFigure> benchDelete(const BenchContext &context)
     for (int run = 0; run < Runs; ++run) {
         const QString oursPath = freshCopy(context, QStringLiteral("delete-ours.db"));
         const QString limitPath = freshCopy(context, QStringLiteral("delete-limit.db"));
-        const int oursId = addDoomedGroup(oursPath);
-        const int limitId = addDoomedGroup(limitPath);
+        const int teams = context.scaled(Sections + Sections * TeamsPerSection) / Sections - 1;
+        const int oursId = addDoomedGroup(oursPath, teams);
+        const int limitId = addDoomedGroup(limitPath, teams);
 
         QElapsedTimer timer;
         timer.start();

@@ -1,10 +1,12 @@
 #include "bench/Bench.h"
 
 #include "common/core/DirectoryStore.h"
+#include "common/core/Schema.h"
 
 #include <sqlite3.h>
 
 #include <QFile>
+#include <QStringList>
 
 #include <stdexcept>
 
@@ -13,8 +15,36 @@ namespace {
 constexpr int Runs = 5;
 constexpr int OpensPerRun = 100;
 
-// store.open: open a directory, check its schema and close it, against a
-// bare open and close of the same file. Milliseconds per open.
+// The floor of an open: a bare open of the file, the same check of the two
+// tables' fields and the same settings.
+void openDirectly(const QByteArray &nativePath)
+{
+    sqlite3 *database = nullptr;
+    if (sqlite3_open_v2(nativePath.constData(), &database, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+        sqlite3_close(database);
+        throw std::runtime_error("sqlite3_open_v2 failed");
+    }
+    const auto requireColumns = [database](const char *sql, const QStringList &columns) {
+        sqlite3_stmt *statement = nullptr;
+        if (sqlite3_prepare_v2(database, sql, -1, &statement, nullptr) != SQLITE_OK)
+            throw std::runtime_error(sqlite3_errmsg(database));
+        QStringList present;
+        while (sqlite3_step(statement) == SQLITE_ROW)
+            present << QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(statement, 1)));
+        sqlite3_finalize(statement);
+        for (const QString &column : columns)
+            if (!present.contains(column, Qt::CaseInsensitive))
+                throw std::runtime_error("store.open: a field is missing");
+    };
+    requireColumns("PRAGMA table_info(tblGroup)", schema::groupColumns());
+    requireColumns("PRAGMA table_info(tblMember)", schema::memberColumns());
+    sqlite3_exec(database, "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr);
+    sqlite3_close(database);
+}
+
+// store.open: open a directory, check its schema and close it, against the
+// floor of the same; milliseconds per open. store.check: SQLite's quick check
+// of the whole file through the store against the bare pragma.
 QList<BenchFigure> storeFigures(const BenchContext &context)
 {
     const QString path = context.databasePath;
@@ -25,16 +55,21 @@ QList<BenchFigure> storeFigures(const BenchContext &context)
             DirectoryStore store(path);
     });
     const double limit = bestOfMs(Runs, [&] {
-        for (int i = 0; i < OpensPerRun; ++i) {
-            sqlite3 *database = nullptr;
-            if (sqlite3_open_v2(nativePath.constData(), &database, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
-                sqlite3_close(database);
-                throw std::runtime_error("sqlite3_open_v2 failed");
-            }
-            sqlite3_close(database);
-        }
+        for (int i = 0; i < OpensPerRun; ++i)
+            openDirectly(nativePath);
     });
-    return {BenchFigure{QStringLiteral("store.open"), ours / OpensPerRun, limit / OpensPerRun}};
+    // store.check: the quick check alone, on connections already open.
+    DirectoryStore store(path, DirectoryStore::Access::ReadOnly);
+    const double oursCheck = bestOfMs(Runs, [&] { store.quickCheck(); });
+    sqlite3 *database = nullptr;
+    if (sqlite3_open_v2(nativePath.constData(), &database, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+        sqlite3_close(database);
+        throw std::runtime_error("sqlite3_open_v2 failed");
+    }
+    const double limitCheck = bestOfMs(Runs, [&] { runBareQuickCheck(database); });
+    sqlite3_close(database);
+    return {BenchFigure{QStringLiteral("store.open"), ours / OpensPerRun, limit / OpensPerRun},
+            BenchFigure{QStringLiteral("store.check"), oursCheck, limitCheck}};
 }
 
 const BenchRegistration registration("store", storeFigures);

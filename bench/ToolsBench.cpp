@@ -1,10 +1,13 @@
 // tools.export, tools.search and tools.cleanup: the manager's tools on the
-// benchmark directory, each against the shortest direct SQLite route.
+// benchmark directory, each against the shortest direct route to the same
+// result.
 #include "bench/Bench.h"
 
 #include "manager/logic/BugDataCleanup.h"
 #include "common/core/DirectoryStore.h"
+#include "manager/logic/ExportTargets.h"
 #include "manager/logic/PhoneListExport.h"
+#include "bench/ExportLimit.h"
 
 #include <sqlite3.h>
 
@@ -15,6 +18,9 @@
 #include <cstdio>
 #include <limits>
 #include <stdexcept>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
 
 using namespace vorla;
 
@@ -22,6 +28,7 @@ namespace {
 
 constexpr int Runs = 5;
 constexpr int CleanupRuns = 3;
+constexpr int LostGroups = 500;
 
 // A bare SQLite connection, closed on scope exit.
 class BareDatabase {
@@ -35,6 +42,7 @@ public:
         }
     }
     ~BareDatabase() { sqlite3_close(m_handle); }
+    sqlite3 *handle() const { return m_handle; }
     BareDatabase(const BareDatabase &) = delete;
     BareDatabase &operator=(const BareDatabase &) = delete;
 
@@ -55,57 +63,64 @@ private:
     sqlite3 *m_handle = nullptr;
 };
 
-// Writes the text columns of every row as one line of quoted fields.
-void writeRows(BareDatabase &database, const char *sql, int firstColumn, int columns, std::FILE *file)
+struct ListPaths {
+    QString group;
+    QString member;
+    QString block;
+};
+
+ListPaths listPathsIn(const QString &folder, const QString &prefix)
 {
-    sqlite3_stmt *statement = database.prepare(sql);
-    while (sqlite3_step(statement) == SQLITE_ROW) {
-        for (int c = firstColumn; c < firstColumn + columns; ++c) {
-            if (c > firstColumn)
-                std::fputc(',', file);
-            std::fputc('"', file);
-            const unsigned char *text = sqlite3_column_text(statement, c);
-            if (text)
-                std::fwrite(text, 1, std::size_t(sqlite3_column_bytes(statement, c)), file);
-            std::fputc('"', file);
-        }
-        std::fwrite("\r\n", 1, 2, file);
-    }
-    sqlite3_finalize(statement);
+    const QDir dir(folder);
+    return {dir.filePath(prefix + QStringLiteral("GroupLt.CSV")), dir.filePath(prefix + QStringLiteral("MemberLt.CSV")),
+            dir.filePath(prefix + QStringLiteral("BlockLt.CSV"))};
 }
 
-std::FILE *openForWriting(const QString &path)
+QByteArray bytesOf(const QString &path)
 {
-    std::FILE *file = std::fopen(QFile::encodeName(path).constData(), "wb");
-    if (!file)
-        throw std::runtime_error("cannot write a bench file");
-    return file;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw std::runtime_error("cannot read a bench list");
+    return file.readAll();
 }
 
+// As kobaru export and the export window run it: the check of the file,
+// then the lists.
+void exportOurs(const QString &database, const ListPaths &paths)
+{
+    checkExportSource(database);
+    MakePhoneList(database, 20, 4, paths.group, paths.member, paths.block);
+}
+
+void exportDirectly(const QString &database, const ListPaths &paths)
+{
+    writeListsDirectly(database, 20, 4, paths.group, paths.member, paths.block);
+}
+
+// The peak runs: DATABASE FOLDER.
+const PeakRegistration exportOursPeak("export-ours", [](const QStringList &arguments) {
+    exportOurs(arguments.value(0), listPathsIn(arguments.value(1), QStringLiteral("peak-ours-")));
+});
+const PeakRegistration exportLimitPeak("export-limit", [](const QStringList &arguments) {
+    exportDirectly(arguments.value(0), listPathsIn(arguments.value(1), QStringLiteral("peak-limit-")));
+});
+
+// tools.export: the three lists of the bench directory, ours against the
+// same bytes written the shortest way; both must come out the same.
 QList<BenchFigure> exportFigure(const BenchContext &context)
 {
-    const QDir work(context.workFolder);
-    const QString group = work.filePath(QStringLiteral("GroupLt.CSV"));
-    const QString member = work.filePath(QStringLiteral("MemberLt.CSV"));
-    const QString block = work.filePath(QStringLiteral("BlockLt.CSV"));
-
-    const double ours = bestOfMs(Runs, [&] { MakePhoneList(context.databasePath, 20, 4, group, member, block); });
-    // The same rows read straight and written as they come: groups to one
-    // file, members to the other two.
-    const double limit = bestOfMs(Runs, [&] {
-        BareDatabase database(context.databasePath);
-        std::FILE *files[3] = {openForWriting(group), openForWriting(member), openForWriting(block)};
-        writeRows(database,
-                  "SELECT ParentID, ID, Name, PhoneNumber, FaxNumber FROM tblGroup "
-                  "ORDER BY ParentID, SortNumber, ID",
-                  2, 3, files[0]);
-        for (int i = 1; i < 3; ++i)
-            writeRows(database, "SELECT ParentID, Name, PhoneNumber FROM tblMember ORDER BY ParentID, SortNumber, ID",
-                      1, 2, files[i]);
-        for (std::FILE *file : files)
-            std::fclose(file);
-    });
-    return {BenchFigure{QStringLiteral("tools.export"), ours, limit}};
+    const ListPaths ours = listPathsIn(context.workFolder, QStringLiteral("ours-"));
+    const ListPaths limit = listPathsIn(context.workFolder, QStringLiteral("limit-"));
+    writeListsDirectly(context.databasePath, 20, 4, limit.group, limit.member, limit.block); // builds its table
+    BenchFigure figure{QStringLiteral("tools.export")};
+    figure.oursMs = bestOfMs(Runs, [&] { exportOurs(context.databasePath, ours); });
+    figure.limitMs = bestOfMs(Runs, [&] { exportDirectly(context.databasePath, limit); });
+    if (bytesOf(ours.group) != bytesOf(limit.group) || bytesOf(ours.member) != bytesOf(limit.member)
+        || bytesOf(ours.block) != bytesOf(limit.block))
+        throw std::runtime_error("tools.export: the two routes wrote different lists");
+    figure.oursPeakMib = peakMibOf(QStringLiteral("export-ours"), {context.databasePath, context.workFolder});
+    figure.limitPeakMib = peakMibOf(QStringLiteral("export-limit"), {context.databasePath, context.workFolder});
+    return {figure};
 }
 
 int bareCount(BareDatabase &database, const QString &key)
@@ -141,7 +156,7 @@ QList<BenchFigure> searchFigure(const BenchContext &context)
 
     qsizetype hits = 0;
     const double ours = bestOfMs(Runs, [&] {
-        DirectoryStore store(context.databasePath);
+        DirectoryStore store(context.databasePath, DirectoryStore::Access::ReadOnly);
         hits = store.searchMembers(key).size();
     });
     const QByteArray pattern = (QStringLiteral("%") + key + QStringLiteral("%")).toUtf8();
@@ -164,7 +179,8 @@ QList<BenchFigure> searchFigure(const BenchContext &context)
 }
 
 // A copy of the benchmark directory in which every eighth leaf group, 500 in
-// all (10 % of the groups), hangs under a group that does not exist.
+// all (10 % of the groups) times the scale, hangs under a group that does
+// not exist.
 QString brokenCopy(const BenchContext &context, int run)
 {
     const QString path = QDir(context.workFolder).filePath(QStringLiteral("cleanup-%1.mdb").arg(run));
@@ -173,9 +189,11 @@ QString brokenCopy(const BenchContext &context, int run)
         throw std::runtime_error("cannot copy the bench directory");
     QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
     BareDatabase database(path);
-    database.execute("UPDATE tblGroup SET ParentID = ParentID + 10000000 WHERE ID IN ("
-                     "SELECT ID FROM tblGroup WHERE ID NOT IN (SELECT ParentID FROM tblGroup) AND ID % 8 = 0 "
-                     "ORDER BY ID LIMIT 500)");
+    const QByteArray sql = "UPDATE tblGroup SET ParentID = ParentID + 100000000 WHERE ID IN ("
+                           "SELECT ID FROM tblGroup WHERE ID NOT IN (SELECT ParentID FROM tblGroup) AND ID % 8 = 0 "
+                           "ORDER BY ID LIMIT "
+                         + QByteArray::number(context.scaled(LostGroups)) + ")";
+    database.execute(sql.constData());
     return path;
 }
 
@@ -190,6 +208,61 @@ double timeOnCopies(const BenchContext &context, const std::function<void(const 
     return best;
 }
 
+// The floor of the cleanup: the same quick check, both tables read once, what the root reaches
+// found in memory, and one delete per table of what it does not reach.
+CleanupResult cleanUpDirectly(const QString &path)
+{
+    BareDatabase database(path);
+    database.execute("BEGIN IMMEDIATE");
+    runBareQuickCheck(database.handle());
+    std::unordered_map<int, std::vector<int>> children;
+    sqlite3_stmt *groups = database.prepare("SELECT ID, ParentID FROM tblGroup");
+    std::vector<int> allGroups;
+    while (sqlite3_step(groups) == SQLITE_ROW) {
+        children[sqlite3_column_int(groups, 1)].push_back(sqlite3_column_int(groups, 0));
+        allGroups.push_back(sqlite3_column_int(groups, 0));
+    }
+    sqlite3_finalize(groups);
+    std::unordered_set<int> reached{0};
+    std::vector<int> pending{0};
+    while (!pending.empty()) {
+        const int id = pending.back();
+        pending.pop_back();
+        const auto found = children.find(id);
+        if (found != children.end())
+            for (const int child : found->second)
+                if (reached.insert(child).second)
+                    pending.push_back(child);
+    }
+    database.execute("CREATE TEMP TABLE lostGroup (ID INTEGER PRIMARY KEY)");
+    database.execute("CREATE TEMP TABLE lostMember (ID INTEGER PRIMARY KEY)");
+    CleanupResult result;
+    sqlite3_stmt *lostGroup = database.prepare("INSERT INTO lostGroup VALUES (?)");
+    for (const int id : allGroups)
+        if (!reached.count(id)) {
+            sqlite3_bind_int(lostGroup, 1, id);
+            sqlite3_step(lostGroup);
+            sqlite3_reset(lostGroup);
+            ++result.groupsRemoved;
+        }
+    sqlite3_finalize(lostGroup);
+    sqlite3_stmt *members = database.prepare("SELECT ID, ParentID FROM tblMember");
+    sqlite3_stmt *lostMember = database.prepare("INSERT INTO lostMember VALUES (?)");
+    while (sqlite3_step(members) == SQLITE_ROW)
+        if (!reached.count(sqlite3_column_int(members, 1))) {
+            sqlite3_bind_int(lostMember, 1, sqlite3_column_int(members, 0));
+            sqlite3_step(lostMember);
+            sqlite3_reset(lostMember);
+            ++result.membersRemoved;
+        }
+    sqlite3_finalize(members);
+    sqlite3_finalize(lostMember);
+    database.execute("DELETE FROM tblGroup WHERE ID IN lostGroup");
+    database.execute("DELETE FROM tblMember WHERE ID IN lostMember");
+    database.execute("COMMIT");
+    return result;
+}
+
 QList<BenchFigure> cleanupFigure(const BenchContext &context)
 {
     CleanupResult result;
@@ -197,17 +270,12 @@ QList<BenchFigure> cleanupFigure(const BenchContext &context)
         DirectoryStore store(path);
         result = DeleteBugData(store);
     });
-    if (result.groupsRemoved != 500)
-        throw std::runtime_error("tools.cleanup: expected 500 lost groups");
-    const double limit = timeOnCopies(context, [](const QString &path) {
-        BareDatabase database(path);
-        database.execute("BEGIN IMMEDIATE;"
-                         "WITH RECURSIVE reach(id) AS (SELECT 0 UNION SELECT tblGroup.ID FROM tblGroup "
-                         "JOIN reach ON tblGroup.ParentID = reach.id) "
-                         "DELETE FROM tblGroup WHERE ID NOT IN (SELECT id FROM reach);"
-                         "DELETE FROM tblMember WHERE ParentID <> 0 AND ParentID NOT IN (SELECT ID FROM tblGroup);"
-                         "COMMIT;");
-    });
+    if (result.groupsRemoved != context.scaled(LostGroups))
+        throw std::runtime_error("tools.cleanup: expected other lost groups");
+    CleanupResult direct;
+    const double limit = timeOnCopies(context, [&](const QString &path) { direct = cleanUpDirectly(path); });
+    if (direct.groupsRemoved != result.groupsRemoved || direct.membersRemoved != result.membersRemoved)
+        throw std::runtime_error("tools.cleanup: the two routes removed different rows");
     return {BenchFigure{QStringLiteral("tools.cleanup"), ours, limit}};
 }
 

@@ -1,5 +1,6 @@
 // viewer.menu: filling and showing the menu window of a group of 1,000
-// members, against reading the same rows straight from SQLite.
+// members, against the toolkit's floor: the same rows read straight from
+// SQLite and painted as text on one shown widget of the same size.
 #include "bench/Bench.h"
 
 #include "common/core/DirectoryStore.h"
@@ -10,8 +11,13 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QWidget>
 
 #include <sqlite3.h>
+
+#include <stdexcept>
 
 using namespace phone;
 
@@ -19,7 +25,7 @@ namespace {
 
 constexpr int Members = 1000;
 
-int buildGroupOfMembers(const QString &path)
+int buildGroupOfMembers(const QString &path, int members)
 {
     QFile::remove(path);
     DirectoryStore::createEmpty(path);
@@ -31,7 +37,7 @@ int buildGroupOfMembers(const QString &path)
     group.faxNumber = QStringLiteral("03-1234-5679");
     const int groupId = store.addGroup(group);
     const QDateTime written = QDateTime::currentDateTime().addDays(-4);
-    for (int i = 0; i < Members; ++i) {
+    for (int i = 0; i < members; ++i) {
         MemberRecord member;
         member.parentId = groupId;
         member.name = QStringLiteral("社員%1 太郎").arg(i, 4, 10, QLatin1Char('0'));
@@ -47,33 +53,75 @@ int buildGroupOfMembers(const QString &path)
     return groupId;
 }
 
+struct BareRow {
+    QString name;
+    QString number;
+};
+
 // The same rows through bare SQLite: open, read every field the window
 // shows, close.
-void readRowsDirectly(const QByteArray &path, int groupId)
+QList<BareRow> readRowsDirectly(const QByteArray &path, int groupId)
 {
+    QList<BareRow> rows;
     sqlite3 *database = nullptr;
     if (sqlite3_open_v2(path.constData(), &database, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
         sqlite3_close(database);
-        return;
+        throw std::runtime_error("sqlite3_open_v2 failed");
     }
     const char *sql = "SELECT ID, Name, PhoneNumber, Memo, DateWritingMemo FROM tblMember "
                       "WHERE ParentID=? ORDER BY SortNumber ASC, ID ASC";
     sqlite3_stmt *statement = nullptr;
     if (sqlite3_prepare_v2(database, sql, -1, &statement, nullptr) == SQLITE_OK) {
         sqlite3_bind_int(statement, 1, groupId);
-        qint64 bytes = 0;
         while (sqlite3_step(statement) == SQLITE_ROW) {
-            bytes += sqlite3_column_int(statement, 0);
-            for (int column = 1; column < 5; ++column)
-                bytes += sqlite3_column_bytes(statement, column)
-                    + (sqlite3_column_text(statement, column) ? 1 : 0);
+            const auto text = [statement](int column) {
+                return QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(statement, column)),
+                                         sqlite3_column_bytes(statement, column));
+            };
+            sqlite3_column_text(statement, 3);
+            sqlite3_column_text(statement, 4);
+            rows.append({text(1), text(2)});
         }
-        if (bytes < 0)
-            qWarning("unreachable");
     }
     sqlite3_finalize(statement);
     sqlite3_close(database);
+    return rows;
 }
+
+// Where the menu window drew each row's name and number.
+struct RowPlaces {
+    QList<QRect> names;
+    QList<QRect> numbers;
+};
+
+// The toolkit's floor for a menu window: one widget of the same size and
+// flags that paints the rows' names and numbers as text where the window
+// draws them, skipping the rows outside it.
+class PaintedRows : public QWidget {
+public:
+    PaintedRows(QList<BareRow> rows, const RowPlaces &places, Qt::WindowFlags flags)
+        : QWidget(nullptr, flags), m_rows(std::move(rows)), m_places(places)
+    {
+    }
+
+protected:
+    void paintEvent(QPaintEvent *event) override
+    {
+        QPainter painter(this);
+        const QRect visible = event->rect();
+        const qsizetype count = std::min(m_rows.size(), m_places.names.size());
+        for (qsizetype i = 0; i < count; ++i) {
+            if (!m_places.names.at(i).intersects(visible) && !m_places.numbers.at(i).intersects(visible))
+                continue;
+            painter.drawText(m_places.names.at(i), Qt::AlignLeft | Qt::AlignVCenter, m_rows.at(i).name);
+            painter.drawText(m_places.numbers.at(i), Qt::AlignLeft | Qt::AlignVCenter, m_rows.at(i).number);
+        }
+    }
+
+private:
+    QList<BareRow> m_rows;
+    const RowPlaces &m_places;
+};
 
 QList<BenchFigure> benchViewer(const BenchContext &context)
 {
@@ -82,13 +130,17 @@ QList<BenchFigure> benchViewer(const BenchContext &context)
         return {};
     }
     const QString path = QDir(context.workFolder).filePath(QStringLiteral("viewer-menu.mdb"));
-    const int groupId = buildGroupOfMembers(path);
+    const int groupId = buildGroupOfMembers(path, context.scaled(Members));
     const QString previousPath = program().databasePath;
     program().databasePath = path;
 
     frmMain main;
     BenchFigure figure;
     figure.name = QStringLiteral("viewer.menu");
+    QSize size;
+    QFont font;
+    Qt::WindowFlags flags;
+    RowPlaces places;
     figure.oursMs = bestOfMs(7, [&] {
         auto *menu = new frmMenu(main);
         menu->frmIndex = 1;
@@ -97,10 +149,25 @@ QList<BenchFigure> benchViewer(const BenchContext &context)
         menu->SetShowSide();
         menu->show();
         menu->repaint();
+        size = menu->size();
+        font = menu->font();
+        flags = menu->windowFlags();
+        places = {};
+        for (int i = 0; i < menu->rowCount(); ++i) {
+            places.names.append(menu->memberRect(i));
+            places.numbers.append(menu->numberRect(i));
+        }
         delete menu;
     });
     const QByteArray nativePath = QFile::encodeName(path);
-    figure.limitMs = bestOfMs(7, [&] { readRowsDirectly(nativePath, groupId); });
+    figure.limitMs = bestOfMs(7, [&] {
+        auto *floor = new PaintedRows(readRowsDirectly(nativePath, groupId), places, flags);
+        floor->setFont(font);
+        floor->setGeometry(QRect(QPoint(0, 0), size));
+        floor->show();
+        floor->repaint();
+        delete floor;
+    });
 
     program().databasePath = previousPath;
     QFile::remove(path);

@@ -4,6 +4,8 @@
 #include <QStringDecoder>
 #include <QStringEncoder>
 
+#include <vector>
+
 namespace cp932 {
 namespace {
 
@@ -59,8 +61,11 @@ QByteArray windowsBestFit(QStringView character)
 
 QByteArray encodeCharacter(QStringView character)
 {
-    thread_local QHash<QString, QByteArray> known;
-    const QString key = character.toString();
+    // Keyed by code point: a text's characters are looked up one by one, and
+    // a key that needs no allocation keeps that cheap.
+    thread_local QHash<char32_t, QByteArray> known;
+    const char32_t key = character.size() == 2 ? QChar::surrogateToUcs4(character.at(0), character.at(1))
+                                               : char32_t(character.at(0).unicode());
     const auto found = known.constFind(key);
     if (found != known.constEnd())
         return *found;
@@ -104,7 +109,15 @@ int characterByteLength(QStringView character)
 {
     if (character.size() == 1 && character.at(0).unicode() < 0x80)
         return 1;
-    return int(encodeCharacter(character).size());
+    if (character.size() != 1)
+        return int(encodeCharacter(character).size());
+    // The lengths of the characters of the Basic Multilingual Plane met so
+    // far (0: not yet): sizing a menu measures every name.
+    thread_local std::vector<unsigned char> lengths(0x10000);
+    unsigned char &length = lengths[character.at(0).unicode()];
+    if (length == 0)
+        length = static_cast<unsigned char>(encodeCharacter(character).size());
+    return length;
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "common/core/DatabaseError.h"
 #include "common/core/Records.h"
 
+#include <QHash>
 #include <QList>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -84,10 +85,22 @@ public:
     // Rows under one parent in "SortNumber ASC" order (equal numbers by ID).
     QList<GroupRecord> groupsUnder(int parentId);
     QList<MemberRecord> membersUnder(int parentId);
+    // The same rows with only the fields a menu window shows: ID, Name,
+    // PhoneNumber, Memo and DateWritingMemo (the others read as not set).
+    QList<MemberRecord> menuMembersUnder(int parentId);
     // Every group, ordered by ParentID and then as groupsUnder orders them.
     QList<GroupRecord> allGroups();
     // The same rows with only the fields the group tree shows.
     QList<GroupOutline> groupOutlines();
+    // The same rows with only their IDs, read from the index alone.
+    QList<GroupLink> groupLinks();
+    // The groups that places gives a place (group ID to place; the root
+    // group's ID 0 places the root's members) and the members of each, in
+    // the order of their places: a group's row, then its members in
+    // "SortNumber ASC" order (equal numbers by ID). Groups without a place
+    // and their members are left out. One read, sorted by SQLite: the rows
+    // are never all held in memory.
+    void forEachPlacedRow(const QHash<int, int> &places, const std::function<void(const PlacedRow &)> &visit);
     // The contents of one group as the member list shows them: its members,
     // then its subgroups, each in "SortNumber ASC" order (equal numbers by
     // ID), visited one row at a time. visit may keep the row's texts and

@@ -72,3 +72,21 @@ struct ContentsRow {
     QString phoneNumber;
     QString memo;
 };
+
+// A group's place in the tree: its ID and its parent's.
+struct GroupLink {
+    int id = 0;
+    int parentId = 0;
+};
+
+// One row of a read in the caller's order of groups: a group, or a member of
+// the group (or of the root group) at that place. The texts are views of the
+// row, valid only while it is visited; a field that holds no value reads
+// empty.
+struct PlacedRow {
+    int place = 0;
+    RowKind kind = RowKind::Member;
+    QStringView name;
+    QStringView phoneNumber;
+    QStringView faxNumber; // empty for a member
+};

@@ -120,6 +120,26 @@ QList<MemberRecord> DirectoryStore::membersUnder(int parentId)
     return members;
 }
 
+QList<MemberRecord> DirectoryStore::menuMembersUnder(int parentId)
+{
+    QSqlQuery &query = run(QStringLiteral("SELECT ID, Name, PhoneNumber, Memo, DateWritingMemo FROM tblMember "
+                                          "WHERE ParentID=? ORDER BY SortNumber ASC, ID ASC"),
+                           {parentId});
+    QList<MemberRecord> members;
+    while (query.next()) {
+        MemberRecord member;
+        member.id = idAt(query, 0);
+        member.parentId = parentId;
+        member.name = textAt(query, 1);
+        member.phoneNumber = textAt(query, 2);
+        member.memo = optionalTextAt(query, 3);
+        member.dateWritingMemo = dateFromStored(query.value(4));
+        members.append(std::move(member));
+    }
+    query.finish();
+    return members;
+}
+
 QList<GroupRecord> DirectoryStore::allGroups()
 {
     QSqlQuery &query = run(

@@ -4,29 +4,57 @@
 
 namespace vorla {
 
-void PhoneListCsv::appendField(QByteArray &out, const QString &field)
+PhoneListCsv::PhoneListCsv() : m_bmp(0x10000) {}
+
+const PhoneListCsv::Encoded &PhoneListCsv::encodedAt(char16_t code)
+{
+    Encoded &entry = m_bmp[code];
+    if (entry.size == 0) {
+        const QByteArray bytes = cp932::encode(QString(QChar(code)));
+        // One character is never more than two bytes; "?" stands for one
+        // that the code page cannot hold.
+        if (bytes.isEmpty() || bytes.size() > 2) {
+            entry.size = 1;
+            entry.bytes[0] = '?';
+        } else {
+            entry.size = std::uint8_t(bytes.size());
+            entry.bytes[0] = bytes.at(0);
+            entry.bytes[1] = bytes.size() > 1 ? bytes.at(1) : '\0';
+        }
+    }
+    return entry;
+}
+
+const QByteArray &PhoneListCsv::encodedOutsideBmp(char32_t code)
+{
+    auto found = m_outsideBmp.constFind(code);
+    if (found == m_outsideBmp.constEnd()) {
+        const char32_t text[] = {code};
+        found = m_outsideBmp.insert(code, cp932::encode(QString::fromUcs4(text, 1)));
+    }
+    return *found;
+}
+
+void PhoneListCsv::appendField(QByteArray &out, QStringView field)
 {
     out.append('"');
     const qsizetype size = field.size();
+    const QChar *characters = field.data();
     for (qsizetype i = 0; i < size; ++i) {
-        const QChar c = field.at(i);
+        const QChar c = characters[i];
         if (c.unicode() < 0x80) {
             if (c == u'"')
                 out.append('"');
             out.append(char(c.unicode()));
             continue;
         }
-        char32_t code = c.unicode();
-        qsizetype width = 1;
-        if (c.isHighSurrogate() && i + 1 < size && field.at(i + 1).isLowSurrogate()) {
-            code = QChar::surrogateToUcs4(c, field.at(i + 1));
-            width = 2;
+        if (c.isHighSurrogate() && i + 1 < size && characters[i + 1].isLowSurrogate()) {
+            out.append(encodedOutsideBmp(QChar::surrogateToUcs4(c, characters[i + 1])));
+            ++i;
+            continue;
         }
-        auto found = m_encoded.constFind(code);
-        if (found == m_encoded.constEnd())
-            found = m_encoded.insert(code, cp932::encode(field.mid(i, width)));
-        out.append(*found);
-        i += width - 1;
+        const Encoded &encoded = encodedAt(c.unicode());
+        out.append(encoded.bytes.data(), encoded.size);
     }
     out.append('"');
 }

@@ -5,6 +5,7 @@
 #include "manager/windows/GroupTree.h"
 #include "common/ui/JapaneseFonts.h"
 #include "common/core/Keys.h"
+#include "manager/logic/GroupTreeOrder.h"
 #include "common/core/Location.h"
 #include "manager/logic/MainLayout.h"
 #include "manager/windows/MemberList.h"
@@ -202,15 +203,16 @@ void frmMain::Form_Load(const QString &commandLine)
 
     if (!locationExists(commandLine) || ShowPasswordInLocationError(commandLine))
         return;
+    QList<GroupOutline> groups;
     try {
-        checkDatabase(commandLine);
+        groups = checkDatabase(commandLine);
     } catch (const std::exception &error) {
         ShowDatabaseError(error);
         return;
     }
     program().databasePath = commandLine;
     try {
-        showDatabase();
+        showDatabase(groups);
     } catch (const std::exception &error) {
         // The file failed after it had opened: start as without a database.
         ShowDatabaseError(error);
@@ -218,19 +220,22 @@ void frmMain::Form_Load(const QString &commandLine)
     }
 }
 
-void frmMain::checkDatabase(const QString &path)
+QList<GroupOutline> frmMain::checkDatabase(const QString &path)
 {
     DirectoryStore probe(path, DirectoryStore::Access::ReadOnly);
     // A damaged file is refused before it replaces what the window shows,
     // although its tree might still read.
     probe.quickCheck();
-    probe.groupOutlines();
+    return probe.groupOutlines();
 }
 
-void frmMain::showDatabase()
+void frmMain::showDatabase(const std::optional<QList<GroupOutline>> &checkedGroups)
 {
     tvwGroup->clear();
-    CreateList();
+    if (checkedGroups)
+        tvwGroup->addTree(groupTreeOrder(*checkedGroups, keys::RootGroupID));
+    else
+        CreateList();
     CreateMemberList(keys::RootGroupID);
     // Also when tblGroup holds only groups that the tree cannot reach: the
     // root group always exists, and the steps below need its node.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/core/Records.h"
 #include "manager/windows/MainWindowContext.h"
 #include "manager/windows/MemberImages.h"
 #include "manager/windows/ToolCommands.h"
@@ -118,11 +119,13 @@ private:
     // it takes the frame off the client size, once.
     void fitFrameOnce();
     // Throws DatabaseError unless the file opens as a directory database
-    // whose groups can be read, before anything of the window changes.
-    static void checkDatabase(const QString &path);
-    // Builds the tree and the list of the database path's database and
-    // selects the root.
-    void showDatabase();
+    // whose groups can be read, before anything of the window changes; the
+    // groups read, for the tree.
+    static QList<GroupOutline> checkDatabase(const QString &path);
+    // Builds the tree (from the groups the check read, or else from a read
+    // of its own) and the list of the database path's database and selects
+    // the root.
+    void showDatabase(const std::optional<QList<GroupOutline>> &checkedGroups = std::nullopt);
     // Empties the window as after a start without a database.
     void showNoDatabase();
     void setCaptionPath(const QString &path);

@@ -38,8 +38,9 @@ void frmMain::openDatabase()
         return;
     // Only a file that opens as a directory database replaces what the
     // window shows; anything else leaves the previous database in place.
+    QList<GroupOutline> groups;
     try {
-        checkDatabase(path);
+        groups = checkDatabase(path);
     } catch (const std::exception &error) {
         ShowDatabaseError(error);
         return;
@@ -51,7 +52,7 @@ void frmMain::openDatabase()
             window->close();
     program().databasePath = path;
     try {
-        showDatabase();
+        showDatabase(groups);
     } catch (const std::exception &error) {
         // The file changed after the check: go back to the previous
         // database rather than leave a half-built tree of this one.

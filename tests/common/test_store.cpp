@@ -157,6 +157,74 @@ private Q_SLOTS:
                                         QStringLiteral("%1>%2:子").arg(second).arg(child)}));
     }
 
+    void placedRowsComeByPlaceEachGroupBeforeItsMembersInSortOrder()
+    {
+        TestDirectory directory;
+        const int first = directory.addGroup(0, QStringLiteral("一"), 2);
+        const int second = directory.addGroup(0, QStringLiteral("二"), 1);
+        const int lost = directory.addGroup(0, QStringLiteral("外"), 3);
+        directory.addMember(first, QStringLiteral("後"), QStringLiteral("2"), 2);
+        directory.addMember(first, QStringLiteral("先"), QStringLiteral("1"), 1);
+        directory.addMember(second, QStringLiteral("二の人"), QStringLiteral("3"), 1);
+        directory.addMember(lost, QStringLiteral("外の人"), QStringLiteral("4"), 1);
+        directory.addMember(0, QStringLiteral("受付"), QStringLiteral("100"), 1);
+        directory.addMember(77, QStringLiteral("迷子"), QStringLiteral("5"), 1);
+        directory.execute(QStringLiteral("UPDATE tblGroup SET FaxNumber='99' WHERE ID=%1").arg(second));
+        DirectoryStore store(directory.databasePath());
+        // The places put the first group after the second; the third has none.
+        const QHash<int, int> places{{0, 0}, {second, 1}, {first, 2}};
+        QStringList rows;
+        store.forEachPlacedRow(places, [&rows](const PlacedRow &row) {
+            rows << QStringLiteral("%1%2 %3|%4|%5")
+                        .arg(row.place)
+                        .arg(row.kind == RowKind::Group ? QStringLiteral("G") : QStringLiteral("M"))
+                        .arg(row.name.toString(), row.phoneNumber.toString(), row.faxNumber.toString());
+        });
+        QCOMPARE(rows, QStringList({QStringLiteral("0M 受付|100|"), QStringLiteral("1G 二||99"),
+                                    QStringLiteral("1M 二の人|3|"), QStringLiteral("2G 一||"),
+                                    QStringLiteral("2M 先|1|"), QStringLiteral("2M 後|2|")}));
+    }
+
+    void placedRowsReadOtherStoredValuesAsTheOtherReadsDo()
+    {
+        TestDirectory directory;
+        directory.execute(QStringLiteral("INSERT INTO tblGroup (ID, ParentID, Name, PhoneNumber, FaxNumber) "
+                                         "VALUES (7, 0, 12345, NULL, 1.5)"));
+        directory.execute(QStringLiteral("INSERT INTO tblMember (ParentID, Name, PhoneNumber) VALUES (7, X'41', '')"));
+        directory.execute(QStringLiteral("INSERT INTO tblMember (ParentID, Name) VALUES ('7', 'text parent')"));
+        DirectoryStore store(directory.databasePath());
+        QStringList rows;
+        store.forEachPlacedRow({{0, 0}, {7, 1}}, [&rows](const PlacedRow &row) {
+            rows << QStringLiteral("%1|%2|%3").arg(row.name.toString(), row.phoneNumber.toString(),
+                                                   row.faxNumber.toString());
+        });
+        QCOMPARE(rows, QStringList({QStringLiteral("12345||1.5"), QStringLiteral("A||"),
+                                    QStringLiteral("text parent||")}));
+    }
+
+    void menuMembersAreTheMembersWithTheFieldsAMenuShows()
+    {
+        TestDirectory directory;
+        const int group = directory.addGroup(0, QStringLiteral("総務部"));
+        directory.addMember(group, QStringLiteral("佐藤"), QStringLiteral("200"), 2);
+        const int earlier = directory.addMember(group, QStringLiteral("山田"), QStringLiteral("100"), 1);
+        directory.execute(
+            QStringLiteral("UPDATE tblMember SET Memo='メモ', DateWritingMemo='2026-12-20T09:05:00' WHERE ID=%1")
+                .arg(earlier));
+        DirectoryStore store(directory.databasePath());
+        const QList<MemberRecord> full = store.membersUnder(group);
+        const QList<MemberRecord> shown = store.menuMembersUnder(group);
+        QCOMPARE(shown.size(), full.size());
+        for (qsizetype i = 0; i < full.size(); ++i) {
+            QCOMPARE(shown.at(i).id, full.at(i).id);
+            QCOMPARE(shown.at(i).parentId, full.at(i).parentId);
+            QCOMPARE(shown.at(i).name, full.at(i).name);
+            QCOMPARE(shown.at(i).phoneNumber, full.at(i).phoneNumber);
+            QCOMPARE(shown.at(i).memo, full.at(i).memo);
+            QCOMPARE(shown.at(i).dateWritingMemo, full.at(i).dateWritingMemo);
+        }
+    }
+
     void groupContentsAreItsMembersThenItsSubgroupsInSortOrder()
     {
         TestDirectory directory;

@@ -106,6 +106,37 @@ private slots:
         QCOMPARE(lines.at(2), QStringLiteral("\"総務部\",\"\",\"社員19\",\"1019\",\"\",\"\",\"\",\"\""));
     }
 
+    void listsLargerThanOneWriteComeOutWhole()
+    {
+        TestDirectory directory;
+        const int group = directory.addGroup(0, QStringLiteral("総務部"), 1);
+        constexpr int Members = 5000;
+        {
+            DirectoryStore store(directory.databasePath());
+            DirectoryStore::Transaction transaction(store);
+            for (int i = 0; i < Members; ++i) {
+                MemberRecord member;
+                member.parentId = group;
+                member.name = QStringLiteral("社員%1").arg(i);
+                member.phoneNumber = QString::number(10000 + i);
+                member.sortNumber = i + 1;
+                store.addMember(member);
+            }
+            transaction.commit();
+        }
+        const ListPaths paths = pathsIn(directory);
+        MakePhoneList(directory.databasePath(), 20, 4, paths.group, paths.member, paths.block);
+        // The header, the separator's pair, the heading, the members, the closing pair.
+        const QStringList members = linesOf(paths.member);
+        QCOMPARE(members.size(), 1 + 1 + 1 + Members + 1);
+        for (int i = 0; i < Members; ++i)
+            QCOMPARE(members.at(3 + i), QStringLiteral("\"社員%1\",\"%2\"").arg(i).arg(10000 + i));
+        // 5,003 lines fill 62 blocks of 80 cells and part of a 63rd.
+        const QStringList blocks = linesOf(paths.block);
+        QCOMPARE(blocks.size(), 1 + 63 * (20 + 2));
+        QCOMPARE(blocks.at(1 + 62 * 22), QStringLiteral("\"社員4958\",\"14958\",\"社員4978\",\"14978\",\"社員4998\",\"14998\",\"\",\"\""));
+    }
+
     void textIsWrittenInCodePage932()
     {
         TestDirectory directory;

@@ -149,7 +149,7 @@ qint16 frmMenu::SetItem(int FilterID)
                 throw DatabaseError(DatabaseError::Kind::Failed,
                                     QStringLiteral("no group %1").arg(FilterID));
         }
-        members = store.membersUnder(FilterID);
+        members = store.menuMembersUnder(FilterID);
         groups = store.groupsUnder(FilterID);
     }
     m_rows.clear();
@@ -189,8 +189,9 @@ menu::ItemSize frmMenu::SetRows(const QList<MemberRecord> &members, int start)
 {
     menu::ItemSize largest;
     int i = start;
+    const QDateTime now = viewerNow();
     for (const MemberRecord &member : members)
-        largest = menu::widerOf(largest, SetRow(member, i++));
+        largest = menu::widerOf(largest, SetRow(member, i++, now));
     return largest;
 }
 
@@ -208,12 +209,12 @@ int frmMenu::nextRowTop(int i) const
     return i == 0 ? m_lines.rowsTop() : m_rows.at(i - 1).top + menu::RowHeight;
 }
 
-menu::ItemSize frmMenu::SetRow(const MemberRecord &member, int i)
+menu::ItemSize frmMenu::SetRow(const MemberRecord &member, int i, const QDateTime &now)
 {
     MenuRowControls row;
     row.top = nextRowTop(i);
     row.imgNoteVisible = !member.memoText().isEmpty();
-    row.imgNote = memoIconFor(member.dateWritingMemo, viewerNow());
+    row.imgNote = memoIconFor(member.dateWritingMemo, now);
     // A row that cannot be read completely (a null name or number in stored
     // data) keeps what was set before and counts with no width.
     if (member.name.isNull()) {

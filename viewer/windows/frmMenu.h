@@ -110,7 +110,8 @@ private:
     menu::ItemSize SetPhoneLabels(const GroupRecord *group);
     menu::ItemSize SetRows(const QList<MemberRecord> &members, int start);
     menu::ItemSize SetRows(const QList<GroupRecord> &groups, int start);
-    menu::ItemSize SetRow(const MemberRecord &member, int i);
+    // now: the clock read once for all the rows of one fill.
+    menu::ItemSize SetRow(const MemberRecord &member, int i, const QDateTime &now);
     menu::ItemSize SetRow(const GroupRecord &group, int i);
     void SetLayout(int nameBytes, int numberBytes);
     void SetSeparator(const QString &text, int i);

@@ -1,0 +1,201 @@
+// The reads of DirectoryStore that walk the whole directory in an order the
+// caller gives: the phone lists read every group and member this way.
+#include "common/core/DirectoryStore.h"
+
+#include <QSqlDriver>
+
+#include <sqlite3.h>
+
+#include <cstring>
+#include <memory>
+
+namespace {
+
+sqlite3 *handleOf(const QSqlDatabase &database)
+{
+    const QVariant handle = database.driver()->handle();
+    if (!handle.isValid() || std::strcmp(handle.typeName(), "sqlite3*") != 0)
+        throw DatabaseError(DatabaseError::Kind::Failed, QStringLiteral("not an SQLite connection"));
+    return *static_cast<sqlite3 *const *>(handle.constData());
+}
+
+DatabaseError errorOf(sqlite3 *connection, int result)
+{
+    const QString detail = QString::fromUtf8(sqlite3_errmsg(connection));
+    switch (result & 0xFF) {
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+        return DatabaseError(DatabaseError::Kind::Locked, detail);
+    case SQLITE_NOTADB:
+        return DatabaseError(DatabaseError::Kind::NotDirectory, detail, true);
+    case SQLITE_CORRUPT:
+        return DatabaseError(DatabaseError::Kind::Damaged, detail);
+    default:
+        return DatabaseError(DatabaseError::Kind::Failed, detail);
+    }
+}
+
+// A value as the Qt SQL driver hands it over, which the other reads convert.
+QVariant variantOf(sqlite3_value *value)
+{
+    switch (sqlite3_value_type(value)) {
+    case SQLITE_INTEGER:
+        return QVariant(qlonglong(sqlite3_value_int64(value)));
+    case SQLITE_FLOAT:
+        return QVariant(sqlite3_value_double(value));
+    case SQLITE_BLOB:
+        return QVariant(QByteArray(static_cast<const char *>(sqlite3_value_blob(value)), sqlite3_value_bytes(value)));
+    case SQLITE_NULL:
+        return QVariant();
+    default:
+        return QVariant(QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_value_text(value)),
+                                          sqlite3_value_bytes(value)));
+    }
+}
+
+// An ID as the other reads take it (QVariant::toInt: a text that is not a
+// number is 0).
+int idOf(sqlite3_value *value)
+{
+    if (sqlite3_value_type(value) == SQLITE_INTEGER)
+        return int(sqlite3_value_int64(value));
+    return variantOf(value).toInt();
+}
+
+// placeOf(id): the caller's place of a group ID, NULL for a group without one.
+void placeFunction(sqlite3_context *context, int, sqlite3_value **arguments)
+{
+    const auto *places = static_cast<const QHash<int, int> *>(sqlite3_user_data(context));
+    const auto found = places->constFind(idOf(arguments[0]));
+    if (found == places->constEnd())
+        sqlite3_result_null(context);
+    else
+        sqlite3_result_int(context, *found);
+}
+
+// A text column as a view of the row. Text is viewed where SQLite keeps it
+// in UTF-16; other values are converted into spare, as the Qt SQL driver and
+// QVariant::toString convert them for the other reads.
+QStringView textAt(sqlite3_stmt *statement, int column, QString &spare)
+{
+    switch (sqlite3_column_type(statement, column)) {
+    case SQLITE_TEXT: {
+        const void *text = sqlite3_column_text16(statement, column);
+        const int bytes = sqlite3_column_bytes16(statement, column);
+        return QStringView(static_cast<const char16_t *>(text), bytes / 2);
+    }
+    case SQLITE_NULL:
+        return QStringView();
+    default:
+        spare = variantOf(sqlite3_column_value(statement, column)).toString();
+        return spare;
+    }
+}
+
+struct StatementDeleter {
+    void operator()(sqlite3_stmt *statement) const { sqlite3_finalize(statement); }
+};
+
+constexpr const char *PlaceFunctionName = "kobaru_place";
+
+// Registers placeOf on the connection for one read and removes it after, so
+// the function never outlives the places it looks up.
+class PlaceFunction {
+public:
+    PlaceFunction(sqlite3 *connection, const QHash<int, int> &places) : m_connection(connection)
+    {
+        const int result =
+            sqlite3_create_function(connection, PlaceFunctionName, 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC,
+                                    const_cast<QHash<int, int> *>(&places), placeFunction, nullptr, nullptr);
+        if (result != SQLITE_OK)
+            throw errorOf(connection, result);
+    }
+    ~PlaceFunction()
+    {
+        sqlite3_create_function(m_connection, PlaceFunctionName, 1, SQLITE_UTF8, nullptr, nullptr, nullptr, nullptr);
+    }
+    PlaceFunction(const PlaceFunction &) = delete;
+    PlaceFunction &operator=(const PlaceFunction &) = delete;
+
+private:
+    sqlite3 *m_connection;
+};
+
+// Groups and members in two sorted reads that are merged: SQLite's sorter
+// works through a table in sequence and spills to temporary files, where
+// walking the members' index in its order would visit the table's pages at
+// random. Rows without a place sort first, as NULL, and are skipped.
+constexpr const char *PlacedGroupsSql =
+    "SELECT kobaru_place(ID) AS place, Name, PhoneNumber, FaxNumber FROM tblGroup ORDER BY place";
+constexpr const char *PlacedMembersSql =
+    "SELECT kobaru_place(ParentID) AS place, Name, PhoneNumber FROM tblMember ORDER BY place, SortNumber, ID";
+
+using Statement = std::unique_ptr<sqlite3_stmt, StatementDeleter>;
+
+Statement prepare(sqlite3 *connection, const char *sql)
+{
+    sqlite3_stmt *prepared = nullptr;
+    const int result = sqlite3_prepare_v2(connection, sql, -1, &prepared, nullptr);
+    Statement statement(prepared);
+    if (result != SQLITE_OK)
+        throw errorOf(connection, result);
+    return statement;
+}
+
+// Steps to the next row that has a place; false at the end.
+bool stepToPlaced(sqlite3 *connection, sqlite3_stmt *statement)
+{
+    int result;
+    while ((result = sqlite3_step(statement)) == SQLITE_ROW)
+        if (sqlite3_column_type(statement, 0) != SQLITE_NULL)
+            return true;
+    if (result != SQLITE_DONE)
+        throw errorOf(connection, result);
+    return false;
+}
+
+} // namespace
+
+QList<GroupLink> DirectoryStore::groupLinks()
+{
+    QSqlQuery &query = run(QStringLiteral("SELECT ID, ParentID FROM tblGroup ORDER BY ParentID ASC, SortNumber ASC, ID ASC"));
+    QList<GroupLink> links;
+    while (query.next())
+        links.append({query.value(0).toInt(), query.value(1).toInt()});
+    query.finish();
+    return links;
+}
+
+void DirectoryStore::forEachPlacedRow(const QHash<int, int> &places, const std::function<void(const PlacedRow &)> &visit)
+{
+    sqlite3 *connection = handleOf(m_database);
+    const PlaceFunction function(connection, places);
+    const Statement groups = prepare(connection, PlacedGroupsSql);
+    const Statement members = prepare(connection, PlacedMembersSql);
+    bool groupLeft = stepToPlaced(connection, groups.get());
+    bool memberLeft = stepToPlaced(connection, members.get());
+    PlacedRow row;
+    QString spare[3];
+    while (groupLeft || memberLeft) {
+        const int groupPlace = groupLeft ? sqlite3_column_int(groups.get(), 0) : 0;
+        const int memberPlace = memberLeft ? sqlite3_column_int(members.get(), 0) : 0;
+        // A group's row comes before the members at its place.
+        if (groupLeft && (!memberLeft || groupPlace <= memberPlace)) {
+            row.place = groupPlace;
+            row.kind = RowKind::Group;
+            row.name = textAt(groups.get(), 1, spare[0]);
+            row.phoneNumber = textAt(groups.get(), 2, spare[1]);
+            row.faxNumber = textAt(groups.get(), 3, spare[2]);
+            visit(row);
+            groupLeft = stepToPlaced(connection, groups.get());
+        } else {
+            row.place = memberPlace;
+            row.kind = RowKind::Member;
+            row.name = textAt(members.get(), 1, spare[0]);
+            row.phoneNumber = textAt(members.get(), 2, spare[1]);
+            row.faxNumber = QStringView();
+            visit(row);
+            memberLeft = stepToPlaced(connection, members.get());
+        }
+    }
+}

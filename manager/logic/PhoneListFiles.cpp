@@ -1,0 +1,176 @@
+#include "manager/logic/PhoneListFiles.h"
+
+#include "manager/logic/PhoneListExport.h"
+
+namespace vorla {
+
+namespace {
+
+const QStringList GroupListHeader = {QStringLiteral("名前"), QStringLiteral("電話番号"),
+                                     QStringLiteral("FAX番号")};
+const QStringList MemberListHeader = {QStringLiteral("名前"), QStringLiteral("番号")};
+
+// Lines gather in memory and go to the file in pieces of this size.
+constexpr qsizetype WriteSize = 64 * 1024;
+
+} // namespace
+
+// One list: a working file beside the target and the lines not yet written.
+class PhoneListFiles::ListFile {
+public:
+    explicit ListFile(const QString &path) : m_file(path)
+    {
+        if (!m_file.open(QIODevice::WriteOnly))
+            fail();
+        m_pending.reserve(WriteSize + 4096);
+    }
+
+    QByteArray &pending() { return m_pending; }
+
+    void writeWhenFull()
+    {
+        if (m_pending.size() >= WriteSize)
+            write();
+    }
+
+    void write()
+    {
+        if (m_file.write(m_pending) != m_pending.size())
+            fail();
+        m_pending.resize(0);
+    }
+
+    void commit()
+    {
+        if (!m_file.commit())
+            fail();
+    }
+
+private:
+    [[noreturn]] void fail() const
+    {
+        throw PhoneListError("cannot write " + m_file.fileName().toStdString() + ": "
+                             + m_file.errorString().toStdString());
+    }
+
+    QSaveFile m_file;
+    QByteArray m_pending;
+};
+
+PhoneListFiles::PhoneListFiles(const QString &groupPath, const QString &memberPath, const QString &blockPath,
+                               int rows, int columns, std::function<void()> letMessagesRun)
+    : m_letMessagesRun(std::move(letMessagesRun))
+{
+    if (!blockPath.isEmpty() && (rows < 1 || columns < 1 || rows > MaximumBlockSize || columns > MaximumBlockSize))
+        throw PhoneListError("block size out of range: " + std::to_string(rows) + " x "
+                             + std::to_string(columns));
+    m_group = std::make_unique<ListFile>(groupPath);
+    m_member = std::make_unique<ListFile>(memberPath);
+    m_csv.appendLine(m_group->pending(), GroupListHeader);
+    m_csv.appendLine(m_member->pending(), MemberListHeader);
+    if (blockPath.isEmpty())
+        return;
+    m_rows = rows;
+    m_columns = columns;
+    m_cells.resize(std::size_t(rows) * std::size_t(columns));
+    m_block = std::make_unique<ListFile>(blockPath);
+    QStringList header;
+    for (int c = 0; c < columns; ++c)
+        header << MemberListHeader;
+    m_csv.appendLine(m_block->pending(), header);
+}
+
+PhoneListFiles::~PhoneListFiles() = default;
+
+void PhoneListFiles::addGroupRecord(QStringView name, QStringView phoneNumber, QStringView faxNumber)
+{
+    QByteArray &out = m_group->pending();
+    m_csv.appendField(out, name);
+    out.append(',');
+    m_csv.appendField(out, phoneNumber);
+    out.append(',');
+    m_csv.appendField(out, faxNumber);
+    out.append("\r\n");
+    m_group->writeWhenFull();
+}
+
+void PhoneListFiles::addMemberLine(QStringView name, QStringView number)
+{
+    m_name.resize(0);
+    m_number.resize(0);
+    m_csv.appendField(m_name, name);
+    m_csv.appendField(m_number, number);
+    QByteArray &out = m_member->pending();
+    out.append(m_name);
+    out.append(',');
+    out.append(m_number);
+    out.append("\r\n");
+    m_member->writeWhenFull();
+    if (m_block) {
+        m_isSectionMark = name == SectionMark && number == SectionMark;
+        addToBlock();
+    }
+}
+
+// The block list reads the member list line by line into blocks of rows x
+// columns cells, filled column by column. A block is written when it is full
+// or when a "----" pair ends it early (that pair is used up and not placed,
+// so every later top-level section starts a new block); the next line opens
+// the next block.
+void PhoneListFiles::addToBlock()
+{
+    if (!m_blockOpen) {
+        if (m_letMessagesRun)
+            m_letMessagesRun();
+        m_blockOpen = true;
+    }
+    if (m_isSectionMark) {
+        writeBlock();
+        return;
+    }
+    Cell &cell = m_cells[m_filled++];
+    cell.name.resize(0);
+    cell.name.append(m_name);
+    cell.number.resize(0);
+    cell.number.append(m_number);
+    if (m_filled == m_cells.size())
+        writeBlock();
+}
+
+void PhoneListFiles::writeBlock()
+{
+    QByteArray &out = m_block->pending();
+    for (int r = 0; r < m_rows; ++r) {
+        for (int c = 0; c < m_columns; ++c) {
+            if (c > 0)
+                out.append(',');
+            const std::size_t index = std::size_t(c) * std::size_t(m_rows) + std::size_t(r);
+            if (index < m_filled) {
+                out.append(m_cells[index].name);
+                out.append(',');
+                out.append(m_cells[index].number);
+            } else {
+                out.append("\"\",\"\"");
+            }
+        }
+        out.append("\r\n");
+    }
+    out.append("\"\"\r\n\"\"\r\n");
+    m_filled = 0;
+    m_blockOpen = false;
+    m_block->writeWhenFull();
+}
+
+void PhoneListFiles::commit()
+{
+    if (m_block && m_blockOpen)
+        writeBlock();
+    for (ListFile *file : {m_group.get(), m_member.get(), m_block.get()})
+        if (file)
+            file->write();
+    for (ListFile *file : {m_group.get(), m_member.get(), m_block.get()})
+        if (file)
+            file->commit();
+}
+
+} // namespace vorla

@@ -1,0 +1,65 @@
+#pragma once
+
+#include "manager/logic/PhoneListCsv.h"
+
+#include <QByteArray>
+#include <QSaveFile>
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace vorla {
+
+// The three list files of one export, written as their lines come: each
+// into a working file beside its target, put in place by commit() only when
+// all of them are complete. Destroyed without commit(), it leaves every
+// target as it was.
+class PhoneListFiles {
+public:
+    // No block list when blockPath is empty. Opens every working file, and
+    // writes the headers; throws PhoneListError when one cannot be written.
+    PhoneListFiles(const QString &groupPath, const QString &memberPath, const QString &blockPath, int rows,
+                   int columns, std::function<void()> letMessagesRun);
+    ~PhoneListFiles();
+    PhoneListFiles(const PhoneListFiles &) = delete;
+    PhoneListFiles &operator=(const PhoneListFiles &) = delete;
+
+    // A record of the group list (a separator record is all empty).
+    void addGroupRecord(QStringView name, QStringView phoneNumber, QStringView faxNumber);
+    // A line of the member list, which the block list lays out as well.
+    void addMemberLine(QStringView name, QStringView number);
+    // Ends the block list and puts all the files in place.
+    void commit();
+
+private:
+    class ListFile;
+    void addToBlock();
+    void writeBlock();
+
+    PhoneListCsv m_csv;
+    std::unique_ptr<ListFile> m_group;
+    std::unique_ptr<ListFile> m_member;
+    std::unique_ptr<ListFile> m_block;
+    std::function<void()> m_letMessagesRun;
+
+    // The member line being added, its two fields encoded once for both lists.
+    QByteArray m_name;
+    QByteArray m_number;
+    bool m_isSectionMark = false;
+
+    // The block being filled, column by column: cell (c, r) is
+    // m_cells[c * m_rows + r]; cells from m_filled on are empty.
+    struct Cell {
+        QByteArray name;
+        QByteArray number;
+    };
+    int m_rows = 0;
+    int m_columns = 0;
+    std::vector<Cell> m_cells;
+    std::size_t m_filled = 0;
+    bool m_blockOpen = false;
+};
+
+} // namespace vorla
