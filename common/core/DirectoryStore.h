@@ -219,6 +219,7 @@ private:
     friend class WriteTurn;
 
     void openFile(Access access);
+    void forEachPlacedServerRow(const QHash<int, int> &places, const std::function<void(const PlacedRow &)> &visit);
     void openServer();
     struct NewServerDirectory {};
     // A connection to a server database that holds no directory yet.

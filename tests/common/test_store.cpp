@@ -187,6 +187,8 @@ private Q_SLOTS:
 
     void placedRowsReadOtherStoredValuesAsTheOtherReadsDo()
     {
+        // Values of other types in text fields: a file's own way of storing.
+        KOBARU_FILE_ONLY();
         TestDirectory directory;
         directory.execute(QStringLiteral("INSERT INTO tblGroup (ID, ParentID, Name, PhoneNumber, FaxNumber) "
                                          "VALUES (7, 0, 12345, NULL, 1.5)"));
