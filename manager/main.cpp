@@ -1,4 +1,5 @@
 #include "common/ui/DesktopSession.h"
+#include "manager/windows/HelpPages.h"
 #include "common/core/Program.h"
 #include "manager/windows/frmMain.h"
 #include "manager/windows/frmMainTexts.h"
@@ -9,6 +10,7 @@ int main(int argc, char *argv[])
 {
     QApplication application(argc, argv);
     const DesktopSession session;
+    const HelpKey help(vorla::helpPages());
     program().applicationTitle = vorla::frmMainTexts::ApplicationTitle;
 
     vorla::frmMain window(vorla::commandLinePath(application.arguments()));

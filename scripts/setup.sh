@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build, the programs and the tests need.
+# Installs the Debian packages the build, the programs and the tests need,
+# and chromium, with which scripts/manual-render.sh shows the manual's pages.
 # Idempotent; works as root or as a user with sudo.
 #   scripts/setup.sh         what the build and the test suite need
 #   scripts/setup.sh fuzz    that and clang, for scripts/fuzz.sh
@@ -13,6 +14,7 @@ packages=(
   fonts-ipafont-gothic qt6-translations-l10n
   xvfb xauth openbox xdotool x11-utils libx11-dev
   desktop-file-utils
+  chromium
 )
 case "${1:-}" in
   "") ;;

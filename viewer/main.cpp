@@ -1,4 +1,5 @@
 #include "common/ui/DesktopSession.h"
+#include "viewer/windows/HelpPages.h"
 #include "common/core/Program.h"
 #include "viewer/windows/ViewerTexts.h"
 #include "viewer/windows/frmMain.h"
@@ -15,6 +16,7 @@ int main(int argc, char *argv[])
 
     QApplication application(argc, argv);
     const DesktopSession session;
+    const HelpKey help(phone::helpPages());
     program().applicationTitle = phone::texts::ApplicationTitle;
 
     phone::frmMain window;

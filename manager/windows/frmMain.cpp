@@ -3,6 +3,7 @@
 #include "common/core/DirectoryStore.h"
 #include "common/ui/FixedWindow.h"
 #include "manager/windows/GroupTree.h"
+#include "manager/windows/HelpPages.h"
 #include "common/ui/JapaneseFonts.h"
 #include "common/core/Keys.h"
 #include "manager/logic/GroupTreeOrder.h"
@@ -12,14 +13,12 @@
 #include "common/core/MessageService.h"
 #include "common/core/Program.h"
 #include "common/core/Settings.h"
-#include "common/core/ShellOpener.h"
 #include "common/core/ShowDatabaseError.h"
 #include "manager/windows/ToolCommands.h"
 #include "common/ui/Twips.h"
 #include "manager/windows/frmMainTexts.h"
 
 #include <QAction>
-#include <QDir>
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QLabel>
@@ -337,8 +336,7 @@ void frmMain::mnuHelpItem_Click(int index)
 {
     switch (index) {
     case 0:
-        // A missing help file, or nothing to show it with, shows nothing.
-        shellOpener().open(program().programFolder + QDir::separator() + frmMainTexts::HelpFileName);
+        openHelpForKeyboardWindow(helpPages(), this);
         break;
     case 1:
         showMessage(program().applicationTitle, QString(), MessageButtons::Ok, MessageIcon::None);

@@ -5,12 +5,14 @@
 #include "tests/support/TestFiles.h"
 
 #include "common/core/DirectoryStore.h"
+#include "common/core/HelpFile.h"
 #include "common/ui/JapaneseFonts.h"
 #include "common/core/Keys.h"
 #include "manager/windows/MemberImages.h"
 #include "tests/support/RecordingMessageService.h"
 #include "tests/support/RecordingShellOpener.h"
 #include "tests/support/TestDirectory.h"
+#include "tests/support/TestFiles.h"
 #include "common/ui/Twips.h"
 #include "manager/windows/frmFind.h"
 #include "manager/logic/PhoneListExport.h"
@@ -539,9 +541,9 @@ private Q_SLOTS:
     {
         QFETCH(QString, focus);
         WorkingFolder folder;
+        QVERIFY(writeFile(QDir(folder.path()).filePath(QStringLiteral("Vorla.hlp")), "help"));
         RecordingMessageService messages;
         RecordingShellOpener opener;
-        opener.result = ShellOpener::OpenFailed; // no such file here: nothing shows
         frmMain window{QString()};
         window.show();
         window.activateWindow();
@@ -551,6 +553,37 @@ private Q_SLOTS:
         QTest::keyClick(target, Qt::Key_F1);
         QCOMPARE(opener.opened, QStringList({QDir::toNativeSeparators(QDir(folder.path()).canonicalPath())
                                              + QDir::separator() + QStringLiteral("Vorla.hlp")}));
+        QCOMPARE(messages.count(), 0);
+    }
+
+    void f1WithoutAHelpFileOpensTheManualsMainPageAndWithoutEitherShowsNothing_data()
+    {
+        QTest::addColumn<bool>("manualStands");
+        QTest::newRow("manual") << true;
+        QTest::newRow("no manual") << false;
+    }
+    void f1WithoutAHelpFileOpensTheManualsMainPageAndWithoutEitherShowsNothing()
+    {
+        QFETCH(bool, manualStands);
+        WorkingFolder folder;
+        QTemporaryDir manual;
+        const QString page = QDir(manual.path()).filePath(QStringLiteral("vorla/index.html"));
+        if (manualStands)
+            QVERIFY(writeFile(page, "<html></html>"));
+        setManualFolderForTesting(manual.path());
+        RecordingMessageService messages;
+        RecordingShellOpener opener;
+        opener.result = ShellOpener::OpenFailed; // a missing file: nothing shows
+        frmMain window{QString()};
+        window.show();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QTest::keyClick(window.lvwMember, Qt::Key_F1);
+        setManualFolderForTesting(QString());
+        QCOMPARE(opener.opened,
+                 QStringList({manualStands ? page
+                                           : QDir::toNativeSeparators(QDir(folder.path()).canonicalPath())
+                                                 + QDir::separator() + QStringLiteral("Vorla.hlp")}));
         QCOMPARE(messages.count(), 0);
     }
 

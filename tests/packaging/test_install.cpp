@@ -1,7 +1,9 @@
 // What `cmake --install` gives a desktop: the programs, valid desktop entries
-// that start them, their icons, and the launcher that starts Phone in the
-// home folder. Installs this build into a temporary prefix once.
+// that start them, their icons, the launcher that starts Phone in the home
+// folder and the user manuals. Installs this build into a temporary prefix
+// once.
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
@@ -138,6 +140,28 @@ private slots:
 
     // Phone reads "Phone.ini" from the folder it starts in; the launcher must
     // start the Phone beside it there, whatever folder the desktop was in.
+    // The programs look for the manual in share/doc/kobaru/manual one level
+    // above their own folder.
+    void everyPageAndPictureOfTheManualsIsInstalledWhereTheProgramsLookForIt()
+    {
+        const QDir source(QStringLiteral(KOBARU_SOURCE_DIR "/docs/manual"));
+        const QDir manual(installed(QStringLiteral("bin/../share/doc/kobaru/manual")));
+        QStringList files;
+        QDirIterator it(source.path(), {QStringLiteral("*.html"), QStringLiteral("*.css"), QStringLiteral("*.png")},
+                        QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext())
+            files.append(source.relativeFilePath(it.next()));
+        QVERIFY(files.contains(QStringLiteral("vorla/index.html")));
+        QVERIFY(files.contains(QStringLiteral("phone/index.html")));
+        for (const QString &file : files) {
+            QFile installedFile(manual.filePath(file));
+            QFile sourceFile(source.filePath(file));
+            QVERIFY2(installedFile.open(QIODevice::ReadOnly) && sourceFile.open(QIODevice::ReadOnly), qPrintable(file));
+            QVERIFY2(installedFile.readAll() == sourceFile.readAll(), qPrintable(file));
+        }
+        QVERIFY(!QFileInfo::exists(manual.filePath(QStringLiteral("CMakeLists.txt"))));
+    }
+
     void phoneLauncherStartsThePhoneBesideItInTheHomeFolder()
     {
         QTemporaryDir folder;

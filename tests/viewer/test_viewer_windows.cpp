@@ -1,9 +1,11 @@
 // The main bar, the memo window and the search window of the viewer.
 #include "common/core/Cp932.h"
 #include "common/core/DirectoryStore.h"
+#include "common/core/HelpFile.h"
 #include "tests/support/Controls.h"
 #include "tests/support/RecordingMessageService.h"
 #include "tests/support/RecordingShellOpener.h"
+#include "tests/support/TestFiles.h"
 #include "common/core/Settings.h"
 #include "tests/viewer/ViewerFixture.h"
 #include "viewer/windows/ViewerSource.h"
@@ -25,6 +27,7 @@
 #include <QWheelEvent>
 #include <QContextMenuEvent>
 #include <QMenu>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTextCursor>
 
@@ -116,10 +119,24 @@ private Q_SLOTS:
 
     void helpItemOpensPhoneHlpFromTheProgramFolder()
     {
+        QVERIFY(writeFile(directory->folder() + QDir::separator() + QStringLiteral("Phone.hlp"), "help"));
         RecordingShellOpener opener;
         frmMain main;
         main.mnuHelpItem0->trigger();
         QCOMPARE(opener.opened, QStringList{directory->folder() + QDir::separator() + QStringLiteral("Phone.hlp")});
+    }
+
+    void helpItemWithoutPhoneHlpOpensTheManualsMainPage()
+    {
+        QTemporaryDir manual;
+        const QString page = QDir(manual.path()).filePath(QStringLiteral("phone/index.html"));
+        QVERIFY(writeFile(page, "<html></html>"));
+        setManualFolderForTesting(manual.path());
+        RecordingShellOpener opener;
+        frmMain main;
+        main.mnuHelpItem0->trigger();
+        setManualFolderForTesting(QString());
+        QCOMPARE(opener.opened, QStringList{page});
     }
 
     void versionItemShowsTheApplicationTitle()

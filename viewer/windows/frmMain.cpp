@@ -9,8 +9,8 @@
 #include "common/core/MessageService.h"
 #include "common/core/Program.h"
 #include "common/core/Settings.h"
-#include "common/core/ShellOpener.h"
 #include "common/ui/Twips.h"
+#include "viewer/windows/HelpPages.h"
 #include "viewer/windows/ViewerScreen.h"
 #include "viewer/windows/ViewerSource.h"
 #include "viewer/windows/ViewerTexts.h"
@@ -19,7 +19,7 @@
 #include "viewer/windows/frmMenuMetrics.h"
 
 #include <QCloseEvent>
-#include <QDir>
+#include <QWindow>
 #include <QMenu>
 #include <QMenuBar>
 
@@ -203,7 +203,7 @@ void frmMain::enableBrowsing()
 
 void frmMain::showHelp()
 {
-    shellOpener().open(program().programFolder + QDir::separator() + texts::main::HelpFile);
+    openHelpForKeyboardWindow(helpPages(), this);
 }
 
 void frmMain::showVersion()
