@@ -14,6 +14,7 @@ packages=(
   fonts-ipafont-gothic qt6-translations-l10n
   xvfb xauth openbox xdotool x11-utils libx11-dev
   desktop-file-utils
+  poppler-utils python3-vobject
   chromium
 )
 case "${1:-}" in

@@ -28,7 +28,7 @@ GroupListOrder MakeGroupList(DirectoryStore &store)
     return order;
 }
 
-void MakeMemberList(DirectoryStore &store, const GroupListOrder &order, PhoneListFiles &files)
+void MakeMemberList(DirectoryStore &store, const GroupListOrder &order, PhoneListSink &files)
 {
     // The first separator's empty pair, then the root's members; a directory
     // without groups lists them the same way.

@@ -2,6 +2,8 @@
 
 #include <QHash>
 #include <QString>
+#include <QStringList>
+#include <QStringView>
 
 #include <functional>
 #include <stdexcept>
@@ -9,8 +11,6 @@
 class DirectoryStore;
 
 namespace vorla {
-
-class PhoneListFiles;
 
 // The phone list export: three CSV lists from which the printed phone list
 // is made. The group list holds every group reachable from the root in tree
@@ -28,6 +28,22 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// The header lines of the group list and of the member list.
+inline const QStringList GroupListHeader = {QStringLiteral("名前"), QStringLiteral("電話番号"),
+                                            QStringLiteral("FAX番号")};
+inline const QStringList MemberListHeader = {QStringLiteral("名前"), QStringLiteral("番号")};
+
+// Where the lists' lines go as they are made: the CSV files
+// (PhoneListFiles) or the printed pages.
+class PhoneListSink {
+public:
+    virtual ~PhoneListSink() = default;
+    // A record of the group list (a separator record is all empty).
+    virtual void addGroupRecord(QStringView name, QStringView phoneNumber, QStringView faxNumber) = 0;
+    // A line of the member list, which the block list lays out as well.
+    virtual void addMemberLine(QStringView name, QStringView number) = 0;
+};
+
 // The order of the group list: each group reachable from the root by its
 // place, depth first from 1, siblings in sort order; the root group is at
 // place 0. A group met twice (a loop of ParentIDs) has no place.
@@ -40,10 +56,10 @@ struct GroupListOrder {
 GroupListOrder MakeGroupList(DirectoryStore &store);
 
 // Reads the groups of the order with their members in one pass and adds
-// the lines of the lists to files: the root's members after the first
+// the lines of the lists to lines: the root's members after the first
 // separator, "----" pairs before every later top-level section, an empty
 // pair after each group's members.
-void MakeMemberList(DirectoryStore &store, const GroupListOrder &order, PhoneListFiles &files);
+void MakeMemberList(DirectoryStore &store, const GroupListOrder &order, PhoneListSink &lines);
 
 // Writes the three lists from the database at databasePath. No block list
 // when rows and columns are both 0 or blockPath is empty. The lists are

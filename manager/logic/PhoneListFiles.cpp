@@ -6,10 +6,6 @@ namespace vorla {
 
 namespace {
 
-const QStringList GroupListHeader = {QStringLiteral("名前"), QStringLiteral("電話番号"),
-                                     QStringLiteral("FAX番号")};
-const QStringList MemberListHeader = {QStringLiteral("名前"), QStringLiteral("番号")};
-
 // Lines gather in memory and go to the file in pieces of this size.
 constexpr qsizetype WriteSize = 64 * 1024;
 
@@ -61,9 +57,8 @@ PhoneListFiles::PhoneListFiles(const QString &groupPath, const QString &memberPa
                                int rows, int columns, std::function<void()> letMessagesRun)
     : m_letMessagesRun(std::move(letMessagesRun))
 {
-    if (!blockPath.isEmpty() && (rows < 1 || columns < 1 || rows > MaximumBlockSize || columns > MaximumBlockSize))
-        throw PhoneListError("block size out of range: " + std::to_string(rows) + " x "
-                             + std::to_string(columns));
+    if (!blockPath.isEmpty())
+        checkBlockSize(rows, columns);
     m_group = std::make_unique<ListFile>(groupPath);
     m_member = std::make_unique<ListFile>(memberPath);
     m_csv.appendLine(m_group->pending(), GroupListHeader);
@@ -72,12 +67,10 @@ PhoneListFiles::PhoneListFiles(const QString &groupPath, const QString &memberPa
         return;
     m_rows = rows;
     m_columns = columns;
-    m_cells.resize(std::size_t(rows) * std::size_t(columns));
+    m_filling = BlockFilling(rows, columns);
+    m_cells.resize(m_filling.cellCount());
     m_block = std::make_unique<ListFile>(blockPath);
-    QStringList header;
-    for (int c = 0; c < columns; ++c)
-        header << MemberListHeader;
-    m_csv.appendLine(m_block->pending(), header);
+    m_csv.appendLine(m_block->pending(), blockListHeader(columns));
 }
 
 PhoneListFiles::~PhoneListFiles() = default;
@@ -112,28 +105,20 @@ void PhoneListFiles::addMemberLine(QStringView name, QStringView number)
     }
 }
 
-// The block list reads the member list line by line into blocks of rows x
-// columns cells, filled column by column. A block is written when it is full
-// or when a "----" pair ends it early (that pair is used up and not placed,
-// so every later top-level section starts a new block); the next line opens
-// the next block.
+// The block list reads the member list line by line into blocks, as
+// BlockFilling lays them out; a block is written as soon as it is done.
 void PhoneListFiles::addToBlock()
 {
-    if (!m_blockOpen) {
-        if (m_letMessagesRun)
-            m_letMessagesRun();
-        m_blockOpen = true;
+    if (!m_filling.isOpen() && m_letMessagesRun)
+        m_letMessagesRun();
+    if (const std::optional<std::size_t> index = m_filling.take(m_isSectionMark)) {
+        Cell &cell = m_cells[*index];
+        cell.name.resize(0);
+        cell.name.append(m_name);
+        cell.number.resize(0);
+        cell.number.append(m_number);
     }
-    if (m_isSectionMark) {
-        writeBlock();
-        return;
-    }
-    Cell &cell = m_cells[m_filled++];
-    cell.name.resize(0);
-    cell.name.append(m_name);
-    cell.number.resize(0);
-    cell.number.append(m_number);
-    if (m_filled == m_cells.size())
+    if (m_filling.isComplete())
         writeBlock();
 }
 
@@ -145,7 +130,7 @@ void PhoneListFiles::writeBlock()
             if (c > 0)
                 out.append(',');
             const std::size_t index = std::size_t(c) * std::size_t(m_rows) + std::size_t(r);
-            if (index < m_filled) {
+            if (index < m_filling.filled()) {
                 out.append(m_cells[index].name);
                 out.append(',');
                 out.append(m_cells[index].number);
@@ -156,14 +141,13 @@ void PhoneListFiles::writeBlock()
         out.append("\r\n");
     }
     out.append("\"\"\r\n\"\"\r\n");
-    m_filled = 0;
-    m_blockOpen = false;
+    m_filling.close();
     m_block->writeWhenFull();
 }
 
 void PhoneListFiles::commit()
 {
-    if (m_block && m_blockOpen)
+    if (m_block && m_filling.isOpen())
         writeBlock();
     for (ListFile *file : {m_group.get(), m_member.get(), m_block.get()})
         if (file)

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "manager/logic/PhoneListBlocks.h"
 #include "manager/logic/PhoneListCsv.h"
+#include "manager/logic/PhoneListExport.h"
 
 #include <QByteArray>
 #include <QSaveFile>
@@ -16,20 +18,20 @@ namespace vorla {
 // into a working file beside its target, put in place by commit() only when
 // all of them are complete. Destroyed without commit(), it leaves every
 // target as it was.
-class PhoneListFiles {
+class PhoneListFiles final : public PhoneListSink {
 public:
     // No block list when blockPath is empty. Opens every working file, and
     // writes the headers; throws PhoneListError when one cannot be written.
     PhoneListFiles(const QString &groupPath, const QString &memberPath, const QString &blockPath, int rows,
                    int columns, std::function<void()> letMessagesRun);
-    ~PhoneListFiles();
+    ~PhoneListFiles() override;
     PhoneListFiles(const PhoneListFiles &) = delete;
     PhoneListFiles &operator=(const PhoneListFiles &) = delete;
 
     // A record of the group list (a separator record is all empty).
-    void addGroupRecord(QStringView name, QStringView phoneNumber, QStringView faxNumber);
+    void addGroupRecord(QStringView name, QStringView phoneNumber, QStringView faxNumber) override;
     // A line of the member list, which the block list lays out as well.
-    void addMemberLine(QStringView name, QStringView number);
+    void addMemberLine(QStringView name, QStringView number) override;
     // Ends the block list and puts all the files in place.
     void commit();
 
@@ -50,7 +52,7 @@ private:
     bool m_isSectionMark = false;
 
     // The block being filled, column by column: cell (c, r) is
-    // m_cells[c * m_rows + r]; cells from m_filled on are empty.
+    // m_cells[c * m_rows + r]; cells from m_filling.filled() on are empty.
     struct Cell {
         QByteArray name;
         QByteArray number;
@@ -58,8 +60,7 @@ private:
     int m_rows = 0;
     int m_columns = 0;
     std::vector<Cell> m_cells;
-    std::size_t m_filled = 0;
-    bool m_blockOpen = false;
+    BlockFilling m_filling;
 };
 
 } // namespace vorla

@@ -15,6 +15,7 @@ HelpPages helpPages()
             {QStringLiteral("frmSort"), QStringLiteral("vorla/sort.html")},
             {QStringLiteral("frmFind"), QStringLiteral("vorla/find.html")},
             {QStringLiteral("frmMakePhoneListMain"), QStringLiteral("vorla/lists.html")},
+            {QStringLiteral("frmPrintPhoneList"), QStringLiteral("vorla/lists.html")},
             {QStringLiteral("frmSource"), QStringLiteral("vorla/open.html")},
         },
     };

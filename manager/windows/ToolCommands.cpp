@@ -13,10 +13,19 @@
 #include "manager/windows/ToolCommandsTexts.h"
 #include "manager/windows/frmFind.h"
 #include "manager/windows/frmMakePhoneListMain.h"
+#include "manager/windows/frmPrintPhoneList.h"
+#include "manager/logic/ExportTargets.h"
+#include "manager/logic/VCardExport.h"
+#include "manager/logic/VCardImport.h"
+#include "common/ui/frmSource.h"
 #include "common/ui/frmMessage.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLineEdit>
 #include <QMimeData>
 #include <QPointer>
 #include <QUrl>
@@ -53,6 +62,19 @@ public:
 private:
     QPointer<QWidget> m_window;
 };
+
+// The path chosen in the file chooser, preset with path; empty when the
+// user closed it or left the box empty.
+QString chooseFile(QWidget *owner, const QString &caption, const QString &path)
+{
+    frmSource chooser(owner);
+    chooser.strWindowCaption = caption;
+    chooser.strFileExtention = text::VCardPattern;
+    chooser.strSelectedFile.clear();
+    chooser.txtSource->setText(path);
+    chooser.showModal();
+    return chooser.strSelectedFile;
+}
 
 // The local files and folders of a drop, in the order given.
 QStringList droppedPaths(const QMimeData &data)
@@ -119,6 +141,15 @@ void ToolCommands::mnuToolItem_Click(int index)
         break;
     case 2:
         DeleteBugData();
+        break;
+    case 3:
+        printPhoneList();
+        break;
+    case 4:
+        exportVCards();
+        break;
+    case 5:
+        importVCards();
         break;
     default:
         break;
@@ -199,6 +230,75 @@ void ToolCommands::DeleteBugData()
         return;
     }
     showMessage(text::CleanupDone, text::CleanupDoneTitle, MessageButtons::Ok, MessageIcon::Information);
+}
+
+void ToolCommands::printPhoneList()
+{
+    QWidget *owner = m_main.dialogParent();
+    frmPrintPhoneList window(owner);
+    window.centreOverOwner(owner);
+    window.LocalDatabaseFile = program().databasePath;
+    window.showModal();
+}
+
+void ToolCommands::exportVCards()
+{
+    const QString path = chooseFile(m_main.dialogParent(), text::VCardOutChooserCaption,
+                                    QDir::toNativeSeparators(QDir::current().filePath(text::VCardDefaultFileName)));
+    if (path.isEmpty())
+        return;
+    if (!checkExportTargets(program().databasePath, {path}).passes()) {
+        showMessage(text::VCardTargetIsDatabase, text::VCardTargetRefusedTitle, MessageButtons::Ok,
+                    MessageIcon::Critical);
+        return;
+    }
+    if (QFileInfo(path).isFile()
+        && showMessage(text::VCardOverwrite, text::VCardOverwriteTitle, MessageButtons::YesNo, MessageIcon::Critical)
+               == MessageAnswer::No)
+        return;
+    try {
+        checkExportSource(program().databasePath);
+        ExportVCards(program().databasePath, path);
+    } catch (const DatabaseError &error) {
+        if (error.isDamaged())
+            ShowDatabaseDamaged();
+        else
+            showMessage(text::VCardOutFailed, text::VCardOutFailedTitle, MessageButtons::Ok, MessageIcon::Information);
+        return;
+    } catch (const std::exception &) {
+        showMessage(text::VCardOutFailed, text::VCardOutFailedTitle, MessageButtons::Ok, MessageIcon::Information);
+        return;
+    }
+    showMessage(text::VCardOutDone, text::VCardOutDoneTitle, MessageButtons::Ok, MessageIcon::Information);
+}
+
+void ToolCommands::importVCards()
+{
+    const QString path = chooseFile(m_main.dialogParent(), text::VCardInChooserCaption, QString());
+    if (path.isEmpty())
+        return;
+    const int parentId = m_main.lvwParentID();
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        showMessage(text::vCardUnreadable(1), text::VCardInFailedTitle, MessageButtons::Ok, MessageIcon::Warning);
+        return;
+    }
+    const QByteArray cards = file.readAll();
+    int added = 0;
+    try {
+        checkExportSource(program().databasePath);
+        DirectoryStore store(program().databasePath);
+        added = ImportVCards(store, cards, parentId, QDateTime::currentDateTime());
+    } catch (const vcard::VCardError &error) {
+        showMessage(text::vCardUnreadable(error.line()), text::VCardInFailedTitle, MessageButtons::Ok,
+                    MessageIcon::Warning);
+        return;
+    } catch (const std::exception &failure) {
+        ShowDatabaseError(failure);
+        return;
+    }
+    m_main.CreateMemberList(parentId);
+    showMessage(text::vCardImported(added), text::VCardInDoneTitle, MessageButtons::Ok, MessageIcon::Information);
 }
 
 bool ToolCommands::canImportDrop(const QMimeData &data)

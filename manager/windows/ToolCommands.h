@@ -13,7 +13,8 @@ class MainWindowContext;
 class frmFind;
 
 // The manager's tools: the member search (menu bar command mnuFind), the
-// Tools menu mnuTool (0 phone list export, 1 favourites import, 2 cleanup)
+// Tools menu mnuTool (0 phone list export, 1 favourites import, 2 cleanup,
+// 3 printing, 4 vCard out, 5 vCard in into the current group)
 // and the import of texts, files and folders dropped on the member list from
 // other programs. The main window keeps one for its whole life, since the
 // search window it opens is kept here.
@@ -39,6 +40,9 @@ private:
     void MakePhoneList();
     void importFavorites();
     void DeleteBugData();
+    void printPhoneList();
+    void exportVCards();
+    void importVCards();
     void showSearchWindow(QPointer<frmFind> &window, MemberSearchKind kind);
 
     MainWindowContext &m_main;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/core/Program.h"
+#include "manager/windows/frmMakePhoneListMainTexts.h"
 
 #include <QString>
 
@@ -25,6 +26,32 @@ inline const QString CleanupQuestionTitle = QStringLiteral("登録ミスデー�
 inline const QString Cleaning = QStringLiteral("ただいま、登録ミスデータを削除中です");
 inline const QString CleanupDone = QStringLiteral("登録ミスデータの削除が終了しました。") + LineSeparator;
 inline const QString CleanupDoneTitle = QStringLiteral("登録ミスデータ削除終了画面");
+
+
+inline const QString VCardOutChooserCaption = QStringLiteral("vCard出力先を選択する");
+inline const QString VCardInChooserCaption = QStringLiteral("vCard取込元を選択する");
+inline const QString VCardPattern = QStringLiteral("*.vcf");
+inline const QString VCardDefaultFileName = QStringLiteral("Kobaru.vcf");
+inline const QString VCardOverwrite = QStringLiteral("ファイルが重複しています。上書しますか？");
+inline const QString VCardOverwriteTitle = QStringLiteral("ファイル重複警告");
+// A vCard file is refused where the export window refuses a list.
+inline const QString &VCardTargetIsDatabase = frmMakePhoneListMainTexts::TargetIsDatabase;
+inline const QString &VCardTargetRefusedTitle = frmMakePhoneListMainTexts::TargetRefusedTitle;
+inline const QString VCardOutDone = QStringLiteral("vCardの出力が終了しました");
+inline const QString VCardOutDoneTitle = QStringLiteral("vCard出力成功画面");
+inline const QString VCardOutFailed = QStringLiteral("vCardの出力に失敗しました");
+inline const QString VCardOutFailedTitle = QStringLiteral("vCard出力失敗画面");
+// "n 行目", the file's line that could not be read.
+inline QString vCardUnreadable(int line)
+{
+    return QStringLiteral("vCardﾌｧｲﾙの %1 行目が読めません。").arg(line);
+}
+inline const QString VCardInFailedTitle = QStringLiteral("vCard取込失敗画面");
+inline QString vCardImported(int count)
+{
+    return QStringLiteral("%1 件取込みました。").arg(count);
+}
+inline const QString VCardInDoneTitle = QStringLiteral("vCard取込成功画面");
 
 } // namespace ToolCommandsTexts
 

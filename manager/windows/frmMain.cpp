@@ -150,9 +150,11 @@ void frmMain::createMenus()
 
     mnuTool = bar->addMenu(MenuTool);
     mnuTool->setObjectName(QStringLiteral("mnuTool"));
-    const QString toolItems[] = {MenuToolList, MenuToolFavourites, MenuToolCleanup};
-    const QKeySequence toolKeys[] = {QKeySequence(Qt::CTRL | Qt::Key_L), QKeySequence(Qt::CTRL | Qt::Key_I), {}};
-    for (int index = 0; index < 3; ++index)
+    const QString toolItems[] = {MenuToolList,  MenuToolFavourites, MenuToolCleanup,
+                                 MenuToolPrint, MenuToolVCardOut,   MenuToolVCardIn};
+    const QKeySequence toolKeys[] = {
+        QKeySequence(Qt::CTRL | Qt::Key_L), QKeySequence(Qt::CTRL | Qt::Key_I), {}, {}, {}, {}};
+    for (int index = 0; index < int(std::size(toolItems)); ++index)
         connect(addItem(mnuTool, QStringLiteral("mnuToolItem"), index, toolItems[index], toolKeys[index]),
                 &QAction::triggered, this, [this, index] { mnuToolItem_Click(index); });
 

@@ -9,6 +9,8 @@
 #include "manager/windows/frmFindTexts.h"
 #include "manager/windows/frmMain.h"
 #include "manager/windows/frmMainTexts.h"
+#include "manager/windows/frmPrintPhoneList.h"
+#include "manager/windows/frmPrintPhoneListTexts.h"
 #include "manager/windows/frmPropaty.h"
 #include "manager/windows/frmPropatyTexts.h"
 #include "tests/support/RecordingMessageService.h"
@@ -262,6 +264,30 @@ private slots:
             QStringLiteral("^Kato Two") + QRegularExpression::escape(vorla::frmPropatyTexts::PropertiesOf), 5000);
         journey.shot(QStringLiteral("second"));
         QVERIFY2(second, "Down and Enter after the dialog did not open the next hit");
+    }
+
+    void toolsPrintPreviewOpensThePreviewWindowOverThePrintWindow()
+    {
+        Journey journey(*m_display);
+        QVERIFY(journey.startManager());
+        // ﾂｰﾙ(&T), then 電話帳の印刷(&P), by their access keys.
+        journey.display.key(QStringLiteral("alt+t"));
+        journey.display.key(QStringLiteral("p"));
+        const RealDisplay::WindowId dialog = journey.vorla->waitForWindow(
+            exactly(vorla::frmPrintPhoneListTexts::Caption));
+        QVERIFY2(dialog, "電話帳の印刷 opened no print window");
+        vorla::frmPrintPhoneList places(&journey.manager->window());
+        journey.display.click(journey.display.at(dialog, controlCentre(places, QStringLiteral("cmdForm_0"))));
+        // Qt's own title, in the desktop's language.
+        const RealDisplay::WindowId preview = journey.vorla->waitForWindow(QStringLiteral("(プレビュー|Preview)"));
+        QVERIFY2(preview, "ﾌﾟﾚﾋﾞｭｰ opened no preview window");
+        journey.shot(QStringLiteral("preview"));
+        // A page of paper on the preview's grey.
+        const QImage shot = journey.display.windowShot(preview);
+        QVERIFY(Journey::countColour(shot, shot.rect(), Qt::white) > 20000);
+        journey.display.key(QStringLiteral("Escape"));
+        QVERIFY(journey.vorla->waitUntilGone(QStringLiteral("(プレビュー|Preview)")));
+        QVERIFY(journey.display.isViewable(dialog));
     }
 };
 

@@ -139,6 +139,12 @@ private slots:
                                                QStringLiteral("g.csv"), QStringLiteral("--member"), QStringLiteral("m.csv"),
                                                QStringLiteral("--block"), QStringLiteral("b.csv")};
         QTest::newRow("cleanup") << QStringList{QStringLiteral("cleanup"), QStringLiteral("@")};
+        QTest::newRow("print") << QStringList{QStringLiteral("print"), QStringLiteral("@"), QStringLiteral("--pdf"),
+                                              QStringLiteral("list.pdf")};
+        QTest::newRow("export --vcard") << QStringList{QStringLiteral("export"), QStringLiteral("@"),
+                                                       QStringLiteral("--vcard"), QStringLiteral("out.vcf")};
+        QTest::newRow("import") << QStringList{QStringLiteral("import"), QStringLiteral("@"), QStringLiteral("--vcard"),
+                                               QStringLiteral("in.vcf"), QStringLiteral("--group"), QStringLiteral("0")};
     }
     void damagedDirectoryIsRefusedByEveryWholeDirectoryCommand()
     {

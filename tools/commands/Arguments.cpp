@@ -58,4 +58,9 @@ QString CommandArguments::requiredFileOption(const QString &name) const
     return *value;
 }
 
+QString CommandArguments::text(const QString &name, const QString &fallback) const
+{
+    return m_parser.isSet(name) ? m_parser.value(name) : fallback;
+}
+
 } // namespace kobaru

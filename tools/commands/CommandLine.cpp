@@ -71,16 +71,42 @@ const QList<Command> &commands()
         {"export",
          "FILE",
          "write the phone lists in code page 932",
-         "--group CSV --member CSV [--block CSV [--rows R] [--cols C]]",
+         "--group CSV --member CSV [--block CSV [--rows R] [--cols C]] | --vcard VCF",
          "Writes the phone lists of the directory FILE in code page 932, replacing\n"
          "existing ones: all of them or, on a failure, none. A damaged FILE, or a list\n"
-         "that would be written over FILE or over another list, writes none.",
+         "that would be written over FILE or over another list, writes none. With\n"
+         "--vcard alone, writes instead one vCard 4.0 for every member the tree\n"
+         "reaches and for every group with a number or fax, whole or not at all.",
          {{"group", "CSV", "the list of groups"},
           {"member", "CSV", "the list of members"},
           {"block", "CSV", "the list in blocks of R rows by C columns"},
           {"rows", "R", "the rows of a block (20 unless given)"},
-          {"cols", "C", "the columns of a block (4 unless given)"}},
+          {"cols", "C", "the columns of a block (4 unless given)"},
+          {"vcard", "VCF", "the vCard file, on its own"}},
          runExport},
+        {"print",
+         "FILE",
+         "write the phone lists as printed pages in a PDF file",
+         "--pdf PDF [--list groups|members|blocks] [--rows R --cols C] [--paper A4|A3] [--landscape]",
+         "Writes one of the phone lists of the directory FILE as printed pages, the\n"
+         "lines of the export's list of the same name, to a PDF file: all of it or,\n"
+         "on a failure, none. The block list puts one block on a page.",
+         {{"pdf", "PDF", "the PDF file"},
+          {"list", "LIST", "groups, members or blocks (blocks unless given)"},
+          {"rows", "R", "the rows of a block (20 unless given)"},
+          {"cols", "C", "the columns of a block (4 unless given)"},
+          {"paper", "PAPER", "A4 or A3 (A4 unless given)"},
+          {"landscape", "", "turn the paper (upright unless given)"}},
+         runPrint},
+        {"import",
+         "FILE",
+         "add the cards of a vCard file as members",
+         "--vcard VCF --group ID",
+         "Adds one member to the group ID of the directory FILE for every card of\n"
+         "the vCard file VCF (versions 2.1, 3.0 and 4.0): all of them or, when a\n"
+         "card cannot be read, none. Cards of organisations are left out.",
+         {{"vcard", "VCF", "the vCard file"}, {"group", "ID", "the group the members go to (0 is the root)"}},
+         runImport},
         {"search",
          "FILE KEY",
          "print the members whose name contains KEY",

@@ -36,6 +36,8 @@ public:
     QString requiredFileOption(const QString &name) const;
     // The value of --name, which may not be empty; nothing when it is absent.
     std::optional<QString> textOption(const QString &name) const;
+    // The value of --name; fallback when the option is absent.
+    QString text(const QString &name, const QString &fallback) const;
 
 private:
     const QCommandLineParser &m_parser;
@@ -49,6 +51,12 @@ int runSearch(const CommandArguments &arguments);
 int runCleanup(const CommandArguments &arguments);
 int runCheck(const CommandArguments &arguments);
 int runCopy(const CommandArguments &arguments);
+
+// Throws, naming the path, when an output would be written over the
+// directory database, a file SQLite keeps beside it, or another output.
+void checkOutputs(const QString &database, const QStringList &outputs);
+int runPrint(const CommandArguments &arguments);
+int runImport(const CommandArguments &arguments);
 
 // Reads the whole command line (the program first), runs the subcommand it
 // names and returns the exit status: 0 when done or when the help or the

@@ -1,6 +1,6 @@
 // kobaru export, search, cleanup and check: the manager's tools for
-// administrators who script the printed phone list. They share the windows'
-// logic.
+// administrators who script the printed phone list or the address books'
+// vCard file. They share the windows' logic.
 #include "tools/commands/Commands.h"
 
 #include "manager/logic/BugDataCleanup.h"
@@ -8,6 +8,7 @@
 #include "manager/logic/ExportTargets.h"
 #include "manager/logic/MemberSearch.h"
 #include "manager/logic/PhoneListExport.h"
+#include "manager/logic/VCardExport.h"
 
 #include <QTextStream>
 
@@ -17,10 +18,11 @@ namespace kobaru {
 
 using namespace vorla;
 
-namespace {
-
-[[noreturn]] void refuseTargets(const ExportTargetCheck &check)
+void checkOutputs(const QString &database, const QStringList &outputs)
 {
+    const ExportTargetCheck check = checkExportTargets(database, outputs);
+    if (check.passes())
+        return;
     const QString reason = check.problem == ExportTargetProblem::DatabaseFile
                                ? QStringLiteral("%1 is the directory database or a file SQLite keeps beside it; "
                                                 "nothing was written")
@@ -28,20 +30,25 @@ namespace {
     throw std::runtime_error(reason.arg(check.path).toStdString());
 }
 
-} // namespace
-
 int runExport(const CommandArguments &arguments)
 {
+    if (const std::optional<QString> vcardPath = arguments.fileOption(QStringLiteral("vcard"))) {
+        for (const char *csvOption : {"group", "member", "block", "rows", "cols"})
+            if (arguments.isSet(QLatin1String(csvOption)))
+                throw UsageError(QStringLiteral("--vcard goes on its own, without --%1").arg(QLatin1String(csvOption)));
+        const QString database = arguments.onlyFile();
+        checkOutputs(database, {*vcardPath});
+        checkExportSource(database);
+        ExportVCards(database, *vcardPath);
+        return 0;
+    }
     const QString groupPath = arguments.requiredFileOption(QStringLiteral("group"));
     const QString memberPath = arguments.requiredFileOption(QStringLiteral("member"));
     const std::optional<QString> blockPath = arguments.fileOption(QStringLiteral("block"));
     const int rows = arguments.number(QStringLiteral("rows"), 20, 1, MaximumBlockSize);
     const int columns = arguments.number(QStringLiteral("cols"), 4, 1, MaximumBlockSize);
     const QString database = arguments.onlyFile();
-    const ExportTargetCheck targets = checkExportTargets(database,
-                                                         {groupPath, memberPath, blockPath.value_or(QString())});
-    if (!targets.passes())
-        refuseTargets(targets);
+    checkOutputs(database, {groupPath, memberPath, blockPath.value_or(QString())});
     checkExportSource(database);
     MakePhoneList(database, blockPath ? rows : 0, blockPath ? columns : 0, groupPath, memberPath,
                   blockPath.value_or(QString()));

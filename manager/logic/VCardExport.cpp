@@ -1,0 +1,175 @@
+#include "manager/logic/VCardExport.h"
+
+#include "common/core/DirectoryStore.h"
+#include "common/core/Keys.h"
+#include "manager/logic/PhoneListExport.h"
+#include "manager/logic/VCardText.h"
+
+#include <QFileInfo>
+#include <QHash>
+#include <QRegularExpression>
+#include <QSaveFile>
+#include <QUrl>
+#include <QUuid>
+
+#include <algorithm>
+#include <stdexcept>
+#include <vector>
+
+namespace vorla {
+
+namespace {
+
+using vcard::appendContentLine;
+using vcard::escapeText;
+using vcard::structuredValue;
+
+// RFC 4122's namespace for names that are URLs.
+const QUuid UrlNamespace(QStringLiteral("{6ba7b811-9dad-11d1-80b4-00c04fd430c8}"));
+
+enum class NumberKind { Telephone, Mail, Web, File };
+
+struct Number {
+    NumberKind kind;
+    QString value;
+};
+
+// What a member's number is, as the viewer opens it.
+Number classify(const QString &number)
+{
+    static const QRegularExpression bareMail(QStringLiteral("^[^@\\s]+@[^@\\s]+\\.[^@\\s]+$"));
+    if (number.startsWith(QStringLiteral("mailto:"), Qt::CaseInsensitive))
+        return {NumberKind::Mail, number.mid(7)};
+    if (number.startsWith(QStringLiteral("http://"), Qt::CaseInsensitive)
+        || number.startsWith(QStringLiteral("https://"), Qt::CaseInsensitive)
+        || number.startsWith(QStringLiteral("www."), Qt::CaseInsensitive))
+        return {NumberKind::Web, number};
+    if (bareMail.match(number).hasMatch())
+        return {NumberKind::Mail, number};
+    const QFileInfo file(number);
+    if (file.isAbsolute() && file.exists())
+        return {NumberKind::File, number};
+    return {NumberKind::Telephone, number};
+}
+
+QString revisionOf(const QDateTime &written)
+{
+    return written.toUTC().toString(QStringLiteral("yyyyMMdd'T'HHmmss'Z'"));
+}
+
+void beginCard(QByteArray &out, const QString &uid)
+{
+    out += "BEGIN:VCARD\r\nVERSION:4.0\r\n";
+    appendContentLine(out, "UID", uid);
+}
+
+void appendMemberCard(QByteArray &out, const MemberRecord &member, const QStringList &groupPath, const QString &uid)
+{
+    beginCard(out, uid);
+    appendContentLine(out, "FN", escapeText(member.name));
+    const QString last = member.lastName.value_or(QString());
+    const QString first = member.firstName.value_or(QString());
+    if (!last.isEmpty() || !first.isEmpty())
+        appendContentLine(out, "N", structuredValue({last, first, QString(), QString(), QString()}));
+    if (!groupPath.isEmpty())
+        appendContentLine(out, "ORG", structuredValue(groupPath));
+    if (!member.phoneNumber.isEmpty()) {
+        const Number number = classify(member.phoneNumber);
+        switch (number.kind) {
+        case NumberKind::Mail:
+            appendContentLine(out, "EMAIL", escapeText(number.value));
+            break;
+        case NumberKind::Web:
+            // Escaped as text: readers split unescaped commas and
+            // semicolons even in an address.
+            appendContentLine(out, "URL", escapeText(number.value));
+            break;
+        case NumberKind::Telephone:
+            appendContentLine(out, "TEL;TYPE=work", escapeText(number.value));
+            break;
+        case NumberKind::File:
+            break;
+        }
+    }
+    if (!member.memoText().isEmpty())
+        appendContentLine(out, "NOTE", escapeText(member.memoText()));
+    if (member.dateWritingMemo.isValid())
+        appendContentLine(out, "REV", revisionOf(member.dateWritingMemo));
+    out += "END:VCARD\r\n";
+}
+
+void appendGroupCard(QByteArray &out, const GroupRecord &group, const QString &uid)
+{
+    beginCard(out, uid);
+    appendContentLine(out, "KIND", QStringLiteral("org"));
+    appendContentLine(out, "FN", escapeText(group.name));
+    if (!group.phoneNumber.isEmpty())
+        appendContentLine(out, "TEL;TYPE=work", escapeText(group.phoneNumber));
+    if (!group.faxNumber.isEmpty())
+        appendContentLine(out, "TEL;TYPE=fax", escapeText(group.faxNumber));
+    out += "END:VCARD\r\n";
+}
+
+} // namespace
+
+QString vCardLocationOf(const QString &databasePath)
+{
+    return QUrl::fromLocalFile(QFileInfo(databasePath).absoluteFilePath()).toString(QUrl::FullyEncoded);
+}
+
+QString vCardUid(const QString &location, const QString &key)
+{
+    return QStringLiteral("urn:uuid:")
+           + QUuid::createUuidV5(UrlNamespace, location + QLatin1Char('#') + key).toString(QUuid::WithoutBraces);
+}
+
+QByteArray MakeVCards(DirectoryStore &store, const QString &location)
+{
+    // The groups the tree reaches, in the group list's order.
+    const GroupListOrder order = MakeGroupList(store);
+    std::vector<GroupRecord> groups;
+    store.forEachGroup([&](const GroupRecord &group) {
+        if (order.placeOf.contains(group.id))
+            groups.push_back(group);
+    });
+    std::sort(groups.begin(), groups.end(), [&order](const GroupRecord &a, const GroupRecord &b) {
+        return order.placeOf.value(a.id) < order.placeOf.value(b.id);
+    });
+    QHash<int, QList<MemberRecord>> members;
+    store.forEachMember([&members](const MemberRecord &member) { members[member.parentId].append(member); });
+    for (QList<MemberRecord> &siblings : members)
+        std::stable_sort(siblings.begin(), siblings.end(), [](const MemberRecord &a, const MemberRecord &b) {
+            return a.sortNumber != b.sortNumber ? a.sortNumber < b.sortNumber : a.id < b.id;
+        });
+
+    QByteArray out;
+    QHash<int, QStringList> paths{{keys::RootGroupID, {}}};
+    const auto appendMembers = [&](int groupId) {
+        const QStringList &path = paths[groupId];
+        for (const MemberRecord &member : members.value(groupId))
+            if (member.name != SpacerMemberName)
+                appendMemberCard(out, member, path, vCardUid(location, keys::memberKey(member.id)));
+    };
+    appendMembers(keys::RootGroupID);
+    for (const GroupRecord &group : groups) {
+        paths[group.id] = paths.value(group.parentId) << group.name;
+        if (!group.phoneNumber.isEmpty() || !group.faxNumber.isEmpty())
+            appendGroupCard(out, group, vCardUid(location, keys::groupKey(group.id)));
+        appendMembers(group.id);
+    }
+    return out;
+}
+
+void ExportVCards(const QString &databasePath, const QString &outPath)
+{
+    QByteArray cards;
+    {
+        DirectoryStore store(databasePath);
+        cards = MakeVCards(store, vCardLocationOf(databasePath));
+    }
+    QSaveFile file(outPath);
+    if (!file.open(QIODevice::WriteOnly) || file.write(cards) != cards.size() || !file.commit())
+        throw std::runtime_error("cannot write " + outPath.toStdString() + ": " + file.errorString().toStdString());
+}
+
+} // namespace vorla

@@ -1,0 +1,273 @@
+#include "manager/logic/VCardText.h"
+
+#include "common/core/Cp932.h"
+#include "common/core/Program.h"
+
+#include <QStringDecoder>
+
+namespace vorla::vcard {
+
+namespace {
+
+constexpr int FoldOctets = 75;
+
+bool isContinuationByte(char byte)
+{
+    return (static_cast<unsigned char>(byte) & 0xC0) == 0x80;
+}
+
+int hexDigit(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    return -1;
+}
+
+QByteArray decodeQuotedPrintable(const QByteArray &value, int line)
+{
+    QByteArray out;
+    out.reserve(value.size());
+    for (qsizetype i = 0; i < value.size(); ++i) {
+        if (value.at(i) != '=') {
+            out.append(value.at(i));
+            continue;
+        }
+        const int high = i + 1 < value.size() ? hexDigit(value.at(i + 1)) : -1;
+        const int low = i + 2 < value.size() ? hexDigit(value.at(i + 2)) : -1;
+        if (high < 0 || low < 0)
+            throw VCardError(line, "bad quoted-printable escape");
+        out.append(char(high * 16 + low));
+        i += 2;
+    }
+    return out;
+}
+
+bool isQuotedPrintable(const ContentLine &line)
+{
+    for (const QByteArray &encoding : line.parameter("ENCODING"))
+        if (encoding == "QUOTED-PRINTABLE")
+            return true;
+    return line.hasType("QUOTED-PRINTABLE");
+}
+
+// Splits "NAME;PARAM=a,b;X:value" at the first colon outside quotes.
+ContentLine parseContentLine(const QByteArray &logical, int lineNumber)
+{
+    ContentLine line;
+    line.line = lineNumber;
+    qsizetype colon = -1;
+    bool quoted = false;
+    for (qsizetype i = 0; i < logical.size(); ++i) {
+        const char c = logical.at(i);
+        if (c == '"')
+            quoted = !quoted;
+        else if (c == ':' && !quoted) {
+            colon = i;
+            break;
+        }
+    }
+    if (colon <= 0)
+        throw VCardError(lineNumber, "not a content line");
+    line.value = logical.mid(colon + 1);
+    const QList<QByteArray> head = logical.left(colon).split(';');
+    QByteArray name = head.first().trimmed().toUpper();
+    // A group prefix ("item1.EMAIL") names no property of its own.
+    if (const qsizetype dot = name.lastIndexOf('.'); dot >= 0)
+        name = name.mid(dot + 1);
+    if (name.isEmpty())
+        throw VCardError(lineNumber, "a content line without a name");
+    line.name = name;
+    for (qsizetype i = 1; i < head.size(); ++i) {
+        const QByteArray parameter = head.at(i).trimmed();
+        if (parameter.isEmpty())
+            continue;
+        const qsizetype equals = parameter.indexOf('=');
+        if (equals < 0)
+            line.parameters.append({QByteArrayLiteral("TYPE"), parameter.toUpper()});
+        else
+            line.parameters.append({parameter.left(equals).trimmed().toUpper(), parameter.mid(equals + 1).trimmed()});
+    }
+    return line;
+}
+
+} // namespace
+
+QString escapeText(const QString &text)
+{
+    QString out;
+    out.reserve(text.size() + 8);
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        switch (c.unicode()) {
+        case u'\\':
+            out += QStringLiteral("\\\\");
+            break;
+        case u',':
+            out += QStringLiteral("\\,");
+            break;
+        case u';':
+            out += QStringLiteral("\\;");
+            break;
+        case u'\r':
+            if (i + 1 < text.size() && text.at(i + 1) == u'\n')
+                ++i;
+            out += QStringLiteral("\\n");
+            break;
+        case u'\n':
+            out += QStringLiteral("\\n");
+            break;
+        default:
+            out += c;
+        }
+    }
+    return out;
+}
+
+QString structuredValue(const QStringList &components)
+{
+    QStringList escaped;
+    for (const QString &component : components)
+        escaped << escapeText(component);
+    return escaped.join(QLatin1Char(';'));
+}
+
+void appendContentLine(QByteArray &out, const QByteArray &nameAndParameters, const QString &value)
+{
+    const QByteArray line = nameAndParameters + ':' + value.toUtf8();
+    qsizetype start = 0;
+    int room = FoldOctets;
+    while (line.size() - start > room) {
+        qsizetype end = start + room;
+        while (end > start && isContinuationByte(line.at(end)))
+            --end;
+        out.append(line.constData() + start, end - start);
+        out.append("\r\n ");
+        start = end;
+        room = FoldOctets - 1; // after the leading space
+    }
+    out.append(line.constData() + start, line.size() - start);
+    out.append("\r\n");
+}
+
+QList<QByteArray> ContentLine::parameter(const QByteArray &parameterName) const
+{
+    QList<QByteArray> values;
+    for (const auto &[key, given] : parameters) {
+        if (key != parameterName)
+            continue;
+        for (QByteArray part : given.split(',')) {
+            part = part.trimmed();
+            if (part.startsWith('"') && part.endsWith('"') && part.size() >= 2)
+                part = part.mid(1, part.size() - 2);
+            else if (part.startsWith('"'))
+                part = part.mid(1);
+            else if (part.endsWith('"'))
+                part.chop(1);
+            values.append(part.toUpper());
+        }
+    }
+    return values;
+}
+
+bool ContentLine::hasType(const QByteArray &type) const
+{
+    return parameter("TYPE").contains(type);
+}
+
+QString ContentLine::text() const
+{
+    const QByteArray bytes = isQuotedPrintable(*this) ? decodeQuotedPrintable(value, line) : value;
+    const QList<QByteArray> charset = parameter("CHARSET");
+    if (!charset.isEmpty()
+        && (charset.first() == "SHIFT_JIS" || charset.first() == "SHIFT-JIS" || charset.first() == "CP932"
+            || charset.first() == "WINDOWS-31J"))
+        return cp932::decode(bytes);
+    if (!charset.isEmpty() && charset.first() != "UTF-8")
+        throw VCardError(line, "an unknown character set");
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    const QString decoded = utf8(bytes);
+    if (utf8.hasError())
+        throw VCardError(line, "a value that is not UTF-8");
+    return decoded;
+}
+
+QList<ContentLine> readContentLines(const QByteArray &file)
+{
+    QList<QByteArray> physical = file.split('\n');
+    if (!physical.isEmpty() && physical.last().isEmpty())
+        physical.removeLast();
+    QList<ContentLine> lines;
+    QByteArray logical;
+    int logicalStart = 0;
+    bool softBreak = false;
+    const auto finish = [&] {
+        if (!logical.trimmed().isEmpty())
+            lines.append(parseContentLine(logical, logicalStart));
+        logical.clear();
+    };
+    for (qsizetype i = 0; i < physical.size(); ++i) {
+        QByteArray text = physical.at(i);
+        if (text.endsWith('\r'))
+            text.chop(1);
+        const int number = int(i + 1);
+        if (softBreak) {
+            // A quoted-printable value went on after "=" at the line's end.
+            logical.chop(1);
+            logical += text;
+        } else if (!text.isEmpty() && (text.at(0) == ' ' || text.at(0) == '\t') && !logical.isEmpty()) {
+            logical += text.mid(1);
+        } else {
+            finish();
+            logical = text;
+            logicalStart = number;
+        }
+        softBreak = logical.endsWith('=') && logical.toUpper().contains("QUOTED-PRINTABLE");
+    }
+    finish();
+    return lines;
+}
+
+QString unescapeText(const QString &value)
+{
+    QString out;
+    out.reserve(value.size());
+    for (qsizetype i = 0; i < value.size(); ++i) {
+        const QChar c = value.at(i);
+        if (c != u'\\' || i + 1 >= value.size()) {
+            out += c;
+            continue;
+        }
+        const QChar next = value.at(++i);
+        if (next == u'n' || next == u'N')
+            out += LineSeparator;
+        else
+            out += next;
+    }
+    return out;
+}
+
+QStringList structuredComponents(const QString &value)
+{
+    QStringList components;
+    QString current;
+    for (qsizetype i = 0; i < value.size(); ++i) {
+        const QChar c = value.at(i);
+        if (c == u'\\' && i + 1 < value.size()) {
+            current += c;
+            current += value.at(++i);
+        } else if (c == u';') {
+            components << unescapeText(current);
+            current.clear();
+        } else {
+            current += c;
+        }
+    }
+    components << unescapeText(current);
+    return components;
+}
+
+} // namespace vorla::vcard

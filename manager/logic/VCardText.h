@@ -1,0 +1,65 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <stdexcept>
+
+namespace vorla {
+
+// The text rules of vCard files (RFC 6350, and RFC 2426 and the 2.1 text
+// that phones still write): content lines, escaping, folding.
+namespace vcard {
+
+// A file the reader cannot read; line is the first line (from 1) of the
+// content line or card at fault.
+class VCardError : public std::runtime_error {
+public:
+    VCardError(int line, const std::string &what) : std::runtime_error(what), m_line(line) {}
+    int line() const { return m_line; }
+
+private:
+    int m_line;
+};
+
+// A value escaped for a text property: backslash, comma and semicolon get a
+// backslash, a line break (CR LF, LF or CR) becomes "\n".
+QString escapeText(const QString &text);
+// The components of a structured value (N, ORG), each escaped, joined by ";".
+QString structuredValue(const QStringList &components);
+
+// Appends "name:value" as UTF-8 with CR LF, folded so that no line passes
+// 75 octets; a fold never splits a character's bytes.
+void appendContentLine(QByteArray &out, const QByteArray &nameAndParameters, const QString &value);
+
+// One content line as read: its name and parameters in upper case (a 2.1
+// parameter without "=" is a TYPE value), its raw value bytes, and the
+// file's line it starts on.
+struct ContentLine {
+    QByteArray name;
+    QList<QPair<QByteArray, QByteArray>> parameters;
+    QByteArray value;
+    int line = 0;
+
+    // The values of a parameter, split at commas and unquoted.
+    QList<QByteArray> parameter(const QByteArray &parameterName) const;
+    bool hasType(const QByteArray &type) const;
+    // The value as text: quoted-printable decoded when the line says so, in
+    // its CHARSET (UTF-8 unless given; SHIFT_JIS is code page 932).
+    QString text() const;
+};
+
+// The file's content lines, unfolded (and quoted-printable soft line breaks
+// joined). Throws VCardError for a line that is not "name:value".
+QList<ContentLine> readContentLines(const QByteArray &file);
+
+// A text value without its escapes ("\n" becomes CR LF).
+QString unescapeText(const QString &value);
+// A structured value's components, split at unescaped ";" and unescaped.
+QStringList structuredComponents(const QString &value);
+
+} // namespace vcard
+
+} // namespace vorla

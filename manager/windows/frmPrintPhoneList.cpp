@@ -1,0 +1,235 @@
+#include "manager/windows/frmPrintPhoneList.h"
+
+#include "common/core/DatabaseError.h"
+#include "common/core/DirectoryStore.h"
+#include "common/core/ShowDatabaseError.h"
+#include "common/core/MessageService.h"
+#include "common/ui/ButtonArray.h"
+#include "common/ui/FixedWindow.h"
+#include "common/ui/ModalDialog.h"
+#include "manager/logic/ExportTargets.h"
+#include "manager/print/PhoneListPainter.h"
+#include "manager/windows/frmPrintPhoneListTexts.h"
+
+#include <QButtonGroup>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include <optional>
+
+namespace vorla {
+
+namespace {
+
+namespace text = frmPrintPhoneListTexts;
+
+// What the window showed when it was last closed, for the next opening.
+struct Choices {
+    int list = 2;
+    QString rows = text::DefaultRows;
+    QString columns = text::DefaultColumns;
+    int paper = 0;
+    int orientation = 0;
+};
+
+Choices &lastChoices()
+{
+    static Choices choices;
+    return choices;
+}
+
+std::function<void(QPrintPreviewDialog &)> &previewDriver()
+{
+    static std::function<void(QPrintPreviewDialog &)> driver;
+    return driver;
+}
+
+// A size the export accepts for its block list: digits only, from 2 to the
+// block buffer's limit.
+std::optional<int> blockSizeOf(const QString &value)
+{
+    if (value.isEmpty())
+        return std::nullopt;
+    for (const QChar c : value)
+        if (c.unicode() < u'0' || c.unicode() > u'9')
+            return std::nullopt;
+    bool ok = false;
+    const int number = value.toInt(&ok);
+    if (!ok || number < 2 || number > MaximumBlockSize)
+        return std::nullopt;
+    return number;
+}
+
+template <std::size_t Count>
+QButtonGroup *makeOptions(QWidget *parent, std::array<QRadioButton *, Count> &buttons, const QString &arrayName,
+                          const QString (&captions)[Count], int left, int top, int width, int height)
+{
+    auto *group = new QButtonGroup(parent);
+    for (std::size_t i = 0; i < Count; ++i) {
+        buttons[i] = placeControl(new QRadioButton(captions[i], parent), QStringLiteral("%1_%2").arg(arrayName).arg(i),
+                                  left + int(i) * (width + 105), top, width, height);
+        group->addButton(buttons[i], int(i));
+    }
+    return group;
+}
+
+} // namespace
+
+frmPrintPhoneList::frmPrintPhoneList(QWidget *parent) : QDialog(parent)
+{
+    setWindowFlags(FixedWindowFlags | Qt::CustomizeWindowHint);
+    setModal(true);
+    setUpFixedWindow(*this, QStringLiteral("frmPrintPhoneList"), text::Caption, WidthTwips, HeightTwips);
+
+    m_lists = makeOptions(this, optList, QStringLiteral("optList"), text::ListOptions, 120, 120, 1455, 255);
+    Label2 = placeControl(new QLabel(text::SizeLabel, this), QStringLiteral("Label2"), 120, 600, 2175, 255);
+    txtMatrixSize[0] = placeControl(new QLineEdit(this), QStringLiteral("txtMatrixSize_0"), 2400, 600, 735, 270);
+    Label1 = placeControl(new QLabel(text::Times, this), QStringLiteral("Label1"), 3240, 600, 255, 255);
+    txtMatrixSize[1] = placeControl(new QLineEdit(this), QStringLiteral("txtMatrixSize_1"), 3600, 600, 735, 270);
+    lblPaper = placeControl(new QLabel(text::Paper, this), QStringLiteral("lblPaper"), 120, 1080, 735, 255);
+    m_papers = makeOptions(this, optPaper, QStringLiteral("optPaper"), text::PaperOptions, 960, 1080, 855, 255);
+    lblOrientation = placeControl(new QLabel(text::Orientation, this), QStringLiteral("lblOrientation"), 120, 1560, 735,
+                                  255);
+    m_orientations = makeOptions(this, optOrientation, QStringLiteral("optOrientation"), text::OrientationOptions, 960,
+                                 1560, 855, 255);
+
+    const QString captions[2] = {text::Preview, text::Close};
+    createButtonArray(this, cmdForm, QStringLiteral("cmdForm"), captions,
+                      {QRect(1200, 2160, 1215, 495), QRect(2760, 2160, 1215, 495)},
+                      [this](int index) { cmdForm_Click(index); });
+    for (QPushButton *button : cmdForm)
+        button->setAutoDefault(false);
+    restoreChoices();
+}
+
+frmPrintPhoneList::~frmPrintPhoneList()
+{
+    keepChoices();
+}
+
+void frmPrintPhoneList::restoreChoices()
+{
+    const Choices &choices = lastChoices();
+    optList[std::size_t(choices.list)]->setChecked(true);
+    txtMatrixSize[0]->setText(choices.rows);
+    txtMatrixSize[1]->setText(choices.columns);
+    optPaper[std::size_t(choices.paper)]->setChecked(true);
+    optOrientation[std::size_t(choices.orientation)]->setChecked(true);
+}
+
+void frmPrintPhoneList::keepChoices() const
+{
+    lastChoices() = Choices{m_lists->checkedId(), txtMatrixSize[0]->text(), txtMatrixSize[1]->text(),
+                            m_papers->checkedId(), m_orientations->checkedId()};
+}
+
+void frmPrintPhoneList::centreOverOwner(const QWidget *owner)
+{
+    if (!owner)
+        return;
+    const QRect main = owner->frameGeometry();
+    const QSize own = frameGeometry().size();
+    move(main.left() + (main.width() - own.width()) / 2, main.top() + (main.height() - own.height()) / 2);
+}
+
+int frmPrintPhoneList::showModal()
+{
+    return execOrDrive(*this, testDriverOf<frmPrintPhoneList>());
+}
+
+void frmPrintPhoneList::setTestDriver(std::function<void(frmPrintPhoneList &)> driver)
+{
+    testDriverOf<frmPrintPhoneList>() = std::move(driver);
+}
+
+void frmPrintPhoneList::setPreviewDriverForTesting(std::function<void(QPrintPreviewDialog &)> driver)
+{
+    previewDriver() = std::move(driver);
+}
+
+bool frmPrintPhoneList::isBlockSizeGood() const
+{
+    return blockSizeOf(txtMatrixSize[0]->text()) && blockSizeOf(txtMatrixSize[1]->text());
+}
+
+PrintOptions frmPrintPhoneList::printOptions() const
+{
+    PrintOptions options;
+    options.list = PrintList(m_lists->checkedId());
+    options.rows = blockSizeOf(txtMatrixSize[0]->text()).value_or(0);
+    options.columns = blockSizeOf(txtMatrixSize[1]->text()).value_or(0);
+    options.paper = m_papers->checkedId() == 1 ? PaperSize::A3 : PaperSize::A4;
+    options.landscape = m_orientations->checkedId() == 1;
+    return options;
+}
+
+void frmPrintPhoneList::cmdForm_Click(int index)
+{
+    if (index == 0)
+        showPreview();
+    else
+        close();
+}
+
+void frmPrintPhoneList::showPreview()
+{
+    const PrintOptions options = printOptions();
+    if (options.list == PrintList::Blocks && !isBlockSizeGood()) {
+        showMessage(text::BadBlockSize, text::BadBlockSizeTitle, MessageButtons::Ok, MessageIcon::Warning);
+        return;
+    }
+    keepChoices();
+    std::optional<PrintLayout> layout;
+    try {
+        checkExportSource(LocalDatabaseFile);
+        DirectoryStore store(LocalDatabaseFile);
+        layout.emplace(MakePrintLayout(store, options));
+    } catch (const DatabaseError &error) {
+        if (error.isDamaged())
+            ShowDatabaseDamaged();
+        else
+            showMessage(text::Failed, text::FailedTitle, MessageButtons::Ok, MessageIcon::Information);
+        return;
+    } catch (const std::exception &) {
+        showMessage(text::Failed, text::FailedTitle, MessageButtons::Ok, MessageIcon::Information);
+        return;
+    }
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setFullPage(true);
+    printer.setPageLayout(pageLayoutOf(layout->pageSize()));
+    printer.setDocName(text::Caption);
+    bool failed = false;
+    QPrintPreviewDialog preview(&printer, this);
+    preview.setObjectName(QStringLiteral("previewDialog"));
+    // The preview draws again whenever the user turns or changes the paper
+    // in it; the pages follow the printer's paper.
+    const QString database = LocalDatabaseFile;
+    connect(&preview, &QPrintPreviewDialog::paintRequested, this, [&layout, &failed, database](QPrinter *target) {
+        // Saving as PDF names a file: never the directory's own.
+        if (!target->outputFileName().isEmpty() && !checkExportTargets(database, {target->outputFileName()}).passes()) {
+            showMessage(text::TargetIsDatabase, text::TargetRefusedTitle, MessageButtons::Ok, MessageIcon::Critical);
+            return;
+        }
+        try {
+            layout->setPageSize(target->pageLayout().fullRectPoints().size());
+            paintPages(*layout, *target);
+        } catch (const std::exception &) {
+            failed = true;
+        }
+    });
+    if (previewDriver()) {
+        preview.show();
+        previewDriver()(preview);
+        preview.close();
+    } else {
+        preview.exec();
+    }
+    if (failed || printer.printerState() == QPrinter::Error)
+        showMessage(text::Failed, text::FailedTitle, MessageButtons::Ok, MessageIcon::Information);
+}
+
+} // namespace vorla

@@ -1,0 +1,438 @@
+#include "common/core/DirectoryStore.h"
+#include "common/core/Program.h"
+#include "manager/logic/VCardExport.h"
+#include "manager/logic/VCardImport.h"
+#include "tests/support/ProcessRun.h"
+#include "tests/support/TestDirectory.h"
+#include "tests/support/TestFiles.h"
+
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QStringDecoder>
+#include <QTest>
+
+using namespace vorla;
+
+namespace {
+
+const QDateTime Written(QDate(2024, 4, 1), QTime(9, 30, 15));
+const QDateTime Now(QDate(2026, 12, 24), QTime(8, 0, 0));
+
+// The cards of a file as Debian's python3-vobject reads them.
+QJsonArray readWithVobject(const QString &path)
+{
+    const ProcessRun run = runProcess(QStringLiteral("/usr/bin/python3"),
+                                      {QStringLiteral(KOBARU_TEST_SOURCE "/manager/read_vcards.py"), path});
+    if (run.exitCode != 0)
+        qWarning("%s", run.err.constData());
+    return QJsonDocument::fromJson(run.out).array();
+}
+
+QStringList strings(const QJsonValue &value)
+{
+    QStringList list;
+    for (const QJsonValue &entry : value.toArray())
+        list << entry.toString();
+    return list;
+}
+
+QString unixLines(QString text)
+{
+    return text.replace(LineSeparator, QStringLiteral("\n"));
+}
+
+// A directory with the texts address books stumble on: commas, semicolons,
+// backslashes and line breaks, characters outside the BMP, a long memo, and
+// every kind of number.
+struct Fixture {
+    Fixture()
+    {
+        GroupRecord general;
+        general.name = QStringLiteral("総務部");
+        general.phoneNumber = QStringLiteral("1000");
+        general.faxNumber = QStringLiteral("1099");
+        general.sortNumber = 1;
+        generalId = directory.addGroup(general);
+        personnelId = directory.addGroup(generalId, QStringLiteral("人事課, 採用"), 1);
+        reception = member(0, QStringLiteral("受付, 代表"), QStringLiteral("03-1234-0000"), QString(), 1);
+        mail = member(generalId, QStringLiteral("総務窓口"), QStringLiteral("mailto:soumu@example.com"), QString(), 1);
+        named = member(personnelId, QStringLiteral("山田; 太郎"), QStringLiteral("1201"),
+                       QStringLiteral("一行目\r\n二行目, 三; 四\\ 五"), 1, QStringLiteral("山田"),
+                       QStringLiteral("太郎"));
+        QString longMemo;
+        while (longMemo.size() < 10000)
+            longMemo += QStringLiteral("長いメモ𠮷,;\\ ");
+        longMemo.truncate(10000);
+        if (longMemo.back().isHighSurrogate())
+            longMemo.chop(1);
+        wide = member(personnelId, QStringLiteral("𠮷野 家"), QStringLiteral("taro@example.com"), longMemo, 2);
+        web = member(personnelId, QStringLiteral("ポータル"), QStringLiteral("http://intranet.example/a,b;c"),
+                     QString(), 3);
+        QVERIFY(writeFile(directory.filePath(QStringLiteral("規程.txt")), "rules"));
+        file = member(personnelId, QStringLiteral("規程"), directory.filePath(QStringLiteral("規程.txt")), QString(),
+                      4);
+        member(personnelId, QStringLiteral("-"), QString(), QString(), 5);
+    }
+
+    MemberRecord member(int parentId, const QString &name, const QString &number, const QString &memo, int sortNumber,
+                        const QString &last = QString(), const QString &first = QString())
+    {
+        MemberRecord record;
+        record.parentId = parentId;
+        record.name = name;
+        record.phoneNumber = number;
+        record.memo = memo;
+        record.lastName = last;
+        record.firstName = first;
+        record.dateWritingMemo = Written;
+        record.sortNumber = sortNumber;
+        record.id = directory.addMember(record);
+        return record;
+    }
+
+    QString exportTo(const QString &name)
+    {
+        const QString path = directory.filePath(name);
+        ExportVCards(directory.databasePath(), path);
+        return path;
+    }
+
+    TestDirectory directory;
+    int generalId = 0;
+    int personnelId = 0;
+    MemberRecord reception, mail, named, wide, web, file;
+};
+
+struct Expected {
+    QString kind;
+    QString fn;
+    QStringList n;
+    QStringList org;
+    QJsonArray tel;
+    QStringList email;
+    QStringList url;
+    QString note;
+};
+
+QJsonArray tel(const QString &number, const QString &type)
+{
+    return QJsonArray{QJsonArray{number, QJsonArray{type}}};
+}
+
+void compareCard(const QJsonObject &card, const Expected &expected)
+{
+    QCOMPARE(strings(card.value(QStringLiteral("kind"))),
+             expected.kind.isEmpty() ? QStringList() : QStringList{expected.kind});
+    QCOMPARE(strings(card.value(QStringLiteral("fn"))), QStringList{expected.fn});
+    QStringList n;
+    for (const QJsonValue &entry : card.value(QStringLiteral("n")).toArray())
+        n = strings(entry);
+    QCOMPARE(n, expected.n);
+    QStringList org;
+    for (const QJsonValue &entry : card.value(QStringLiteral("org")).toArray())
+        org = strings(entry);
+    QCOMPARE(org, expected.org);
+    QCOMPARE(card.value(QStringLiteral("tel")).toArray(), expected.tel);
+    QCOMPARE(strings(card.value(QStringLiteral("email"))), expected.email);
+    QCOMPARE(strings(card.value(QStringLiteral("url"))), expected.url);
+    QCOMPARE(strings(card.value(QStringLiteral("note"))),
+             expected.note.isEmpty() ? QStringList() : QStringList{unixLines(expected.note)});
+}
+
+struct ImportedMember {
+    QString name;
+    QString last;
+    QString first;
+    QString number;
+    QString memo;
+};
+
+// Each member as one line, so that a difference shows as text.
+QStringList asLines(const QList<ImportedMember> &members)
+{
+    QStringList lines;
+    for (const ImportedMember &member : members)
+        lines << QStringList{member.name, member.last, member.first, member.number, member.memo}.join(
+            QStringLiteral(" | "));
+    return lines;
+}
+
+QStringList importedMembers(DirectoryStore &store, int groupId)
+{
+    QList<ImportedMember> members;
+    for (const MemberRecord &member : store.membersUnder(groupId))
+        members.append({member.name, member.lastName.value_or(QStringLiteral("(null)")),
+                        member.firstName.value_or(QStringLiteral("(null)")), member.phoneNumber, member.memoText()});
+    return asLines(members);
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(QList<ImportedMember>)
+
+class VCardTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void everyCardReadsBackInVobjectWithTheSameFields()
+    {
+        Fixture fixture;
+        const QJsonArray cards = readWithVobject(fixture.exportTo(QStringLiteral("out.vcf")));
+        // The root member, the general affairs group (it has numbers) and its
+        // member, then the section's four members, the file's without a
+        // number; the spacer has no card.
+        QCOMPARE(cards.size(), 7);
+        const QStringList org{QStringLiteral("総務部"), QStringLiteral("人事課, 採用")};
+        compareCard(cards.at(0).toObject(), {QString(),
+                                             QStringLiteral("受付, 代表"),
+                                             {},
+                                             {},
+                                             tel(QStringLiteral("03-1234-0000"), QStringLiteral("work")),
+                                             {},
+                                             {},
+                                             {}});
+        QJsonArray groupTel = tel(QStringLiteral("1000"), QStringLiteral("work"));
+        groupTel.append(tel(QStringLiteral("1099"), QStringLiteral("fax")).first());
+        compareCard(cards.at(1).toObject(),
+                    {QStringLiteral("org"), QStringLiteral("総務部"), {}, {}, groupTel, {}, {}, {}});
+        compareCard(cards.at(2).toObject(), {QString(),
+                                             QStringLiteral("総務窓口"),
+                                             {},
+                                             {QStringLiteral("総務部")},
+                                             {},
+                                             {QStringLiteral("soumu@example.com")},
+                                             {},
+                                             {}});
+        compareCard(cards.at(3).toObject(), {QString(),
+                                             fixture.named.name,
+                                             {QStringLiteral("山田"), QStringLiteral("太郎")},
+                                             org,
+                                             tel(QStringLiteral("1201"), QStringLiteral("work")),
+                                             {},
+                                             {},
+                                             fixture.named.memoText()});
+        compareCard(cards.at(4).toObject(), {QString(),
+                                             fixture.wide.name,
+                                             {},
+                                             org,
+                                             {},
+                                             {QStringLiteral("taro@example.com")},
+                                             {},
+                                             fixture.wide.memoText()});
+        compareCard(cards.at(5).toObject(), {QString(),
+                                             QStringLiteral("ポータル"),
+                                             {},
+                                             org,
+                                             {},
+                                             {},
+                                             {QStringLiteral("http://intranet.example/a,b;c")},
+                                             {}});
+        compareCard(cards.at(6).toObject(), {QString(), QStringLiteral("規程"), {}, org, {}, {}, {}, {}});
+        const QString revision = Written.toUTC().toString(QStringLiteral("yyyyMMdd'T'HHmmss'Z'"));
+        for (const int i : {0, 2, 3, 4, 5, 6})
+            QCOMPARE(strings(cards.at(i).toObject().value(QStringLiteral("rev"))), QStringList{revision});
+    }
+
+    void linesAreFoldedAtSeventyFiveOctetsWithoutSplittingACharacter()
+    {
+        Fixture fixture;
+        const QByteArray bytes = readBytes(fixture.exportTo(QStringLiteral("out.vcf")));
+        QVERIFY(bytes.endsWith("END:VCARD\r\n"));
+        QVERIFY(!bytes.contains("\n\n"));
+        int continued = 0;
+        for (const QByteArray &line : bytes.split('\n')) {
+            if (line.isEmpty())
+                continue;
+            QVERIFY(line.endsWith('\r'));
+            QVERIFY2(line.size() - 1 <= 75, line.constData());
+            QStringDecoder utf8(QStringDecoder::Utf8);
+            utf8(line);
+            QVERIFY(!utf8.hasError());
+            if (line.startsWith(' '))
+                ++continued;
+        }
+        QVERIFY(continued > 100);
+    }
+
+    void uidNamesTheDirectoryAndTheRecordsKeyAndStaysTheSame()
+    {
+        Fixture fixture;
+        const QString first = fixture.exportTo(QStringLiteral("one.vcf"));
+        const QString second = fixture.exportTo(QStringLiteral("two.vcf"));
+        QCOMPARE(readBytes(first), readBytes(second));
+        const QJsonArray cards = readWithVobject(first);
+        const QString location = vCardLocationOf(fixture.directory.databasePath());
+        QCOMPARE(strings(cards.at(0).toObject().value(QStringLiteral("uid"))),
+                 QStringList{vCardUid(location, QStringLiteral("%1M").arg(fixture.reception.id))});
+        QCOMPARE(strings(cards.at(1).toObject().value(QStringLiteral("uid"))),
+                 QStringList{vCardUid(location, QStringLiteral("%1G").arg(fixture.generalId))});
+        // Groups and members are numbered apart: the same ID, different UIDs.
+        QVERIFY(vCardUid(location, QStringLiteral("1M")) != vCardUid(location, QStringLiteral("1G")));
+        QVERIFY(vCardUid(location, QStringLiteral("1M")).startsWith(QStringLiteral("urn:uuid:")));
+        QVERIFY(vCardUid(location, QStringLiteral("1M"))
+                != vCardUid(location + QLatin1Char('x'), QStringLiteral("1M")));
+    }
+
+    void roundTripKeepsEveryMemberCardsFields()
+    {
+        Fixture fixture;
+        const QJsonArray before = readWithVobject(fixture.exportTo(QStringLiteral("out.vcf")));
+        TestDirectory empty;
+        const int group = empty.addGroup(0, QStringLiteral("取込"), 1);
+        {
+            DirectoryStore store(empty.databasePath());
+            QCOMPARE(ImportVCards(store, readBytes(fixture.directory.filePath(QStringLiteral("out.vcf"))), group, Now),
+                     6);
+        }
+        const QString again = empty.filePath(QStringLiteral("again.vcf"));
+        ExportVCards(empty.databasePath(), again);
+        const QJsonArray after = readWithVobject(again);
+        QJsonArray memberCards;
+        for (const QJsonValue &card : before)
+            if (strings(card.toObject().value(QStringLiteral("kind"))).isEmpty())
+                memberCards.append(card);
+        QCOMPARE(after.size(), memberCards.size());
+        for (qsizetype i = 0; i < after.size(); ++i)
+            for (const char *field : {"fn", "n", "tel", "email", "url", "note", "rev"})
+                QCOMPARE(after.at(i).toObject().value(QLatin1String(field)),
+                         memberCards.at(i).toObject().value(QLatin1String(field)));
+        QCOMPARE(strings(after.at(0).toObject().value(QStringLiteral("org")).toArray().first()),
+                 QStringList{QStringLiteral("取込")});
+    }
+
+    void fixturesOfEachVersionImport_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QList<ImportedMember>>("members");
+        const QString crlf = LineSeparator;
+        QTest::newRow("4.0") << QStringLiteral("vcard-4.0.vcf")
+                             << QList<ImportedMember>{
+                                    {QStringLiteral("Simon Perreault"), QStringLiteral("Perreault"),
+                                     QStringLiteral("Simon"), QStringLiteral("+1-418-656-9254;ext=102"),
+                                     QStringList{QStringLiteral("+1-418-262-6501"),
+                                                 QStringLiteral("simon.perreault@viagenie.ca"),
+                                                 QStringLiteral("http://nomis80.org"),
+                                                 QStringLiteral("Suite D2-630 2875 Laurier Quebec QC G1V 2M2 Canada")}
+                                         .join(crlf)},
+                                    {QStringLiteral("山田 太郎"), QStringLiteral("山田"), QStringLiteral("太郎"),
+                                     QStringLiteral("03-1234-5678"),
+                                     QStringLiteral("会議室の予約は,前日まで;急ぎは内線で。") + crlf
+                                         + QStringLiteral("二行目") + crlf + QStringLiteral("090-1234-5678")}};
+        QTest::newRow("3.0")
+            << QStringLiteral("vcard-3.0.vcf")
+            << QList<ImportedMember>{
+                   {QStringLiteral("Frank Dawson"), QStringLiteral("(null)"), QStringLiteral("(null)"),
+                    QStringLiteral("+1-919-676-9515"),
+                    QStringList{QStringLiteral("+1-919-676-9564"), QStringLiteral("Frank_Dawson@Lotus.com"),
+                                QStringLiteral("fdawson@earthlink.net"),
+                                QStringLiteral("http://home.earthlink.net/~fdawson"),
+                                QStringLiteral("6544 Battleford Drive Raleigh NC 27613-3502 U.S.A.")}
+                        .join(crlf)},
+                   {QStringLiteral("Tim Howes"), QStringLiteral("(null)"), QStringLiteral("(null)"),
+                    QStringLiteral("+1-415-937-3419"),
+                    QStringList{QStringLiteral("+1-415-528-4164"), QStringLiteral("howes@netscape.com"),
+                                QStringLiteral("501 E. Middlefield Rd. Mountain View CA 94043 U.S.A.")}
+                        .join(crlf)}};
+        QTest::newRow("2.1 with Shift_JIS and UTF-8 quoted-printable")
+            << QStringLiteral("vcard-2.1.vcf")
+            << QList<ImportedMember>{{QStringLiteral("Smith John"), QStringLiteral("Smith"), QStringLiteral("John"),
+                                      QStringLiteral("+1 (919) 555-1234"),
+                                      QStringList{QStringLiteral("+1 (919) 554-6758"),
+                                                  QStringLiteral("+1 (919) 555-9876"),
+                                                  QStringLiteral("Suite 101 1 Central St. Any Town NC 27654")}
+                                          .join(crlf)},
+                                     {QStringLiteral("佐藤 花子"), QStringLiteral("佐藤"), QStringLiteral("花子"),
+                                      QStringLiteral("090-8765-4321"),
+                                      QStringLiteral("総務部の受付です。") + crlf + QStringLiteral("二行目")},
+                                     {QStringLiteral("鈴木 一郎"), QStringLiteral("(null)"), QStringLiteral("(null)"),
+                                      QStringLiteral("ichiro@example.com"), QStringLiteral("ﾒﾓ①～")}};
+    }
+    void fixturesOfEachVersionImport()
+    {
+        QFETCH(QString, file);
+        QFETCH(QList<ImportedMember>, members);
+        TestDirectory directory;
+        const int group = directory.addGroup(0, QStringLiteral("取込"), 1);
+        DirectoryStore store(directory.databasePath());
+        QCOMPARE(ImportVCards(store, readBytes(fixture(file)), group, Now), int(members.size()));
+        QCOMPARE(importedMembers(store, group), asLines(members));
+    }
+
+    void revisionBecomesTheMemoDateAndACardWithoutOneGetsNow()
+    {
+        TestDirectory directory;
+        DirectoryStore store(directory.databasePath());
+        ImportVCards(store, readBytes(fixture(QStringLiteral("vcard-4.0.vcf"))), 0, Now);
+        const QList<MemberRecord> members = store.membersUnder(0);
+        QCOMPARE(members.size(), 2);
+        QCOMPARE(members.at(0).dateWritingMemo, Now);
+        QCOMPARE(members.at(1).dateWritingMemo.toUTC(), QDateTime(QDate(1995, 10, 31), QTime(22, 27, 10), Qt::UTC));
+    }
+
+    void newMembersGoToTheEndInFileOrder()
+    {
+        TestDirectory directory;
+        const int group = directory.addGroup(0, QStringLiteral("取込"), 1);
+        for (int i = 0; i < 3; ++i)
+            directory.addMember(group, QStringLiteral("既存%1").arg(i), QString(), i);
+        DirectoryStore store(directory.databasePath());
+        ImportVCards(store, readBytes(fixture(QStringLiteral("vcard-3.0.vcf"))), group, Now);
+        QList<int> sortNumbers;
+        QStringList names;
+        for (const MemberRecord &member : store.membersUnder(group)) {
+            sortNumbers << member.sortNumber;
+            names << member.name;
+        }
+        QCOMPARE(sortNumbers, (QList<int>{0, 1, 2, 4, 5}));
+        QCOMPARE(names.mid(3), (QStringList{QStringLiteral("Frank Dawson"), QStringLiteral("Tim Howes")}));
+    }
+
+    void unreadableFileNamesItsLineAndImportsNothing_data()
+    {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<int>("line");
+        const QByteArray good = "BEGIN:VCARD\r\nVERSION:4.0\r\nFN:Good\r\nEND:VCARD\r\n";
+        QTest::newRow("a line without a colon") << good + "BEGIN:VCARD\r\nVERSION:4.0\r\nFN Bad\r\nEND:VCARD\r\n" << 7;
+        QTest::newRow("a card without its end") << good + "BEGIN:VCARD\r\nVERSION:4.0\r\nFN:Bad\r\n" << 5;
+        QTest::newRow("a line outside a card") << good + "FN:Stray\r\n" << 5;
+        QTest::newRow("a broken quoted-printable escape")
+            << good + "BEGIN:VCARD\r\nVERSION:2.1\r\nFN;ENCODING=QUOTED-PRINTABLE:=ZZ\r\nEND:VCARD\r\n"
+            << 7;
+        QTest::newRow("bytes that are not UTF-8") << good + "BEGIN:VCARD\r\nVERSION:4.0\r\nFN:\xff\xfe\r\nEND:VCARD\r\n"
+                                                  << 7;
+        QTest::newRow("a card without a name") << good + "BEGIN:VCARD\r\nVERSION:4.0\r\nTEL:1\r\nEND:VCARD\r\n" << 5;
+        QTest::newRow("a folded bad line counts from its start")
+            << good + "BEGIN:VCARD\r\nVERSION:4.0\r\nFN\r\n  Bad\r\nEND:VCARD\r\n"
+            << 7;
+    }
+    void unreadableFileNamesItsLineAndImportsNothing()
+    {
+        QFETCH(QByteArray, file);
+        QFETCH(int, line);
+        TestDirectory directory;
+        DirectoryStore store(directory.databasePath());
+        try {
+            ImportVCards(store, file, 0, Now);
+            QFAIL("the file was read");
+        } catch (const vcard::VCardError &error) {
+            QCOMPARE(error.line(), line);
+        }
+        QCOMPARE(store.countMembersUnder(0), 0);
+    }
+
+    void organisationCardsAndAMissingGroupImportNothing()
+    {
+        TestDirectory directory;
+        DirectoryStore store(directory.databasePath());
+        const QByteArray organisation = "BEGIN:VCARD\r\nVERSION:4.0\r\nKIND:org\r\nFN:Org\r\nEND:VCARD\r\n";
+        QCOMPARE(ImportVCards(store, organisation, 0, Now), 0);
+        QVERIFY_THROWS_EXCEPTION(std::invalid_argument,
+                                 ImportVCards(store, readBytes(fixture(QStringLiteral("vcard-4.0.vcf"))), 99, Now));
+        QCOMPARE(store.countMembersUnder(99), 0);
+    }
+};
+
+QTEST_GUILESS_MAIN(VCardTest)
+#include "test_vcard.moc"

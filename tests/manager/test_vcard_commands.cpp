@@ -1,0 +1,190 @@
+#include "common/core/DirectoryStore.h"
+#include "common/core/Program.h"
+#include "common/ui/frmSource.h"
+#include "manager/windows/ToolCommands.h"
+#include "tests/support/DamagedDirectory.h"
+#include "tests/support/FakeMainWindow.h"
+#include "tests/support/RecordingMessageService.h"
+#include "tests/support/TestDirectory.h"
+#include "tests/support/TestFiles.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+using namespace vorla;
+
+namespace {
+
+bool sameRequest(const MessageRequest &request, const QString &text, const QString &title, MessageButtons buttons,
+                 MessageIcon icon)
+{
+    return request.text == text && request.title == title && request.buttons == buttons && request.icon == icon;
+}
+
+// The chooser answers with path (or is closed when it is empty) and notes
+// its caption and pattern.
+struct Chooser {
+    explicit Chooser(const QString &path)
+    {
+        frmSource::setTestDriver([this, path](frmSource &chooser) {
+            caption = chooser.windowTitle();
+            pattern = chooser.strFileExtention;
+            if (path.isEmpty()) {
+                chooser.cmdForm[1]->click();
+                return;
+            }
+            chooser.txtSource->setText(path);
+            chooser.cmdForm[0]->click();
+        });
+    }
+    ~Chooser() { frmSource::setTestDriver({}); }
+    QString caption;
+    QString pattern;
+};
+
+struct Fixture {
+    Fixture()
+    {
+        program().databasePath = directory.databasePath();
+        group = directory.addGroup(0, QStringLiteral("総務部"), 1);
+        directory.addMember(group, QStringLiteral("山田 太郎"), QStringLiteral("1001"), 1);
+        main.openAt(QStringLiteral("%1G").arg(group));
+        main.clearRecords();
+    }
+    ~Fixture() { program().databasePath.clear(); }
+    QString file(const QString &name) const { return directory.filePath(name); }
+    int membersOf(int parentId) { return DirectoryStore(directory.databasePath()).countMembersUnder(parentId); }
+
+    TestDirectory directory;
+    RecordingMessageService messages;
+    FakeMainWindow main;
+    int group = 0;
+};
+
+const QByteArray TwoCards = "BEGIN:VCARD\r\nVERSION:4.0\r\nFN:A\r\nTEL:1\r\nEND:VCARD\r\n"
+                            "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:B\r\nEND:VCARD\r\n";
+
+} // namespace
+
+class VCardCommandsTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void vcardOutWritesTheChosenFileAndSaysSo()
+    {
+        Fixture fixture;
+        Chooser chooser(fixture.file(QStringLiteral("out.vcf")));
+        ToolCommands(fixture.main).mnuToolItem_Click(4);
+        QCOMPARE(chooser.caption, QStringLiteral("vCard出力先を選択する"));
+        QCOMPARE(chooser.pattern, QStringLiteral("*.vcf"));
+        QVERIFY(readBytes(fixture.file(QStringLiteral("out.vcf"))).contains("FN:山田 太郎\r\n"));
+        QCOMPARE(fixture.messages.count(), 1);
+        QVERIFY(sameRequest(fixture.messages.last(), QStringLiteral("vCardの出力が終了しました"),
+                            QStringLiteral("vCard出力成功画面"), MessageButtons::Ok, MessageIcon::Information));
+    }
+
+    void vcardOutAsksBeforeOverwriting_data()
+    {
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<bool>("written");
+        QTest::newRow("yes") << int(MessageAnswer::Yes) << true;
+        QTest::newRow("no") << int(MessageAnswer::No) << false;
+    }
+    void vcardOutAsksBeforeOverwriting()
+    {
+        QFETCH(int, answer);
+        QFETCH(bool, written);
+        Fixture fixture;
+        const QString path = fixture.file(QStringLiteral("out.vcf"));
+        QVERIFY(writeFile(path, "old"));
+        Chooser chooser(path);
+        fixture.messages.answerNext(MessageAnswer(answer));
+        ToolCommands(fixture.main).mnuToolItem_Click(4);
+        QVERIFY(sameRequest(fixture.messages.requests().first(),
+                            QStringLiteral("ファイルが重複しています。上書しますか？"),
+                            QStringLiteral("ファイル重複警告"), MessageButtons::YesNo, MessageIcon::Critical));
+        QCOMPARE(readBytes(path) != "old", written);
+        QCOMPARE(fixture.messages.count(), written ? 2 : 1);
+    }
+
+    void vcardOutFailureAndClosedChooser_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<int>("messages");
+        QTest::newRow("a folder that does not exist") << QStringLiteral("no/such/out.vcf") << 1;
+        QTest::newRow("chooser closed") << QString() << 0;
+    }
+    void vcardOutFailureAndClosedChooser()
+    {
+        QFETCH(QString, path);
+        QFETCH(int, messages);
+        Fixture fixture;
+        Chooser chooser(path.isEmpty() ? QString() : fixture.file(path));
+        ToolCommands(fixture.main).mnuToolItem_Click(4);
+        QCOMPARE(fixture.messages.count(), messages);
+        if (messages)
+            QVERIFY(sameRequest(fixture.messages.last(), QStringLiteral("vCardの出力に失敗しました"),
+                                QStringLiteral("vCard出力失敗画面"), MessageButtons::Ok, MessageIcon::Information));
+    }
+
+    void vcardInAddsTheCardsToTheListedGroupAndRefillsIt()
+    {
+        Fixture fixture;
+        const QString path = fixture.file(QStringLiteral("in.vcf"));
+        QVERIFY(writeFile(path, TwoCards));
+        Chooser chooser(path);
+        ToolCommands(fixture.main).mnuToolItem_Click(5);
+        QCOMPARE(chooser.caption, QStringLiteral("vCard取込元を選択する"));
+        QCOMPARE(chooser.pattern, QStringLiteral("*.vcf"));
+        QCOMPARE(fixture.membersOf(fixture.group), 3);
+        QCOMPARE(fixture.main.memberListFills, QList<int>{fixture.group});
+        QVERIFY(sameRequest(fixture.messages.last(), QStringLiteral("2 件取込みました。"),
+                            QStringLiteral("vCard取込成功画面"), MessageButtons::Ok, MessageIcon::Information));
+    }
+
+    void vcardInOfAnUnreadableFileNamesTheLineAndAddsNothing()
+    {
+        Fixture fixture;
+        const QString path = fixture.file(QStringLiteral("in.vcf"));
+        QVERIFY(writeFile(path, TwoCards + "BEGIN:VCARD\r\nFN C\r\nEND:VCARD\r\n"));
+        Chooser chooser(path);
+        ToolCommands(fixture.main).mnuToolItem_Click(5);
+        QCOMPARE(fixture.membersOf(fixture.group), 1);
+        QVERIFY(sameRequest(fixture.messages.last(), QStringLiteral("vCardﾌｧｲﾙの 11 行目が読めません。"),
+                            QStringLiteral("vCard取込失敗画面"), MessageButtons::Ok, MessageIcon::Warning));
+    }
+
+    void vcardOutOverTheDatabaseIsRefused()
+    {
+        Fixture fixture;
+        const QByteArray before = readBytes(fixture.directory.databasePath());
+        Chooser chooser(fixture.directory.databasePath());
+        ToolCommands(fixture.main).mnuToolItem_Click(4);
+        QCOMPARE(fixture.messages.count(), 1);
+        QVERIFY(sameRequest(fixture.messages.last(), QStringLiteral("出力先にﾃﾞｰﾀﾍﾞｰｽﾌｧｲﾙは指定できません。"),
+                            QStringLiteral("ファイル出力警告"), MessageButtons::Ok, MessageIcon::Critical));
+        QCOMPARE(readBytes(fixture.directory.databasePath()), before);
+    }
+
+    void vcardInToADamagedDirectoryShowsTheDamageAndAddsNothing()
+    {
+        Fixture fixture;
+        const QString damaged = fixture.file(QStringLiteral("damaged.mdb"));
+        writeDamagedDirectory(damaged);
+        const QByteArray before = readBytes(damaged);
+        program().databasePath = damaged;
+        const QString path = fixture.file(QStringLiteral("in.vcf"));
+        QVERIFY(writeFile(path, TwoCards));
+        Chooser chooser(path);
+        ToolCommands(fixture.main).mnuToolItem_Click(5);
+        QCOMPARE(fixture.messages.count(), 1);
+        QVERIFY(sameRequest(fixture.messages.last(), DamagedBoxText, DamagedBoxTitle, MessageButtons::Ok,
+                            MessageIcon::Critical));
+        QCOMPARE(readBytes(damaged), before);
+        QVERIFY(fixture.main.memberListFills.isEmpty());
+    }
+};
+
+QTEST_MAIN(VCardCommandsTest)
+#include "test_vcard_commands.moc"

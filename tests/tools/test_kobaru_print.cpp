@@ -1,0 +1,245 @@
+#include "common/core/Cp932.h"
+#include "tests/support/ProcessRun.h"
+#include "tests/support/SqlScript.h"
+#include "tests/support/TestDirectory.h"
+#include "tests/support/TestFiles.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <QTest>
+
+namespace {
+
+ProcessRun runKobaru(const QStringList &arguments)
+{
+    return runProcess(QStringLiteral(KOBARU_EXECUTABLE), arguments);
+}
+
+// The PDF's text as poppler lays it out, page by page.
+QString pdfText(const QString &pdf)
+{
+    const ProcessRun run = runProcess(QStringLiteral("pdftotext"),
+                                      {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    return run.exitCode == 0 ? QString::fromUtf8(run.out) : QString();
+}
+
+QString pdfInfo(const QString &pdf, const QString &field)
+{
+    const ProcessRun run = runProcess(QStringLiteral("pdfinfo"), {pdf});
+    const QRegularExpression line(QStringLiteral("^%1:\\s*(.*)$").arg(field), QRegularExpression::MultilineOption);
+    return line.match(QString::fromUtf8(run.out)).captured(1).trimmed();
+}
+
+// Every non-empty field of the CSV fixture (header and "----" marks
+// included), in the file's order.
+QStringList csvFields(const QString &name)
+{
+    QStringList fields;
+    const QStringList lines = cp932::decode(readBytes(fixture(name))).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    for (const QString &line : lines)
+        for (QString field : line.split(QLatin1Char(','))) {
+            field = field.mid(1, field.size() - 2);
+            if (!field.isEmpty())
+                fields << field;
+        }
+    return fields;
+}
+
+// Whether the texts stand in the text in this order; names the first that
+// does not.
+QString firstOutOfOrder(const QString &text, const QStringList &texts)
+{
+    qsizetype from = 0;
+    for (const QString &wanted : texts) {
+        const qsizetype at = text.indexOf(wanted, from);
+        if (at < 0)
+            return wanted;
+        from = at + wanted.size();
+    }
+    return QString();
+}
+
+struct Example {
+    Example() { runSqlScript(directory, fixture(QStringLiteral("example-directory.sql"))); }
+    QString pdf() const { return directory.filePath(QStringLiteral("list.pdf")); }
+    ProcessRun print(const QStringList &options) const
+    {
+        return runKobaru(QStringList{QStringLiteral("print"), directory.databasePath(), QStringLiteral("--pdf"), pdf()}
+                         + options);
+    }
+    TestDirectory directory;
+};
+
+} // namespace
+
+class KobaruPrintTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void pdfHoldsEveryFieldOfTheCsvInItsOrder_data()
+    {
+        QTest::addColumn<QStringList>("options");
+        QTest::addColumn<QString>("csv");
+        QTest::addColumn<QString>("pages");
+        QTest::newRow("groups") << QStringList{QStringLiteral("--list"), QStringLiteral("groups")}
+                                << QStringLiteral("example-GroupLt.CSV") << QStringLiteral("1");
+        QTest::newRow("members") << QStringList{QStringLiteral("--list"), QStringLiteral("members")}
+                                 << QStringLiteral("example-MemberLt.CSV") << QStringLiteral("1");
+        // One page a block, the empty block after the full one included.
+        QTest::newRow("blocks 3 x 2") << QStringList{QStringLiteral("--rows"), QStringLiteral("3"),
+                                                     QStringLiteral("--cols"), QStringLiteral("2")}
+                                      << QStringLiteral("example-BlockLt.CSV") << QStringLiteral("4");
+    }
+    void pdfHoldsEveryFieldOfTheCsvInItsOrder()
+    {
+        QFETCH(QStringList, options);
+        QFETCH(QString, csv);
+        QFETCH(QString, pages);
+        const Example example;
+        const ProcessRun run = example.print(options);
+        QVERIFY2(run.exitCode == 0, run.err.constData());
+        QCOMPARE(pdfInfo(example.pdf(), QStringLiteral("Pages")), pages);
+        const QString text = pdfText(example.pdf());
+        QStringList fields = csvFields(csv);
+        if (csv.startsWith(QStringLiteral("example-BlockLt"))) {
+            // The header line heads every page, not only the first.
+            fields.erase(fields.begin(), fields.begin() + 4);
+        }
+        QCOMPARE(firstOutOfOrder(text, fields), QString());
+        QVERIFY(text.contains(QStringLiteral("1 / %1").arg(pages)));
+    }
+
+    void paperAndOrientationSetThePageSize_data()
+    {
+        QTest::addColumn<QStringList>("options");
+        QTest::addColumn<QString>("size");
+        QTest::newRow("A4 by default") << QStringList{} << QStringLiteral("595 x 842 pts (A4)");
+        QTest::newRow("A3 turned") << QStringList{QStringLiteral("--paper"), QStringLiteral("A3"),
+                                                  QStringLiteral("--landscape")}
+                                   << QStringLiteral("1191 x 842 pts (A3)");
+    }
+    void paperAndOrientationSetThePageSize()
+    {
+        QFETCH(QStringList, options);
+        QFETCH(QString, size);
+        const Example example;
+        QCOMPARE(example.print(options).exitCode, 0);
+        QCOMPARE(pdfInfo(example.pdf(), QStringLiteral("Page size")), size);
+    }
+
+    void codePageSignsPrintAndMissingGlyphsDoNotStopThePrint()
+    {
+        TestDirectory directory;
+        const int group = directory.addGroup(0, QStringLiteral("①受付"), 1);
+        directory.addMember(group, QStringLiteral("内線～窓口"), QStringLiteral("100～199"), 1);
+        // A private-use character and a tile no installed font has a glyph for.
+        directory.addMember(group, QStringLiteral("欠字\uE000\U0001FA90"), QStringLiteral("300"), 2);
+        const QString pdf = directory.filePath(QStringLiteral("list.pdf"));
+        const ProcessRun run = runKobaru(
+            {QStringLiteral("print"), directory.databasePath(), QStringLiteral("--pdf"), pdf});
+        QVERIFY2(run.exitCode == 0, run.err.constData());
+        QCOMPARE(pdfInfo(pdf, QStringLiteral("Pages")), QStringLiteral("1"));
+        const QString text = pdfText(pdf);
+        // The IPA font's wave dash extracts as U+301C.
+        QCOMPARE(firstOutOfOrder(text, {QStringLiteral("①受付"), QStringLiteral("内線〜窓口"),
+                                        QStringLiteral("100〜199"), QStringLiteral("欠字"), QStringLiteral("300")}),
+                 QString());
+    }
+
+    void badOptionsAndFailuresWriteNoFile_data()
+    {
+        QTest::addColumn<QStringList>("options");
+        QTest::addColumn<bool>("missingDatabase");
+        QTest::addColumn<int>("exitCode");
+        QTest::newRow("missing database") << QStringList{} << true << 1;
+        QTest::newRow("unknown list") << QStringList{QStringLiteral("--list"), QStringLiteral("people")} << false << 2;
+        QTest::newRow("unknown paper") << QStringList{QStringLiteral("--paper"), QStringLiteral("B5")} << false << 2;
+        QTest::newRow("102 rows") << QStringList{QStringLiteral("--rows"), QStringLiteral("102")} << false << 2;
+    }
+    void badOptionsAndFailuresWriteNoFile()
+    {
+        QFETCH(QStringList, options);
+        QFETCH(bool, missingDatabase);
+        QFETCH(int, exitCode);
+        const Example example;
+        const QString database = missingDatabase ? example.directory.filePath(QStringLiteral("gone.mdb"))
+                                                 : example.directory.databasePath();
+        const ProcessRun run = runKobaru(
+            QStringList{QStringLiteral("print"), database, QStringLiteral("--pdf"), example.pdf()} + options);
+        QCOMPARE(run.exitCode, exitCode);
+        QVERIFY(!run.err.isEmpty());
+        QVERIFY(!QFile::exists(example.pdf()));
+    }
+
+    void outputsNamingTheDatabaseAreRefused_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QString>("option");
+        QTest::addColumn<QString>("suffix");
+        QTest::newRow("print over the database") << QStringLiteral("print") << QStringLiteral("--pdf") << QString();
+        QTest::newRow("vCard over its journal")
+            << QStringLiteral("export") << QStringLiteral("--vcard") << QStringLiteral("-journal");
+    }
+    void outputsNamingTheDatabaseAreRefused()
+    {
+        QFETCH(QString, command);
+        QFETCH(QString, option);
+        QFETCH(QString, suffix);
+        const Example example;
+        const QString database = example.directory.databasePath();
+        const QByteArray before = readBytes(database);
+        const ProcessRun run = runKobaru({command, database, option, database + suffix});
+        QCOMPARE(run.exitCode, 1);
+        QVERIFY2(run.err.contains("nothing was written"), run.err.constData());
+        QCOMPARE(readBytes(database), before);
+        QVERIFY(!QFile::exists(database + QStringLiteral("-journal")));
+    }
+
+    void missingPdfOptionIsABadArgument()
+    {
+        const Example example;
+        const ProcessRun run = runKobaru({QStringLiteral("print"), example.directory.databasePath()});
+        QCOMPARE(run.exitCode, 2);
+        QVERIFY(QString::fromUtf8(run.err).contains(QStringLiteral("--pdf")));
+    }
+
+    void vcardExportGoesOnItsOwnAndImportAddsTheCards()
+    {
+        const Example example;
+        const QString vcf = example.directory.filePath(QStringLiteral("out.vcf"));
+        ProcessRun run = runKobaru({QStringLiteral("export"), example.directory.databasePath(),
+                                    QStringLiteral("--vcard"), vcf, QStringLiteral("--group"),
+                                    example.directory.filePath(QStringLiteral("g.csv"))});
+        QCOMPARE(run.exitCode, 2);
+        QVERIFY(!QFile::exists(vcf));
+        run = runKobaru({QStringLiteral("export"), example.directory.databasePath(), QStringLiteral("--vcard"), vcf});
+        QVERIFY2(run.exitCode == 0, run.err.constData());
+        // Six members less the spacer, and the two groups with a number.
+        QCOMPARE(readBytes(vcf).count("BEGIN:VCARD\r\n"), 5 + 3);
+
+        TestDirectory target;
+        run = runKobaru({QStringLiteral("import"), target.databasePath(), QStringLiteral("--vcard"), vcf,
+                         QStringLiteral("--group"), QStringLiteral("0")});
+        QVERIFY2(run.exitCode == 0, run.err.constData());
+        QCOMPARE(run.out, QByteArray("added 5 members\n"));
+        QCOMPARE(target.queryValue(QStringLiteral("SELECT COUNT(*) FROM tblMember WHERE ParentID = 0")).toInt(), 5);
+    }
+
+    void vcardImportNamesTheLineItCannotReadAndAddsNothing()
+    {
+        TestDirectory target;
+        const QString vcf = target.filePath(QStringLiteral("bad.vcf"));
+        QVERIFY(writeFile(vcf, "BEGIN:VCARD\r\nVERSION:4.0\r\nFN:A\r\nEND:VCARD\r\nBEGIN:VCARD\r\nFN B\r\n"));
+        ProcessRun run = runKobaru({QStringLiteral("import"), target.databasePath(), QStringLiteral("--vcard"), vcf,
+                                    QStringLiteral("--group"), QStringLiteral("0")});
+        QCOMPARE(run.exitCode, 1);
+        QVERIFY2(run.err.contains("bad.vcf:6:"), run.err.constData());
+        QCOMPARE(target.queryValue(QStringLiteral("SELECT COUNT(*) FROM tblMember")).toInt(), 0);
+        run = runKobaru({QStringLiteral("import"), target.databasePath(), QStringLiteral("--vcard"), vcf});
+        QCOMPARE(run.exitCode, 2);
+    }
+};
+
+QTEST_GUILESS_MAIN(KobaruPrintTest)
+#include "test_kobaru_print.moc"

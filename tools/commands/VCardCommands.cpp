@@ -1,0 +1,43 @@
+// kobaru import: the cards of a vCard file as members of one group, as
+// Vorla's Tools menu imports them.
+#include "tools/commands/Commands.h"
+
+#include "common/core/DirectoryStore.h"
+#include "manager/logic/ExportTargets.h"
+#include "manager/logic/VCardImport.h"
+
+#include <QDateTime>
+#include <QFile>
+#include <QTextStream>
+
+#include <limits>
+
+namespace kobaru {
+
+using namespace vorla;
+
+int runImport(const CommandArguments &arguments)
+{
+    const QString vcardPath = arguments.requiredFileOption(QStringLiteral("vcard"));
+    if (!arguments.isSet(QStringLiteral("group")))
+        throw UsageError(QStringLiteral("--group ID is missing"));
+    const int groupId = arguments.number(QStringLiteral("group"), 0, 0, std::numeric_limits<int>::max());
+    const QString database = arguments.onlyFile();
+    // A damaged directory gets no new rows.
+    checkExportSource(database);
+    QFile file(vcardPath);
+    if (!file.open(QIODevice::ReadOnly))
+        throw std::runtime_error("cannot read " + vcardPath.toStdString() + ": " + file.errorString().toStdString());
+    const QByteArray cards = file.readAll();
+    int added = 0;
+    try {
+        DirectoryStore store(database);
+        added = ImportVCards(store, cards, groupId, QDateTime::currentDateTime());
+    } catch (const vcard::VCardError &error) {
+        throw std::runtime_error(vcardPath.toStdString() + ":" + std::to_string(error.line()) + ": " + error.what());
+    }
+    QTextStream(stdout) << QStringLiteral("added %1 members").arg(added) << Qt::endl;
+    return 0;
+}
+
+} // namespace kobaru
