@@ -262,6 +262,59 @@ private Q_SLOTS:
         QCOMPARE(program().databasePath, used);
     }
 
+    void choosingAServerLocationWithAPasswordWritesNothing_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::newRow("after the user") << QStringLiteral("postgresql://phone:secret@db.example.jp/phone");
+        QTest::newRow("parameter") << QStringLiteral("postgresql://db.example.jp/phone?password=secret");
+    }
+    void choosingAServerLocationWithAPasswordWritesNothing()
+    {
+        QFETCH(QString, typed);
+        QFile file(settingsFilePath(directory->folder()));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("DatabaseFile=/old.mdb\r\n");
+        file.close();
+        RecordingMessageService messages;
+        frmMain main;
+        main.startUp();
+        messages.clear();
+        frmSource::setTestDriver([&](frmSource &chooser) {
+            chooser.txtSource->setText(typed);
+            chooser.cmdForm[0]->click();
+        });
+        main.mnuToolItem1->trigger();
+        frmSource::setTestDriver({});
+        QCOMPARE(messages.count(), 1);
+        QCOMPARE(messages.last().text, QStringLiteral("接続先にﾊﾟｽﾜｰﾄﾞは書けません。\r\n"
+                                                      "ﾊﾟｽﾜｰﾄﾞはﾊﾟｽﾜｰﾄﾞﾌｧｲﾙ(.pgpass)に置いてください。"));
+        QCOMPARE(messages.last().title, QStringLiteral("ﾃﾞｰﾀﾍﾞｰｽｵｰﾌﾟﾝｴﾗｰ"));
+        QCOMPARE(messages.last().icon, MessageIcon::Critical);
+        QCOMPARE(program().databasePath, QStringLiteral("/old.mdb"));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), QByteArray("DatabaseFile=/old.mdb\r\n"));
+    }
+
+    void choosingAServerLocationWritesItAsItStands()
+    {
+        const QString typed = QStringLiteral("postgresql://phone@db.example.jp:5433/phone?sslmode=require");
+        RecordingMessageService messages;
+        frmMain main;
+        main.startUp();
+        messages.clear();
+        frmSource::setTestDriver([&](frmSource &chooser) {
+            chooser.txtSource->setText(typed);
+            chooser.cmdForm[0]->click();
+        });
+        main.mnuToolItem1->trigger();
+        frmSource::setTestDriver({});
+        QCOMPARE(messages.count(), 0);
+        QCOMPARE(program().databasePath, typed);
+        QFile file(settingsFilePath(directory->folder()));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), QByteArray("DatabaseFile=") + typed.toLatin1() + QByteArray("\r\n"));
+    }
+
     void closingTheChooserLeavesTheSettingsAlone()
     {
         QFile file(settingsFilePath(directory->folder()));
