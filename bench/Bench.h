@@ -6,6 +6,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <utility>
 
 // kobaru-bench prints one line per figure:
 //   NAME ours_ms=… limit_ms=… ratio=… [peak_mib=… limit_peak_mib=…]
@@ -13,9 +14,17 @@
 // SQLite, bare widgets) in the same run, and the peaks are the resident
 // memory of one run of each in a process of its own.
 struct BenchFigure {
+    BenchFigure() = default;
+    BenchFigure(QString figureName, double ours = 0, double limit = 0, QString figureNote = QString())
+        : name(std::move(figureName)), oursMs(ours), limitMs(limit), note(std::move(figureNote))
+    {}
+
     QString name;
     double oursMs = 0;
     double limitMs = 0;
+    // Counts printed after the ratio ("refused=0 lost=0"), where a figure
+    // has more to say than two times.
+    QString note;
     // Negative where memory is not measured.
     double oursPeakMib = -1;
     double limitPeakMib = -1;
@@ -31,6 +40,9 @@ struct BenchContext {
     int scale = 1;
 
     int scaled(int size) const { return size * scale; }
+    // The same directory on a PostgreSQL server (--location URI), or empty:
+    // the server's figures then compare it with bare libpq.
+    QString location;
 };
 
 using BenchFunction = std::function<QList<BenchFigure>(const BenchContext &)>;

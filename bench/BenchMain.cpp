@@ -1,11 +1,16 @@
-// kobaru-bench [--data FOLDER] [--scale N] [--growth] [NAME...]
+// kobaru-bench [--data FOLDER] [--scale N] [--growth] [--location URI] [NAME...]
 // Runs every registered figure (or those whose name contains one of the
 // NAMEs) on a directory of 5,000 groups and 100,000 members (times N),
 // generated once into FOLDER and reused, and prints one line per figure.
 // --growth runs them at N and at 10 x N and prints how much each figure grew.
+// With --location the same directory is copied once into that server
+// database (which must hold it already or no tables at all) for the
+// server's figures.
 #include "bench/BenchRegistry.h"
 
 #include "common/core/DirectoryStore.h"
+#include "common/core/Location.h"
+#include "tools/logic/DirectoryCopy.h"
 #include "tools/logic/GeneratedDirectory.h"
 
 #include <QApplication>
@@ -28,7 +33,7 @@ GenerateOptions benchDirectory(int scale)
 
 bool holdsTheBenchDirectory(const QString &path, const GenerateOptions &options)
 {
-    if (!QFile::exists(path))
+    if (!locationExists(path))
         return false;
     try {
         DirectoryStore store(path);
@@ -56,6 +61,16 @@ QString prepareDirectory(const QString &folder, int scale)
     QTextStream(stderr) << "generating " << path << Qt::endl;
     writeGeneratedDirectory(path, options);
     return path;
+}
+
+// The bench directory on the server: kept from an earlier run, or copied.
+QString prepareServerDirectory(const QString &location, const QString &file, int scale)
+{
+    if (location.isEmpty() || holdsTheBenchDirectory(location, benchDirectory(scale)))
+        return location;
+    QTextStream(stderr) << "copying " << file << " to " << shownLocation(location) << Qt::endl;
+    copyDirectory(file, location);
+    return location;
 }
 
 // A group runs when a filter names part of it or one of its figures
@@ -92,12 +107,13 @@ QString ratio(double numerator, double denominator)
 }
 
 // Runs the wanted figures at one scale, printing each line as it comes.
-QList<BenchFigure> runFigures(const QString &dataFolder, int scale, const QStringList &filters)
+QList<BenchFigure> runFigures(const QString &dataFolder, int scale, const QString &location, const QStringList &filters)
 {
     QTemporaryDir work;
     if (!work.isValid())
         throw std::runtime_error("cannot make a scratch folder");
-    const BenchContext context{prepareDirectory(dataFolder, scale), work.path(), scale};
+    const QString file = prepareDirectory(dataFolder, scale);
+    const BenchContext context{file, work.path(), scale, prepareServerDirectory(location, file, scale)};
     QTextStream out(stdout);
     QList<BenchFigure> figures;
     for (const RegisteredBench &bench : registeredBenches()) {
@@ -112,6 +128,8 @@ QList<BenchFigure> runFigures(const QString &dataFolder, int scale, const QStrin
                 out << " peak_mib=" << number(figure.oursPeakMib, 1);
             if (figure.limitPeakMib >= 0)
                 out << " limit_peak_mib=" << number(figure.limitPeakMib, 1);
+            if (!figure.note.isEmpty())
+                out << ' ' << figure.note;
             out << Qt::endl;
             figures << figure;
         }
@@ -140,7 +158,8 @@ void printGrowth(const QList<BenchFigure> &small, const QList<BenchFigure> &larg
 
 int usage()
 {
-    QTextStream(stderr) << "usage: kobaru-bench [--data FOLDER] [--scale N] [--growth] [NAME...]" << Qt::endl;
+    QTextStream(stderr) << "usage: kobaru-bench [--data FOLDER] [--scale N] [--growth] [--location URI] [NAME...]"
+                        << Qt::endl;
     return 2;
 }
 
@@ -174,6 +193,7 @@ int main(int argc, char *argv[])
     QApplication application(argc, argv);
 
     QString dataFolder = QStringLiteral(KOBARU_BENCH_DATA);
+    QString location;
     QStringList filters;
     int scale = 1;
     bool growth = false;
@@ -194,6 +214,14 @@ int main(int argc, char *argv[])
             }
         } else if (argument.startsWith(QStringLiteral("--data="))) {
             dataFolder = argument.mid(7);
+        } else if (argument == QStringLiteral("--location")) {
+            if (arguments.isEmpty() || !isServerLocation(arguments.first()))
+                return usage();
+            location = arguments.takeFirst();
+        } else if (argument.startsWith(QStringLiteral("--location="))) {
+            location = argument.mid(11);
+            if (!isServerLocation(location))
+                return usage();
         } else if (argument == QStringLiteral("--growth")) {
             growth = true;
         } else if (argument.startsWith(QStringLiteral("-"))) {
@@ -203,14 +231,18 @@ int main(int argc, char *argv[])
         }
     }
 
+    if (locationHasPassword(location)) {
+        QTextStream(stderr) << "kobaru-bench: a password may not be written into the location" << Qt::endl;
+        return 2;
+    }
     try {
         QTextStream out(stdout);
         if (growth)
             out << "# scale " << scale << Qt::endl;
-        const QList<BenchFigure> figures = runFigures(dataFolder, scale, filters);
+        const QList<BenchFigure> figures = runFigures(dataFolder, scale, location, filters);
         if (growth) {
             out << "# scale " << 10 * scale << Qt::endl;
-            const QList<BenchFigure> larger = runFigures(dataFolder, 10 * scale, filters);
+            const QList<BenchFigure> larger = runFigures(dataFolder, 10 * scale, location, filters);
             out << "# growth for 10 x data" << Qt::endl;
             printGrowth(figures, larger);
         }

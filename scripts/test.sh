@@ -7,6 +7,10 @@
 # starts its own X server (Xvfb with openbox) and drives the real programs
 # through it; they run in the Release build.
 # Both builds treat compiler warnings as errors.
+# A PostgreSQL server of the suite's own (scripts/pg-test-server.sh) runs for
+# the whole script, so the store, the tools and the two programs are tested
+# on a server as well as on a file; it is stopped at the end, also when a
+# test fails.
 #   scripts/test.sh            both builds
 #   scripts/test.sh release    the Release build only
 #   scripts/test.sh asan       the sanitizer build only
@@ -15,6 +19,11 @@ root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 which=${1:-all}
 jobs=${KOBARU_JOBS:-$(nproc)}
 "$root/scripts/setup.sh"
+
+pg_folder=$(mktemp -d "${TMPDIR:-/tmp}/kobaru-pg.XXXXXX")
+trap '"$root/scripts/pg-test-server.sh" stop "$pg_folder"' EXIT
+KOBARU_TEST_PG=$("$root/scripts/pg-test-server.sh" start "$pg_folder")
+export KOBARU_TEST_PG
 
 run_suite() {
   cd "$1"

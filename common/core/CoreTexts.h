@@ -17,6 +17,11 @@ inline const QString DatabaseDamagedFirst = QStringLiteral("ﾃﾞｰﾀﾍﾞ�
 inline const QString DatabaseDamagedSecond = QStringLiteral("ﾊﾞｯｸｱｯﾌﾟから戻すか、管理者に連絡してください。");
 inline const QString DatabaseDamagedTitle = QStringLiteral("ﾃﾞｰﾀﾍﾞｰｽｴﾗｰ");
 
+// A server location with a password in it: two lines joined by
+// LineSeparator, under DatabaseErrorTitle.
+inline const QString PasswordInLocationFirst = QStringLiteral("接続先にﾊﾟｽﾜｰﾄﾞは書けません。");
+inline const QString PasswordInLocationSecond = QStringLiteral("ﾊﾟｽﾜｰﾄﾞはﾊﾟｽﾜｰﾄﾞﾌｧｲﾙ(.pgpass)に置いてください。");
+
 // ReadSettings, under the application's title.
 inline const QString SettingsFileMissing = QStringLiteral("Phone.ini ファイルが見つかりませんでした");
 

@@ -1,5 +1,6 @@
 #include "common/core/DirectoryStore.h"
 
+#include "common/core/Location.h"
 #include "common/core/Schema.h"
 #include "common/core/UnicodeLike.h"
 
@@ -11,6 +12,7 @@
 #include <QUrl>
 
 #include <cstring>
+#include <vector>
 
 #include <sqlite3.h>
 
@@ -32,6 +34,23 @@ int primaryCode(const QSqlError &error)
     bool ok = false;
     const int code = error.nativeErrorCode().toInt(&ok);
     return ok ? (code & 0xFF) : -1;
+}
+
+// The SQLSTATE classes and codes of PostgreSQL that the programs tell apart.
+DatabaseError::Kind serverKindOf(const QSqlError &error)
+{
+    const QString state = error.nativeErrorCode();
+    if (state == QLatin1String("55P03") || state == QLatin1String("40P01") || state == QLatin1String("40001"))
+        return DatabaseError::Kind::Locked;
+    if (state == QLatin1String("42501") || state == QLatin1String("25006"))
+        return DatabaseError::Kind::ReadOnly;
+    if (state == QLatin1String("42P01") || state == QLatin1String("42703"))
+        return DatabaseError::Kind::NotDirectory;
+    // Connection lost, server shut down, no such database, login refused.
+    if (state.startsWith(QLatin1String("08")) || state.startsWith(QLatin1String("57P"))
+        || state.startsWith(QLatin1String("28")) || state == QLatin1String("3D000"))
+        return DatabaseError::Kind::Missing;
+    return DatabaseError::Kind::Failed;
 }
 
 DatabaseError::Kind kindOf(const QSqlError &error)
@@ -97,6 +116,89 @@ bool hasSqliteHeader(const QString &path)
     return file.read(16) == header;
 }
 
+// The key of the advisory lock that serialises the writers of one server
+// database ("kobaru" and a version number in its bytes).
+constexpr qint64 WriterLockKey = 0x6b6f626172750001;
+
+// Idle server connections of this thread, each with its prepared
+// statements, kept for the next store opened on the same location.
+struct IdleConnection {
+    QString location;
+    QString name;
+    QSqlDatabase database;
+    std::map<QString, QSqlQuery> statements;
+};
+
+// Enough for the nested stores of a walk; more are closed.
+constexpr std::size_t MaxIdlePerThread = 4;
+
+struct IdleConnections {
+    std::vector<IdleConnection> entries;
+
+    ~IdleConnections() { closeAll(); }
+
+    void closeAll()
+    {
+        for (IdleConnection &entry : entries) {
+            entry.statements.clear();
+            entry.database.close();
+            entry.database = QSqlDatabase();
+            QSqlDatabase::removeDatabase(entry.name);
+        }
+        entries.clear();
+    }
+};
+
+IdleConnections &idleConnections()
+{
+    thread_local IdleConnections connections;
+    return connections;
+}
+
+// A connect option as libpq reads it inside QPSQL's connection string: the
+// value quoted, its quotes and backslashes escaped. QPSQL reads ";" as the
+// separator of options, so a value holding one cannot be passed.
+QString connectOption(const QString &keyword, const QString &value)
+{
+    if (value.contains(u';'))
+        throw DatabaseError(DatabaseError::Kind::Missing,
+                            QStringLiteral("the connection option %1 cannot hold \";\"").arg(keyword));
+    QString quoted = value;
+    quoted.replace(u'\\', QStringLiteral("\\\\")).replace(u'\'', QStringLiteral("\\'"));
+    return keyword + QStringLiteral("='") + quoted + u'\'';
+}
+
+// Opens a connection named name to the server of location; throws Missing
+// when the location cannot be read or the server cannot be reached or
+// refuses the login. The caller removes the connection.
+QSqlDatabase connectServer(const QString &locationText, const QString &name)
+{
+    QString error;
+    const std::optional<ServerLocation> location = parseServerLocation(locationText, &error);
+    if (!location)
+        throw DatabaseError(DatabaseError::Kind::Missing, error);
+    QSqlDatabase database = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name);
+    database.setHostName(location->host);
+    database.setPort(location->port);
+    database.setDatabaseName(location->databaseName);
+    database.setUserName(location->user);
+    QStringList options;
+    bool hasConnectTimeout = false;
+    for (const auto &option : location->options) {
+        options << connectOption(option.first, option.second);
+        hasConnectTimeout = hasConnectTimeout || option.first == QLatin1String("connect_timeout");
+    }
+    // A server that does not answer is given as long as a locked file
+    // (libpq counts whole seconds, and takes fewer than two as two).
+    if (!hasConnectTimeout)
+        options << connectOption(QStringLiteral("connect_timeout"),
+                                 QString::number(std::max(2, (busyTimeout.loadRelaxed() + 999) / 1000)));
+    database.setConnectOptions(options.join(u';'));
+    if (!database.open())
+        throw DatabaseError(DatabaseError::Kind::Missing, database.lastError().text());
+    return database;
+}
+
 } // namespace
 
 namespace {
@@ -126,8 +228,64 @@ QString directoryConnectOptions(bool readOnly)
     return options;
 }
 
-DirectoryStore::DirectoryStore(const QString &path, Access access) : m_path(path)
+DirectoryStore::DirectoryStore(const QString &path, Access access) : m_path(path), m_server(isServerLocation(path))
 {
+    if (m_server) {
+        // Reads on a server never write; a store opened for reading refuses
+        // writes all the same, as on a file.
+        m_readOnly = access == Access::ReadOnly;
+        openServer();
+    } else {
+        openFile(access);
+    }
+}
+
+void DirectoryStore::openServer()
+{
+    if (locationHasPassword(m_path))
+        throw DatabaseError(DatabaseError::Kind::Missing,
+                            QStringLiteral("a password may not be written into the location"));
+    std::vector<IdleConnection> &idle = idleConnections().entries;
+    for (std::size_t i = idle.size(); i-- > 0;) {
+        if (idle[i].location != m_path)
+            continue;
+        IdleConnection entry = std::move(idle[i]);
+        idle.erase(idle.begin() + std::ptrdiff_t(i));
+        // One round trip tells a connection the server has dropped (a
+        // restart, an idle timeout) from a live one; a dropped one is
+        // closed and a new one made.
+        bool alive = false;
+        {
+            QSqlQuery ping(entry.database);
+            alive = ping.exec(QStringLiteral("SELECT 1"));
+        }
+        if (alive) {
+            m_connectionName = entry.name;
+            m_database = entry.database;
+            m_statements = std::move(entry.statements);
+            return;
+        }
+        entry.statements.clear();
+        entry.database.close();
+        entry.database = QSqlDatabase();
+        QSqlDatabase::removeDatabase(entry.name);
+        break;
+    }
+
+    m_connectionName = QStringLiteral("kobaru-%1").arg(connectionCounter.fetchAndAddRelaxed(1));
+    try {
+        m_database = connectServer(m_path, m_connectionName);
+        checkSchema();
+    } catch (...) {
+        m_broken = true;
+        closeConnection();
+        throw;
+    }
+}
+
+void DirectoryStore::openFile(Access access)
+{
+    const QString &path = m_path;
     const QFileInfo info(path);
     if (path.isEmpty() || !info.exists())
         throw DatabaseError(DatabaseError::Kind::Missing, QStringLiteral("no file: %1").arg(path));
@@ -193,6 +351,18 @@ DirectoryStore::~DirectoryStore()
 
 void DirectoryStore::closeConnection()
 {
+    if (m_server && !m_broken && !m_inTransaction && m_database.isOpen()) {
+        std::vector<IdleConnection> &idle = idleConnections().entries;
+        if (idle.size() < MaxIdlePerThread) {
+            for (auto &statement : m_statements)
+                statement.second.finish();
+            idle.push_back({m_path, m_connectionName, m_database, std::move(m_statements)});
+            m_statements.clear();
+            m_database = QSqlDatabase();
+            m_connectionName.clear();
+            return;
+        }
+    }
     m_statements.clear();
     if (m_database.isValid())
         m_database.close();
@@ -202,8 +372,109 @@ void DirectoryStore::closeConnection()
     m_connectionName.clear();
 }
 
+DirectoryStore::DirectoryStore(const QString &location, NewServerDirectory) : m_path(location), m_server(true)
+{
+    if (locationHasPassword(m_path))
+        throw DatabaseError(DatabaseError::Kind::Missing,
+                            QStringLiteral("a password may not be written into the location"));
+    m_connectionName = QStringLiteral("kobaru-create-%1").arg(connectionCounter.fetchAndAddRelaxed(1));
+    // Never taken from the pool nor given back to it: it has seen no tables.
+    m_broken = true;
+    try {
+        m_database = connectServer(m_path, m_connectionName);
+    } catch (...) {
+        closeConnection();
+        throw;
+    }
+}
+
+void DirectoryStore::createTablesOnServer()
+{
+    QSqlQuery &database = run(QStringLiteral("SELECT pg_encoding_to_char(encoding), datctype, datlocprovider "
+                                             "FROM pg_database WHERE datname = current_database()"));
+    if (!database.next())
+        throw DatabaseError(DatabaseError::Kind::Failed, QStringLiteral("the database cannot be found"));
+    const QString encoding = database.value(0).toString();
+    const QString ctype = database.value(1).toString();
+    const bool libcLocale = database.value(2).toString() == QLatin1String("c");
+    database.finish();
+    if (encoding != QLatin1String("UTF8"))
+        throw DatabaseError(DatabaseError::Kind::Failed,
+                            QStringLiteral("the database's encoding is %1; a directory needs UTF8").arg(encoding));
+    if (libcLocale && (ctype == QLatin1String("C") || ctype == QLatin1String("POSIX")))
+        throw DatabaseError(DatabaseError::Kind::Failed,
+                            QStringLiteral("the database's LC_CTYPE is %1, where lower() and ILIKE fold ASCII letters "
+                                           "alone; a directory needs a real character type such as C.UTF-8")
+                                .arg(ctype));
+    QSqlQuery &tables = run(QStringLiteral("SELECT COUNT(*) FROM information_schema.tables "
+                                           "WHERE table_schema = current_schema() AND table_name IN (?, ?)"),
+                            {schema::GroupTable.toLower(), schema::MemberTable.toLower()});
+    const bool present = tables.next() && tables.value(0).toInt() > 0;
+    tables.finish();
+    if (present)
+        throw DatabaseError(DatabaseError::Kind::Failed,
+                            QStringLiteral("the database already holds the directory's tables"));
+    for (const QString &statement : schema::serverCreateStatements())
+        execute(statement);
+}
+
+void DirectoryStore::createOnServer(const QString &location, const std::function<void(DirectoryStore &)> &fill)
+{
+    if (!isServerLocation(location))
+        throw DatabaseError(DatabaseError::Kind::Failed, QStringLiteral("not a server location: %1").arg(location));
+    DirectoryStore store(location, NewServerDirectory{});
+    // The tables, their rows and the grants are one transaction: a failure
+    // leaves the database as it was.
+    Transaction transaction(store);
+    store.createTablesOnServer();
+    if (fill)
+        fill(store);
+    transaction.commit();
+}
+
+qint64 DirectoryStore::lastIdHandedOut(RowKind kind)
+{
+    const QString table = kind == RowKind::Group ? schema::GroupTable : schema::MemberTable;
+    QSqlQuery &query = m_server
+                           ? run(QStringLiteral(
+                                     "SELECT COALESCE(pg_sequence_last_value(pg_get_serial_sequence(?, 'id')), 0)"),
+                                 {table.toLower()})
+                           : run(QStringLiteral("SELECT COALESCE((SELECT seq FROM sqlite_sequence WHERE name = ?), 0)"),
+                                 {table});
+    const qint64 last = query.next() ? query.value(0).toLongLong() : 0;
+    query.finish();
+    return last;
+}
+
+void DirectoryStore::handOutIdsAfter(RowKind kind, qint64 id)
+{
+    requireWritable();
+    const QString table = kind == RowKind::Group ? schema::GroupTable : schema::MemberTable;
+    QSqlQuery &highest = run(QStringLiteral("SELECT COALESCE(MAX(ID), 0) FROM %1").arg(table));
+    const qint64 last = std::max(id, highest.next() ? highest.value(0).toLongLong() : 0);
+    highest.finish();
+    if (last < 1)
+        return;
+    if (m_server) {
+        run(QStringLiteral("SELECT setval(pg_get_serial_sequence(?, 'id'), ?, true)"), {table.toLower(), last})
+            .finish();
+    } else {
+        run(QStringLiteral("DELETE FROM sqlite_sequence WHERE name = ?"), {table}).finish();
+        run(QStringLiteral("INSERT INTO sqlite_sequence (name, seq) VALUES (?, ?)"), {table, last}).finish();
+    }
+}
+
+void DirectoryStore::closeIdleConnections()
+{
+    idleConnections().closeAll();
+}
+
 void DirectoryStore::createEmpty(const QString &path)
 {
+    if (isServerLocation(path)) {
+        createOnServer(path, {});
+        return;
+    }
     if (QFileInfo::exists(path))
         throw DatabaseError(DatabaseError::Kind::Failed, QStringLiteral("file exists: %1").arg(path));
     // Built beside the target under a free name (a file that happens to
@@ -283,11 +554,21 @@ void DirectoryStore::checkSchema()
         && hasColumns(connection, schema::MemberTable, schema::memberColumns()))
         return;
     const auto requireColumns = [this](const QString &table, const QStringList &columns) {
-        QSqlQuery &query = run(QStringLiteral("PRAGMA table_info(%1)").arg(table));
         QStringList present;
-        while (query.next())
-            present << query.value(1).toString();
-        query.finish();
+        if (m_server) {
+            // Unquoted names are folded to lower case by the server.
+            QSqlQuery &query = run(QStringLiteral("SELECT column_name FROM information_schema.columns "
+                                                  "WHERE table_schema = current_schema() AND table_name = ?"),
+                                   {table.toLower()});
+            while (query.next())
+                present << query.value(0).toString();
+            query.finish();
+        } else {
+            QSqlQuery &query = run(QStringLiteral("PRAGMA table_info(%1)").arg(table));
+            while (query.next())
+                present << query.value(1).toString();
+            query.finish();
+        }
         for (const QString &column : columns)
             if (!present.contains(column, Qt::CaseInsensitive))
                 throw DatabaseError(DatabaseError::Kind::NotDirectory,
@@ -305,7 +586,10 @@ QSqlQuery &DirectoryStore::prepared(const QString &sql)
         return found->second;
     }
     QSqlQuery query(m_database);
-    query.setForwardOnly(true);
+    // A forward-only query on the server streams its rows and holds the
+    // connection until read to its end; a server's answers are taken whole
+    // instead, so that a walk may run other statements under it as on a file.
+    query.setForwardOnly(!m_server);
     if (!query.prepare(sql))
         fail(query);
     return m_statements.emplace(sql, query).first->second;
@@ -324,7 +608,7 @@ QSqlQuery &DirectoryStore::run(const QString &sql, const QVariantList &values)
 QSqlQuery DirectoryStore::walk(const QString &sql)
 {
     QSqlQuery query(m_database);
-    query.setForwardOnly(true);
+    query.setForwardOnly(!m_server);
     if (!query.exec(sql))
         fail(query);
     return query;
@@ -340,7 +624,8 @@ void DirectoryStore::execute(const QString &sql)
 void DirectoryStore::fail(const QSqlQuery &query) const
 {
     const QSqlError error = query.lastError();
-    DatabaseError::Kind kind = kindOf(error);
+    m_broken = true;
+    DatabaseError::Kind kind = m_server ? serverKindOf(error) : kindOf(error);
     if (m_readOnly && kind == DatabaseError::Kind::Failed)
         kind = DatabaseError::Kind::ReadOnly;
     throw errorOf(error, kind);
@@ -348,6 +633,8 @@ void DirectoryStore::fail(const QSqlQuery &query) const
 
 void DirectoryStore::quickCheck()
 {
+    if (m_server)
+        return;
     QSqlQuery query = walk(QStringLiteral("PRAGMA quick_check"));
     const QStringList problems = problemsOf(query);
     if (problems.isEmpty())
@@ -365,6 +652,10 @@ void DirectoryStore::quickCheck()
 
 QStringList DirectoryStore::integrityCheck()
 {
+    // The server keeps its pages sound itself; the schema was checked when
+    // the store opened.
+    if (m_server)
+        return {};
     // Every problem, not the first hundred that the pragma lists unless told.
     QSqlQuery query = walk(QStringLiteral("PRAGMA integrity_check(1000000)"));
     return problemsOf(query);
@@ -387,9 +678,28 @@ bool DirectoryStore::changedOneRow(QSqlQuery &query) const
 DirectoryStore::Transaction::Transaction(DirectoryStore &store) : m_store(store)
 {
     m_store.requireWritable();
-    // IMMEDIATE takes the write lock at once, so a cascade never finds the
-    // file locked halfway through.
-    m_store.execute(QStringLiteral("BEGIN IMMEDIATE"));
+    if (!m_store.m_server) {
+        // IMMEDIATE takes the write lock at once, so a cascade never finds
+        // the file locked halfway through.
+        m_store.execute(QStringLiteral("BEGIN IMMEDIATE"));
+        m_store.m_inTransaction = true;
+        return;
+    }
+    // The viewer's role may not LOCK TABLE; an advisory lock needs no grant.
+    m_store.execute(QStringLiteral("BEGIN"));
+    m_store.m_inTransaction = true;
+    try {
+        m_store
+            .run(QStringLiteral("SELECT set_config('lock_timeout', ?, true)"),
+                 {QStringLiteral("%1ms").arg(std::max(1, busyTimeout.loadRelaxed()))})
+            .finish();
+        m_store.run(QStringLiteral("SELECT pg_advisory_xact_lock(?)"), {WriterLockKey}).finish();
+    } catch (...) {
+        QSqlQuery query(m_store.m_database);
+        query.exec(QStringLiteral("ROLLBACK"));
+        m_store.m_inTransaction = false;
+        throw;
+    }
 }
 
 DirectoryStore::Transaction::~Transaction()
@@ -397,6 +707,7 @@ DirectoryStore::Transaction::~Transaction()
     if (!m_done) {
         QSqlQuery query(m_store.m_database);
         query.exec(QStringLiteral("ROLLBACK"));
+        m_store.m_inTransaction = false;
     }
 }
 
@@ -405,7 +716,37 @@ void DirectoryStore::Transaction::commit()
     for (auto &statement : m_store.m_statements)
         statement.second.finish();
     m_store.execute(QStringLiteral("COMMIT"));
+    m_store.m_inTransaction = false;
     m_done = true;
+}
+
+DirectoryStore::ReadSnapshot::ReadSnapshot(DirectoryStore &store) : m_store(store)
+{
+    m_store.execute(m_store.m_server ? QStringLiteral("BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY")
+                                     : QStringLiteral("BEGIN"));
+    m_store.m_inTransaction = true;
+}
+
+DirectoryStore::ReadSnapshot::~ReadSnapshot()
+{
+    for (auto &statement : m_store.m_statements)
+        statement.second.finish();
+    QSqlQuery query(m_store.m_database);
+    query.exec(QStringLiteral("ROLLBACK"));
+    m_store.m_inTransaction = false;
+}
+
+DirectoryStore::WriteTurn::WriteTurn(DirectoryStore &store)
+{
+    store.requireWritable();
+    if (store.m_server && !store.m_inTransaction)
+        m_transaction.emplace(store);
+}
+
+void DirectoryStore::WriteTurn::commit()
+{
+    if (m_transaction)
+        m_transaction->commit();
 }
 
 QString storedDateText(const QDateTime &dateTime)

@@ -15,9 +15,13 @@
 #include <map>
 #include <optional>
 
-// An open directory database: tblGroup and tblMember in one SQLite file.
+// An open directory database: tblGroup and tblMember in one SQLite file or
+// in a database on a PostgreSQL server (a location, Location.h). Every
+// operation gives the same rows, order, counts and IDs on both.
 // The object is the connection; it is opened for one operation and closes
-// itself when it goes out of scope, so no connection outlives an event.
+// itself when it goes out of scope, so no file stays open past an event. A
+// server's connection goes back to a per-thread pool instead and serves the
+// next operation, unless a statement on it failed.
 // Every failure throws DatabaseError.
 class DirectoryStore {
 public:
@@ -32,7 +36,11 @@ public:
     // another program all throw, and leave the file exactly as it was. A file
     // that may not be written opens for reading; writes to it then throw.
     // The file keeps its journal mode: rollback journal for the files the
-    // programs create, WAL for one another tool switched to WAL.
+    // programs create, WAL for one another tool switched to WAL. A server
+    // that cannot be reached or refuses the login throws as a missing file
+    // does; a location with a password in it throws before connecting. On a
+    // server reads never write anyway; opened for reading, it refuses writes
+    // as a file does.
     explicit DirectoryStore(const QString &path, Access access = Access::ReadWrite);
     ~DirectoryStore();
 
@@ -40,7 +48,20 @@ public:
     DirectoryStore &operator=(const DirectoryStore &) = delete;
 
     // Writes a new, empty directory database; refuses a path that exists.
+    // On a server it makes the two tables in an existing database that holds
+    // neither yet, and refuses a database whose encoding is not UTF-8 or
+    // whose character type is C or POSIX (there lower() and ILIKE fold ASCII
+    // alone, so the search would miss full-width letters).
     static void createEmpty(const QString &path);
+
+    // Makes the two tables in a server database that holds neither yet (the
+    // checks of createEmpty) and has fill write to them, all in one
+    // transaction: on any failure the database is left without them.
+    static void createOnServer(const QString &location, const std::function<void(DirectoryStore &)> &fill);
+
+    // Closes this thread's idle server connections (before a database they
+    // reach is dropped, say).
+    static void closeIdleConnections();
 
     // How long a statement waits for another program's lock before failing:
     // three seconds, which tests shorten.
@@ -49,14 +70,16 @@ public:
 
     QString path() const { return m_path; }
     bool isReadOnly() const { return m_readOnly; }
+    bool isServer() const { return m_server; }
 
     // SQLite's quick check of the whole file (its pages and their structure,
     // without comparing indexes to tables). Throws DatabaseError of kind
     // Damaged when it finds a problem. Run before an operation reads or
-    // rewrites the whole directory; too slow for a single lookup.
+    // rewrites the whole directory; too slow for a single lookup. A server
+    // keeps its own pages sound: there it checks nothing.
     void quickCheck();
     // The full integrity check: every problem found, or nothing when the
-    // file is sound.
+    // file is sound. On a server only the schema is checked (by opening).
     QStringList integrityCheck();
 
     // Rows under one parent in "SortNumber ASC" order (equal numbers by ID).
@@ -125,8 +148,8 @@ public:
 
     // The member search: members whose Name contains the key, ignoring letter
     // case (beyond ASCII too); SQLite's "%" and "_" in the key keep their
-    // pattern meaning. Members of real groups first, in the order SQLite
-    // returns them, then the root's members, named "ﾏｲﾌﾞｯｸ".
+    // pattern meaning. Members of real groups first, by ID, then the root's
+    // members by SortNumber and ID, named "ﾏｲﾌﾞｯｸ".
     QList<MemberSearchHit> searchMembers(const QString &key);
     // The number search: members whose PhoneNumber contains the key when
     // both are compared without blanks, dashes and brackets (NumberSearch.h),
@@ -137,10 +160,20 @@ public:
         return kind == MemberSearchKind::ByNumber ? searchMembersByNumber(key) : searchMembers(key);
     }
 
+    // The highest ID the table's sequence has handed out, 0 when none: IDs of
+    // deleted rows count, so it may lie above every ID in the table.
+    qint64 lastIdHandedOut(RowKind kind);
+    // Makes the next added row's ID lie above both id and every ID in the
+    // table.
+    void handOutIdsAfter(RowKind kind, qint64 id);
+
     void forEachGroup(const std::function<void(const GroupRecord &)> &visit);
     void forEachMember(const std::function<void(const MemberRecord &)> &visit);
 
-    // Several changes that must succeed or fail together.
+    // Several changes that must succeed or fail together. One writer at a
+    // time: a file's write lock, or on a server an advisory lock held to the
+    // end of the transaction; either is waited for up to the busy timeout,
+    // and one not had in time throws Locked.
     class Transaction {
     public:
         explicit Transaction(DirectoryStore &store);
@@ -152,16 +185,52 @@ public:
         bool m_done = false;
     };
 
+    // Reads that must see one state of the directory (a copy of all of it):
+    // a read transaction that writers of a file wait for, and a snapshot on
+    // a server that no writer waits for. Ends when it goes out of scope.
+    class ReadSnapshot {
+    public:
+        explicit ReadSnapshot(DirectoryStore &store);
+        ~ReadSnapshot();
+
+    private:
+        DirectoryStore &m_store;
+    };
+
     // For statements of the tools that the operations above do not cover.
     // The statement is prepared once per connection; values are bound.
     // Running the same SQL again resets the statement handed out before, and
     // commit() resets them all: read a statement to its end (and finish it)
     // before either.
     QSqlQuery &run(const QString &sql, const QVariantList &values = {});
+    // A statement without values that the server cannot prepare (GRANT),
+    // run as it stands: only for text the server wrote itself.
+    void runUnprepared(const QString &sql) { execute(sql); }
     // Throws the DatabaseError that matches a failed query.
     [[noreturn]] void fail(const QSqlQuery &query) const;
 
 private:
+    // menuMembersUnder on a server, through the Qt SQL driver.
+    QList<MenuMemberRow> menuMembersThroughDriver(int parentId);
+    // One write outside a Transaction: on a server a transaction of its own
+    // with the writers' lock, on a file SQLite's own statement transaction.
+    class WriteTurn {
+    public:
+        explicit WriteTurn(DirectoryStore &store);
+        void commit();
+
+    private:
+        std::optional<Transaction> m_transaction;
+    };
+    friend class WriteTurn;
+
+    void openFile(Access access);
+    void forEachPlacedServerRow(const QHash<int, int> &places, const std::function<void(const PlacedRow &)> &visit);
+    void openServer();
+    struct NewServerDirectory {};
+    // A connection to a server database that holds no directory yet.
+    DirectoryStore(const QString &location, NewServerDirectory);
+    void createTablesOnServer();
     void openConnection(bool readOnly);
     QList<MemberSearchHit> searchMembersWhere(const QString &criterion, const QString &value);
     QSqlQuery &prepared(const QString &sql);
@@ -175,6 +244,10 @@ private:
     QString m_path;
     QString m_connectionName;
     bool m_readOnly = false;
+    bool m_server = false;
+    bool m_inTransaction = false;
+    // A statement failed: the server's connection is not kept for reuse.
+    mutable bool m_broken = false;
     QSqlDatabase m_database;
     // Node-based, so references handed out stay valid while others are added.
     std::map<QString, QSqlQuery> m_statements;

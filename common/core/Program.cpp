@@ -1,6 +1,6 @@
 #include "common/core/Program.h"
 
-#include <QFileInfo>
+#include "common/core/Location.h"
 
 Program &program()
 {
@@ -11,5 +11,5 @@ Program &program()
 bool isDatabaseOpen()
 {
     const QString &path = program().databasePath;
-    return !path.isEmpty() && QFileInfo(path).isFile();
+    return locationExists(path);
 }

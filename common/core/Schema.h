@@ -14,5 +14,8 @@ QStringList memberColumns();
 
 // Statements that create the tables and their indexes in an empty file.
 QStringList createStatements();
+// The same tables in a PostgreSQL database: IDs from identity sequences,
+// DateWritingMemo the same text as in a file, so copies compare equal.
+QStringList serverCreateStatements();
 
 } // namespace schema

@@ -2,6 +2,7 @@
 
 #include "common/core/CoreTexts.h"
 #include "common/core/DatabaseError.h"
+#include "common/core/Location.h"
 #include "common/core/MessageService.h"
 #include "common/core/Program.h"
 
@@ -18,8 +19,19 @@ void showCritical(const QString &first, const QString &second, const QString &ti
 
 } // namespace
 
+bool ShowPasswordInLocationError(const QString &location)
+{
+    if (!locationHasPassword(location))
+        return false;
+    showCritical(CoreTexts::PasswordInLocationFirst, CoreTexts::PasswordInLocationSecond,
+                 CoreTexts::DatabaseErrorTitle);
+    return true;
+}
+
 void ShowDatabaseError()
 {
+    if (ShowPasswordInLocationError(program().databasePath))
+        return;
     showCritical(CoreTexts::DatabaseErrorFirst, CoreTexts::DatabaseErrorSecond, CoreTexts::DatabaseErrorTitle);
 }
 

@@ -1,9 +1,13 @@
 #pragma once
 
+#include <QString>
+
 #include <exception>
 
 // The one message box that reports a directory database that cannot be
 // opened or written: "ﾃﾞｰﾀﾍﾞｰｽが開けませんでした。" on two lines, OK, stop icon.
+// When the database path is a server location with a password in it, the
+// password box below stands in for it.
 void ShowDatabaseError();
 
 // The same report for a failure that was caught: a DatabaseError whose file
@@ -17,3 +21,9 @@ void ShowDatabaseDamaged();
 
 // Whether a caught failure is a DatabaseError whose file is damaged.
 bool isDamagedDatabase(const std::exception &failure);
+
+// A server location with a password written into it is refused before
+// connecting ("Phone.ini" lies in a shared folder): shows "接続先にﾊﾟｽﾜｰﾄﾞは
+// 書けません。" on two lines, OK, stop icon, and answers true; answers false
+// and shows nothing for any other location.
+bool ShowPasswordInLocationError(const QString &location);

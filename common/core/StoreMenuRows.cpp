@@ -1,5 +1,6 @@
-// The read of a menu window's members: straight from SQLite, converting
-// each field as the Qt SQL driver and the other reads convert it.
+// The reads of a menu window: on a file straight from SQLite, converting
+// each field as the Qt SQL driver and the other reads convert it; on a
+// server through the driver.
 #include "common/core/DirectoryStore.h"
 
 #include "common/core/StoreStatements.h"
@@ -124,6 +125,8 @@ void readMemoDate(sqlite3_stmt *statement, int column, MenuMemberRow *member)
 
 std::optional<GroupRecord> DirectoryStore::menuGroup(int id)
 {
+    if (m_server)
+        return findGroup(id);
     QList<GroupRecord> groups = groupsOf(handleOf(m_database), MenuGroupSql, id);
     if (groups.isEmpty())
         return std::nullopt;
@@ -132,11 +135,15 @@ std::optional<GroupRecord> DirectoryStore::menuGroup(int id)
 
 QList<GroupRecord> DirectoryStore::menuGroupsUnder(int parentId)
 {
+    if (m_server)
+        return groupsUnder(parentId);
     return groupsOf(handleOf(m_database), MenuGroupsSql, parentId);
 }
 
 QList<MenuMemberRow> DirectoryStore::menuMembersUnder(int parentId)
 {
+    if (m_server)
+        return menuMembersThroughDriver(parentId);
     sqlite3 *connection = handleOf(m_database);
     const Statement statement = prepare(connection, MenuMembersSql);
     sqlite3_bind_int(statement.get(), 1, parentId);

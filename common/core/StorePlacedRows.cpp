@@ -4,7 +4,12 @@
 
 #include "common/core/StoreStatements.h"
 
+#include <QSqlDriver>
+
 #include <sqlite3.h>
+
+#include <algorithm>
+#include <vector>
 
 using namespace store_sqlite;
 
@@ -38,9 +43,9 @@ class PlaceFunction {
 public:
     PlaceFunction(sqlite3 *connection, const QHash<int, int> &places) : m_connection(connection)
     {
-        const int result =
-            sqlite3_create_function(connection, PlaceFunctionName, 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC,
-                                    const_cast<QHash<int, int> *>(&places), placeFunction, nullptr, nullptr);
+        const int result = sqlite3_create_function(connection, PlaceFunctionName, 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC,
+                                                   const_cast<QHash<int, int> *>(&places), placeFunction, nullptr,
+                                                   nullptr);
         if (result != SQLITE_OK)
             throw errorOf(connection, result);
     }
@@ -59,8 +64,8 @@ private:
 // works through a table in sequence and spills to temporary files, where
 // walking the members' index in its order would visit the table's pages at
 // random. Rows without a place sort first, as NULL, and are skipped.
-constexpr const char *PlacedGroupsSql =
-    "SELECT kobaru_place(ID) AS place, Name, PhoneNumber, FaxNumber FROM tblGroup ORDER BY place";
+constexpr const char
+    *PlacedGroupsSql = "SELECT kobaru_place(ID) AS place, Name, PhoneNumber, FaxNumber FROM tblGroup ORDER BY place";
 constexpr const char *PlacedMembersSql =
     "SELECT kobaru_place(ParentID) AS place, Name, PhoneNumber FROM tblMember ORDER BY place, SortNumber, ID";
 
@@ -80,7 +85,8 @@ bool stepToPlaced(sqlite3 *connection, sqlite3_stmt *statement)
 
 QList<GroupLink> DirectoryStore::groupLinks()
 {
-    QSqlQuery &query = run(QStringLiteral("SELECT ID, ParentID FROM tblGroup ORDER BY ParentID ASC, SortNumber ASC, ID ASC"));
+    QSqlQuery &query = run(
+        QStringLiteral("SELECT ID, ParentID FROM tblGroup ORDER BY ParentID ASC, SortNumber ASC, ID ASC"));
     QList<GroupLink> links;
     while (query.next())
         links.append({query.value(0).toInt(), query.value(1).toInt()});
@@ -88,8 +94,70 @@ QList<GroupLink> DirectoryStore::groupLinks()
     return links;
 }
 
-void DirectoryStore::forEachPlacedRow(const QHash<int, int> &places, const std::function<void(const PlacedRow &)> &visit)
+// The same rows from a server: its driver hands whole answers over, so the
+// rows are read into memory and put in the same order here (a stable sort by
+// place keeps the members' SortNumber and ID order within a place).
+void DirectoryStore::forEachPlacedServerRow(const QHash<int, int> &places,
+                                            const std::function<void(const PlacedRow &)> &visit)
 {
+    struct Row {
+        int place;
+        QString name;
+        QString phoneNumber;
+        QString faxNumber;
+    };
+    const auto text = [](const QSqlQuery &query, int column) {
+        const QVariant value = query.value(column);
+        return value.isNull() ? QString() : value.toString();
+    };
+    const auto placedRows = [&](const QString &sql, bool groups) {
+        std::vector<Row> rows;
+        QSqlQuery &query = run(sql);
+        while (query.next()) {
+            const auto found = places.constFind(query.value(0).toInt());
+            if (found == places.constEnd())
+                continue;
+            rows.push_back({*found, text(query, 1), text(query, 2), groups ? text(query, 3) : QString()});
+        }
+        query.finish();
+        std::stable_sort(rows.begin(), rows.end(), [](const Row &a, const Row &b) { return a.place < b.place; });
+        return rows;
+    };
+    const std::vector<Row> groups = placedRows(
+        QStringLiteral("SELECT ID, Name, PhoneNumber, FaxNumber FROM tblGroup ORDER BY ID"), true);
+    const std::vector<Row> members = placedRows(
+        QStringLiteral("SELECT ParentID, Name, PhoneNumber FROM tblMember ORDER BY SortNumber, ID"), false);
+    auto group = groups.begin();
+    auto member = members.begin();
+    PlacedRow row;
+    while (group != groups.end() || member != members.end()) {
+        // A group's row comes before the members at its place.
+        if (group != groups.end() && (member == members.end() || group->place <= member->place)) {
+            row.place = group->place;
+            row.kind = RowKind::Group;
+            row.name = group->name;
+            row.phoneNumber = group->phoneNumber;
+            row.faxNumber = group->faxNumber;
+            ++group;
+        } else {
+            row.place = member->place;
+            row.kind = RowKind::Member;
+            row.name = member->name;
+            row.phoneNumber = member->phoneNumber;
+            row.faxNumber = QStringView();
+            ++member;
+        }
+        visit(row);
+    }
+}
+
+void DirectoryStore::forEachPlacedRow(const QHash<int, int> &places,
+                                      const std::function<void(const PlacedRow &)> &visit)
+{
+    if (m_server) {
+        forEachPlacedServerRow(places, visit);
+        return;
+    }
     sqlite3 *connection = handleOf(m_database);
     const PlaceFunction function(connection, places);
     const Statement groups = prepare(connection, PlacedGroupsSql);

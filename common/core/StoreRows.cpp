@@ -98,9 +98,9 @@ QVariant date(const QDateTime &value)
 
 QList<GroupRecord> DirectoryStore::groupsUnder(int parentId)
 {
-    QSqlQuery &query = run(QStringLiteral("SELECT %1 FROM tblGroup WHERE ParentID=? ORDER BY SortNumber ASC, ID ASC")
-                               .arg(GroupFields),
-                           {parentId});
+    QSqlQuery &query = run(
+        QStringLiteral("SELECT %1 FROM tblGroup WHERE ParentID=? ORDER BY SortNumber ASC, ID ASC").arg(GroupFields),
+        {parentId});
     QList<GroupRecord> groups;
     while (query.next())
         groups.append(groupAt(query));
@@ -110,12 +110,33 @@ QList<GroupRecord> DirectoryStore::groupsUnder(int parentId)
 
 QList<MemberRecord> DirectoryStore::membersUnder(int parentId)
 {
-    QSqlQuery &query = run(QStringLiteral("SELECT %1 FROM tblMember WHERE ParentID=? ORDER BY SortNumber ASC, ID ASC")
-                               .arg(MemberFields),
-                           {parentId});
+    QSqlQuery &query = run(
+        QStringLiteral("SELECT %1 FROM tblMember WHERE ParentID=? ORDER BY SortNumber ASC, ID ASC").arg(MemberFields),
+        {parentId});
     QList<MemberRecord> members;
     while (query.next())
         members.append(memberAt(query));
+    query.finish();
+    return members;
+}
+
+QList<MenuMemberRow> DirectoryStore::menuMembersThroughDriver(int parentId)
+{
+    QSqlQuery &query = run(QStringLiteral("SELECT ID, Name, PhoneNumber, Memo, DateWritingMemo FROM tblMember "
+                                          "WHERE ParentID=? ORDER BY SortNumber ASC, ID ASC"),
+                           {parentId});
+    QList<MenuMemberRow> members;
+    while (query.next()) {
+        MenuMemberRow member;
+        member.id = idAt(query, 0);
+        member.name = textAt(query, 1);
+        member.phoneNumber = textAt(query, 2);
+        member.hasMemo = !optionalTextAt(query, 3).value_or(QString()).isEmpty();
+        if (const std::optional<QString> date = optionalTextAt(query, 4);
+            date && !plainStoredDate(QStringView(*date), &member.writtenDate, &member.writtenTime))
+            member.dateWritingMemo = *date;
+        members.append(std::move(member));
+    }
     query.finish();
     return members;
 }
@@ -136,8 +157,8 @@ QList<GroupRecord> DirectoryStore::allGroups()
 // thousands of members.
 QList<GroupOutline> DirectoryStore::groupOutlines()
 {
-    QSqlQuery &query =
-        run(QStringLiteral("SELECT ID, ParentID, Name FROM tblGroup ORDER BY ParentID ASC, SortNumber ASC, ID ASC"));
+    QSqlQuery &query = run(
+        QStringLiteral("SELECT ID, ParentID, Name FROM tblGroup ORDER BY ParentID ASC, SortNumber ASC, ID ASC"));
     QList<GroupOutline> groups;
     while (query.next())
         groups.append({idAt(query, 0), idAt(query, 1), textAt(query, 2)});
@@ -154,8 +175,8 @@ void DirectoryStore::forEachContentsRow(int groupId, const std::function<void(Co
         visit({RowKind::Member, idAt(members, 0), textAt(members, 1), textAt(members, 2), textAt(members, 3)});
     members.finish();
 
-    QSqlQuery &groups =
-        run(QStringLiteral("SELECT ID, Name FROM tblGroup WHERE ParentID=? ORDER BY SortNumber ASC, ID ASC"), {groupId});
+    QSqlQuery &groups = run(
+        QStringLiteral("SELECT ID, Name FROM tblGroup WHERE ParentID=? ORDER BY SortNumber ASC, ID ASC"), {groupId});
     while (groups.next())
         visit({RowKind::Group, idAt(groups, 0), textAt(groups, 1), QString(), QString()});
     groups.finish();
@@ -205,109 +226,138 @@ std::optional<MemberRecord> DirectoryStore::findMember(int id)
     return member;
 }
 
+// The server names the new row's ID in the insert's own answer; the file's
+// driver asks SQLite for the last row inserted on the connection.
 int DirectoryStore::addGroup(const GroupRecord &group)
 {
-    requireWritable();
+    WriteTurn turn(*this);
     QSqlQuery &query = run(
-        QStringLiteral("INSERT INTO tblGroup (ParentID, PersonalID, Name, PhoneNumber, FaxNumber, SortNumber, MemberSort) "
-                       "VALUES (?, ?, ?, ?, ?, ?, ?)"),
-        {group.parentId, text(group.personalId), text(group.name), text(group.phoneNumber),
-         text(group.faxNumber), group.sortNumber, group.memberSort});
-    const int id = query.lastInsertId().toInt();
+        QStringLiteral(
+            "INSERT INTO tblGroup (ParentID, PersonalID, Name, PhoneNumber, FaxNumber, SortNumber, MemberSort) "
+            "VALUES (?, ?, ?, ?, ?, ?, ?)")
+            + (m_server ? QStringLiteral(" RETURNING ID") : QString()),
+        {group.parentId, text(group.personalId), text(group.name), text(group.phoneNumber), text(group.faxNumber),
+         group.sortNumber, group.memberSort});
+    const int id = m_server ? (query.next() ? query.value(0).toInt() : 0) : query.lastInsertId().toInt();
     query.finish();
+    turn.commit();
     return id;
 }
 
 int DirectoryStore::addMember(const MemberRecord &member)
 {
-    requireWritable();
+    WriteTurn turn(*this);
     QSqlQuery &query = run(
         QStringLiteral("INSERT INTO tblMember (ParentID, PersonalID, Name, LastName, FirstName, PhoneNumber, Memo, "
-                       "DateWritingMemo, SortNumber) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                       "DateWritingMemo, SortNumber) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)")
+            + (m_server ? QStringLiteral(" RETURNING ID") : QString()),
         {member.parentId, text(member.personalId), text(member.name), nullable(member.lastName),
-         nullable(member.firstName), text(member.phoneNumber), nullable(member.memo),
-         date(member.dateWritingMemo), member.sortNumber});
-    const int id = query.lastInsertId().toInt();
+         nullable(member.firstName), text(member.phoneNumber), nullable(member.memo), date(member.dateWritingMemo),
+         member.sortNumber});
+    const int id = m_server ? (query.next() ? query.value(0).toInt() : 0) : query.lastInsertId().toInt();
     query.finish();
+    turn.commit();
     return id;
 }
 
 bool DirectoryStore::updateGroup(const GroupRecord &group)
 {
-    requireWritable();
+    WriteTurn turn(*this);
     QSqlQuery &query = run(
         QStringLiteral("UPDATE tblGroup SET PersonalID=?, Name=?, PhoneNumber=?, FaxNumber=?, MemberSort=? WHERE ID=?"),
         {text(group.personalId), text(group.name), text(group.phoneNumber), text(group.faxNumber), group.memberSort,
          group.id});
-    return changedOneRow(query);
+    const bool changed = changedOneRow(query);
+    turn.commit();
+    return changed;
 }
 
 bool DirectoryStore::updateMember(const MemberRecord &member)
 {
-    requireWritable();
+    WriteTurn turn(*this);
     QSqlQuery &query = run(
         QStringLiteral("UPDATE tblMember SET PersonalID=?, Name=?, LastName=?, FirstName=?, PhoneNumber=? WHERE ID=?"),
         {text(member.personalId), text(member.name), nullable(member.lastName), nullable(member.firstName),
          text(member.phoneNumber), member.id});
-    return changedOneRow(query);
+    const bool changed = changedOneRow(query);
+    turn.commit();
+    return changed;
 }
 
 bool DirectoryStore::setParentId(RowKind kind, int id, int parentId)
 {
-    requireWritable();
+    WriteTurn turn(*this);
     QSqlQuery &query = run(QStringLiteral("UPDATE %1 SET ParentID=? WHERE ID=?").arg(tableOf(kind)), {parentId, id});
-    return changedOneRow(query);
+    const bool changed = changedOneRow(query);
+    turn.commit();
+    return changed;
 }
 
 bool DirectoryStore::setName(RowKind kind, int id, const QString &name)
 {
-    requireWritable();
+    WriteTurn turn(*this);
     QSqlQuery &query = run(QStringLiteral("UPDATE %1 SET Name=? WHERE ID=?").arg(tableOf(kind)), {text(name), id});
-    return changedOneRow(query);
+    const bool changed = changedOneRow(query);
+    turn.commit();
+    return changed;
 }
 
 bool DirectoryStore::setSortNumberUnder(RowKind kind, int id, int parentId, int sortNumber)
 {
-    requireWritable();
+    WriteTurn turn(*this);
     QSqlQuery &query = run(QStringLiteral("UPDATE %1 SET SortNumber=? WHERE ID=? AND ParentID=?").arg(tableOf(kind)),
                            {sortNumber, id, parentId});
-    return changedOneRow(query);
+    const bool changed = changedOneRow(query);
+    turn.commit();
+    return changed;
 }
 
 bool DirectoryStore::setMemo(int memberId, const QString &memo, const QDateTime &written)
 {
-    requireWritable();
+    WriteTurn turn(*this);
     QSqlQuery &query = run(QStringLiteral("UPDATE tblMember SET Memo=?, DateWritingMemo=? WHERE ID=?"),
                            {text(memo), date(written), memberId});
-    return changedOneRow(query);
+    const bool changed = changedOneRow(query);
+    turn.commit();
+    return changed;
 }
 
 bool DirectoryStore::deleteGroup(int id)
 {
-    requireWritable();
+    WriteTurn turn(*this);
     QSqlQuery &query = run(QStringLiteral("DELETE FROM tblGroup WHERE ID=?"), {id});
-    return changedOneRow(query);
+    const bool changed = changedOneRow(query);
+    turn.commit();
+    return changed;
 }
 
 bool DirectoryStore::deleteMember(int id)
 {
-    requireWritable();
+    WriteTurn turn(*this);
     QSqlQuery &query = run(QStringLiteral("DELETE FROM tblMember WHERE ID=?"), {id});
-    return changedOneRow(query);
+    const bool changed = changedOneRow(query);
+    turn.commit();
+    return changed;
 }
 
 int DirectoryStore::deleteMembersOf(int parentId)
 {
-    requireWritable();
+    WriteTurn turn(*this);
     QSqlQuery &query = run(QStringLiteral("DELETE FROM tblMember WHERE ParentID=?"), {parentId});
     const int count = query.numRowsAffected();
     query.finish();
+    turn.commit();
     return count;
 }
 
 QList<MemberSearchHit> DirectoryStore::searchMembers(const QString &key)
 {
-    return searchMembersWhere(QStringLiteral("tblMember.Name LIKE ?"), QStringLiteral("%") + key + QStringLiteral("%"));
+    // The file's LIKE is our own and ignores case beyond ASCII; the server's
+    // ILIKE does so in a UTF-8 database with a real character type, and
+    // would read a backslash in the key as an escape without ESCAPE ''.
+    return searchMembersWhere(m_server ? QStringLiteral("tblMember.Name ILIKE ? ESCAPE ''")
+                                       : QStringLiteral("tblMember.Name LIKE ?"),
+                              QStringLiteral("%") + key + QStringLiteral("%"));
 }
 
 QList<MemberSearchHit> DirectoryStore::searchMembersByNumber(const QString &key)
@@ -315,7 +365,8 @@ QList<MemberSearchHit> DirectoryStore::searchMembersByNumber(const QString &key)
     const QString comparable = number_search::comparableKey(key);
     if (comparable.isEmpty())
         return {};
-    return searchMembersWhere(QStringLiteral("instr(%1, ?) > 0")
+    // PostgreSQL names SQLite's instr() strpos().
+    return searchMembersWhere((m_server ? QStringLiteral("strpos(%1, ?) > 0") : QStringLiteral("instr(%1, ?) > 0"))
                                   .arg(number_search::comparableColumn(QStringLiteral("tblMember.PhoneNumber"))),
                               comparable);
 }
@@ -337,15 +388,19 @@ QList<MemberSearchHit> DirectoryStore::searchMembersWhere(const QString &criteri
         query.finish();
     };
     // Members of real groups: the join never finds the root, which has no row.
+    // The orders are the ones SQLite's plans give by themselves (the member
+    // table scanned by ID; the root's members through the (ParentID,
+    // SortNumber) index), written out so that a server gives them too.
     collect(run(QStringLiteral("SELECT tblGroup.Name AS GroupName, tblMember.ID, tblMember.Name, "
                                "tblMember.PhoneNumber, tblMember.Memo, tblMember.ParentID "
                                "FROM tblGroup INNER JOIN tblMember ON tblGroup.ID = tblMember.ParentID "
-                               "WHERE %1")
+                               "WHERE %1 ORDER BY tblMember.ID")
                     .arg(criterion),
                 {value}),
             std::nullopt);
     collect(run(QStringLiteral("SELECT NULL, tblMember.ID, tblMember.Name, tblMember.PhoneNumber, tblMember.Memo, "
-                               "tblMember.ParentID FROM tblMember WHERE tblMember.ParentID = ? AND %1")
+                               "tblMember.ParentID FROM tblMember WHERE tblMember.ParentID = ? AND %1 "
+                               "ORDER BY tblMember.SortNumber, tblMember.ID")
                     .arg(criterion),
                 {keys::RootGroupID, value}),
             keys::RootGroupName);

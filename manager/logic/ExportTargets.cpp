@@ -1,6 +1,7 @@
 #include "manager/logic/ExportTargets.h"
 
 #include "common/core/DirectoryStore.h"
+#include "common/core/Location.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -60,7 +61,8 @@ FileIdentity identityOf(const QString &path)
 QList<FileIdentity> databaseFiles(const QString &databasePath)
 {
     QList<FileIdentity> files;
-    if (databasePath.isEmpty())
+    // A directory on a server has no file that a list could overwrite.
+    if (databasePath.isEmpty() || isServerLocation(databasePath))
         return files;
     const FileIdentity database = identityOf(databasePath);
     files << database;

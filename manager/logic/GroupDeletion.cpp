@@ -23,7 +23,7 @@ void DeleteChildData(DirectoryStore &store, int id)
 {
     // Members first, while the groups that hold them can still be found.
     store.run(GroupsBelow
-                  + QStringLiteral("DELETE FROM tblMember WHERE ParentID IN (SELECT ? UNION ALL SELECT ID FROM below)"),
+                  + QStringLiteral("DELETE FROM tblMember WHERE ParentID IN (SELECT CAST(? AS INTEGER) UNION ALL SELECT ID FROM below)"),
               {id, id, id, id})
         .finish();
     store.run(GroupsBelow + QStringLiteral("DELETE FROM tblGroup WHERE ID IN (SELECT ID FROM below)"), {id, id, id})

@@ -7,6 +7,7 @@
 #include "common/ui/JapaneseFonts.h"
 #include "common/core/Keys.h"
 #include "manager/logic/GroupTreeOrder.h"
+#include "common/core/Location.h"
 #include "manager/logic/MainLayout.h"
 #include "manager/windows/MemberList.h"
 #include "common/core/MessageService.h"
@@ -201,7 +202,7 @@ void frmMain::Form_Load(const QString &commandLine)
     ReadSettings();
     program().databasePath.clear();
 
-    if (commandLine.isEmpty() || !QFileInfo(commandLine).isFile())
+    if (!locationExists(commandLine) || ShowPasswordInLocationError(commandLine))
         return;
     QList<GroupOutline> groups;
     try {
@@ -250,7 +251,7 @@ void frmMain::showDatabase(const std::optional<QList<GroupOutline>> &checkedGrou
     mnuFind->setEnabled(true);
     mnuFindNumber->setEnabled(true);
     setCaptionPath(keys::RootGroupName);
-    lblFileName->setText(frmMainTexts::OpenFilePrompt + program().databasePath);
+    lblFileName->setText(frmMainTexts::OpenFilePrompt + shownLocation(program().databasePath));
 }
 
 void frmMain::showNoDatabase()

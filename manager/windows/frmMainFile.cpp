@@ -4,6 +4,7 @@
 #include "manager/windows/GroupTree.h"
 #include "manager/windows/MemberList.h"
 #include "manager/windows/OpenDatabaseDialogs.h"
+#include "common/core/Location.h"
 #include "common/core/Program.h"
 #include "common/core/ShowDatabaseError.h"
 #include "manager/windows/frmFind.h"
@@ -23,15 +24,17 @@ void frmMain::openDatabase()
     const QString chosen = chooseDatabaseFile(this, previous);
     if (chosen == previous)
         return;
-    const QString path = !chosen.isEmpty() && QFileInfo(chosen).isFile() ? chosen : previous;
+    const QString path = locationExists(chosen) ? chosen : previous;
     if (path.isEmpty()) {
         tvwGroup->clear();
         lvwMember->clear();
         return;
     }
 
+    if (ShowPasswordInLocationError(path))
+        return;
     PleaseWait wait(this, frmMainTexts::ReadingFile);
-    if (!QFileInfo(path).isFile())
+    if (!locationExists(path))
         return;
     // Only a file that opens as a directory database replaces what the
     // window shows; anything else leaves the previous database in place.

@@ -1,10 +1,12 @@
 #include "common/core/DirectoryStore.h"
 #include "common/core/Keys.h"
+#include "common/core/Location.h"
 #include "tests/support/TestDirectory.h"
 #include "common/core/UnicodeLike.h"
 
 #include <QCryptographicHash>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QSqlDatabase>
@@ -82,8 +84,8 @@ private Q_SLOTS:
         directory.addMember(0, QStringLiteral("m2"), QString(), 2);
         directory.addMember(0, QStringLiteral("m1"), QString(), 1);
         DirectoryStore store(directory.databasePath());
-        QCOMPARE(namesOf(store.groupsUnder(0)),
-                 QStringList({QStringLiteral("一"), QStringLiteral("二a"), QStringLiteral("二b"), QStringLiteral("三")}));
+        QCOMPARE(namesOf(store.groupsUnder(0)), QStringList({QStringLiteral("一"), QStringLiteral("二a"),
+                                                             QStringLiteral("二b"), QStringLiteral("三")}));
         QCOMPARE(namesOf(store.membersUnder(0)), QStringList({QStringLiteral("m1"), QStringLiteral("m2")}));
         QCOMPARE(store.countGroupsUnder(0), 4);
         QCOMPARE(store.countMembersUnder(0), 2);
@@ -193,6 +195,8 @@ private Q_SLOTS:
 
     void placedRowsReadOtherStoredValuesAsTheOtherReadsDo()
     {
+        // Values of other types in text fields: a file's own way of storing.
+        KOBARU_FILE_ONLY();
         TestDirectory directory;
         directory.execute(QStringLiteral("INSERT INTO tblGroup (ID, ParentID, Name, PhoneNumber, FaxNumber) "
                                          "VALUES (7, 0, 12345, NULL, 1.5)"));
@@ -228,6 +232,8 @@ private Q_SLOTS:
     void menuReadsGiveTextAsTheOtherReads()
     {
         QFETCH(QByteArray, hex);
+        if (testBackend() == TestBackend::Server)
+            QSKIP("bytes that are not UTF-8 are stored in files only");
         TestDirectory directory;
         const int group = directory.addGroup(0, QStringLiteral("総務部"));
         const int subgroup = directory.addGroup(group, QStringLiteral("課"));
@@ -312,10 +318,12 @@ private Q_SLOTS:
         const int member = directory.addMember(group, QStringLiteral("山田"));
         // Sorting the subgroups of the group overflows.
         directory.execute(QStringLiteral("ALTER TABLE tblGroup RENAME TO tblGroupRows"));
-        directory.execute(QStringLiteral(
-            "CREATE VIEW tblGroup AS SELECT ID, ParentID, PersonalID, Name, PhoneNumber, FaxNumber, "
-            "CASE WHEN ParentID=%1 THEN abs(-9223372036854775807 - 1) ELSE SortNumber END AS SortNumber, "
-            "MemberSort FROM tblGroupRows").arg(group));
+        directory.execute(
+            QStringLiteral(
+                "CREATE VIEW tblGroup AS SELECT ID, ParentID, PersonalID, Name, PhoneNumber, FaxNumber, "
+                "CASE WHEN ParentID=%1 THEN abs(-9223372036854775807 - 1) ELSE SortNumber END AS SortNumber, "
+                "MemberSort FROM tblGroupRows")
+                .arg(group));
         DirectoryStore store(directory.databasePath());
         QList<int> visited;
         bool failed = false;
@@ -428,6 +436,22 @@ private Q_SLOTS:
         QCOMPARE(store.searchMembers(QStringLiteral("_'")).size(), 1);
     }
 
+    void searchListsGroupMembersByIdThenRootMembersBySortNumber()
+    {
+        TestDirectory directory;
+        const int second = directory.addGroup(0, QStringLiteral("二課"), 2);
+        const int first = directory.addGroup(0, QStringLiteral("一課"), 1);
+        directory.addMember(second, QStringLiteral("田中"), QString(), 1);
+        directory.addMember(0, QStringLiteral("田村"), QString(), 2);
+        directory.addMember(first, QStringLiteral("山田"), QString(), 9);
+        directory.addMember(0, QStringLiteral("吉田"), QString(), 1);
+        directory.addMember(second, QStringLiteral("前田"), QString(), 0);
+        DirectoryStore store(directory.databasePath());
+        QCOMPARE(namesOf(store.searchMembers(QStringLiteral("田"))),
+                 QStringList({QStringLiteral("二課/田中"), QStringLiteral("一課/山田"), QStringLiteral("二課/前田"),
+                              QStringLiteral("ﾏｲﾌﾞｯｸ/吉田"), QStringLiteral("ﾏｲﾌﾞｯｸ/田村")}));
+    }
+
     void likePatternsKeepTheirMeaning_data()
     {
         QTest::addColumn<QString>("text");
@@ -440,8 +464,8 @@ private Q_SLOTS:
         QTest::newRow("anchored") << QStringLiteral("xabc") << QStringLiteral("abc%") << false;
         QTest::newRow("percent in middle") << QStringLiteral("a--b--c") << QStringLiteral("a%c") << true;
         QTest::newRow("empty pattern") << QStringLiteral("") << QStringLiteral("") << true;
-        QTest::newRow("underscore takes a character beyond the BMP") << QStringLiteral("𠮷田") << QStringLiteral("_田")
-                                                                   << true;
+        QTest::newRow("underscore takes a character beyond the BMP")
+            << QStringLiteral("𠮷田") << QStringLiteral("_田") << true;
         QTest::newRow("one underscore is one character") << QStringLiteral("𠮷田") << QStringLiteral("__田") << false;
         QTest::newRow("full-width case") << QStringLiteral("ＡＢＣ商事") << QStringLiteral("%ａｂ_%") << true;
     }
@@ -469,7 +493,10 @@ private Q_SLOTS:
         QFETCH(QString, pattern);
         QFETCH(bool, matches);
         QCOMPARE(matchesLikePattern(text, pattern, u'!'), matches);
-        // The same through SQLite, where the function replaces LIKE.
+        // The same through SQLite, where the function replaces LIKE (the
+        // server's own LIKE is not ours, and the search gives it no escape).
+        if (testBackend() == TestBackend::Server)
+            return;
         TestDirectory directory;
         directory.addMember(0, text);
         DirectoryStore store(directory.databasePath());
@@ -488,9 +515,14 @@ private Q_SLOTS:
             << QStringLiteral("山_") << QStringList({QStringLiteral("総務部/山田"), QStringLiteral("ﾏｲﾌﾞｯｸ/山𠮷口")});
         QTest::newRow("underscore takes a character beyond the BMP")
             << QStringLiteral("山_口") << QStringList({QStringLiteral("ﾏｲﾌﾞｯｸ/山𠮷口")});
-        QTest::newRow("percent is any run") << QStringLiteral("山%口") << QStringList({QStringLiteral("ﾏｲﾌﾞｯｸ/山𠮷口")});
+        QTest::newRow("percent is any run")
+            << QStringLiteral("山%口") << QStringList({QStringLiteral("ﾏｲﾌﾞｯｸ/山𠮷口")});
         QTest::newRow("full-width letters ignore case")
             << QStringLiteral("ａｂｃ") << QStringList({QStringLiteral("総務部/ＡＢＣ商事")});
+        QTest::newRow("backslash is a character like any other")
+            << QStringLiteral("業\\課") << QStringList({QStringLiteral("総務部/営業\\課")});
+        QTest::newRow("backslash does not escape the percent")
+            << QStringLiteral("\\%課") << QStringList({QStringLiteral("総務部/営業\\課")});
     }
     void searchKeepsSqlitesPatternCharacters()
     {
@@ -500,6 +532,7 @@ private Q_SLOTS:
         const int group = directory.addGroup(0, QStringLiteral("総務部"));
         directory.addMember(group, QStringLiteral("山田"));
         directory.addMember(group, QStringLiteral("ＡＢＣ商事"));
+        directory.addMember(group, QStringLiteral("営業\\課"));
         directory.addMember(0, QStringLiteral("山𠮷口"));
         DirectoryStore store(directory.databasePath());
         QCOMPARE(namesOf(store.searchMembers(key)), hits);
@@ -519,9 +552,8 @@ private Q_SLOTS:
         });
         QCOMPARE(pairs.size(), 9);
         int members = 0;
-        store.forEachMember([&](const MemberRecord &) {
-            store.forEachMember([&](const MemberRecord &) { ++members; });
-        });
+        store.forEachMember(
+            [&](const MemberRecord &) { store.forEachMember([&](const MemberRecord &) { ++members; }); });
         QCOMPARE(members, 9);
     }
 
@@ -562,6 +594,7 @@ private Q_SLOTS:
     }
     void connectionKeepsTheRollbackJournalAndWaitsForLocks()
     {
+        KOBARU_FILE_ONLY();
         QFETCH(QString, pragma);
         QFETCH(QString, value);
         TestDirectory directory;
@@ -576,6 +609,7 @@ private Q_SLOTS:
 
     void commitThatMeetsAReaderRollsBackAndLeavesNoJournal()
     {
+        KOBARU_FILE_ONLY();
         TestDirectory directory;
         directory.addGroup(0, QStringLiteral("a"));
         const QString holderName = QStringLiteral("reader");
@@ -638,6 +672,7 @@ private Q_SLOTS:
     }
     void badFilesAreRefusedAndLeftUntouched()
     {
+        KOBARU_FILE_ONLY();
         QFETCH(QByteArray, content);
         QFETCH(int, kind);
         QTemporaryDir folder;
@@ -665,6 +700,7 @@ private Q_SLOTS:
     }
     void failedOpensLeaveNoConnectionOpen()
     {
+        KOBARU_FILE_ONLY();
         QFETCH(QString, fixture);
         TestDirectory directory;
         QString path = directory.databasePath();
@@ -713,6 +749,7 @@ private Q_SLOTS:
     }
     void openUriNeverCreatesAFile()
     {
+        KOBARU_FILE_ONLY();
         QFETCH(QString, relativePath);
         QTemporaryDir folder;
         const QString path = folder.filePath(relativePath);
@@ -745,6 +782,7 @@ private Q_SLOTS:
     }
     void pathsWithUriCharactersOpenTheirOwnFile()
     {
+        KOBARU_FILE_ONLY();
         QFETCH(QString, fileName);
         QTemporaryDir folder;
         const QString subfolder = folder.filePath(QStringLiteral("共有 #?%"));
@@ -769,6 +807,7 @@ private Q_SLOTS:
     // handed one.
     void createWritesTheFileOfALiteralFileColonName()
     {
+        KOBARU_FILE_ONLY();
         QTemporaryDir folder;
         const QString previous = QDir::currentPath();
         QVERIFY(QDir::setCurrent(folder.path()));
@@ -787,6 +826,7 @@ private Q_SLOTS:
 
     void createLeavesAnUnrelatedBuildingFileAlone()
     {
+        KOBARU_FILE_ONLY();
         QTemporaryDir folder;
         const QString path = folder.filePath(QStringLiteral("new.mdb"));
         const QString bystander = path + QStringLiteral(".building");
@@ -803,6 +843,7 @@ private Q_SLOTS:
 
     void missingFileIsNotCreated()
     {
+        KOBARU_FILE_ONLY();
         QTemporaryDir folder;
         const QString path = folder.filePath(QStringLiteral("none.mdb"));
         QCOMPARE(openFailure(path), DatabaseError::Kind::Missing);
@@ -812,6 +853,7 @@ private Q_SLOTS:
 
     void sqliteFileWithoutTheTablesIsRefused()
     {
+        KOBARU_FILE_ONLY();
         QTemporaryDir folder;
         const QString path = folder.filePath(QStringLiteral("other.db"));
         {
@@ -829,6 +871,7 @@ private Q_SLOTS:
 
     void lockedFileIsReportedAsLocked()
     {
+        KOBARU_FILE_ONLY();
         TestDirectory directory;
         directory.addGroup(0, QStringLiteral("a"));
         QSqlDatabase holder = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("holder"));
@@ -848,6 +891,7 @@ private Q_SLOTS:
 
     void readOnlyFileOpensForReadingAndRefusesWrites()
     {
+        KOBARU_FILE_ONLY();
         if (geteuid() == 0)
             QSKIP("root may write any file");
         TestDirectory directory;
@@ -865,6 +909,196 @@ private Q_SLOTS:
         const QByteArray before = fingerprint(directory.databasePath());
         QVERIFY_THROWS_EXCEPTION(DatabaseError, DirectoryStore::createEmpty(directory.databasePath()));
         QCOMPARE(fingerprint(directory.databasePath()), before);
+    }
+    void memoDateIsStoredAsText()
+    {
+        TestDirectory directory;
+        const int id = directory.addMember(0, QStringLiteral("山田"));
+        {
+            DirectoryStore store(directory.databasePath());
+            QVERIFY(store.setMemo(id, QStringLiteral("折り返し"), QDateTime(QDate(2026, 12, 24), QTime(9, 5, 7))));
+        }
+        QCOMPARE(directory.queryValue(QStringLiteral("SELECT DateWritingMemo FROM tblMember")).toString(),
+                 QStringLiteral("2026-12-24T09:05:07"));
+    }
+
+    void locationsAreReadAsLibpqReadsThem_data()
+    {
+        QTest::addColumn<QString>("location");
+        QTest::addColumn<QString>("host");
+        QTest::addColumn<int>("port");
+        QTest::addColumn<QString>("databaseName");
+        QTest::addColumn<QString>("user");
+        QTest::addColumn<bool>("hasPassword");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("socket folder") << QStringLiteral("postgresql:///phone?host=/run/postgresql")
+                                       << QStringLiteral("/run/postgresql") << -1 << QStringLiteral("phone")
+                                       << QString() << false
+                                       << QStringLiteral("postgresql:///phone?host=/run/postgresql");
+        QTest::newRow("user, host and port")
+            << QStringLiteral("postgresql://vorla@db.example.jp:5433/phone?sslmode=require")
+            << QStringLiteral("db.example.jp") << 5433 << QStringLiteral("phone") << QStringLiteral("vorla") << false
+            << QStringLiteral("postgresql://vorla@db.example.jp:5433/phone?sslmode=require");
+        QTest::newRow("encoded socket folder as host")
+            << QStringLiteral("postgres://%2Frun%2Fpg/phone") << QStringLiteral("/run/pg") << -1
+            << QStringLiteral("phone") << QString() << false << QStringLiteral("postgres://%2Frun%2Fpg/phone");
+        QTest::newRow("password after the user")
+            << QStringLiteral("postgresql://vorla:secret@db/phone") << QStringLiteral("db") << -1
+            << QStringLiteral("phone") << QStringLiteral("vorla") << true
+            << QStringLiteral("postgresql://vorla@db/phone");
+        QTest::newRow("password parameter")
+            << QStringLiteral("postgresql://db/phone?password=secret&sslmode=require") << QStringLiteral("db") << -1
+            << QStringLiteral("phone") << QString() << true << QStringLiteral("postgresql://db/phone?sslmode=require");
+        QTest::newRow("password parameter last")
+            << QStringLiteral("postgresql://db/phone?sslmode=require&password=secret") << QStringLiteral("db") << -1
+            << QStringLiteral("phone") << QString() << true << QStringLiteral("postgresql://db/phone?sslmode=require");
+    }
+    void locationsAreReadAsLibpqReadsThem()
+    {
+        QFETCH(QString, location);
+        QFETCH(QString, host);
+        QFETCH(int, port);
+        QFETCH(QString, databaseName);
+        QFETCH(QString, user);
+        QFETCH(bool, hasPassword);
+        QFETCH(QString, shown);
+        QVERIFY(isServerLocation(location));
+        QVERIFY(locationExists(location));
+        const auto parsed = parseServerLocation(location);
+        QVERIFY(parsed);
+        QCOMPARE(parsed->host, host);
+        QCOMPARE(parsed->port, port);
+        QCOMPARE(parsed->databaseName, databaseName);
+        QCOMPARE(parsed->user, user);
+        QCOMPARE(parsed->hasPassword, hasPassword);
+        QCOMPARE(locationHasPassword(location), hasPassword);
+        QCOMPARE(shownLocation(location), shown);
+        QVERIFY(!shownLocation(location).contains(QStringLiteral("secret")));
+    }
+
+    void filePathsAreNoServers_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::newRow("absolute") << QStringLiteral("/srv/share/phone.mdb");
+        QTest::newRow("drive") << QStringLiteral("C:\\共有\\phone.mdb");
+        QTest::newRow("word postgresql in a folder") << QStringLiteral("/srv/postgresql:/phone.mdb");
+        QTest::newRow("empty") << QString();
+    }
+    void filePathsAreNoServers()
+    {
+        QFETCH(QString, path);
+        QVERIFY(!isServerLocation(path));
+        QVERIFY(!locationHasPassword(path));
+        QCOMPARE(shownLocation(path), path);
+        QVERIFY(!locationExists(path));
+    }
+
+    void locationWithAPasswordIsRefusedBeforeConnecting()
+    {
+        // The host would take seconds to fail; the refusal takes none.
+        QElapsedTimer timer;
+        timer.start();
+        QCOMPARE(openFailure(QStringLiteral("postgresql://vorla:secret@192.0.2.1/phone")),
+                 DatabaseError::Kind::Missing);
+        QVERIFY_THROWS_EXCEPTION(DatabaseError,
+                                 DirectoryStore::createEmpty(QStringLiteral("postgresql://192.0.2.1/p?password=x")));
+        QVERIFY(timer.elapsed() < 1000);
+        if (!testServerLocation().isEmpty()) {
+            TestDirectory directory(TestBackend::Server);
+            const QString withPassword = directory.databasePath().replace(QStringLiteral("kobaru@"),
+                                                                          QStringLiteral("kobaru:secret@"));
+            QVERIFY(locationHasPassword(withPassword));
+            QCOMPARE(openFailure(withPassword), DatabaseError::Kind::Missing);
+        }
+    }
+
+    void unreachableServerIsReportedAsAMissingFile()
+    {
+        QTemporaryDir folder;
+        const QString location = QStringLiteral("postgresql://kobaru@/phone?host=") + folder.path();
+        QCOMPARE(openFailure(location), DatabaseError::Kind::Missing);
+        QCOMPARE(openFailure(QStringLiteral("postgresql://[broken/phone")), DatabaseError::Kind::Missing);
+        QVERIFY_THROWS_EXCEPTION(DatabaseError, DirectoryStore::createEmpty(location));
+    }
+
+    void writersTakeTurnsAndOneRefusedItsTurnIsLocked()
+    {
+        if (testBackend() != TestBackend::Server)
+            QSKIP("a file's lock is tested above");
+        TestDirectory directory;
+        const int id = directory.addGroup(0, QStringLiteral("a"));
+        DirectoryStore holder(directory.databasePath());
+        DirectoryStore other(directory.databasePath());
+        {
+            DirectoryStore::Transaction transaction(holder);
+            holder.setName(RowKind::Group, id, QStringLiteral("held"));
+            try {
+                other.setName(RowKind::Group, id, QStringLiteral("other"));
+                QFAIL("the second writer did not wait for its turn");
+            } catch (const DatabaseError &error) {
+                QCOMPARE(error.kind(), DatabaseError::Kind::Locked);
+            }
+            // Readers never wait, and see what was committed.
+            DirectoryStore reader(directory.databasePath());
+            QCOMPARE(reader.findGroup(id)->name, QStringLiteral("a"));
+            transaction.commit();
+        }
+        DirectoryStore later(directory.databasePath());
+        QVERIFY(later.setName(RowKind::Group, id, QStringLiteral("later")));
+        QCOMPARE(later.findGroup(id)->name, QStringLiteral("later"));
+    }
+
+    void serverConnectionIsKeptAndMadeAgainAfterItWasLost()
+    {
+        if (testBackend() != TestBackend::Server)
+            QSKIP("a file is opened for each operation");
+        TestDirectory directory;
+        const auto backend = [&] {
+            DirectoryStore store(directory.databasePath());
+            QSqlQuery &query = store.run(QStringLiteral("SELECT pg_backend_pid()"));
+            const int pid = query.next() ? query.value(0).toInt() : 0;
+            query.finish();
+            return pid;
+        };
+        const int first = backend();
+        QCOMPARE(backend(), first);
+        executeOn(testServerLocation(), QStringLiteral("SELECT pg_terminate_backend(%1)").arg(first));
+        QTest::qWait(100);
+        const int again = backend();
+        QVERIFY(again != 0 && again != first);
+        DirectoryStore store(directory.databasePath());
+        QVERIFY(store.addGroup(GroupRecord{}) > 0);
+    }
+
+    void createRefusesADatabaseThatFoldsAsciiAlone_data()
+    {
+        QTest::addColumn<QString>("options");
+        QTest::newRow("SQL_ASCII") << QStringLiteral("ENCODING 'SQL_ASCII' LC_COLLATE 'C' LC_CTYPE 'C'");
+        QTest::newRow("UTF-8 with the C character type")
+            << QStringLiteral("ENCODING 'UTF8' LC_COLLATE 'C' LC_CTYPE 'C'");
+        QTest::newRow("UTF-8 with POSIX") << QStringLiteral("ENCODING 'UTF8' LC_COLLATE 'POSIX' LC_CTYPE 'POSIX'");
+    }
+    void createRefusesADatabaseThatFoldsAsciiAlone()
+    {
+        QFETCH(QString, options);
+        if (testBackend() != TestBackend::Server)
+            QSKIP("a file's search folds case by itself");
+        const QString name = QStringLiteral("kobaru_ascii_%1").arg(QCoreApplication::applicationPid());
+        executeOn(testServerLocation(), QStringLiteral("DROP DATABASE IF EXISTS %1").arg(name));
+        executeOn(testServerLocation(), QStringLiteral("CREATE DATABASE %1 TEMPLATE template0 %2").arg(name, options));
+        const QString location = serverLocationWithDatabase(testServerLocation(), name);
+        bool refused = false;
+        try {
+            DirectoryStore::createEmpty(location);
+        } catch (const DatabaseError &error) {
+            refused = error.detail().contains(QStringLiteral("UTF8"))
+                      || error.detail().contains(QStringLiteral("LC_CTYPE"));
+        }
+        const QVariant tables = queryValueOn(
+            location, QStringLiteral("SELECT COUNT(*) FROM information_schema.tables WHERE table_schema = 'public'"));
+        executeOn(testServerLocation(), QStringLiteral("DROP DATABASE %1").arg(name));
+        QVERIFY(refused);
+        QCOMPARE(tables.toInt(), 0);
     }
 };
 

@@ -456,6 +456,8 @@ private Q_SLOTS:
     {
         QFETCH(DatabaseLock::Kind, lock);
         TestDirectory directory;
+        if (!DatabaseLock::holdsUp(directory.databasePath(), lock))
+            QSKIP("a server's readers hold up no one");
         const int top = directory.addGroup(0, QStringLiteral("top"));
         const int child = directory.addGroup(top, QStringLiteral("child"));
         directory.addMember(top, QStringLiteral("a"));

@@ -25,6 +25,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <memory>
@@ -114,6 +115,47 @@ private Q_SLOTS:
         QCOMPARE(messages.count(), 0);
     }
 
+    void serverLocationWithAPasswordIsRefusedBeforeConnecting()
+    {
+        WorkingFolder folder;
+        RecordingMessageService messages;
+        frmMain window(QStringLiteral("postgresql://vorla:secret@192.0.2.1/phone"));
+        verifyNoDatabase(window);
+        QCOMPARE(messages.count(), 1);
+        QCOMPARE(messages.last().text, QStringLiteral("接続先にﾊﾟｽﾜｰﾄﾞは書けません。\r\n"
+                                                      "ﾊﾟｽﾜｰﾄﾞはﾊﾟｽﾜｰﾄﾞﾌｧｲﾙ(.pgpass)に置いてください。"));
+        QCOMPARE(messages.last().title, QStringLiteral("ﾃﾞｰﾀﾍﾞｰｽｵｰﾌﾟﾝｴﾗｰ"));
+        QCOMPARE(messages.last().icon, MessageIcon::Critical);
+    }
+
+    void unreachableServerIsReportedAsAFileThatCannotBeOpened()
+    {
+        WorkingFolder folder;
+        QTemporaryDir nowhere;
+        RecordingMessageService messages;
+        frmMain window(QStringLiteral("postgresql://kobaru@/phone?host=") + nowhere.path());
+        verifyNoDatabase(window);
+        QCOMPARE(messages.count(), 1);
+        QCOMPARE(messages.last().text,
+                 QStringLiteral("ﾃﾞｰﾀﾍﾞｰｽが開けませんでした。\r\n排他ﾛｯｸがされている可能性があります。"));
+    }
+
+    void serverDirectoryOpensAndTheLabelShowsItsLocation()
+    {
+        if (testServerLocation().isEmpty())
+            QSKIP("no PostgreSQL server for the tests (KOBARU_TEST_PG is not set)");
+        WorkingFolder folder;
+        TestDirectory directory(TestBackend::Server);
+        const int general = directory.addGroup(0, QStringLiteral("総務部"), 1);
+        RecordingMessageService messages;
+        frmMain window(directory.databasePath());
+        verifyRootShown(window, directory.databasePath());
+        QCOMPARE(listKeys(*window.lvwMember), QStringList({keys::groupKey(general)}));
+        QCOMPARE(window.findChild<QLabel *>(QStringLiteral("lblFileName"))->text(),
+                 OpenFilePrompt + directory.databasePath());
+        QCOMPARE(messages.count(), 0);
+    }
+
     void listColumnsHaveTheirHeadersAndWidths()
     {
         WorkingFolder folder;
@@ -155,11 +197,12 @@ private Q_SLOTS:
         QTest::addColumn<bool>("sqlite");
         QTest::addColumn<QStringList>("statements");
         QTest::newRow("text") << QByteArray("DatabaseFile=x\r\n") << false << QStringList();
-        QTest::newRow("sqlite without the tables") << QByteArray() << true
-                                                   << QStringList{QStringLiteral("DROP TABLE tblGroup")};
+        QTest::newRow("sqlite without the tables")
+            << QByteArray() << true << QStringList{QStringLiteral("DROP TABLE tblGroup")};
         QTest::newRow("groups that cannot be read")
             << QByteArray() << true
-            << QStringList{QStringLiteral("INSERT INTO tblGroup (ID, ParentID, Name, SortNumber) VALUES (1, 0, 'x', 1)"),
+            << QStringList{QStringLiteral(
+                               "INSERT INTO tblGroup (ID, ParentID, Name, SortNumber) VALUES (1, 0, 'x', 1)"),
                            QStringLiteral("ALTER TABLE tblGroup RENAME TO tblGroupRows"),
                            QStringLiteral("CREATE VIEW tblGroup AS SELECT ID, ParentID, PersonalID, Name, PhoneNumber, "
                                           "FaxNumber, abs(-9223372036854775807 - 1) AS SortNumber, MemberSort "
@@ -190,7 +233,8 @@ private Q_SLOTS:
         RecordingMessageService messages;
         frmMain window(path);
         QCOMPARE(messages.count(), 1);
-        QCOMPARE(messages.last().text, QStringLiteral("ﾃﾞｰﾀﾍﾞｰｽが開けませんでした。\r\n排他ﾛｯｸがされている可能性があります。"));
+        QCOMPARE(messages.last().text,
+                 QStringLiteral("ﾃﾞｰﾀﾍﾞｰｽが開けませんでした。\r\n排他ﾛｯｸがされている可能性があります。"));
         QCOMPARE(messages.last().title, QStringLiteral("ﾃﾞｰﾀﾍﾞｰｽｵｰﾌﾟﾝｴﾗｰ"));
         QCOMPARE(messages.last().icon, MessageIcon::Critical);
         verifyNoDatabase(window);
@@ -507,9 +551,8 @@ private Q_SLOTS:
         auto *target = window.findChild<QWidget *>(focus);
         target->setFocus();
         QTest::keyClick(target, Qt::Key_F1);
-        QCOMPARE(opener.opened,
-                 QStringList({QDir::toNativeSeparators(QDir(folder.path()).canonicalPath()) + QDir::separator()
-                              + QStringLiteral("Vorla.hlp")}));
+        QCOMPARE(opener.opened, QStringList({QDir::toNativeSeparators(QDir(folder.path()).canonicalPath())
+                                             + QDir::separator() + QStringLiteral("Vorla.hlp")}));
         QCOMPARE(messages.count(), 0);
     }
 

@@ -87,7 +87,9 @@ private Q_SLOTS:
         QCOMPARE(question.text, QStringLiteral("グループ 総務部 を削除します。\r\nよろしいですか？"));
         QCOMPARE(question.buttons, MessageButtons::YesNo);
         const QString gone = QStringLiteral("(%1, %2, %3, %4)").arg(group).arg(sub).arg(subSub).arg(otherSub);
-        QCOMPARE(fixture.count(QStringLiteral("SELECT COUNT(*) FROM tblGroup WHERE ID IN %1 OR ParentID IN %1").arg(gone)), 0);
+        QCOMPARE(fixture.count(
+                     QStringLiteral("SELECT COUNT(*) FROM tblGroup WHERE ID IN %1 OR ParentID IN %1").arg(gone)),
+                 0);
         QCOMPARE(fixture.count(QStringLiteral("SELECT COUNT(*) FROM tblMember WHERE ParentID IN %1").arg(gone)), 0);
         QCOMPARE(fixture.count(QStringLiteral("SELECT COUNT(*) FROM tblMember WHERE ParentID=%1").arg(sibling)), 1);
         QCOMPARE(fixture.main.nodeKeys(), QStringList({keys::RootGroupKey, keys::groupKey(sibling)}));
@@ -103,8 +105,9 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("nodesLeft");
         // The directory: members A and B and the empty group E under the root,
         // and the group F holding one member.
-        QTest::newRow("three selected items") << QStringList{QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("E")}
-                                              << 1 << 1 << QStringList{QStringLiteral("0G"), QStringLiteral("F")};
+        QTest::newRow("three selected items")
+            << QStringList{QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("E")} << 1 << 1
+            << QStringList{QStringLiteral("0G"), QStringLiteral("F")};
         QTest::newRow("an empty group") << QStringList{QStringLiteral("E")} << 1 << 3
                                         << QStringList{QStringLiteral("0G"), QStringLiteral("F")};
         QTest::newRow("a member leaves the tree alone")
@@ -121,8 +124,10 @@ private Q_SLOTS:
         Fixture fixture;
         QHash<QString, QString> keyOf;
         keyOf.insert(QStringLiteral("0G"), keys::RootGroupKey);
-        keyOf.insert(QStringLiteral("A"), keys::memberKey(fixture.directory.addMember(0, QStringLiteral("A"), QString(), 1)));
-        keyOf.insert(QStringLiteral("B"), keys::memberKey(fixture.directory.addMember(0, QStringLiteral("B"), QString(), 2)));
+        keyOf.insert(QStringLiteral("A"),
+                     keys::memberKey(fixture.directory.addMember(0, QStringLiteral("A"), QString(), 1)));
+        keyOf.insert(QStringLiteral("B"),
+                     keys::memberKey(fixture.directory.addMember(0, QStringLiteral("B"), QString(), 2)));
         keyOf.insert(QStringLiteral("E"), keys::groupKey(fixture.directory.addGroup(0, QStringLiteral("E"), 1)));
         const int full = fixture.directory.addGroup(0, QStringLiteral("F"), 2);
         keyOf.insert(QStringLiteral("F"), keys::groupKey(full));
@@ -160,7 +165,8 @@ private Q_SLOTS:
 
         QCOMPARE(fixture.messages.titles(),
                  QStringList({QStringLiteral("グループ削除確認"), QStringLiteral("メンバー削除確認")}));
-        QCOMPARE(fixture.messages.requests.last().text, QStringLiteral("メンバー M を削除します。\r\nよろしいですか？"));
+        QCOMPARE(fixture.messages.requests.last().text,
+                 QStringLiteral("メンバー M を削除します。\r\nよろしいですか？"));
         QCOMPARE(fixture.count(QStringLiteral("SELECT COUNT(*) FROM tblGroup")), 0);
         QCOMPARE(fixture.count(QStringLiteral("SELECT ID FROM tblMember")), kept);
         QCOMPARE(fixture.main.nodeKeys(), QStringList{keys::RootGroupKey});
@@ -201,6 +207,8 @@ private Q_SLOTS:
     {
         QFETCH(DatabaseLock::Kind, lock);
         Fixture fixture;
+        if (!DatabaseLock::holdsUp(fixture.directory.databasePath(), lock))
+            QSKIP("a server's readers hold up no one");
         const int member = fixture.directory.addMember(0, QStringLiteral("M"));
         const int group = fixture.directory.addGroup(0, QStringLiteral("G"));
         const int sub = fixture.directory.addGroup(group, QStringLiteral("S"));
@@ -271,10 +279,10 @@ private Q_SLOTS:
         QTest::addColumn<QString>("caption");
         QTest::newRow("new member") << 0 << QString() << int(frmPropaty::NewMember) << QStringLiteral("新しいﾒﾝﾊﾞｰ");
         QTest::newRow("new group") << 1 << QString() << int(frmPropaty::NewGroup) << QStringLiteral("新しいｸﾞﾙｰﾌﾟ");
-        QTest::newRow("group properties") << 30 << QStringLiteral("G") << int(frmPropaty::ExistingGroup)
-                                          << QStringLiteral("Gのﾌﾟﾛﾊﾟﾃｨ");
-        QTest::newRow("member properties") << 30 << QStringLiteral("M") << int(frmPropaty::ExistingMember)
-                                           << QStringLiteral("Mのﾌﾟﾛﾊﾟﾃｨ");
+        QTest::newRow("group properties")
+            << 30 << QStringLiteral("G") << int(frmPropaty::ExistingGroup) << QStringLiteral("Gのﾌﾟﾛﾊﾟﾃｨ");
+        QTest::newRow("member properties")
+            << 30 << QStringLiteral("M") << int(frmPropaty::ExistingMember) << QStringLiteral("Mのﾌﾟﾛﾊﾟﾃｨ");
         QTest::newRow("properties without selection") << 30 << QString() << -1 << QString();
         QTest::newRow("hidden move item") << 11 << QStringLiteral("M") << -1 << QString();
     }
@@ -292,7 +300,8 @@ private Q_SLOTS:
         QCOMPARE(group, member);
         fixture.main.openAt(keys::RootGroupKey);
         if (!selected.isEmpty())
-            fixture.main.selectItems({selected == QStringLiteral("G") ? keys::groupKey(group) : keys::memberKey(member)});
+            fixture.main.selectItems(
+                {selected == QStringLiteral("G") ? keys::groupKey(group) : keys::memberKey(member)});
 
         int shownType = -1;
         QString shownCaption;

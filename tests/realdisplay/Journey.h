@@ -16,7 +16,9 @@
 // on top of this.
 class Journey {
 public:
-    explicit Journey(RealDisplay &onDisplay) : display(onDisplay) {}
+    explicit Journey(RealDisplay &onDisplay, TestBackend backend = TestBackend::File)
+        : display(onDisplay), folder(backend)
+    {}
     ~Journey();
 
     // Starts Vorla on the demo and waits for its main window and its places.

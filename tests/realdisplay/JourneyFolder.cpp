@@ -1,6 +1,7 @@
 #include "tests/realdisplay/JourneyFolder.h"
 
 #include "common/core/Cp932.h"
+#include "common/core/Location.h"
 #include "common/core/Settings.h"
 #include "tests/support/ProcessRun.h"
 
@@ -16,9 +17,18 @@ void withQuery(const QString &path, const QString &sql, const QVariantList &valu
 {
     const QString name = QStringLiteral("journey-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
     {
-        QSqlDatabase database = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-        database.setDatabaseName(path);
-        database.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
+        QSqlDatabase database;
+        if (const auto server = parseServerLocation(path); server && isServerLocation(path)) {
+            database = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name);
+            database.setHostName(server->host);
+            database.setPort(server->port);
+            database.setDatabaseName(server->databaseName);
+            database.setUserName(server->user);
+        } else {
+            database = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+            database.setDatabaseName(path);
+            database.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
+        }
         if (database.open()) {
             QSqlQuery query(database);
             query.prepare(sql);
@@ -33,9 +43,14 @@ void withQuery(const QString &path, const QString &sql, const QVariantList &valu
 
 } // namespace
 
-JourneyFolder::JourneyFolder()
+JourneyFolder::JourneyFolder(TestBackend backend)
 {
-    const ProcessRun demo = runProcess(QStringLiteral(KOBARU_TOOL), {QStringLiteral("demo"), databasePath()});
+    const QString file = m_folder.filePath(QStringLiteral("demo.mdb"));
+    ProcessRun demo = runProcess(QStringLiteral(KOBARU_TOOL), {QStringLiteral("demo"), file});
+    if (backend == TestBackend::Server && demo.exitCode == 0) {
+        m_server = std::make_unique<TestServerDatabase>();
+        demo = runProcess(QStringLiteral(KOBARU_TOOL), {QStringLiteral("copy"), file, m_server->location()});
+    }
     QFile settings(m_folder.filePath(SettingsFileName));
     m_ready = demo.exitCode == 0 && settings.open(QIODevice::WriteOnly)
               && settings.write(cp932::encode(QStringLiteral("DatabaseFile=%1\r\n").arg(databasePath()))) > 0;
@@ -43,7 +58,7 @@ JourneyFolder::JourneyFolder()
 
 QString JourneyFolder::databasePath() const
 {
-    return m_folder.filePath(QStringLiteral("demo.mdb"));
+    return m_server ? m_server->location() : m_folder.filePath(QStringLiteral("demo.mdb"));
 }
 
 QVariant JourneyFolder::value(const QString &sql, const QVariantList &values) const

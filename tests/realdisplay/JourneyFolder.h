@@ -1,17 +1,23 @@
 #pragma once
 
+#include "tests/support/TestDirectory.h"
+
 #include <QString>
 #include <QTemporaryDir>
 #include <QVariant>
 #include <QVariantList>
 
+#include <memory>
+
 // A temporary folder holding the demo directory made by the kobaru command
 // ("demo.mdb") and a "Phone.ini" naming it, as scripts/demo.sh writes them:
 // the folder a journey starts the programs in. The database is read back
-// after the journey, with every value bound.
+// after the journey, with every value bound. On the server backend the demo
+// is copied into a database of its own on the suite's server, and
+// "Phone.ini" names that location.
 class JourneyFolder {
 public:
-    JourneyFolder();
+    explicit JourneyFolder(TestBackend backend = TestBackend::File);
 
     bool isReady() const { return m_ready; }
     QString path() const { return m_folder.path(); }
@@ -31,5 +37,6 @@ public:
 
 private:
     QTemporaryDir m_folder;
+    std::unique_ptr<TestServerDatabase> m_server;
     bool m_ready = false;
 };

@@ -126,6 +126,20 @@ private slots:
                  qPrintable(journey.vorla->errors()));
     }
 
+    void draggingAMemberOntoANodeMovesItInADirectoryOnAServer()
+    {
+        if (testServerLocation().isEmpty())
+            QSKIP("no PostgreSQL server for the tests (KOBARU_TEST_PG is not set)");
+        Journey journey(*m_display, TestBackend::Server);
+        QVERIFY(journey.startManager());
+        QVERIFY(journey.managerCaption().contains(vorla::frmMainTexts::ApplicationTitle));
+        journey.display.drag(journey.item(Journey::memberKey(Representative)),
+                             journey.node(Journey::groupKey(GeneralAffairs)));
+        journey.shot(QStringLiteral("dropped"));
+        QVERIFY2(RealDisplay::waitUntil([&] { return journey.folder.memberParent(Representative) == GeneralAffairs; }),
+                 qPrintable(journey.vorla->errors()));
+    }
+
     void draggingANodeAsLoadedOntoAnotherMovesIt()
     {
         Journey journey(*m_display);

@@ -245,6 +245,34 @@ private slots:
         QVERIFY2(saturatedPixels(m_display->screenshot(), mark) > 10, "the row shows no memo mark");
     }
 
+    void memoWrittenInADirectoryOnAServerIsStoredThere()
+    {
+        if (testServerLocation().isEmpty())
+            QSKIP("no PostgreSQL server for the tests (KOBARU_TEST_PG is not set)");
+        Journey journey(*m_display, TestBackend::Server);
+        QVERIFY(journey.startViewer());
+        const RealDisplay::WindowId root = journey.openRootMenu();
+        QVERIFY2(staysShown(root), "the root menu window of the server's directory did not open");
+        const QList<RealDisplay::WindowId> before = journey.phone->windows();
+        m_display->doubleClick(m_display->at(root, ViewerPlaces::menuRow(RepresentativeRow)));
+        const RealDisplay::WindowId memo = journey.waitForNewWindow(*journey.phone, before);
+        QVERIFY2(memo, "a double click on 代表電話 opened no memo window");
+        const phone::frmMemo places;
+        m_display->click(m_display->at(memo, controlCentre(places, QStringLiteral("txtMemo"))));
+        m_display->type(QStringLiteral("call back"));
+        m_display->click(m_display->at(memo, controlCentre(places, QStringLiteral("cmdForm_1"))));
+        QVERIFY2(RealDisplay::waitUntil([&] {
+                     return journey.folder.value(QStringLiteral("SELECT Memo FROM tblMember WHERE ID = 1"))
+                            == QStringLiteral("call back");
+                 }),
+                 qPrintable(journey.phone->errors()));
+        QVERIFY(journey.folder.value(QStringLiteral("SELECT DateWritingMemo FROM tblMember WHERE ID = 1"))
+                    .toString()
+                    .startsWith(QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"))));
+        QVERIFY(RealDisplay::waitUntil([&] { return !m_display->isViewable(memo); }));
+        journey.shot(QStringLiteral("stored"));
+    }
+
     void searchColumnsKeepANameBesideItsNumberAfterScrolling()
     {
         Journey journey(*m_display);

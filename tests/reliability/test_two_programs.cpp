@@ -211,7 +211,8 @@ private Q_SLOTS:
         manager.setProcessChannelMode(QProcess::ForwardedChannels);
         viewer.setProcessChannelMode(QProcess::ForwardedChannels);
         const QString self = QCoreApplication::applicationFilePath();
-        manager.start(self, {QStringLiteral("--worker"), QStringLiteral("manager"), directory.databasePath(), managerLog});
+        manager.start(self,
+                      {QStringLiteral("--worker"), QStringLiteral("manager"), directory.databasePath(), managerLog});
         viewer.start(self, {QStringLiteral("--worker"), QStringLiteral("viewer"), directory.databasePath(), viewerLog});
         QVERIFY(manager.waitForFinished((WorkerSeconds + 60) * 1000));
         QVERIFY(viewer.waitForFinished((WorkerSeconds + 60) * 1000));
@@ -242,10 +243,12 @@ private Q_SLOTS:
         }
 
         DirectoryStore store(directory.databasePath());
-        QSqlQuery &integrity = store.run(QStringLiteral("PRAGMA integrity_check"));
-        QVERIFY(integrity.next());
-        QCOMPARE(integrity.value(0).toString(), QStringLiteral("ok"));
-        integrity.finish();
+        if (!directory.isServer()) {
+            QSqlQuery &integrity = store.run(QStringLiteral("PRAGMA integrity_check"));
+            QVERIFY(integrity.next());
+            QCOMPARE(integrity.value(0).toString(), QStringLiteral("ok"));
+            integrity.finish();
+        }
         // Exactly the manager's acknowledged rows, as last written, and the seeds.
         QHash<int, int> seen;
         store.forEachMember([&](const MemberRecord &member) {
@@ -253,8 +256,7 @@ private Q_SLOTS:
             if (member.id <= SeedMembers) {
                 QCOMPARE(member.parentId, 0);
                 if (lastMemo.contains(member.id))
-                    QCOMPARE(member.memoText(),
-                             QStringLiteral("memo %1\r\n二行目").arg(lastMemo.value(member.id)));
+                    QCOMPARE(member.memoText(), QStringLiteral("memo %1\r\n二行目").arg(lastMemo.value(member.id)));
                 return;
             }
             QVERIFY2(expected.members.contains(member.id), qPrintable(QString::number(member.id)));

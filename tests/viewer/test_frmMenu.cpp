@@ -685,6 +685,7 @@ private Q_SLOTS:
 
     void browsingAWalFileAnotherToolHoldsLeavesItAsItWas()
     {
+        KOBARU_FILE_ONLY();
         const int group = directory->addGroup(0, QStringLiteral("営業部"));
         directory->addMember(group, QStringLiteral("後藤"), QStringLiteral("1002"), 1);
         WalHolder tool(directory->databasePath());

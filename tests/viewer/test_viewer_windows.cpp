@@ -50,6 +50,28 @@ private:
         return next;
     }
 
+    enum class ChooserButton { Ok = 0, Close = 1 };
+
+    // Types a path into the database chooser of the bar's Tools menu and
+    // leaves the chooser with one of its buttons.
+    static void chooseTypedDatabase(frmMain &main, const QString &typed, ChooserButton button = ChooserButton::Ok)
+    {
+        frmSource::setTestDriver([&](frmSource &chooser) {
+            chooser.txtSource->setText(typed);
+            chooser.cmdForm[int(button)]->click();
+        });
+        main.mnuToolItem1->trigger();
+        frmSource::setTestDriver({});
+    }
+
+    // A "Phone.ini" naming /old.mdb, closed, for checking it is left alone.
+    void writeOldSettings() const
+    {
+        QFile file(settingsFilePath(directory->folder()));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("DatabaseFile=/old.mdb\r\n");
+    }
+
 private Q_SLOTS:
     void initTestCase() { fixViewerWorld(); }
 
@@ -205,20 +227,13 @@ private Q_SLOTS:
     void pathTheCodePageCannotHoldIsUsedThisRunAndLeavesTheSettingsAlone()
     {
         QFETCH(QString, typed);
+        writeOldSettings();
         QFile file(settingsFilePath(directory->folder()));
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write("DatabaseFile=/old.mdb\r\n");
-        file.close();
         RecordingMessageService messages;
         frmMain main;
         main.startUp();
         messages.clear();
-        frmSource::setTestDriver([&](frmSource &chooser) {
-            chooser.txtSource->setText(typed);
-            chooser.cmdForm[0]->click();
-        });
-        main.mnuToolItem1->trigger();
-        frmSource::setTestDriver({});
+        chooseTypedDatabase(main, typed);
         QCOMPARE(messages.count(), 1);
         QCOMPARE(messages.last().text, QStringLiteral("選んだﾌｧｲﾙ名は Phone.ini に保存できません。\r\n"
                                                       "選んだﾃﾞｰﾀﾍﾞｰｽは今回の実行中だけ使います。"));
@@ -245,12 +260,7 @@ private Q_SLOTS:
         QFETCH(QString, used);
         RecordingMessageService messages;
         frmMain main;
-        frmSource::setTestDriver([&](frmSource &chooser) {
-            chooser.txtSource->setText(typed);
-            chooser.cmdForm[0]->click();
-        });
-        main.mnuToolItem1->trigger();
-        frmSource::setTestDriver({});
+        chooseTypedDatabase(main, typed);
         QCOMPARE(messages.count(), 0);
         QCOMPARE(program().databasePath, used);
         QFile file(settingsFilePath(directory->folder()));
@@ -262,20 +272,54 @@ private Q_SLOTS:
         QCOMPARE(program().databasePath, used);
     }
 
-    void closingTheChooserLeavesTheSettingsAlone()
+    void choosingAServerLocationWithAPasswordWritesNothing_data()
     {
+        QTest::addColumn<QString>("typed");
+        QTest::newRow("after the user") << QStringLiteral("postgresql://phone:secret@db.example.jp/phone");
+        QTest::newRow("parameter") << QStringLiteral("postgresql://db.example.jp/phone?password=secret");
+    }
+    void choosingAServerLocationWithAPasswordWritesNothing()
+    {
+        QFETCH(QString, typed);
+        writeOldSettings();
         QFile file(settingsFilePath(directory->folder()));
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write("DatabaseFile=/old.mdb\r\n");
-        file.close();
+        RecordingMessageService messages;
         frmMain main;
         main.startUp();
-        frmSource::setTestDriver([](frmSource &chooser) {
-            chooser.txtSource->setText(QStringLiteral("/typed.mdb"));
-            chooser.cmdForm[1]->click();
-        });
-        main.mnuToolItem1->trigger();
-        frmSource::setTestDriver({});
+        messages.clear();
+        chooseTypedDatabase(main, typed);
+        QCOMPARE(messages.count(), 1);
+        QCOMPARE(messages.last().text, QStringLiteral("接続先にﾊﾟｽﾜｰﾄﾞは書けません。\r\n"
+                                                      "ﾊﾟｽﾜｰﾄﾞはﾊﾟｽﾜｰﾄﾞﾌｧｲﾙ(.pgpass)に置いてください。"));
+        QCOMPARE(messages.last().title, QStringLiteral("ﾃﾞｰﾀﾍﾞｰｽｵｰﾌﾟﾝｴﾗｰ"));
+        QCOMPARE(messages.last().icon, MessageIcon::Critical);
+        QCOMPARE(program().databasePath, QStringLiteral("/old.mdb"));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), QByteArray("DatabaseFile=/old.mdb\r\n"));
+    }
+
+    void choosingAServerLocationWritesItAsItStands()
+    {
+        const QString typed = QStringLiteral("postgresql://phone@db.example.jp:5433/phone?sslmode=require");
+        RecordingMessageService messages;
+        frmMain main;
+        main.startUp();
+        messages.clear();
+        chooseTypedDatabase(main, typed);
+        QCOMPARE(messages.count(), 0);
+        QCOMPARE(program().databasePath, typed);
+        QFile file(settingsFilePath(directory->folder()));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), QByteArray("DatabaseFile=") + typed.toLatin1() + QByteArray("\r\n"));
+    }
+
+    void closingTheChooserLeavesTheSettingsAlone()
+    {
+        writeOldSettings();
+        QFile file(settingsFilePath(directory->folder()));
+        frmMain main;
+        main.startUp();
+        chooseTypedDatabase(main, QStringLiteral("/typed.mdb"), ChooserButton::Close);
         QCOMPARE(program().databasePath, QStringLiteral("/old.mdb"));
         QVERIFY(file.open(QIODevice::ReadOnly));
         QCOMPARE(file.readAll(), QByteArray("DatabaseFile=/old.mdb\r\n"));

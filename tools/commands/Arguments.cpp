@@ -40,6 +40,16 @@ std::optional<QString> CommandArguments::fileOption(const QString &name) const
     return value;
 }
 
+std::optional<QString> CommandArguments::textOption(const QString &name) const
+{
+    if (!m_parser.isSet(name))
+        return std::nullopt;
+    const QString value = m_parser.value(name);
+    if (value.isEmpty())
+        throw UsageError(QStringLiteral("--%1 needs a value").arg(name));
+    return value;
+}
+
 QString CommandArguments::requiredFileOption(const QString &name) const
 {
     const std::optional<QString> value = fileOption(name);

@@ -4,6 +4,9 @@
 // program's (up to the subcommand's name), then the subcommand's.
 #include "tools/commands/Commands.h"
 
+#include "common/core/CoreTexts.h"
+#include "common/core/Location.h"
+
 #include <QCoreApplication>
 #include <QTextStream>
 
@@ -39,11 +42,14 @@ const QList<Command> &commands()
 {
     static const QList<Command> table{
         {"create",
-         "FILE",
+         "LOCATION",
          "write an empty directory database",
-         "",
-         "Writes an empty directory database to FILE, which must not exist yet.",
-         {},
+         "[--viewer-role ROLE]",
+         "Writes an empty directory database to LOCATION: a file, which must not exist\n"
+         "yet, or a PostgreSQL URI (postgresql://user@host/dbname), whose database must\n"
+         "hold no directory yet, be UTF8 and have a real LC_CTYPE (not C or POSIX).\n"
+         "On a server, --viewer-role lets ROLE read the directory and write memos only.",
+         {{"viewer-role", "ROLE", "the server role of the viewers' logins"}},
          runCreate},
         {"demo",
          "FILE",
@@ -112,6 +118,16 @@ const QList<Command> &commands()
          {{"number", "", "search the numbers instead of the names"}},
          runSearch,
          true},
+        {"copy",
+         "FROM TO",
+         "copy a whole directory between two locations",
+         "",
+         "Copies the directory at FROM to TO, a file or a server database each: every\n"
+         "row with its ID, sort number and fields. TO must not hold a directory yet (no\n"
+         "file; no tables in the database); it is written all at once or not at all,\n"
+         "and its IDs go on past every ID FROM ever handed out.",
+         {},
+         runCopy},
         {"cleanup",
          "FILE",
          "remove the groups and members the tree cannot reach",
@@ -125,7 +141,8 @@ const QList<Command> &commands()
          "check the directory file for damage",
          "",
          "Runs SQLite's full integrity check on the directory FILE and prints \"ok\",\n"
-         "exit 0, or one problem a line, exit 1. FILE is only read.",
+         "exit 0, or one problem a line, exit 1. FILE is only read. On a server\n"
+         "location only the two tables and their fields are checked.",
          {},
          runCheck},
     };
@@ -165,7 +182,8 @@ QString programHelp()
            + columns(rows) + QStringLiteral("\nOptions:\n")
            + columns({HelpRow, {QStringLiteral("--version"), QStringLiteral("show the version of kobaru")}})
            + QStringLiteral("\ncreate, demo and generate never change an existing FILE. Bad arguments\n"
-                            "exit with 2, failures with 1. \"kobaru COMMAND --help\" describes a command.\n");
+                            "exit with 2, failures with 1. \"kobaru COMMAND --help\" describes a command.\n"
+                            "A LOCATION or FILE may also be a PostgreSQL URI; a password in it is refused.\n");
 }
 
 QString commandHelp(const Command &command)
@@ -216,6 +234,16 @@ int runCommand(const Command &command, const QStringList &arguments)
         return usageError(parser.errorText(), usage);
     if (parser.isSet(help))
         return printOut(usage);
+    // A location with a password in it is refused before anything connects.
+    const QStringList positional = parser.positionalArguments();
+    const QStringList locations = command.positionalAfterFirst ? positional.mid(0, 1) : positional;
+    for (const QString &location : locations) {
+        if (locationHasPassword(location)) {
+            QTextStream(stderr) << "kobaru: " << CoreTexts::PasswordInLocationFirst << Qt::endl
+                                << "kobaru: " << CoreTexts::PasswordInLocationSecond << Qt::endl;
+            return 2;
+        }
+    }
     try {
         for (const Option &option : command.options) {
             if (parser.values(QLatin1String(option.name)).size() > 1)

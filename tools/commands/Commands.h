@@ -34,6 +34,8 @@ public:
     // The file named by --name; nothing when the option is absent.
     std::optional<QString> fileOption(const QString &name) const;
     QString requiredFileOption(const QString &name) const;
+    // The value of --name, which may not be empty; nothing when it is absent.
+    std::optional<QString> textOption(const QString &name) const;
     // The value of --name; fallback when the option is absent.
     QString text(const QString &name, const QString &fallback) const;
 
@@ -48,6 +50,7 @@ int runExport(const CommandArguments &arguments);
 int runSearch(const CommandArguments &arguments);
 int runCleanup(const CommandArguments &arguments);
 int runCheck(const CommandArguments &arguments);
+int runCopy(const CommandArguments &arguments);
 
 // Throws, naming the path, when an output would be written over the
 // directory database, a file SQLite keeps beside it, or another output.

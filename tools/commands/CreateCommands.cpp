@@ -1,8 +1,11 @@
 #include "tools/commands/Commands.h"
 
+#include "common/core/Location.h"
 #include "tools/logic/DemoDirectory.h"
+#include "tools/logic/DirectoryCopy.h"
 #include "tools/logic/DirectoryFile.h"
 #include "tools/logic/GeneratedDirectory.h"
+#include "tools/logic/ServerDirectory.h"
 
 #include <QTextStream>
 
@@ -20,8 +23,29 @@ void report(const QString &line)
 int runCreate(const CommandArguments &arguments)
 {
     const QString file = arguments.onlyFile();
-    writeDirectoryFile(file, [](DirectoryStore &) {});
-    report(QStringLiteral("created the empty directory %1").arg(file));
+    const std::optional<QString> viewerRole = arguments.textOption(QStringLiteral("viewer-role"));
+    if (viewerRole && !isServerLocation(file))
+        throw UsageError(QStringLiteral("--viewer-role is for a directory on a server"));
+    writeDirectoryFile(file, [&](DirectoryStore &store) {
+        if (viewerRole)
+            grantViewerRole(store, *viewerRole);
+    });
+    report(QStringLiteral("created the empty directory %1").arg(shownLocation(file)));
+    if (viewerRole)
+        report(QStringLiteral("%1 may read it and write memos").arg(*viewerRole));
+    return 0;
+}
+
+int runCopy(const CommandArguments &arguments)
+{
+    const QStringList positional = arguments.positional();
+    if (positional.size() != 2 || positional.at(0).isEmpty() || positional.at(1).isEmpty())
+        throw UsageError(QStringLiteral("copy takes two locations, FROM and TO"));
+    const CopyCounts counts = copyDirectory(positional.at(0), positional.at(1));
+    report(QStringLiteral("copied %1 groups and %2 members to %3")
+               .arg(counts.groups)
+               .arg(counts.members)
+               .arg(shownLocation(positional.at(1))));
     return 0;
 }
 
@@ -41,8 +65,8 @@ int runGenerate(const CommandArguments &arguments)
     options.depth = arguments.number(QStringLiteral("depth"), options.depth, 1, 1000);
     const QString file = arguments.onlyFile();
     writeGeneratedDirectory(file, options);
-    report(QStringLiteral("generated %1 groups and %2 members in %3")
-               .arg(options.groups).arg(options.members).arg(file));
+    report(
+        QStringLiteral("generated %1 groups and %2 members in %3").arg(options.groups).arg(options.members).arg(file));
     return 0;
 }
 

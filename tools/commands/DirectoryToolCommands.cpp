@@ -86,8 +86,9 @@ int runCleanup(const CommandArguments &arguments)
         DirectoryStore store(database);
         result = DeleteBugData(store);
     }
-    QTextStream(stdout) << QStringLiteral("removed %1 groups and %2 members").arg(result.groupsRemoved).arg(result.membersRemoved)
-                        << Qt::endl;
+    QTextStream(stdout)
+        << QStringLiteral("removed %1 groups and %2 members").arg(result.groupsRemoved).arg(result.membersRemoved)
+        << Qt::endl;
     return 0;
 }
 
@@ -96,6 +97,8 @@ int runCheck(const CommandArguments &arguments)
     const QString database = arguments.onlyFile();
     QStringList problems;
     {
+        // Opening checks the two tables and their fields; on a server that
+        // is the whole check.
         DirectoryStore store(database, DirectoryStore::Access::ReadOnly);
         problems = store.integrityCheck();
     }

@@ -154,8 +154,7 @@ void fillDemoDirectory(DirectoryStore &store, const QDateTime &now, const QStrin
 
 QString demoDocumentPath(const QString &databasePath)
 {
-    return QDir::toNativeSeparators(
-        QFileInfo(databasePath).absoluteDir().filePath(QStringLiteral("社内規程.txt")));
+    return QDir::toNativeSeparators(QFileInfo(databasePath).absoluteDir().filePath(QStringLiteral("社内規程.txt")));
 }
 
 void writeDemoDirectory(const QString &path)

@@ -1,6 +1,7 @@
 #include "tools/logic/DirectoryFile.h"
 
 #include "common/core/DirectoryStore.h"
+#include "common/core/Location.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -16,9 +17,9 @@ QString buildPathFor(const QString &path)
     const QFileInfo target(path);
     for (int attempt = 0;; ++attempt) {
         const QString candidate = target.dir().filePath(QStringLiteral(".%1.%2-%3.part")
-                                                             .arg(target.fileName())
-                                                             .arg(QCoreApplication::applicationPid())
-                                                             .arg(attempt));
+                                                            .arg(target.fileName())
+                                                            .arg(QCoreApplication::applicationPid())
+                                                            .arg(attempt));
         if (!QFileInfo::exists(candidate))
             return candidate;
     }
@@ -28,6 +29,10 @@ QString buildPathFor(const QString &path)
 
 void writeDirectoryFile(const QString &path, const std::function<void(DirectoryStore &)> &fill)
 {
+    if (isServerLocation(path)) {
+        DirectoryStore::createOnServer(path, fill);
+        return;
+    }
     if (QFileInfo::exists(path))
         throw DatabaseError(DatabaseError::Kind::Failed, QStringLiteral("%1 exists; it is left alone").arg(path));
     const QString buildPath = buildPathFor(path);

@@ -15,14 +15,14 @@ namespace kobaru {
 namespace {
 
 const char *const Departments[] = {"営業", "総務", "経理", "開発", "企画", "品質保証", "人事", "情報",
-                                   "製造", "物流", "広報", "法務", "購買", "研究", "監査", "保守"};
+                                   "製造", "物流", "広報", "法務", "購買", "研究",     "監査", "保守"};
 const char *const LevelSuffixes[] = {"部", "課", "係", "班"};
-const char *const FamilyNames[] = {"佐藤", "鈴木", "高橋", "田中", "伊藤", "渡辺", "山本", "中村",
+const char *const FamilyNames[] = {"佐藤", "鈴木", "高橋", "田中", "伊藤",   "渡辺", "山本", "中村",
                                    "小林", "加藤", "吉田", "山田", "佐々木", "山口", "松本", "井上",
-                                   "木村", "林", "斎藤", "清水", "山崎", "森", "池田", "橋本"};
-const char *const GivenNames[] = {"一郎", "花子", "健", "美咲", "翔", "直樹", "浩二", "大輔",
-                                  "さくら", "拓也", "由美", "太郎", "誠", "愛", "亮", "剛",
-                                  "真理子", "和也", "陽介", "彩", "英樹", "恵", "修", "美穂"};
+                                   "木村", "林",   "斎藤", "清水", "山崎",   "森",   "池田", "橋本"};
+const char *const GivenNames[] = {"一郎",   "花子", "健",   "美咲", "翔",   "直樹", "浩二", "大輔",
+                                  "さくら", "拓也", "由美", "太郎", "誠",   "愛",   "亮",   "剛",
+                                  "真理子", "和也", "陽介", "彩",   "英樹", "恵",   "修",   "美穂"};
 
 template <typename T, std::size_t N>
 QString pick(const T (&names)[N], std::mt19937 &random)
@@ -89,12 +89,12 @@ void fillGeneratedDirectory(DirectoryStore &store, const GenerateOptions &option
         for (int j = 0; j < sizes.at(d); ++j) {
             const int parentIndex = d == 0 ? 0 : std::min<int>(j / branching, int(previousLevel.size()) - 1);
             const int serial = int(groupIds.size()) + 1;
-            QSqlQuery &query =
-                store.run(addGroup, {previousLevel.at(parentIndex), QStringLiteral("G%1").arg(serial, 5, 10, QLatin1Char('0')),
-                                     pick(Departments, random) + QStringLiteral("第%1").arg(serial) + suffix,
-                                     QStringLiteral("03-5%1").arg(serial, 6, 10, QLatin1Char('0')),
-                                     serial % 3 == 0 ? QString() : QStringLiteral("03-6%1").arg(serial, 6, 10, QLatin1Char('0')),
-                                     j % branching + 1});
+            QSqlQuery &query = store.run(
+                addGroup, {previousLevel.at(parentIndex), QStringLiteral("G%1").arg(serial, 5, 10, QLatin1Char('0')),
+                           pick(Departments, random) + QStringLiteral("第%1").arg(serial) + suffix,
+                           QStringLiteral("03-5%1").arg(serial, 6, 10, QLatin1Char('0')),
+                           serial % 3 == 0 ? QString() : QStringLiteral("03-6%1").arg(serial, 6, 10, QLatin1Char('0')),
+                           j % branching + 1});
             const int id = query.lastInsertId().toInt();
             query.finish();
             level << id;
@@ -106,7 +106,8 @@ void fillGeneratedDirectory(DirectoryStore &store, const GenerateOptions &option
     const QDateTime firstMemo(QDate(2024, 4, 1), QTime(9, 0));
     QHash<int, int> membersOf;
     for (int k = 1; k <= options.members; ++k) {
-        const int parentId = (groupIds.isEmpty() || k % 1000 == 0) ? 0 : groupIds.at(qsizetype(random() % groupIds.size()));
+        const int parentId = (groupIds.isEmpty() || k % 1000 == 0) ? 0
+                                                                   : groupIds.at(qsizetype(random() % groupIds.size()));
         const QString family = pick(FamilyNames, random);
         const QString given = pick(GivenNames, random);
         QString number;
@@ -117,10 +118,11 @@ void fillGeneratedDirectory(DirectoryStore &store, const GenerateOptions &option
         else
             number = QString::number(10000 + random() % 90000);
         const bool hasMemo = k % 10 == 0;
-        store.run(addMember, {parentId, QStringLiteral("M%1").arg(k, 6, 10, QLatin1Char('0')),
-                              family + QLatin1Char(' ') + given, family, given, number,
-                              hasMemo ? QStringLiteral("打合せ %1 件\r\n折り返し連絡").arg(k % 7 + 1) : QString(""),
-                              storedDateText(firstMemo.addSecs(qint64(k) * 613)), ++membersOf[parentId]})
+        store
+            .run(addMember, {parentId, QStringLiteral("M%1").arg(k, 6, 10, QLatin1Char('0')),
+                             family + QLatin1Char(' ') + given, family, given, number,
+                             hasMemo ? QStringLiteral("打合せ %1 件\r\n折り返し連絡").arg(k % 7 + 1) : QString(""),
+                             storedDateText(firstMemo.addSecs(qint64(k) * 613)), ++membersOf[parentId]})
             .finish();
     }
 }

@@ -10,6 +10,8 @@ namespace phone {
 
 void showViewerDatabaseError()
 {
+    if (ShowPasswordInLocationError(program().databasePath))
+        return;
     showMessage(texts::errors::DatabaseFirst + LineSeparator + texts::errors::DatabaseSecond,
                 texts::errors::DatabaseTitle, MessageButtons::Ok, MessageIcon::Critical);
 }

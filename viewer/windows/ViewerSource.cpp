@@ -2,6 +2,7 @@
 
 #include "common/core/MessageService.h"
 #include "common/core/Program.h"
+#include "common/core/ShowDatabaseError.h"
 #include "viewer/logic/ViewerSettings.h"
 #include "viewer/windows/ViewerTexts.h"
 #include "common/ui/frmSource.h"
@@ -20,6 +21,9 @@ bool chooseViewerDatabase(QWidget *mainWindow)
     chooser.strSelectedFile = program().databasePath;
     chooser.txtSource->setText(program().databasePath);
     if (chooser.showModal() != QDialog::Accepted)
+        return false;
+    // Nothing of such a location reaches "Phone.ini".
+    if (ShowPasswordInLocationError(chooser.strSelectedFile))
         return false;
     WriteSettings(chooser.strSelectedFile);
     return true;

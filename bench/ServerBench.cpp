@@ -1,0 +1,146 @@
+// server.*: the store's operations on a directory on a PostgreSQL server
+// (kobaru-bench --location URI), each against the same statements sent by
+// bare libpq over one kept connection.
+#include "bench/Bench.h"
+
+#include "common/core/DirectoryStore.h"
+
+#include <libpq-fe.h>
+
+#include <memory>
+#include <stdexcept>
+#include <vector>
+
+namespace {
+
+constexpr int Runs = 5;
+constexpr int OperationsPerRun = 50;
+
+using Connection = std::unique_ptr<PGconn, decltype(&PQfinish)>;
+using Result = std::unique_ptr<PGresult, decltype(&PQclear)>;
+
+Connection connect(const QString &location)
+{
+    Connection connection(PQconnectdb(location.toUtf8().constData()), &PQfinish);
+    if (PQstatus(connection.get()) != CONNECTION_OK)
+        throw std::runtime_error(PQerrorMessage(connection.get()));
+    return connection;
+}
+
+// Runs one statement with text parameters and reads every field of every
+// row into text, as the store hands rows to the windows.
+qint64 query(PGconn *connection, const char *sql, const std::vector<QByteArray> &parameters = {})
+{
+    std::vector<const char *> values;
+    for (const QByteArray &parameter : parameters)
+        values.push_back(parameter.constData());
+    Result result(PQexecParams(connection, sql, int(values.size()), nullptr, values.data(), nullptr, nullptr, 0),
+                  &PQclear);
+    const ExecStatusType status = PQresultStatus(result.get());
+    if (status != PGRES_TUPLES_OK && status != PGRES_COMMAND_OK)
+        throw std::runtime_error(PQerrorMessage(connection));
+    qint64 characters = 0;
+    for (int row = 0; row < PQntuples(result.get()); ++row)
+        for (int column = 0; column < PQnfields(result.get()); ++column)
+            characters += QString::fromUtf8(PQgetvalue(result.get(), row, column)).size();
+    return characters;
+}
+
+int largestGroup(DirectoryStore &store)
+{
+    QSqlQuery &query = store.run(QStringLiteral(
+        "SELECT ParentID FROM tblMember WHERE ParentID <> 0 GROUP BY ParentID ORDER BY COUNT(*) DESC, ParentID LIMIT 1"));
+    const int group = query.next() ? query.value(0).toInt() : 0;
+    query.finish();
+    return group;
+}
+
+QList<BenchFigure> serverFigures(const BenchContext &context)
+{
+    if (context.location.isEmpty())
+        return {};
+    const QString location = context.location;
+    int group = 0;
+    int member = 0;
+    {
+        DirectoryStore store(location);
+        group = largestGroup(store);
+        member = store.membersUnder(group).value(0).id;
+    }
+    Connection bare = connect(location);
+    PGconn *raw = bare.get();
+    const QByteArray groupText = QByteArray::number(group);
+    const QByteArray memberText = QByteArray::number(member);
+    const char *groupFields = "SELECT ID, ParentID, PersonalID, Name, PhoneNumber, FaxNumber, SortNumber, MemberSort "
+                              "FROM tblGroup WHERE ParentID=$1 ORDER BY SortNumber ASC, ID ASC";
+    const char *memberFields = "SELECT ID, ParentID, PersonalID, Name, LastName, FirstName, PhoneNumber, Memo, "
+                               "DateWritingMemo, SortNumber FROM tblMember WHERE ParentID=$1 ORDER BY SortNumber ASC, ID ASC";
+    const auto perOperation = [](const std::function<void()> &work) {
+        return bestOfMs(Runs, [&] {
+                   for (int i = 0; i < OperationsPerRun; ++i)
+                       work();
+               })
+            / OperationsPerRun;
+    };
+
+    QList<BenchFigure> figures;
+    // Opening: a kept connection, asked once whether it is still there.
+    figures.append({QStringLiteral("server.open"), perOperation([&] { DirectoryStore store(location); }),
+                    perOperation([&] { query(raw, "SELECT 1"); })});
+    figures.append({QStringLiteral("server.tree"),
+                    perOperation([&] {
+                        DirectoryStore store(location);
+                        store.groupOutlines();
+                    }),
+                    perOperation([&] {
+                        query(raw, "SELECT ID, ParentID, Name FROM tblGroup ORDER BY ParentID ASC, SortNumber ASC, ID ASC");
+                    })});
+    figures.append({QStringLiteral("server.menu"),
+                    perOperation([&] {
+                        DirectoryStore store(location);
+                        store.membersUnder(group);
+                        store.groupsUnder(group);
+                    }),
+                    perOperation([&] {
+                        query(raw, memberFields, {groupText});
+                        query(raw, groupFields, {groupText});
+                    })});
+    const QString key = QStringLiteral("田中");
+    const QByteArray pattern = QStringLiteral("%%1%").arg(key).toUtf8();
+    figures.append({QStringLiteral("server.search"),
+                    perOperation([&] {
+                        DirectoryStore store(location);
+                        store.searchMembers(key);
+                    }),
+                    perOperation([&] {
+                        query(raw,
+                              "SELECT tblGroup.Name AS GroupName, tblMember.ID, tblMember.Name, tblMember.PhoneNumber, "
+                              "tblMember.Memo, tblMember.ParentID FROM tblGroup INNER JOIN tblMember ON tblGroup.ID = "
+                              "tblMember.ParentID WHERE tblMember.Name ILIKE $1 ESCAPE ''",
+                              {pattern});
+                        query(raw,
+                              "SELECT NULL, ID, Name, PhoneNumber, Memo, ParentID FROM tblMember WHERE ParentID = $1 "
+                              "AND Name ILIKE $2 ESCAPE ''",
+                              {QByteArray("0"), pattern});
+                    })});
+    // A memo save is a write: its turn (the advisory lock) and its commit.
+    const QDateTime written = QDateTime::currentDateTime();
+    figures.append({QStringLiteral("server.memo"),
+                    perOperation([&] {
+                        DirectoryStore store(location);
+                        store.setMemo(member, QStringLiteral("bench"), written);
+                    }),
+                    perOperation([&] {
+                        query(raw, "BEGIN");
+                        query(raw, "SELECT set_config('lock_timeout', $1, true)", {QByteArray("3000ms")});
+                        query(raw, "SELECT pg_advisory_xact_lock($1)", {QByteArray("7741514455144792065")});
+                        query(raw, "UPDATE tblMember SET Memo=$1, DateWritingMemo=$2 WHERE ID=$3",
+                              {QByteArray("bench"), storedDateText(written).toUtf8(), memberText});
+                        query(raw, "COMMIT");
+                    })});
+    return figures;
+}
+
+const BenchRegistration registration("server", serverFigures);
+
+} // namespace

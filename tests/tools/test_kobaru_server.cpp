@@ -1,0 +1,255 @@
+// kobaru's commands on directories on a PostgreSQL server: create with the
+// viewers' role, check, and copy between files and servers.
+#include "common/core/DirectoryStore.h"
+#include "common/core/Location.h"
+#include "tests/support/DamagedDirectory.h"
+#include "tests/support/ProcessRun.h"
+#include "tests/support/TestDirectory.h"
+#include "tools/logic/DemoDirectory.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QSqlRecord>
+#include <QUrl>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+ProcessRun runKobaru(const QStringList &arguments)
+{
+    return runProcess(QStringLiteral(KOBARU_TOOL), arguments);
+}
+
+// Every row of both tables, every field as stored, in ID order.
+QStringList dump(const QString &location)
+{
+    QStringList rows;
+    DirectoryStore store(location);
+    for (const auto &[table, columns] :
+         {std::pair{QStringLiteral("tblGroup"),
+                    QStringLiteral("ID, ParentID, PersonalID, Name, PhoneNumber, FaxNumber, SortNumber, MemberSort")},
+          std::pair{QStringLiteral("tblMember"),
+                    QStringLiteral("ID, ParentID, PersonalID, Name, LastName, FirstName, PhoneNumber, Memo, "
+                                   "DateWritingMemo, SortNumber")}}) {
+        QSqlQuery &query = store.run(QStringLiteral("SELECT %1 FROM %2 ORDER BY ID").arg(columns, table));
+        while (query.next()) {
+            QStringList fields{table};
+            for (int i = 0; i < query.record().count(); ++i)
+                fields << (query.value(i).isNull() ? QStringLiteral("<null>") : query.value(i).toString());
+            rows << fields.join(u'|');
+        }
+        query.finish();
+    }
+    return rows;
+}
+
+} // namespace
+
+class KobaruServerTest : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init()
+    {
+        if (testServerLocation().isEmpty())
+            QSKIP("no PostgreSQL server for the tests (KOBARU_TEST_PG is not set)");
+    }
+
+    void createMakesTheTablesAndTheViewersReadAndWriteMemosOnly()
+    {
+        TestServerDatabase database;
+        const QString role = QStringLiteral("Phone \"viewer\" %1").arg(database.name());
+        executeOn(database.location(),
+                  QStringLiteral("CREATE ROLE \"%1\" LOGIN").arg(QString(role).replace(u'"', QStringLiteral("\"\""))));
+        const ProcessRun run = runKobaru(
+            {QStringLiteral("create"), database.location(), QStringLiteral("--viewer-role"), role});
+        QCOMPARE(run.exitCode, 0);
+        QVERIFY(runKobaru({QStringLiteral("check"), database.location()}).out.startsWith("ok"));
+        int id = 0;
+        {
+            DirectoryStore manager(database.location());
+            const int group = manager.addGroup(GroupRecord{0, 0, QString(), QStringLiteral("総務部"), {}, {}, 1, 0});
+            id = manager.addMember(
+                MemberRecord{0, group, {}, QStringLiteral("山田"), {}, {}, QStringLiteral("100"), {}, {}, 1});
+        }
+        const QString viewerLocation = QStringLiteral("postgresql://%1@/%2?host=%3")
+                                           .arg(QString::fromLatin1(QUrl::toPercentEncoding(role)), database.name(),
+                                                parseServerLocation(database.location())->host);
+        DirectoryStore viewer(viewerLocation);
+        QCOMPARE(viewer.searchMembers(QStringLiteral("山")).size(), 1);
+        QVERIFY(viewer.setMemo(id, QStringLiteral("折り返し"), QDateTime(QDate(2026, 12, 24), QTime(9, 0))));
+        QCOMPARE(*viewer.findMember(id)->memo, QStringLiteral("折り返し"));
+        QVERIFY_THROWS_EXCEPTION(DatabaseError, viewer.setName(RowKind::Member, id, QStringLiteral("x")));
+        QVERIFY_THROWS_EXCEPTION(DatabaseError, viewer.addGroup(GroupRecord{}));
+        QVERIFY_THROWS_EXCEPTION(DatabaseError, viewer.deleteMember(id));
+    }
+
+    void createAndCopyRefuseADatabaseThatHoldsADirectory()
+    {
+        TestDirectory directory(TestBackend::Server);
+        directory.addGroup(0, QStringLiteral("総務部"));
+        QTemporaryDir folder;
+        const QString demo = folder.filePath(QStringLiteral("demo.mdb"));
+        kobaru::writeDemoDirectory(demo);
+        for (const QStringList &arguments : {QStringList{QStringLiteral("create"), directory.databasePath()},
+                                             QStringList{QStringLiteral("copy"), demo, directory.databasePath()}}) {
+            const ProcessRun run = runKobaru(arguments);
+            QCOMPARE(run.exitCode, 1);
+            QVERIFY(run.err.contains("already holds"));
+        }
+        QCOMPARE(dump(directory.databasePath()).size(), 1);
+    }
+
+    void checkFindsAnEmptyDatabaseHoldsNoDirectory()
+    {
+        TestServerDatabase database;
+        const ProcessRun run = runKobaru({QStringLiteral("check"), database.location()});
+        QCOMPARE(run.exitCode, 1);
+        QVERIFY(!run.out.contains("ok"));
+    }
+
+    void copyFromFileToServerAndBackGivesTheSameRowsAndNoReusedIds()
+    {
+        QTemporaryDir folder;
+        const QString source = folder.filePath(QStringLiteral("demo.mdb"));
+        kobaru::writeDemoDirectory(source);
+        int deleted = 0;
+        {
+            // The last member goes: its ID must never come back.
+            DirectoryStore store(source);
+            QSqlQuery &last = store.run(QStringLiteral("SELECT MAX(ID) FROM tblMember"));
+            QVERIFY(last.next());
+            deleted = last.value(0).toInt();
+            last.finish();
+            QVERIFY(store.deleteMember(deleted));
+            store.addMember(MemberRecord{0, 0, {}, QStringLiteral("ヌル"), {}, {}, QString(), {}, {}, 0});
+            store
+                .run(QStringLiteral("UPDATE tblMember SET LastName = NULL, Memo = NULL, DateWritingMemo = NULL "
+                                    "WHERE Name = ?"),
+                     {QStringLiteral("ヌル")})
+                .finish();
+            deleted = store.lastIdHandedOut(RowKind::Member);
+            QVERIFY(store.deleteMember(deleted));
+        }
+        TestServerDatabase database;
+        const QString back = folder.filePath(QStringLiteral("back.mdb"));
+        QCOMPARE(runKobaru({QStringLiteral("copy"), source, database.location()}).exitCode, 0);
+        QCOMPARE(runKobaru({QStringLiteral("copy"), database.location(), back}).exitCode, 0);
+        const QStringList rows = dump(source);
+        QVERIFY(rows.size() > 40);
+        QCOMPARE(dump(database.location()), rows);
+        QCOMPARE(dump(back), rows);
+        for (const QString &location : {database.location(), back}) {
+            DirectoryStore store(location);
+            QVERIFY(store.addMember(MemberRecord{}) > deleted);
+        }
+    }
+
+    void copyThatFailsLeavesNoTablesBehind()
+    {
+        QTemporaryDir folder;
+        const QString source = folder.filePath(QStringLiteral("demo.mdb"));
+        kobaru::writeDemoDirectory(source);
+        // A file may hold text in an integer field; the server refuses it
+        // at the last row.
+        executeOn(source, QStringLiteral(
+                              "UPDATE tblMember SET SortNumber = 'first' WHERE ID = (SELECT MAX(ID) FROM tblMember)"));
+        TestServerDatabase database;
+        const ProcessRun run = runKobaru({QStringLiteral("copy"), source, database.location()});
+        QCOMPARE(run.exitCode, 1);
+        QCOMPARE(
+            queryValueOn(database.location(),
+                         QStringLiteral("SELECT COUNT(*) FROM information_schema.tables WHERE table_schema = 'public'"))
+                .toInt(),
+            0);
+        // A file target that fails is not left behind either.
+        const QString target = folder.filePath(QStringLiteral("copy.mdb"));
+        QCOMPARE(runKobaru({QStringLiteral("copy"), database.location(), target}).exitCode, 1);
+        QVERIFY(!QFile::exists(target));
+    }
+
+    void searchExportAndCleanupSayTheSameOnAServerAsOnTheFile()
+    {
+        QTemporaryDir folder;
+        const QString file = folder.filePath(QStringLiteral("demo.mdb"));
+        kobaru::writeDemoDirectory(file);
+        // Something for the cleanup to find: a member whose group is gone.
+        executeOn(file, QStringLiteral("INSERT INTO tblMember (ParentID, Name, PhoneNumber, SortNumber) "
+                                       "VALUES (9999, '迷子', '1', 1)"));
+        TestServerDatabase database;
+        QCOMPARE(runKobaru({QStringLiteral("copy"), file, database.location()}).exitCode, 0);
+        const auto lists = [&](const QString &location, const QString &prefix) {
+            QStringList arguments{QStringLiteral("export"), location};
+            QByteArray bytes;
+            for (const QString &list : {QStringLiteral("group"), QStringLiteral("member"), QStringLiteral("block")})
+                arguments << QStringLiteral("--") + list << folder.filePath(prefix + list + QStringLiteral(".csv"));
+            const ProcessRun run = runKobaru(arguments);
+            for (const QString &list : {QStringLiteral("group"), QStringLiteral("member"), QStringLiteral("block")}) {
+                QFile csv(folder.filePath(prefix + list + QStringLiteral(".csv")));
+                if (csv.open(QIODevice::ReadOnly))
+                    bytes += csv.readAll();
+            }
+            return QByteArray::number(run.exitCode) + bytes;
+        };
+        const QByteArray fileLists = lists(file, QStringLiteral("file-"));
+        QVERIFY(fileLists.size() > 100);
+        QCOMPARE(lists(database.location(), QStringLiteral("server-")), fileLists);
+        for (const QString &key : {QStringLiteral("田"), QStringLiteral("ｋ"), QStringLiteral("_")}) {
+            const ProcessRun onFile = runKobaru({QStringLiteral("search"), file, key});
+            QCOMPARE(onFile.exitCode, 0);
+            QCOMPARE(runKobaru({QStringLiteral("search"), database.location(), key}).out, onFile.out);
+        }
+        const ProcessRun cleanedFile = runKobaru({QStringLiteral("cleanup"), file});
+        QVERIFY(cleanedFile.out.contains("1 members"));
+        QCOMPARE(runKobaru({QStringLiteral("cleanup"), database.location()}).out, cleanedFile.out);
+        QCOMPARE(dump(database.location()), dump(file));
+    }
+
+    void copyRefusesADamagedFileAndWritesNothing()
+    {
+        QTemporaryDir folder;
+        const QString damaged = folder.filePath(QStringLiteral("damaged.mdb"));
+        writeDamagedDirectory(damaged);
+        TestServerDatabase database;
+        const QString fileTarget = folder.filePath(QStringLiteral("copy.mdb"));
+        for (const QString &target : {database.location(), fileTarget}) {
+            const ProcessRun run = runKobaru({QStringLiteral("copy"), damaged, target});
+            QCOMPARE(run.exitCode, 1);
+            QVERIFY(run.err.contains("damaged"));
+        }
+        QVERIFY(!QFile::exists(fileTarget));
+        QCOMPARE(
+            queryValueOn(database.location(),
+                         QStringLiteral("SELECT COUNT(*) FROM information_schema.tables WHERE table_schema = 'public'"))
+                .toInt(),
+            0);
+    }
+
+    void aPasswordInAnyLocationExitsTwoBeforeConnecting_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        const QString withPassword = QStringLiteral("postgresql://vorla:secret@192.0.2.1/phone");
+        QTest::newRow("create") << QStringList{QStringLiteral("create"), withPassword};
+        QTest::newRow("check") << QStringList{QStringLiteral("check"), withPassword};
+        QTest::newRow("copy to") << QStringList{QStringLiteral("copy"), QStringLiteral("a.mdb"),
+                                                QStringLiteral("postgresql://db/phone?password=secret")};
+        QTest::newRow("search") << QStringList{QStringLiteral("search"), withPassword, QStringLiteral("山")};
+    }
+    void aPasswordInAnyLocationExitsTwoBeforeConnecting()
+    {
+        QFETCH(QStringList, arguments);
+        QElapsedTimer timer;
+        timer.start();
+        const ProcessRun run = runKobaru(arguments);
+        QCOMPARE(run.exitCode, 2);
+        QCOMPARE(
+            QString::fromUtf8(run.err),
+            QStringLiteral(
+                "kobaru: 接続先にﾊﾟｽﾜｰﾄﾞは書けません。\nkobaru: ﾊﾟｽﾜｰﾄﾞはﾊﾟｽﾜｰﾄﾞﾌｧｲﾙ(.pgpass)に置いてください。\n"));
+        QVERIFY(timer.elapsed() < 2000);
+    }
+};
+
+QTEST_GUILESS_MAIN(KobaruServerTest)
+#include "test_kobaru_server.moc"

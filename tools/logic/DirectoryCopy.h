@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QString>
+
+namespace kobaru {
+
+struct CopyCounts {
+    int groups = 0;
+    int members = 0;
+};
+
+// Copies a whole directory between two locations, file or server: every
+// row with its ID, sort number and every field as stored. The target must
+// not hold a directory yet (no file of that name; no tables in the server
+// database); it is made and filled all at once or not at all. Afterwards its
+// IDs are handed out past both the highest ID copied and the highest one the
+// source ever handed out, so no later row takes the ID of one deleted in
+// the source. A damaged source file is refused before anything is written.
+// Throws DatabaseError.
+CopyCounts copyDirectory(const QString &from, const QString &to);
+
+} // namespace kobaru
