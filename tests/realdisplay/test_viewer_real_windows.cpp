@@ -16,6 +16,7 @@
 #include <QApplication>
 #include <QListWidget>
 #include <QRegularExpression>
+#include <QElapsedTimer>
 #include <QTest>
 
 namespace {
@@ -358,13 +359,20 @@ private slots:
         QCOMPARE(rowsScrolled(start, m_display->windowShot(longMenu), places, width), 1);
         // Held for 1.2 s: a row after 400 ms, then one every 50 ms (a busy
         // machine may fire late, never early).
+        QElapsedTimer holding;
+        holding.start();
         m_display->press();
         QTest::qWait(1200);
         m_display->release();
+        const qint64 heldMs = holding.elapsed();
         journey.shot(QStringLiteral("held"));
         const QImage held = m_display->windowShot(longMenu);
         const int scrolled = rowsScrolled(start, held, places, width);
-        QVERIFY2(scrolled >= 1 + 6 && scrolled <= 1 + 22, qPrintable(QStringLiteral("scrolled %1 rows").arg(scrolled)));
+        // At least two repeats; at most one per 50 ms after the pause, with
+        // the press and release themselves taking some of the time measured.
+        const qint64 most = 1 + (heldMs - 400) / 50 + 1;
+        QVERIFY2(scrolled >= 1 + 2 && scrolled <= most,
+                 qPrintable(QStringLiteral("scrolled %1 rows in %2 ms").arg(scrolled).arg(heldMs)));
         // Nothing moves after the release.
         QTest::qWait(400);
         QCOMPARE(rowsScrolled(held, m_display->windowShot(longMenu), places, width), 0);

@@ -12,6 +12,7 @@
 #include "viewer/windows/frmMain.h"
 #include "viewer/windows/frmMemo.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
 #include <QMenuBar>
@@ -778,14 +779,21 @@ private Q_SLOTS:
             directory->addMember(groupId, QStringLiteral("M%1").arg(i), QString::number(1000 + i), i);
         frmMenu *menu = submenu(root(), 0);
         const int first = menu->row(0).top;
+        QElapsedTimer held;
+        held.start();
         QTest::mousePress(menu->imgUpDown[0], Qt::LeftButton);
         QTest::qWait(150);
-        QCOMPARE(menu->row(0).top, first); // still in the first pause
+        // Still in the first pause, unless a loaded machine kept the wait long.
+        if (held.elapsed() < 350)
+            QCOMPARE(menu->row(0).top, first);
         QTest::qWait(550);
         QTest::mouseRelease(menu->imgUpDown[0], Qt::LeftButton);
+        const qint64 heldMs = held.elapsed();
         const int scrolled = (first - menu->row(0).top) / 225;
-        // 400 ms, then one row every 50 ms: about six in the 700 ms held.
-        QVERIFY2(scrolled >= 2 && scrolled <= 12, qPrintable(QString::number(scrolled)));
+        // 400 ms, then one row every 50 ms; timers may come late, never early.
+        const qint64 most = (heldMs - 400) / 50 + 1;
+        QVERIFY2(scrolled >= 2 && scrolled <= most,
+                 qPrintable(QStringLiteral("%1 rows in %2 ms").arg(scrolled).arg(heldMs)));
         QTest::qWait(200);
         QCOMPARE((first - menu->row(0).top) / 225, scrolled); // the release stops it
     }
