@@ -14,6 +14,9 @@ inline constexpr Qt::WindowFlags FixedWindowFlags =
 void setUpFixedWindow(QWidget &window, const QString &name, const QString &caption, int widthTwips,
                       int heightTwips);
 
+// Centres the window over its owner's frame; nothing without an owner.
+void centreOverOwner(QWidget &window, const QWidget *owner);
+
 // Puts a control at a place and size given in twips.
 void placeInTwips(QWidget *widget, int left, int top, int width, int height);
 

@@ -4,6 +4,7 @@
 #include "common/core/DirectoryStore.h"
 #include "manager/logic/DropImport.h"
 #include "manager/logic/FavoritesLocator.h"
+#include "common/ui/FixedWindow.h"
 #include "common/core/Keys.h"
 #include "manager/windows/MainWindowContext.h"
 #include "common/core/MessageService.h"
@@ -161,7 +162,7 @@ void ToolCommands::MakePhoneList()
     QWidget *owner = m_main.dialogParent();
     frmMakePhoneListMain window(owner);
     window.setDefaultPaths(QDir::currentPath());
-    window.centreOverOwner(owner);
+    centreOverOwner(window, owner);
     window.LocalDatabaseFile = program().databasePath;
     window.showModal();
 }
@@ -236,7 +237,7 @@ void ToolCommands::printPhoneList()
 {
     QWidget *owner = m_main.dialogParent();
     frmPrintPhoneList window(owner);
-    window.centreOverOwner(owner);
+    centreOverOwner(window, owner);
     window.LocalDatabaseFile = program().databasePath;
     window.showModal();
 }

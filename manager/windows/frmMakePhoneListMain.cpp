@@ -105,15 +105,6 @@ void frmMakePhoneListMain::setDefaultPaths(const QString &folder)
         txtFileNameBox[i]->setText(QDir::toNativeSeparators(QDir(folder).filePath(text::DefaultFileNames[i])));
 }
 
-void frmMakePhoneListMain::centreOverOwner(const QWidget *owner)
-{
-    if (!owner)
-        return;
-    const QRect main = owner->frameGeometry();
-    const QSize own = frameGeometry().size();
-    move(main.left() + (main.width() - own.width()) / 2, main.top() + (main.height() - own.height()) / 2);
-}
-
 int frmMakePhoneListMain::showModal()
 {
     return execOrDrive(*this, testDriverOf<frmMakePhoneListMain>());

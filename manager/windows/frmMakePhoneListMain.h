@@ -27,8 +27,6 @@ public:
     // Fills the path boxes with GroupLt.CSV, MemberLt.CSV and BlockLt.CSV in
     // the given folder.
     void setDefaultPaths(const QString &folder);
-    // Centres the window over its owner.
-    void centreOverOwner(const QWidget *owner);
 
     // Shows the window modally; with a test driver set, the driver works the
     // shown window instead of the event loop.

@@ -127,15 +127,6 @@ void frmPrintPhoneList::keepChoices() const
                             m_papers->checkedId(), m_orientations->checkedId()};
 }
 
-void frmPrintPhoneList::centreOverOwner(const QWidget *owner)
-{
-    if (!owner)
-        return;
-    const QRect main = owner->frameGeometry();
-    const QSize own = frameGeometry().size();
-    move(main.left() + (main.width() - own.width()) / 2, main.top() + (main.height() - own.height()) / 2);
-}
-
 int frmPrintPhoneList::showModal()
 {
     return execOrDrive(*this, testDriverOf<frmPrintPhoneList>());

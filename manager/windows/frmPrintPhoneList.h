@@ -31,8 +31,6 @@ public:
     // The database whose lists are printed.
     QString LocalDatabaseFile;
 
-    void centreOverOwner(const QWidget *owner);
-
     int showModal();
     static void setTestDriver(std::function<void(frmPrintPhoneList &)> driver);
     // Works the print preview in place of its modal loop.

@@ -14,10 +14,12 @@
 #include "viewer/windows/frmMemo.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QListWidget>
 #include <QRegularExpression>
-#include <QElapsedTimer>
 #include <QTest>
+
+#include <functional>
 
 namespace {
 
@@ -141,6 +143,33 @@ private:
             return false;
         QTest::qWait(800);
         return m_display->isViewable(window);
+    }
+
+    // Saves a memo that another program changed since the window read it:
+    // firstSave asks, いいえ writes nothing and keeps the window; secondSave
+    // asks again, はい writes the typed text and closes the window.
+    void declineThenConfirmOverwrite(Journey &journey, RunningProgram &program, RealDisplay::WindowId window,
+                                     QPoint firstSave, QPoint secondSave, const std::function<QString()> &storedMemo,
+                                     const QString &theirs, const QString &typed)
+    {
+        const QList<RealDisplay::WindowId> before = program.windows();
+        m_display->click(m_display->at(window, firstSave));
+        RealDisplay::WindowId question = journey.waitForNewWindow(program, before, 5000);
+        QVERIFY2(question, "saving over a memo changed meanwhile asked nothing");
+        QTest::qWait(300);
+        journey.shot(QStringLiteral("question"));
+        m_display->key(QStringLiteral("Escape"));
+        QVERIFY(RealDisplay::waitUntil([&] { return !m_display->isViewable(question); }));
+        QTest::qWait(300);
+        QCOMPARE(storedMemo(), theirs);
+        QVERIFY(m_display->isViewable(window));
+        m_display->click(m_display->at(window, secondSave));
+        question = journey.waitForNewWindow(program, before, 5000);
+        QVERIFY2(question, "OK after いいえ asked nothing");
+        QTest::qWait(300);
+        m_display->key(QStringLiteral("Return"));
+        QVERIFY(RealDisplay::waitUntil([&] { return storedMemo() == typed; }));
+        QVERIFY(RealDisplay::waitUntil([&] { return !m_display->isViewable(window); }));
     }
 
 private slots:
@@ -590,7 +619,7 @@ private slots:
         QVERIFY(journey.startViewer());
         const RealDisplay::WindowId root = journey.openRootMenu();
         QVERIFY(staysShown(root));
-        QList<RealDisplay::WindowId> before = journey.phone->windows();
+        const QList<RealDisplay::WindowId> before = journey.phone->windows();
         m_display->doubleClick(m_display->at(root, ViewerPlaces::menuRow(RepresentativeRow)));
         const RealDisplay::WindowId memo = journey.waitForNewWindow(*journey.phone, before);
         QVERIFY2(memo, "a double click on 代表電話 opened no memo window");
@@ -612,26 +641,11 @@ private slots:
         };
         QVERIFY(RealDisplay::waitUntil([&] { return storedMemo() == QStringLiteral("theirs"); }));
 
-        // 更新 in the viewer asks; いいえ writes nothing and keeps the window.
-        before = journey.phone->windows();
-        m_display->click(m_display->at(memo, controlCentre(memoPlaces, QStringLiteral("cmdForm_0"))));
-        RealDisplay::WindowId question = journey.waitForNewWindow(*journey.phone, before, 5000);
-        QVERIFY2(question, "更新 over a memo changed meanwhile asked nothing");
-        QTest::qWait(300);
-        journey.shot(QStringLiteral("question"));
-        m_display->key(QStringLiteral("Escape"));
-        QVERIFY(RealDisplay::waitUntil([&] { return !m_display->isViewable(question); }));
-        QTest::qWait(300);
-        QCOMPARE(storedMemo(), QStringLiteral("theirs"));
-        QVERIFY(m_display->isViewable(memo));
-        // OK asks again; はい writes the typed text and OK closes the window.
-        m_display->click(m_display->at(memo, controlCentre(memoPlaces, QStringLiteral("cmdForm_1"))));
-        question = journey.waitForNewWindow(*journey.phone, before, 5000);
-        QVERIFY2(question, "OK after いいえ asked nothing");
-        QTest::qWait(300);
-        m_display->key(QStringLiteral("Return"));
-        QVERIFY(RealDisplay::waitUntil([&] { return storedMemo() == QStringLiteral("mine"); }));
-        QVERIFY(RealDisplay::waitUntil([&] { return !m_display->isViewable(memo); }));
+        // 更新 in the viewer asks, and OK asks again.
+        declineThenConfirmOverwrite(journey, *journey.phone, memo,
+                                    controlCentre(memoPlaces, QStringLiteral("cmdForm_0")),
+                                    controlCentre(memoPlaces, QStringLiteral("cmdForm_1")), storedMemo,
+                                    QStringLiteral("theirs"), QStringLiteral("mine"));
     }
     void aMemoChangedInTheViewerMeanwhileIsOverwrittenByThePropertiesOnlyWhenConfirmed()
     {
@@ -656,7 +670,7 @@ private slots:
         // Meanwhile the viewer writes the memo of the same member.
         const RealDisplay::WindowId root = journey.openRootMenu();
         QVERIFY(staysShown(root));
-        QList<RealDisplay::WindowId> before = journey.phone->windows();
+        const QList<RealDisplay::WindowId> before = journey.phone->windows();
         m_display->doubleClick(m_display->at(root, ViewerPlaces::menuRow(RepresentativeRow)));
         const RealDisplay::WindowId memo = journey.waitForNewWindow(*journey.phone, before);
         QVERIFY2(memo, "a double click on 代表電話 opened no memo window");
@@ -667,26 +681,10 @@ private slots:
         QVERIFY(RealDisplay::waitUntil([&] { return storedMemo() == QStringLiteral("mine"); }));
         QVERIFY(RealDisplay::waitUntil([&] { return !m_display->isViewable(memo); }));
 
-        // OK in the properties asks; いいえ writes nothing and keeps the dialog.
-        before = journey.vorla->windows();
-        m_display->click(m_display->at(properties, controlCentre(propertyPlaces, QStringLiteral("cmdForm_1"))));
-        RealDisplay::WindowId question = journey.waitForNewWindow(*journey.vorla, before, 5000);
-        QVERIFY2(question, "OK over a memo changed meanwhile asked nothing");
-        QTest::qWait(300);
-        journey.shot(QStringLiteral("question"));
-        m_display->key(QStringLiteral("Escape"));
-        QVERIFY(RealDisplay::waitUntil([&] { return !m_display->isViewable(question); }));
-        QTest::qWait(300);
-        QCOMPARE(storedMemo(), QStringLiteral("mine"));
-        QVERIFY(m_display->isViewable(properties));
-        // OK again asks again; はい writes the typed text and closes the dialog.
-        m_display->click(m_display->at(properties, controlCentre(propertyPlaces, QStringLiteral("cmdForm_1"))));
-        question = journey.waitForNewWindow(*journey.vorla, before, 5000);
-        QVERIFY2(question, "OK after いいえ asked nothing");
-        QTest::qWait(300);
-        m_display->key(QStringLiteral("Return"));
-        QVERIFY(RealDisplay::waitUntil([&] { return storedMemo() == QStringLiteral("theirs"); }));
-        QVERIFY(RealDisplay::waitUntil([&] { return !m_display->isViewable(properties); }));
+        // OK in the properties asks, and asks again.
+        const QPoint ok = controlCentre(propertyPlaces, QStringLiteral("cmdForm_1"));
+        declineThenConfirmOverwrite(journey, *journey.vorla, properties, ok, ok, storedMemo, QStringLiteral("mine"),
+                                    QStringLiteral("theirs"));
     }
 };
 
