@@ -17,9 +17,10 @@ MemoWriteResult writeMemoIfUnchanged(DirectoryStore &store, int memberId, const 
         return {MemoWriteOutcome::ChangedElsewhere, stored};
     if (!store.setMemo(memberId, memo, written))
         return {MemoWriteOutcome::MemberGone, {}};
-    transaction.commit();
-    // Read back, so the baseline holds the text and date exactly as stored.
+    // Read back within the transaction, so the baseline holds the text and
+    // date exactly as stored and no other write can come between.
     const std::optional<MemberRecord> rewritten = store.findMember(memberId);
+    transaction.commit();
     return {MemoWriteOutcome::Written, rewritten ? MemoBaseline::of(*rewritten) : MemoBaseline{memo, written}};
 }
 
