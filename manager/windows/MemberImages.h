@@ -8,9 +8,10 @@
 
 namespace vorla {
 
-// The image list imgMember of the main window: four 16 x 16 pictures drawn
-// here, under the keys the tree and the list use, and the drag icons of the
-// two controls. Needs a QGuiApplication.
+// The image list imgMember of the main window: four 16 x 16 pictures under
+// the keys the tree and the list use, and the drag icons of the two
+// controls, each an SVG file in the program's resources (icons/, named by
+// its key). Needs a QGuiApplication.
 class MemberImages {
 public:
     static inline const QString CloseGroup = QStringLiteral("closegroup"); // closed yellow folder

@@ -4,24 +4,35 @@
 #include <QPainter>
 #include <QPalette>
 #include <QPixmapCache>
-#include <QPolygonF>
+#include <QSvgRenderer>
+
+// The pictures are compiled into this static library; naming their resource
+// makes the linker keep it.
+static void registerMenuPictures()
+{
+    static const bool registered = [] {
+        Q_INIT_RESOURCE(menupictures);
+        return true;
+    }();
+    Q_UNUSED(registered)
+}
 
 namespace phone {
 
 namespace pictures {
 namespace {
 
-QColor colourOf(MemoIcon colour)
+QString noteFile(MemoIcon colour)
 {
     switch (colour) {
     case MemoIcon::Blue:
-        return QColor(40, 90, 230);
+        return QStringLiteral(":/phone/icons/note-blue.svg");
     case MemoIcon::Yellow:
-        return QColor(240, 200, 0);
+        return QStringLiteral(":/phone/icons/note-yellow.svg");
     case MemoIcon::Red:
         break;
     }
-    return QColor(220, 30, 30);
+    return QStringLiteral(":/phone/icons/note-red.svg");
 }
 
 QPixmap transparentPixmap(QSize size)
@@ -29,6 +40,15 @@ QPixmap transparentPixmap(QSize size)
     QPixmap pixmap(size.expandedTo(QSize(1, 1)));
     pixmap.fill(Qt::transparent);
     return pixmap;
+}
+
+// Draws the picture of a resource file over area, stretched to it; draws
+// nothing when the file does not load.
+void drawFile(QPainter &painter, const QString &file, const QRectF &area)
+{
+    registerMenuPictures();
+    QSvgRenderer renderer(file);
+    renderer.render(&painter, area);
 }
 
 // A picture drawn once for each key and kept in the toolkit's picture
@@ -48,59 +68,33 @@ QPixmap drawNotePad(MemoIcon colour, QSize size)
 {
     QPixmap pixmap = transparentPixmap(size);
     QPainter painter(&pixmap);
-    painter.setRenderHint(QPainter::Antialiasing);
-    const qreal w = pixmap.width();
-    const qreal h = pixmap.height();
-    const QRectF sheet(w * 0.15, h * 0.18, w * 0.7, h * 0.74);
-    painter.setPen(QPen(colourOf(colour).darker(160), 1));
-    painter.setBrush(colourOf(colour));
-    painter.drawRect(sheet);
-    // Ruled lines on the sheet.
-    painter.setPen(QPen(QColor(255, 255, 255, 200), 1));
-    for (int line = 1; line <= 3; ++line) {
-        const qreal y = sheet.top() + sheet.height() * line / 4.0;
-        painter.drawLine(QPointF(sheet.left() + w * 0.1, y), QPointF(sheet.right() - w * 0.1, y));
-    }
-    // The spiral binding along the top edge.
-    painter.setPen(QPen(Qt::black, 1));
-    painter.setBrush(Qt::NoBrush);
-    for (int ring = 0; ring < 3; ++ring) {
-        const qreal x = sheet.left() + sheet.width() * (ring + 0.5) / 3.0;
-        painter.drawEllipse(QPointF(x, sheet.top()), w * 0.06, h * 0.1);
-    }
+    drawFile(painter, noteFile(colour), pixmap.rect());
     return pixmap;
 }
 
+// The arrow is drawn in black, then the colour takes the place of the black.
 QPixmap drawSubmenuArrow(QSize size, const QColor &colour)
 {
     QPixmap pixmap = transparentPixmap(size);
     QPainter painter(&pixmap);
-    painter.setRenderHint(QPainter::Antialiasing);
-    const qreal w = pixmap.width();
-    const qreal h = pixmap.height();
-    const QPolygonF triangle({QPointF(w * 0.15, h * 0.3), QPointF(w * 0.85, h * 0.5), QPointF(w * 0.15, h * 0.7)});
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(colour);
-    painter.drawPolygon(triangle);
+    drawFile(painter, QStringLiteral(":/phone/icons/submenu-arrow.svg"), pixmap.rect());
+    painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
+    painter.fillRect(pixmap.rect(), colour);
     return pixmap;
 }
 
+// The triangle keeps its shape whatever the marker's width: it is drawn in
+// a square of the marker's height at the middle of the face.
 QPixmap drawScrollMarker(bool up, QSize size, const QColor &face)
 {
     QPixmap pixmap(size.expandedTo(QSize(1, 1)));
     pixmap.fill(face);
     QPainter painter(&pixmap);
-    painter.setRenderHint(QPainter::Antialiasing);
     const qreal w = pixmap.width();
     const qreal h = pixmap.height();
-    const qreal half = h * 0.35;
-    const QPolygonF triangle = up ? QPolygonF({QPointF(w / 2 - half, h * 0.75), QPointF(w / 2, h * 0.25),
-                                               QPointF(w / 2 + half, h * 0.75)})
-                                  : QPolygonF({QPointF(w / 2 - half, h * 0.25), QPointF(w / 2, h * 0.75),
-                                               QPointF(w / 2 + half, h * 0.25)});
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(Qt::black);
-    painter.drawPolygon(triangle);
+    drawFile(painter,
+             up ? QStringLiteral(":/phone/icons/scroll-up.svg") : QStringLiteral(":/phone/icons/scroll-down.svg"),
+             QRectF(w / 2 - h / 2, 0, h, h));
     return pixmap;
 }
 

@@ -7,7 +7,9 @@
 
 namespace phone {
 
-// The small pictures of the menu windows, drawn at the size they are shown.
+// The small pictures of the menu windows, drawn from their SVG files in the
+// program's resources at the size they are shown and kept in the toolkit's
+// picture cache.
 namespace pictures {
 
 // A note pad with a spiral binding, in blue, yellow or red.
