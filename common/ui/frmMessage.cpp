@@ -40,8 +40,10 @@ frmMessage::frmMessage(QWidget *parent)
 
 int frmMessage::centredOrigin(double screenTwips, double windowTwips)
 {
-    // Whole twips first (halves to even, as the integer division of the
-    // original rounds its operands), then the halving drops the fraction.
+    // A screen's extent in twips is rarely whole. The difference is rounded
+    // to whole twips first (halves to even), then halved with the fraction
+    // dropped, so the window's origin is a whole twip and one screen size
+    // always gives the same place.
     const long difference = std::lrint(screenTwips - windowTwips);
     return int(difference / 2);
 }
