@@ -40,10 +40,9 @@ frmMessage::frmMessage(QWidget *parent)
 
 int frmMessage::centredOrigin(double screenTwips, double windowTwips)
 {
-    // A screen's extent in twips is rarely whole. The difference is rounded
-    // to whole twips first (halves to even), then halved with the fraction
-    // dropped, so the window's origin is a whole twip and one screen size
-    // always gives the same place.
+    // Extents converted from pixels are rarely whole twips, and the origin
+    // is a whole number of twips: the difference is rounded to whole twips
+    // first (halves to even), then halved with the fraction dropped.
     const long difference = std::lrint(screenTwips - windowTwips);
     return int(difference / 2);
 }
