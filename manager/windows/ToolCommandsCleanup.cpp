@@ -13,7 +13,11 @@
 
 namespace vorla {
 
+namespace {
+
 namespace text = ToolCommandsTexts;
+
+} // namespace
 
 void ToolCommands::DeleteBugData()
 {

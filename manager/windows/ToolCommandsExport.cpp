@@ -20,7 +20,11 @@
 
 namespace vorla {
 
+namespace {
+
 namespace text = ToolCommandsTexts;
+
+} // namespace
 
 void ToolCommands::MakePhoneList()
 {

@@ -210,8 +210,8 @@ void frmMakePhoneListMain::makeList()
         MakePhoneList(store, rows, columns, txtFileNameBox[0]->text(), txtFileNameBox[1]->text(),
                       txtFileNameBox[2]->text());
     } catch (const std::exception &failure) {
-        // The check names a damaged directory as such; one that cannot be
-        // read, or lists that cannot be written, fail as the export.
+        // Only the opening and the check name a damaged directory as such;
+        // a failure after them fails as the export.
         if (checked)
             showMessage(text::Failed, text::FailedTitle, MessageButtons::Ok, MessageIcon::Information);
         else
