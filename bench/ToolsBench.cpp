@@ -88,8 +88,9 @@ QByteArray bytesOf(const QString &path)
 // then the lists.
 void exportOurs(const QString &database, const ListPaths &paths)
 {
-    checkExportSource(database);
-    MakePhoneList(database, 20, 4, paths.group, paths.member, paths.block);
+    DirectoryStore store(database, DirectoryStore::Access::ReadOnly);
+    checkExportSource(store);
+    MakePhoneList(store, 20, 4, paths.group, paths.member, paths.block);
 }
 
 void exportDirectly(const QString &database, const ListPaths &paths)

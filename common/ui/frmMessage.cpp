@@ -40,8 +40,9 @@ frmMessage::frmMessage(QWidget *parent)
 
 int frmMessage::centredOrigin(double screenTwips, double windowTwips)
 {
-    // Whole twips first (halves to even, as the integer division of the
-    // original rounds its operands), then the halving drops the fraction.
+    // Extents converted from pixels are rarely whole twips, and the origin
+    // is a whole number of twips: the difference is rounded to whole twips
+    // first (halves to even), then halved with the fraction dropped.
     const long difference = std::lrint(screenTwips - windowTwips);
     return int(difference / 2);
 }

@@ -6,12 +6,12 @@
 
 namespace vorla {
 
-int importDroppedText(DirectoryStore &store, const QString &text, int parentId)
+int importDroppedText(DirectoryStore &store, const QString &text, int parentId, const ImportHooks &hooks)
 {
     if (text.isEmpty())
         return 0;
     QString name = text;
-    return CreateNewMember(store, name, text, parentId);
+    return CreateNewMember(store, name, text, parentId, hooks.recordFailed);
 }
 
 void importDroppedPaths(DirectoryStore &store, const QStringList &paths, int parentId, const ImportHooks &hooks)
@@ -23,7 +23,7 @@ void importDroppedPaths(DirectoryStore &store, const QStringList &paths, int par
         } else if (info.isFile()) {
             const FileMember member = memberForFile(path, ShortcutReading::FilePathsOnly);
             QString name = member.name;
-            CreateNewMember(store, name, member.number, parentId);
+            CreateNewMember(store, name, member.number, parentId, hooks.recordFailed);
         } else {
             throw DropImportError("cannot read " + path.toStdString());
         }

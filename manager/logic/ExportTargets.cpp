@@ -87,9 +87,8 @@ QStringList databaseCompanionSuffixes()
     return {QStringLiteral("-journal"), QStringLiteral("-wal"), QStringLiteral("-shm")};
 }
 
-void checkExportSource(const QString &databasePath)
+void checkExportSource(DirectoryStore &store)
 {
-    DirectoryStore store(databasePath, DirectoryStore::Access::ReadOnly);
     store.quickCheck();
 }
 

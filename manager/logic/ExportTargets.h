@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringList>
 
+class DirectoryStore;
+
 namespace vorla {
 
 // The checks an export makes on its output paths before it writes anything.
@@ -35,11 +37,11 @@ struct ExportTargetCheck {
 // problem in that order is answered.
 ExportTargetCheck checkExportTargets(const QString &databasePath, const QStringList &outputs);
 
-// Opens the directory an export reads, for reading only, and runs SQLite's
-// quick check on it: a damaged file throws DatabaseError of kind Damaged, a
-// file that cannot be opened the DatabaseError of its cause. An export calls
-// it before it writes anything.
-void checkExportSource(const QString &databasePath);
+// Runs SQLite's quick check on the directory an export reads (or an import
+// writes): a damaged file throws DatabaseError of kind Damaged. An export
+// calls it on the store it reads, opened for reading only, before it writes
+// anything.
+void checkExportSource(DirectoryStore &store);
 
 // The working file an export writes a list to before it puts the list in
 // place under target: beside the target, so that the last step is a rename.

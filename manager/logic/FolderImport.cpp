@@ -32,7 +32,7 @@ int importFolder(DirectoryStore &store, const QString &folderPath, int parentId,
 {
     const QString folder = withoutTrailingSeparators(folderPath);
     QString name = QFileInfo(folder).fileName();
-    const int groupId = CreateNewGroup(store, name, parentId);
+    const int groupId = CreateNewGroup(store, name, parentId, hooks.recordFailed);
     if (groupId == 0)
         return 0;
     if (hooks.groupAdded)
@@ -46,7 +46,7 @@ int importFolder(DirectoryStore &store, const QString &folderPath, int parentId,
     for (const QFileInfo &file : files) {
         const FileMember member = memberForFile(file.filePath(), reading);
         QString memberName = member.name;
-        CreateNewMember(store, memberName, member.number, groupId);
+        CreateNewMember(store, memberName, member.number, groupId, hooks.recordFailed);
         letMessagesRun(hooks);
     }
 

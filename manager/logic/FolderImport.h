@@ -1,5 +1,7 @@
 #pragma once
 
+#include "manager/logic/NewRecords.h"
+
 #include <QString>
 
 #include <functional>
@@ -14,6 +16,9 @@ struct ImportHooks {
     std::function<void(int parentId, int groupId, const QString &name)> groupAdded;
     // Lets pending window messages run between files and folders.
     std::function<void()> letMessagesRun;
+    // A group or member could not be made; told before the import goes on
+    // to the next entry.
+    RecordFailed recordFailed;
 };
 
 // How files become members.

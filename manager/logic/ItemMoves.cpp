@@ -38,17 +38,4 @@ bool IsInsideGroup(const QString &groupKey, const QString &targetKey,
     return false;
 }
 
-RenameResult RenameItem(DirectoryStore &store, const QString &name, const QString &key)
-{
-    if (key.isEmpty())
-        return RenameResult::Ignored;
-    const RowKind kind = kindOfKey(key);
-    const int id = keys::idOfKey(key);
-    const bool exists = kind == RowKind::Group ? store.findGroup(id).has_value() : store.findMember(id).has_value();
-    if (!exists)
-        return RenameResult::NotFound;
-    store.setName(kind, id, name);
-    return RenameResult::Renamed;
-}
-
 } // namespace vorla

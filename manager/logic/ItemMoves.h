@@ -8,9 +8,9 @@ class DirectoryStore;
 
 namespace vorla {
 
-// Moving and renaming groups and members by their keys (group key "12G",
-// member key "12M"). Each throws DatabaseError when the store cannot be
-// read or written.
+// Moving groups and members by their keys (group key "12G", member key
+// "12M"). Each throws DatabaseError when the store cannot be read or
+// written.
 
 // Makes the item a child of the target group: only its ParentID changes; it
 // keeps its SortNumber. Nothing happens when key equals targetKey or the
@@ -22,10 +22,5 @@ void MoveItem(DirectoryStore &store, const QString &key, const QString &targetKe
 // group's parent ("0G" under the root, empty at the top or when unknown).
 bool IsInsideGroup(const QString &groupKey, const QString &targetKey,
                    const std::function<QString(const QString &)> &parentKeyOf);
-
-enum class RenameResult { Renamed, NotFound, Ignored };
-
-// Writes the name, exactly as typed, into the record's Name column.
-RenameResult RenameItem(DirectoryStore &store, const QString &name, const QString &key);
 
 } // namespace vorla

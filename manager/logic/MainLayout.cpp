@@ -13,8 +13,9 @@ MainLayout computeMainLayout(int windowWidth, int clientHeight, int labelHeight)
 {
     MainLayout layout;
     layout.treeWidth = windowWidth / 5 * 2;
-    // Windows windows of this design left 720 twips for the caption, the menu
-    // bar and the borders; the client height says what they really take.
+    // The client height already leaves out the caption, the menu bar and the
+    // borders, whatever the window manager and style make them, so the tree
+    // takes all of it but the label and its gap.
     layout.treeHeight = clientHeight - (LabelGap + labelHeight);
     layout.listLeft = layout.treeWidth + ListGap;
     layout.listWidth = windowWidth - layout.treeWidth - 2 * ListGap;

@@ -1,17 +1,16 @@
 #pragma once
 
 #include "common/core/Records.h"
+#include "manager/logic/LogicTexts.h"
 
 #include <QString>
 
 namespace vorla {
 
-// The mark that a search hit with a memo carries in the memo column.
-inline const QString MemoMark = QStringLiteral("ﾒﾓ");
-
+// The memo column's text for a search hit: the memo mark when it has a memo.
 inline QString memoMarkOf(const MemberSearchHit &hit)
 {
-    return hit.hasMemo() ? MemoMark : QString();
+    return hit.hasMemo() ? LogicTexts::MemoMark : QString();
 }
 
 } // namespace vorla

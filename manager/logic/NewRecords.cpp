@@ -2,9 +2,6 @@
 
 #include "common/core/Cp932.h"
 #include "common/core/DirectoryStore.h"
-#include "common/core/MessageService.h"
-#include "common/core/Program.h"
-#include "manager/logic/NewRecordsTexts.h"
 #include "manager/logic/SortNumbers.h"
 
 #include <QDateTime>
@@ -12,13 +9,6 @@
 namespace vorla {
 
 namespace {
-
-namespace text = NewRecordsTexts;
-
-QString importedName(const QString &name)
-{
-    return cp932::cutToBytes(name, ImportedNameBytes);
-}
 
 int addGroup(DirectoryStore &store, const QString &name, int parentId)
 {
@@ -45,39 +35,41 @@ int addMember(DirectoryStore &store, const QString &name, const QString &number,
     return store.addMember(member);
 }
 
-void showMemberFailed(const QString &name)
+void tell(const RecordFailed &failed, RowKind kind, const QString &name)
 {
-    showMessage(text::MemberFailedPrefix + name + text::MemberFailedSuffix, program().applicationTitle);
+    if (failed)
+        failed(kind, name);
 }
 
 } // namespace
 
-int CreateNewGroup(DirectoryStore &store, QString &strName, int lngParentID)
+QString importedName(const QString &name)
+{
+    return cp932::cutToBytes(name, ImportedNameBytes);
+}
+
+int CreateNewGroup(DirectoryStore &store, QString &strName, int lngParentID, const RecordFailed &failed)
 {
     strName = importedName(strName);
     try {
         return addGroup(store, strName, lngParentID);
     } catch (const std::exception &) {
-        showMessage(text::GroupFailedText, program().applicationTitle);
+        tell(failed, RowKind::Group, strName);
         return 0;
     }
 }
 
-int CreateNewMember(DirectoryStore &store, QString &strName, const QString &strNumber, int lngParentID)
+int CreateNewMember(DirectoryStore &store, QString &strName, const QString &strNumber, int lngParentID,
+                    const RecordFailed &failed)
 {
     const QString number = strNumber;
     strName = importedName(strName);
     try {
         return addMember(store, strName, number, lngParentID);
     } catch (const std::exception &) {
-        showMemberFailed(strName);
+        tell(failed, RowKind::Member, strName);
         return 0;
     }
-}
-
-void showNewMemberFailed(const QString &name)
-{
-    showMemberFailed(importedName(name));
 }
 
 } // namespace vorla

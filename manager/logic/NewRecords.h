@@ -1,6 +1,10 @@
 #pragma once
 
+#include "common/core/Records.h"
+
 #include <QString>
+
+#include <functional>
 
 class DirectoryStore;
 
@@ -12,16 +16,22 @@ namespace vorla {
 // the end of its siblings.
 inline constexpr int ImportedNameBytes = 30;
 
-// The new group's ID, or 0 after the message "グループ登録に失敗しました".
-int CreateNewGroup(DirectoryStore &store, QString &strName, int lngParentID);
+// Told of a record that could not be made, as it fails and before the
+// import goes on: its kind and its name as it would have been stored. The
+// window shows its box for it.
+using RecordFailed = std::function<void(RowKind kind, const QString &name)>;
 
-// The new member's ID, or 0 after the message "メンバー <name> の登録に失敗しました".
-// The number is stored whole and taken before the name is cut, so one text
-// may be passed for both.
-int CreateNewMember(DirectoryStore &store, QString &strName, const QString &strNumber, int lngParentID);
+// The new group's ID, or 0 after failed was told.
+int CreateNewGroup(DirectoryStore &store, QString &strName, int lngParentID, const RecordFailed &failed = {});
 
-// The message of CreateNewMember's failure for the member it would have made
-// of name, for a caller whose store could not even be opened.
-void showNewMemberFailed(const QString &name);
+// The new member's ID, or 0 after failed was told. The number is stored
+// whole and taken before the name is cut, so one text may be passed for
+// both.
+int CreateNewMember(DirectoryStore &store, QString &strName, const QString &strNumber, int lngParentID,
+                    const RecordFailed &failed = {});
+
+// A name as the new records store it, for a caller whose store could not
+// even be opened and that reports the record it would have made.
+QString importedName(const QString &name);
 
 } // namespace vorla

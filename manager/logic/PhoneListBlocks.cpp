@@ -1,5 +1,6 @@
 #include "manager/logic/PhoneListBlocks.h"
 
+#include "manager/logic/LogicTexts.h"
 #include "manager/logic/PhoneListExport.h"
 
 #include <string>
@@ -35,7 +36,7 @@ QStringList blockListHeader(int columns)
 {
     QStringList header;
     for (int c = 0; c < columns; ++c)
-        header << MemberListHeader;
+        header << LogicTexts::MemberListHeader;
     return header;
 }
 

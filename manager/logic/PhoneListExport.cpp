@@ -69,14 +69,12 @@ void MakeMemberList(DirectoryStore &store, const GroupListOrder &order, PhoneLis
         files.addMemberLine({}, {});
 }
 
-void MakePhoneList(const QString &databasePath, int rows, int columns, const QString &groupPath,
-                   const QString &memberPath, const QString &blockPath,
-                   const std::function<void()> &letMessagesRun)
+void MakePhoneList(DirectoryStore &store, int rows, int columns, const QString &groupPath, const QString &memberPath,
+                   const QString &blockPath, const std::function<void()> &letMessagesRun)
 {
     if (groupPath.isEmpty() || memberPath.isEmpty())
         throw PhoneListError("a list path is empty");
     const bool withBlockList = !(rows == 0 && columns == 0) && !blockPath.isEmpty();
-    DirectoryStore store(databasePath, DirectoryStore::Access::ReadOnly);
     PhoneListFiles files(groupPath, memberPath, withBlockList ? blockPath : QString(), rows, columns,
                          letMessagesRun);
     MakeMemberList(store, MakeGroupList(store), files);

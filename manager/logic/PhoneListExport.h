@@ -28,11 +28,6 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// The header lines of the group list and of the member list.
-inline const QStringList GroupListHeader = {QStringLiteral("名前"), QStringLiteral("電話番号"),
-                                            QStringLiteral("FAX番号")};
-inline const QStringList MemberListHeader = {QStringLiteral("名前"), QStringLiteral("番号")};
-
 // Where the lists' lines go as they are made: the CSV files
 // (PhoneListFiles) or the printed pages.
 class PhoneListSink {
@@ -61,13 +56,12 @@ GroupListOrder MakeGroupList(DirectoryStore &store);
 // pair after each group's members.
 void MakeMemberList(DirectoryStore &store, const GroupListOrder &order, PhoneListSink &lines);
 
-// Writes the three lists from the database at databasePath. No block list
-// when rows and columns are both 0 or blockPath is empty. The lists are
-// written as the rows are read, each beside its target, and put in place
-// only when all of them are complete, so a failure leaves the previous lists
-// as they were. Throws DatabaseError or PhoneListError.
-void MakePhoneList(const QString &databasePath, int rows, int columns, const QString &groupPath,
-                   const QString &memberPath, const QString &blockPath,
-                   const std::function<void()> &letMessagesRun = {});
+// Writes the three lists from the directory of store. No block list when
+// rows and columns are both 0 or blockPath is empty. The lists are written
+// as the rows are read, each beside its target, and put in place only when
+// all of them are complete, so a failure leaves the previous lists as they
+// were. Throws DatabaseError or PhoneListError.
+void MakePhoneList(DirectoryStore &store, int rows, int columns, const QString &groupPath, const QString &memberPath,
+                   const QString &blockPath, const std::function<void()> &letMessagesRun = {});
 
 } // namespace vorla

@@ -1,5 +1,6 @@
 #include "manager/logic/PhoneListFiles.h"
 
+#include "manager/logic/LogicTexts.h"
 #include "manager/logic/PhoneListExport.h"
 
 namespace vorla {
@@ -61,8 +62,8 @@ PhoneListFiles::PhoneListFiles(const QString &groupPath, const QString &memberPa
         checkBlockSize(rows, columns);
     m_group = std::make_unique<ListFile>(groupPath);
     m_member = std::make_unique<ListFile>(memberPath);
-    m_csv.appendLine(m_group->pending(), GroupListHeader);
-    m_csv.appendLine(m_member->pending(), MemberListHeader);
+    m_csv.appendLine(m_group->pending(), LogicTexts::GroupListHeader);
+    m_csv.appendLine(m_member->pending(), LogicTexts::MemberListHeader);
     if (blockPath.isEmpty())
         return;
     m_rows = rows;

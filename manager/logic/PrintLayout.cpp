@@ -1,6 +1,7 @@
 #include "manager/logic/PrintLayout.h"
 
 #include "common/core/DirectoryStore.h"
+#include "manager/logic/LogicTexts.h"
 #include "manager/logic/PhoneListBlocks.h"
 
 #include <algorithm>
@@ -187,9 +188,9 @@ PrintLayout MakePrintLayout(DirectoryStore &store, const PrintOptions &options)
     const QSizeF pageSize = paperSizePoints(options.paper, options.landscape);
     switch (options.list) {
     case PrintList::Groups:
-        return PrintLayout(GroupListHeader, lines.takeRows(), {0.5, 0.25, 0.25}, pageSize);
+        return PrintLayout(LogicTexts::GroupListHeader, lines.takeRows(), {0.5, 0.25, 0.25}, pageSize);
     case PrintList::Members:
-        return PrintLayout(MemberListHeader, lines.takeRows(), {0.6, 0.4}, pageSize);
+        return PrintLayout(LogicTexts::MemberListHeader, lines.takeRows(), {0.6, 0.4}, pageSize);
     case PrintList::Blocks:
         break;
     }

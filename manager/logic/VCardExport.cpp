@@ -160,13 +160,9 @@ QByteArray MakeVCards(DirectoryStore &store, const QString &location)
     return out;
 }
 
-void ExportVCards(const QString &databasePath, const QString &outPath)
+void ExportVCards(DirectoryStore &store, const QString &outPath)
 {
-    QByteArray cards;
-    {
-        DirectoryStore store(databasePath);
-        cards = MakeVCards(store, vCardLocationOf(databasePath));
-    }
+    const QByteArray cards = MakeVCards(store, vCardLocationOf(store.path()));
     QSaveFile file(outPath);
     if (!file.open(QIODevice::WriteOnly) || file.write(cards) != cards.size() || !file.commit())
         throw std::runtime_error("cannot write " + outPath.toStdString() + ": " + file.errorString().toStdString());

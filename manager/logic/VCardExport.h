@@ -22,9 +22,9 @@ QString vCardUid(const QString &location, const QString &key);
 
 QByteArray MakeVCards(DirectoryStore &store, const QString &location);
 
-// Writes the cards of the database at databasePath to outPath, whole or not
-// at all. Throws DatabaseError, or std::runtime_error when the file cannot be
-// written.
-void ExportVCards(const QString &databasePath, const QString &outPath);
+// Writes the cards of the directory of store to outPath, whole or not at
+// all; their UIDs are made of the store's location (vCardLocationOf). Throws
+// DatabaseError, or std::runtime_error when the file cannot be written.
+void ExportVCards(DirectoryStore &store, const QString &outPath);
 
 } // namespace vorla

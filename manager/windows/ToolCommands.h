@@ -17,7 +17,10 @@ class frmFind;
 // 3 printing, 4 vCard out, 5 vCard in into the current group)
 // and the import of texts, files and folders dropped on the member list from
 // other programs. The main window keeps one for its whole life, since the
-// search window it opens is kept here.
+// search window it opens is kept here. The commands stand in one file for
+// each kind: ToolCommandsExport.cpp (the phone lists, printing, vCard out),
+// ToolCommandsImport.cpp (favourites, vCard in, drops), ToolCommandsSearch.cpp
+// and ToolCommandsCleanup.cpp; ToolCommandsSupport.h holds what they share.
 class ToolCommands {
 public:
     explicit ToolCommands(MainWindowContext &main) : m_main(main) {}

@@ -26,7 +26,11 @@ inline const QString CleanupQuestionTitle = QStringLiteral("登録ミスデー�
 inline const QString Cleaning = QStringLiteral("ただいま、登録ミスデータを削除中です");
 inline const QString CleanupDone = QStringLiteral("登録ミスデータの削除が終了しました。") + LineSeparator;
 inline const QString CleanupDoneTitle = QStringLiteral("登録ミスデータ削除終了画面");
-
+// A group or member that an import could not make, one box each, titled
+// with the program's title.
+inline const QString GroupFailedText = QStringLiteral("グループ登録に失敗しました");
+inline const QString MemberFailedPrefix = QStringLiteral("メンバー ");
+inline const QString MemberFailedSuffix = QStringLiteral(" の登録に失敗しました");
 
 inline const QString VCardOutChooserCaption = QStringLiteral("vCard出力先を選択する");
 inline const QString VCardInChooserCaption = QStringLiteral("vCard取込元を選択する");

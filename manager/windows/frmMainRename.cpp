@@ -4,7 +4,7 @@
 
 #include "common/core/DirectoryStore.h"
 #include "manager/windows/GroupTree.h"
-#include "manager/logic/ItemMoves.h"
+#include "manager/logic/ItemRename.h"
 #include "common/core/Keys.h"
 #include "manager/windows/MemberList.h"
 #include "common/core/MessageService.h"

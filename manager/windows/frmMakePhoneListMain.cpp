@@ -5,10 +5,10 @@
 #include "common/ui/JapaneseFonts.h"
 #include "common/core/MessageService.h"
 #include "common/ui/ModalDialog.h"
-#include "common/core/DatabaseError.h"
-#include "common/core/ShowDatabaseError.h"
+#include "common/core/DirectoryStore.h"
 #include "manager/logic/ExportTargets.h"
 #include "manager/logic/PhoneListExport.h"
+#include "manager/windows/ExportFailure.h"
 #include "manager/windows/frmMakePhoneListMainTexts.h"
 #include "common/ui/frmSource.h"
 
@@ -200,24 +200,22 @@ void frmMakePhoneListMain::makeList()
 {
     if (!CheckOutputFiles())
         return;
+    bool checked = false;
     try {
-        checkExportSource(LocalDatabaseFile);
-    } catch (const DatabaseError &error) {
-        // A damaged directory is named as such; one that cannot be read
-        // fails as the export would.
-        if (error.isDamaged())
-            ShowDatabaseDamaged();
-        else
-            showMessage(text::Failed, text::FailedTitle, MessageButtons::Ok, MessageIcon::Information);
-        return;
-    }
-    try {
+        DirectoryStore store(LocalDatabaseFile, DirectoryStore::Access::ReadOnly);
+        checkExportSource(store);
+        checked = true;
         const int rows = sizeOf(txtMatrixSize[0]->text());
         const int columns = sizeOf(txtMatrixSize[1]->text());
-        MakePhoneList(LocalDatabaseFile, rows, columns, txtFileNameBox[0]->text(), txtFileNameBox[1]->text(),
+        MakePhoneList(store, rows, columns, txtFileNameBox[0]->text(), txtFileNameBox[1]->text(),
                       txtFileNameBox[2]->text());
-    } catch (const std::exception &) {
-        showMessage(text::Failed, text::FailedTitle, MessageButtons::Ok, MessageIcon::Information);
+    } catch (const std::exception &failure) {
+        // Only the opening and the check name a damaged directory as such;
+        // a failure after them fails as the export.
+        if (checked)
+            showMessage(text::Failed, text::FailedTitle, MessageButtons::Ok, MessageIcon::Information);
+        else
+            showExportFailed(failure, text::Failed, text::FailedTitle);
         return;
     }
     showMessage(text::Done, text::DoneTitle, MessageButtons::Ok, MessageIcon::Information);

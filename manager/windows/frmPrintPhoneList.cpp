@@ -1,14 +1,13 @@
 #include "manager/windows/frmPrintPhoneList.h"
 
-#include "common/core/DatabaseError.h"
 #include "common/core/DirectoryStore.h"
-#include "common/core/ShowDatabaseError.h"
 #include "common/core/MessageService.h"
 #include "common/ui/ButtonArray.h"
 #include "common/ui/FixedWindow.h"
 #include "common/ui/ModalDialog.h"
 #include "manager/logic/ExportTargets.h"
 #include "manager/print/PhoneListPainter.h"
+#include "manager/windows/ExportFailure.h"
 #include "manager/windows/frmPrintPhoneListTexts.h"
 
 #include <QButtonGroup>
@@ -176,17 +175,11 @@ void frmPrintPhoneList::showPreview()
     keepChoices();
     std::optional<PrintLayout> layout;
     try {
-        checkExportSource(LocalDatabaseFile);
-        DirectoryStore store(LocalDatabaseFile);
+        DirectoryStore store(LocalDatabaseFile, DirectoryStore::Access::ReadOnly);
+        checkExportSource(store);
         layout.emplace(MakePrintLayout(store, options));
-    } catch (const DatabaseError &error) {
-        if (error.isDamaged())
-            ShowDatabaseDamaged();
-        else
-            showMessage(text::Failed, text::FailedTitle, MessageButtons::Ok, MessageIcon::Information);
-        return;
-    } catch (const std::exception &) {
-        showMessage(text::Failed, text::FailedTitle, MessageButtons::Ok, MessageIcon::Information);
+    } catch (const std::exception &failure) {
+        showExportFailed(failure, text::Failed, text::FailedTitle);
         return;
     }
     QPrinter printer(QPrinter::HighResolution);

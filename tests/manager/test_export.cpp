@@ -1,6 +1,7 @@
 #include "common/core/Cp932.h"
 #include "common/core/DirectoryStore.h"
 #include "manager/logic/PhoneListExport.h"
+#include "tests/manager/PhoneListOf.h"
 #include "tests/support/SqlScript.h"
 #include "tests/support/TestDirectory.h"
 #include "tests/support/TestFiles.h"
@@ -45,7 +46,7 @@ private slots:
         TestDirectory directory;
         runSqlScript(directory, fixture(QStringLiteral("example-directory.sql")));
         const ListPaths paths = pathsIn(directory);
-        MakePhoneList(directory.databasePath(), 3, 2, paths.group, paths.member, paths.block);
+        makePhoneListOf(directory.databasePath(), 3, 2, paths.group, paths.member, paths.block);
         QCOMPARE(readBytes(paths.group), readBytes(fixture(QStringLiteral("example-GroupLt.CSV"))));
         QCOMPARE(readBytes(paths.member), readBytes(fixture(QStringLiteral("example-MemberLt.CSV"))));
         QCOMPARE(readBytes(paths.block), readBytes(fixture(QStringLiteral("example-BlockLt.CSV"))));
@@ -59,7 +60,7 @@ private slots:
         runSqlScript(directory, fixture(QStringLiteral("example-directory.sql")));
         const ListPaths paths = pathsIn(directory);
         QVERIFY(writeFile(paths.member, QByteArray(5000, 'x')));
-        MakePhoneList(directory.databasePath(), 0, 0, paths.group, paths.member, paths.block);
+        makePhoneListOf(directory.databasePath(), 0, 0, paths.group, paths.member, paths.block);
         QCOMPARE(readBytes(paths.member), readBytes(fixture(QStringLiteral("example-MemberLt.CSV"))));
         QVERIFY(!QFile::exists(paths.block));
     }
@@ -81,8 +82,8 @@ private slots:
         TestDirectory directory;
         runSqlScript(directory, fixture(QStringLiteral("example-directory.sql")));
         const ListPaths paths = pathsIn(directory);
-        MakePhoneList(directory.databasePath(), rows, columns, paths.group, paths.member,
-                      withPath ? paths.block : QString());
+        makePhoneListOf(directory.databasePath(), rows, columns, paths.group, paths.member,
+                        withPath ? paths.block : QString());
         QVERIFY(QFile::exists(paths.group));
         QVERIFY(QFile::exists(paths.member));
         QVERIFY(!QFile::exists(paths.block));
@@ -95,7 +96,7 @@ private slots:
         for (int i = 0; i < 30; ++i)
             directory.addMember(group, QStringLiteral("社員%1").arg(i), QString::number(1000 + i), i + 1);
         const ListPaths paths = pathsIn(directory);
-        MakePhoneList(directory.databasePath(), 20, 4, paths.group, paths.member, paths.block);
+        makePhoneListOf(directory.databasePath(), 20, 4, paths.group, paths.member, paths.block);
         const QStringList lines = linesOf(paths.block);
         QCOMPARE(lines.first(), QStringLiteral("\"名前\",\"番号\",\"名前\",\"番号\",\"名前\",\"番号\",\"名前\",\"番号\""));
         // One block: 20 lines of 8 fields and two blank lines (33 member lines fit in 80 cells).
@@ -125,7 +126,7 @@ private slots:
             transaction.commit();
         }
         const ListPaths paths = pathsIn(directory);
-        MakePhoneList(directory.databasePath(), 20, 4, paths.group, paths.member, paths.block);
+        makePhoneListOf(directory.databasePath(), 20, 4, paths.group, paths.member, paths.block);
         // The header, the separator's pair, the heading, the members, the closing pair.
         const QStringList members = linesOf(paths.member);
         QCOMPARE(members.size(), 1 + 1 + 1 + Members + 1);
@@ -142,7 +143,7 @@ private slots:
         TestDirectory directory;
         directory.addGroup(0, QStringLiteral("ｿｳﾑ部～"), 1);
         const ListPaths paths = pathsIn(directory);
-        MakePhoneList(directory.databasePath(), 0, 0, paths.group, paths.member, QString());
+        makePhoneListOf(directory.databasePath(), 0, 0, paths.group, paths.member, QString());
         const QByteArray bytes = readBytes(paths.group);
         QVERIFY(bytes.contains(cp932::encode(QStringLiteral("\"ｿｳﾑ部～\",\"\",\"\"\r\n"))));
         // Half-width katakana are one byte each, "部" and "～" two.
@@ -155,7 +156,7 @@ private slots:
         const int group = directory.addGroup(0, QStringLiteral("A \"quoted\", group"), 1);
         directory.addMember(group, QStringLiteral("two\r\nlines"), QStringLiteral("1,2"), 1);
         const ListPaths paths = pathsIn(directory);
-        MakePhoneList(directory.databasePath(), 0, 0, paths.group, paths.member, QString());
+        makePhoneListOf(directory.databasePath(), 0, 0, paths.group, paths.member, QString());
         QVERIFY(readBytes(paths.group).contains("\"A \"\"quoted\"\", group\",\"\",\"\"\r\n"));
         QVERIFY(readBytes(paths.member).contains("\"two\r\nlines\",\"1,2\"\r\n"));
     }
@@ -168,7 +169,7 @@ private slots:
         directory.execute(QStringLiteral(
             "INSERT INTO tblMember (ParentID, Name, PhoneNumber, SortNumber) VALUES (7, NULL, NULL, 1)"));
         const ListPaths paths = pathsIn(directory);
-        MakePhoneList(directory.databasePath(), 0, 0, paths.group, paths.member, QString());
+        makePhoneListOf(directory.databasePath(), 0, 0, paths.group, paths.member, QString());
         QCOMPARE(linesOf(paths.group).last(), QStringLiteral("\"\",\"\",\"\""));
         QCOMPARE(linesOf(paths.member),
                  (QStringList{QStringLiteral("\"名前\",\"番号\""), QStringLiteral("\"\",\"\""),
@@ -181,7 +182,7 @@ private slots:
         directory.addMember(0, QStringLiteral("受付"), QStringLiteral("100"), 1);
         directory.addMember(0, QStringLiteral("守衛"), QStringLiteral("101"), 2);
         const ListPaths paths = pathsIn(directory);
-        MakePhoneList(directory.databasePath(), 2, 2, paths.group, paths.member, paths.block);
+        makePhoneListOf(directory.databasePath(), 2, 2, paths.group, paths.member, paths.block);
         QCOMPARE(linesOf(paths.group), QStringList{QStringLiteral("\"名前\",\"電話番号\",\"FAX番号\"")});
         QCOMPARE(linesOf(paths.member),
                  (QStringList{QStringLiteral("\"名前\",\"番号\""), QStringLiteral("\"\",\"\""),
@@ -202,7 +203,7 @@ private slots:
         directory.execute(QStringLiteral("INSERT INTO tblGroup (ID, ParentID, Name, SortNumber) VALUES (12, 11, 'LoopB', 1)"));
         directory.addMember(10, QStringLiteral("Ghost"), QStringLiteral("999"), 1);
         const ListPaths paths = pathsIn(directory);
-        MakePhoneList(directory.databasePath(), 3, 2, paths.group, paths.member, paths.block);
+        makePhoneListOf(directory.databasePath(), 3, 2, paths.group, paths.member, paths.block);
         QCOMPARE(readBytes(paths.group), readBytes(fixture(QStringLiteral("example-GroupLt.CSV"))));
         QCOMPARE(readBytes(paths.member), readBytes(fixture(QStringLiteral("example-MemberLt.CSV"))));
     }
@@ -225,8 +226,8 @@ private slots:
         const ListPaths paths = pathsIn(directory);
         QVERIFY(writeFile(paths.group, "old group list"));
         QVERIFY(writeFile(paths.member, "old member list"));
-        QVERIFY_THROWS_EXCEPTION(PhoneListError, MakePhoneList(directory.databasePath(), rows, columns, paths.group,
-                                                               paths.member, paths.block));
+        QVERIFY_THROWS_EXCEPTION(PhoneListError, makePhoneListOf(directory.databasePath(), rows, columns, paths.group,
+                                                                 paths.member, paths.block));
         QCOMPARE(readBytes(paths.group), QByteArray("old group list"));
         QCOMPARE(readBytes(paths.member), QByteArray("old member list"));
         QVERIFY(!QFile::exists(paths.block));
@@ -237,8 +238,8 @@ private slots:
     {
         TestDirectory directory;
         const ListPaths paths = pathsIn(directory);
-        QVERIFY_THROWS_EXCEPTION(DatabaseError, MakePhoneList(directory.filePath(QStringLiteral("none.mdb")), 0, 0,
-                                                              paths.group, paths.member, paths.block));
+        QVERIFY_THROWS_EXCEPTION(DatabaseError, makePhoneListOf(directory.filePath(QStringLiteral("none.mdb")), 0, 0,
+                                                                paths.group, paths.member, paths.block));
         QVERIFY(!QFile::exists(paths.group));
         QVERIFY(!QFile::exists(paths.member));
     }
@@ -248,9 +249,9 @@ private slots:
         TestDirectory directory;
         runSqlScript(directory, fixture(QStringLiteral("example-directory.sql")));
         const QString missingFolder = directory.filePath(QStringLiteral("no/such/folder/"));
-        QVERIFY_THROWS_EXCEPTION(PhoneListError,
-                                 MakePhoneList(directory.databasePath(), 0, 0, missingFolder + QStringLiteral("G.CSV"),
-                                               missingFolder + QStringLiteral("M.CSV"), QString()));
+        QVERIFY_THROWS_EXCEPTION(PhoneListError, makePhoneListOf(directory.databasePath(), 0, 0,
+                                                                 missingFolder + QStringLiteral("G.CSV"),
+                                                                 missingFolder + QStringLiteral("M.CSV"), QString()));
     }
 };
 

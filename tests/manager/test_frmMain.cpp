@@ -16,6 +16,7 @@
 #include "common/ui/Twips.h"
 #include "manager/windows/frmFind.h"
 #include "manager/logic/PhoneListExport.h"
+#include "tests/manager/PhoneListOf.h"
 #include "common/core/Cp932.h"
 
 #include <QAction>
@@ -292,8 +293,8 @@ private Q_SLOTS:
             find.txtKey->setText(QStringLiteral("山"));
             find.search();
         }
-        MakePhoneList(directory.databasePath(), 20, 4, directory.filePath(QStringLiteral("g.csv")),
-                      directory.filePath(QStringLiteral("m.csv")), directory.filePath(QStringLiteral("b.csv")));
+        makePhoneListOf(directory.databasePath(), 20, 4, directory.filePath(QStringLiteral("g.csv")),
+                        directory.filePath(QStringLiteral("m.csv")), directory.filePath(QStringLiteral("b.csv")));
         QCOMPARE(messages.count(), 0);
         QVERIFY(readBytes(directory.filePath(QStringLiteral("m.csv"))).contains(cp932::encode(QStringLiteral("山田"))));
         QVERIFY(fileState(directory.databasePath()) == before);

@@ -37,6 +37,14 @@ QString native(const QString &path)
 // A name of 31 code page bytes: 15 two-byte characters and one more byte.
 const QString Name31Bytes = QStringLiteral("営業部第一課総務係経理担当者名簿A");
 
+// A failure hook that writes "group NAME" or "member NAME" into events.
+RecordFailed recordingInto(QStringList &events)
+{
+    return [&events](RowKind kind, const QString &name) {
+        events << (kind == RowKind::Group ? QStringLiteral("group ") : QStringLiteral("member ")) + name;
+    };
+}
+
 } // namespace
 
 class ImportTest : public QObject {
@@ -123,45 +131,68 @@ private slots:
         QCOMPARE(newGroup.memberSort, 0);
     }
 
-    void failedCreationShowsItsMessageAndAnswersZero()
+    // The logic shows no box: it tells the window, which shows it.
+    void failedCreationIsToldAndAnswersZero()
     {
         RecordingMessageService messages;
         TestDirectory directory;
         const int timeout = DirectoryStore::busyTimeoutMs();
         DirectoryStore::setBusyTimeoutMsForTesting(100);
+        QStringList failures;
+        const RecordFailed failed = recordingInto(failures);
         {
             DirectoryStore store(directory.databasePath());
             const DatabaseLock lock(directory.databasePath(), DatabaseLock::Kind::Writer);
             QString groupName = QStringLiteral("総務部");
-            QCOMPARE(CreateNewGroup(store, groupName, 0), 0);
-            QCOMPARE(messages.count(), 1);
-            QCOMPARE(messages.last().text, QStringLiteral("グループ登録に失敗しました"));
-            QCOMPARE(messages.last().title, QStringLiteral("「Kobaru」管理帳 ver.1.1.1"));
-            QCOMPARE(messages.last().buttons, MessageButtons::Ok);
-            QCOMPARE(messages.last().icon, MessageIcon::None);
+            QCOMPARE(CreateNewGroup(store, groupName, 0, failed), 0);
+            QCOMPARE(failures, QStringList{QStringLiteral("group 総務部")});
 
-            QString memberName = QStringLiteral("山田");
-            QCOMPARE(CreateNewMember(store, memberName, QStringLiteral("100"), 0), 0);
-            QCOMPARE(messages.count(), 2);
-            QCOMPARE(messages.last().text, QStringLiteral("メンバー 山田 の登録に失敗しました"));
-            QCOMPARE(messages.last().icon, MessageIcon::None);
+            QString memberName = Name31Bytes;
+            QCOMPARE(CreateNewMember(store, memberName, QStringLiteral("100"), 0, failed), 0);
+            QCOMPARE(failures.size(), 2);
+            QCOMPARE(failures.last(), QStringLiteral("member 営業部第一課総務係経理担当者名"));
         }
         DirectoryStore::setBusyTimeoutMsForTesting(timeout);
+        QCOMPARE(messages.count(), 0);
         QCOMPARE(directory.queryValue(QStringLiteral("SELECT COUNT(*) FROM tblGroup")).toInt(), 0);
         QCOMPARE(directory.queryValue(QStringLiteral("SELECT COUNT(*) FROM tblMember")).toInt(), 0);
     }
 
-    // For a caller whose store cannot be opened at all: the message names
-    // the member as CreateNewMember would have cut its name.
-    void memberFailureWithoutAStoreNamesTheCutName()
+    // Each entry's failure is told as it fails, before the import goes on to
+    // the next entry.
+    void eachFailedEntryIsToldBeforeTheImportGoesOn()
     {
-        RecordingMessageService messages;
-        showNewMemberFailed(Name31Bytes);
-        QCOMPARE(messages.count(), 1);
-        QCOMPARE(messages.last().text, QStringLiteral("メンバー 営業部第一課総務係経理担当者名 の登録に失敗しました"));
-        QCOMPARE(messages.last().title, QStringLiteral("「Kobaru」管理帳 ver.1.1.1"));
-        QCOMPARE(messages.last().buttons, MessageButtons::Ok);
-        QCOMPARE(messages.last().icon, MessageIcon::None);
+        QTemporaryDir temporary;
+        QVERIFY(writeFile(temporary.filePath(QStringLiteral("a.txt")), "a"));
+        QVERIFY(writeFile(temporary.filePath(QStringLiteral("Folder/inner.txt")), "x"));
+        QVERIFY(writeFile(temporary.filePath(QStringLiteral("b.txt")), "b"));
+        TestDirectory directory;
+        QStringList events;
+        ImportHooks hooks;
+        hooks.recordFailed = recordingInto(events);
+        hooks.letMessagesRun = [&events]() { events << QStringLiteral("next"); };
+        const int timeout = DirectoryStore::busyTimeoutMs();
+        DirectoryStore::setBusyTimeoutMsForTesting(100);
+        {
+            DirectoryStore store(directory.databasePath());
+            const DatabaseLock lock(directory.databasePath(), DatabaseLock::Kind::Writer);
+            importDroppedPaths(store,
+                               {temporary.filePath(QStringLiteral("a.txt")),
+                                temporary.filePath(QStringLiteral("Folder")),
+                                temporary.filePath(QStringLiteral("b.txt"))},
+                               0, hooks);
+        }
+        DirectoryStore::setBusyTimeoutMsForTesting(timeout);
+        QCOMPARE(events,
+                 (QStringList{QStringLiteral("member a.txt"), QStringLiteral("next"), QStringLiteral("group Folder"),
+                              QStringLiteral("next"), QStringLiteral("member b.txt"), QStringLiteral("next")}));
+    }
+
+    // For a caller whose store cannot be opened at all: the name of the
+    // member it would have made, cut as CreateNewMember cuts it.
+    void importedNameIsTheCutName()
+    {
+        QCOMPARE(importedName(Name31Bytes), QStringLiteral("営業部第一課総務係経理担当者名"));
     }
 
     void shortcutTargetIsTheFirstUrlKeyAnywhere()
@@ -252,10 +283,15 @@ private slots:
         directory.execute(QStringLiteral("CREATE TABLE tblGroup (ID INTEGER PRIMARY KEY, ParentID INTEGER, PersonalID TEXT,"
                                          " Name TEXT CHECK (Name <> 'Tree'), PhoneNumber TEXT, FaxNumber TEXT,"
                                          " SortNumber INTEGER, MemberSort INTEGER)"));
+        QStringList failures;
+        ImportHooks hooks;
+        hooks.recordFailed = recordingInto(failures);
         DirectoryStore store(directory.databasePath());
-        QCOMPARE(ImportFolder(store, temporary.filePath(QStringLiteral("Tree")), 0, ShortcutReading::FilePathsOnly), 0);
-        QCOMPARE(messages.count(), 1);
-        QCOMPARE(messages.last().text, QStringLiteral("グループ登録に失敗しました"));
+        QCOMPARE(ImportFolder(store, temporary.filePath(QStringLiteral("Tree")), 0, ShortcutReading::FilePathsOnly,
+                              hooks),
+                 0);
+        QCOMPARE(failures, QStringList{QStringLiteral("group Tree")});
+        QCOMPARE(messages.count(), 0);
         QCOMPARE(store.countMembersUnder(0), 0);
     }
 

@@ -1,5 +1,6 @@
 #include "common/core/DirectoryStore.h"
 #include "manager/logic/ItemMoves.h"
+#include "manager/logic/ItemRename.h"
 #include "common/core/Keys.h"
 #include "tests/support/TestDirectory.h"
 

@@ -1,4 +1,5 @@
 #include "common/core/DirectoryStore.h"
+#include "tests/manager/DatabaseLock.h"
 #include "tests/support/DamagedDirectory.h"
 #include "tests/support/FakeMainWindow.h"
 #include "manager/logic/FavoritesLocator.h"
@@ -318,6 +319,52 @@ private slots:
                  QStringLiteral("%1G>%2G:Shared").arg(fixture.current).arg(shared.first().id));
         QVERIFY(fixture.main.widget.isEnabled());
         QCOMPARE(pleaseWaitText(), QString());
+    }
+
+    // The box of each entry that cannot be recorded shows as the entry
+    // fails, one after the other, titled with the program's title.
+    void entriesADropCannotRecordShowTheirBoxesInTurn()
+    {
+        Fixture fixture;
+        program().applicationTitle = QStringLiteral("「Kobaru」管理帳 ver.1.1.1");
+        QTemporaryDir temporary;
+        QVERIFY(writeFile(temporary.filePath(QStringLiteral("a.txt")), "a"));
+        QVERIFY(writeFile(temporary.filePath(QStringLiteral("Folder/inner.txt")), "x"));
+        QMimeData data;
+        data.setUrls({QUrl::fromLocalFile(temporary.filePath(QStringLiteral("a.txt"))),
+                      QUrl::fromLocalFile(temporary.filePath(QStringLiteral("Folder")))});
+        const int timeout = DirectoryStore::busyTimeoutMs();
+        DirectoryStore::setBusyTimeoutMsForTesting(100);
+        {
+            const DatabaseLock lock(fixture.directory.databasePath(), DatabaseLock::Kind::Writer);
+            ToolCommands(fixture.main).importDrop(data);
+        }
+        DirectoryStore::setBusyTimeoutMsForTesting(timeout);
+        QCOMPARE(fixture.messages.count(), 2);
+        QVERIFY(sameRequest(fixture.messages.requests().at(0), QStringLiteral("メンバー a.txt の登録に失敗しました"),
+                            QStringLiteral("「Kobaru」管理帳 ver.1.1.1"), MessageButtons::Ok, MessageIcon::None));
+        QVERIFY(sameRequest(fixture.messages.requests().at(1), QStringLiteral("グループ登録に失敗しました"),
+                            QStringLiteral("「Kobaru」管理帳 ver.1.1.1"), MessageButtons::Ok, MessageIcon::None));
+        QCOMPARE(fixture.main.memberListFills, QList<int>{fixture.current});
+    }
+
+    // A dropped text whose directory cannot be opened names the member it
+    // would have made, its name cut as the import cuts it.
+    void droppedTextOnAnUnreadableDirectoryNamesTheCutName()
+    {
+        Fixture fixture;
+        program().applicationTitle = QStringLiteral("「Kobaru」管理帳 ver.1.1.1");
+        QTemporaryDir temporary;
+        const QString notADirectory = temporary.filePath(QStringLiteral("junk.mdb"));
+        QVERIFY(writeFile(notADirectory, QByteArray(4096, 'x')));
+        program().databasePath = notADirectory;
+        QMimeData data;
+        data.setText(QStringLiteral("内線表の見方は総務部の掲示板をご覧ください"));
+        ToolCommands(fixture.main).importDrop(data);
+        QCOMPARE(fixture.messages.count(), 1);
+        QVERIFY(sameRequest(fixture.messages.last(),
+                            QStringLiteral("メンバー 内線表の見方は総務部の掲示板を の登録に失敗しました"),
+                            QStringLiteral("「Kobaru」管理帳 ver.1.1.1"), MessageButtons::Ok, MessageIcon::None));
     }
 
     void dropWithoutADatabaseChangesNothing()

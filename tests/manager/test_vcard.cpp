@@ -95,7 +95,8 @@ struct Fixture {
     QString exportTo(const QString &name)
     {
         const QString path = directory.filePath(name);
-        ExportVCards(directory.databasePath(), path);
+        DirectoryStore store(directory.databasePath(), DirectoryStore::Access::ReadOnly);
+        ExportVCards(store, path);
         return path;
     }
 
@@ -287,7 +288,10 @@ private slots:
                      6);
         }
         const QString again = empty.filePath(QStringLiteral("again.vcf"));
-        ExportVCards(empty.databasePath(), again);
+        {
+            DirectoryStore store(empty.databasePath(), DirectoryStore::Access::ReadOnly);
+            ExportVCards(store, again);
+        }
         const QJsonArray after = readWithVobject(again);
         QJsonArray memberCards;
         for (const QJsonValue &card : before)

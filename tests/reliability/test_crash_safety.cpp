@@ -7,6 +7,7 @@
 #include "manager/logic/FolderImport.h"
 #include "manager/logic/GroupDeletion.h"
 #include "manager/logic/PhoneListExport.h"
+#include "tests/manager/PhoneListOf.h"
 #include "tests/support/RecordingMessageService.h"
 #include "tests/support/TestDirectory.h"
 #include "tests/support/TestFiles.h"
@@ -77,7 +78,8 @@ int runWorker(const QString &operation, const QString &database, const QString &
         ImportFolder(store, argument, 2, ShortcutReading::ReadInternetShortcuts);
     } else {
         const QDir out(argument);
-        MakePhoneList(database, 20, 4, out.filePath(ListNames[0]), out.filePath(ListNames[1]), out.filePath(ListNames[2]));
+        makePhoneListOf(database, 20, 4, out.filePath(ListNames[0]), out.filePath(ListNames[1]),
+                        out.filePath(ListNames[2]));
     }
     return 0;
 }

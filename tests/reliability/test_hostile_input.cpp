@@ -10,6 +10,7 @@
 #include "manager/logic/GroupDeletion.h"
 #include "common/core/Keys.h"
 #include "manager/logic/PhoneListExport.h"
+#include "tests/manager/PhoneListOf.h"
 #include "tests/support/RecordingMessageService.h"
 #include "manager/logic/ShortcutFile.h"
 #include "tests/support/TestDirectory.h"
@@ -167,7 +168,7 @@ private Q_SLOTS:
         fillChain(directory, ChainDepth);
         const QString groupPath = directory.filePath(QStringLiteral("GroupLt.CSV"));
         const QString memberPath = directory.filePath(QStringLiteral("MemberLt.CSV"));
-        MakePhoneList(directory.databasePath(), 0, 0, groupPath, memberPath, QString());
+        makePhoneListOf(directory.databasePath(), 0, 0, groupPath, memberPath, QString());
         QCOMPARE(readBytes(groupPath).count("\r\n"), 1 + 1 + ChainDepth); // header, separator, groups
         QVERIFY(readBytes(memberPath).contains("\"bottom\",\"999\""));
 
@@ -205,8 +206,8 @@ private Q_SLOTS:
             QVERIFY(!nodeOf(window, QStringLiteral("50G")));
         }
         const QString groupPath = directory.filePath(QStringLiteral("g.csv"));
-        MakePhoneList(directory.databasePath(), 0, 0, groupPath, directory.filePath(QStringLiteral("m.csv")),
-                      QString());
+        makePhoneListOf(directory.databasePath(), 0, 0, groupPath, directory.filePath(QStringLiteral("m.csv")),
+                        QString());
         QVERIFY(!readBytes(groupPath).contains("self"));
         DirectoryStore store(directory.databasePath());
         // Deleting it ends although the walk below it meets itself.
@@ -262,7 +263,7 @@ private Q_SLOTS:
         const QString groupPath = directory.filePath(QStringLiteral("g.csv"));
         const QString memberPath = directory.filePath(QStringLiteral("m.csv"));
         const QString blockPath = directory.filePath(QStringLiteral("b.csv"));
-        MakePhoneList(directory.databasePath(), 20, 4, groupPath, memberPath, blockPath);
+        makePhoneListOf(directory.databasePath(), 20, 4, groupPath, memberPath, blockPath);
         QVERIFY(readBytes(groupPath).count("\r\n") >= 3);
         QVERIFY(readBytes(blockPath).size() > 0);
         DirectoryStore store(directory.databasePath());
@@ -323,8 +324,8 @@ private Q_SLOTS:
             window.CreateMemberList(group);
             QCOMPARE(window.lvwMember->topLevelItemCount(), 1);
         }
-        MakePhoneList(directory.databasePath(), 20, 4, directory.filePath(QStringLiteral("g.csv")),
-                      directory.filePath(QStringLiteral("m.csv")), directory.filePath(QStringLiteral("b.csv")));
+        makePhoneListOf(directory.databasePath(), 20, 4, directory.filePath(QStringLiteral("g.csv")),
+                        directory.filePath(QStringLiteral("m.csv")), directory.filePath(QStringLiteral("b.csv")));
         DirectoryStore store(directory.databasePath());
         DeleteBugData(store);
         QVERIFY(store.findGroup(group));

@@ -11,8 +11,10 @@
 #include "manager/logic/FavoritesLocator.h"
 #include "manager/logic/GroupDeletion.h"
 #include "manager/logic/ItemMoves.h"
+#include "manager/logic/ItemRename.h"
 #include "common/core/Keys.h"
 #include "manager/logic/PhoneListExport.h"
+#include "tests/manager/PhoneListOf.h"
 #include "tests/support/FakeMainWindow.h"
 #include "tests/support/RecordingMessageService.h"
 #include "tests/support/TestDirectory.h"
@@ -201,12 +203,13 @@ private Q_SLOTS:
             QVERIFY(writeFile(path, "previous"));
         {
             DatabaseLock lock(fixture.directory.databasePath(), DatabaseLock::Kind::Exclusive);
-            QVERIFY(throwsDatabaseError([&] { MakePhoneList(fixture.directory.databasePath(), 20, 4, paths[0], paths[1], paths[2]); }));
+            QVERIFY(throwsDatabaseError(
+                [&] { makePhoneListOf(fixture.directory.databasePath(), 20, 4, paths[0], paths[1], paths[2]); }));
         }
         for (const QString &path : paths)
             QCOMPARE(readBytes(path), QByteArray("previous"));
         QCOMPARE(QDir(out.path()).entryList(QDir::Files).size(), 3);
-        MakePhoneList(fixture.directory.databasePath(), 20, 4, paths[0], paths[1], paths[2]);
+        makePhoneListOf(fixture.directory.databasePath(), 20, 4, paths[0], paths[1], paths[2]);
         QVERIFY(readBytes(paths[1]).contains(cp932::encode(QStringLiteral("山田"))));
     }
 
@@ -240,7 +243,8 @@ private Q_SLOTS:
         QCOMPARE(fixture.dump(), before);
 
         QTemporaryDir out;
-        MakePhoneList(path, 0, 0, out.filePath(QStringLiteral("g.csv")), out.filePath(QStringLiteral("m.csv")), QString());
+        makePhoneListOf(path, 0, 0, out.filePath(QStringLiteral("g.csv")), out.filePath(QStringLiteral("m.csv")),
+                        QString());
         QVERIFY(readBytes(out.filePath(QStringLiteral("m.csv"))).contains(cp932::encode(QStringLiteral("佐藤"))));
         // Writable again: the next command works.
         QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);

@@ -6,6 +6,7 @@
 #include "common/core/DirectoryStore.h"
 #include "manager/logic/GroupDeletion.h"
 #include "manager/logic/ItemMoves.h"
+#include "manager/logic/ItemRename.h"
 #include "common/core/Keys.h"
 #include "manager/logic/NewRecords.h"
 #include "common/core/Program.h"

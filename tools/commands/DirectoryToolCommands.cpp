@@ -38,8 +38,9 @@ int runExport(const CommandArguments &arguments)
                 throw UsageError(QStringLiteral("--vcard goes on its own, without --%1").arg(QLatin1String(csvOption)));
         const QString database = arguments.onlyFile();
         checkOutputs(database, {*vcardPath});
-        checkExportSource(database);
-        ExportVCards(database, *vcardPath);
+        DirectoryStore store(database, DirectoryStore::Access::ReadOnly);
+        checkExportSource(store);
+        ExportVCards(store, *vcardPath);
         return 0;
     }
     const QString groupPath = arguments.requiredFileOption(QStringLiteral("group"));
@@ -49,8 +50,9 @@ int runExport(const CommandArguments &arguments)
     const int columns = arguments.number(QStringLiteral("cols"), 4, 1, MaximumBlockSize);
     const QString database = arguments.onlyFile();
     checkOutputs(database, {groupPath, memberPath, blockPath.value_or(QString())});
-    checkExportSource(database);
-    MakePhoneList(database, blockPath ? rows : 0, blockPath ? columns : 0, groupPath, memberPath,
+    DirectoryStore store(database, DirectoryStore::Access::ReadOnly);
+    checkExportSource(store);
+    MakePhoneList(store, blockPath ? rows : 0, blockPath ? columns : 0, groupPath, memberPath,
                   blockPath.value_or(QString()));
     return 0;
 }

@@ -47,9 +47,9 @@ int runPrint(const CommandArguments &arguments)
     options.landscape = arguments.isSet(QStringLiteral("landscape"));
     const QString database = arguments.onlyFile();
     checkOutputs(database, {pdfPath});
-    checkExportSource(database);
     const PrintLayout layout = [&] {
-        DirectoryStore store(database);
+        DirectoryStore store(database, DirectoryStore::Access::ReadOnly);
+        checkExportSource(store);
         return MakePrintLayout(store, options);
     }();
     writePdf(layout, pdfPath);

@@ -23,15 +23,15 @@ int runImport(const CommandArguments &arguments)
         throw UsageError(QStringLiteral("--group ID is missing"));
     const int groupId = arguments.number(QStringLiteral("group"), 0, 0, std::numeric_limits<int>::max());
     const QString database = arguments.onlyFile();
+    DirectoryStore store(database);
     // A damaged directory gets no new rows.
-    checkExportSource(database);
+    checkExportSource(store);
     QFile file(vcardPath);
     if (!file.open(QIODevice::ReadOnly))
         throw std::runtime_error("cannot read " + vcardPath.toStdString() + ": " + file.errorString().toStdString());
     const QByteArray cards = file.readAll();
     int added = 0;
     try {
-        DirectoryStore store(database);
         added = ImportVCards(store, cards, groupId, QDateTime::currentDateTime());
     } catch (const vcard::VCardError &error) {
         throw std::runtime_error(vcardPath.toStdString() + ":" + std::to_string(error.line()) + ": " + error.what());

@@ -1,0 +1,47 @@
+// The Tools menu's cleanup of the records a bug left behind.
+#include "manager/windows/ToolCommands.h"
+
+#include "common/core/DirectoryStore.h"
+#include "common/core/MessageService.h"
+#include "common/core/Program.h"
+#include "common/core/ShowDatabaseError.h"
+#include "common/ui/frmMessage.h"
+#include "manager/logic/BugDataCleanup.h"
+#include "manager/windows/MainWindowContext.h"
+#include "manager/windows/ToolCommandsSupport.h"
+#include "manager/windows/ToolCommandsTexts.h"
+
+namespace vorla {
+
+namespace {
+
+namespace text = ToolCommandsTexts;
+
+} // namespace
+
+void ToolCommands::DeleteBugData()
+{
+    if (showMessage(text::CleanupQuestion, text::CleanupQuestionTitle, MessageButtons::YesNo, MessageIcon::Information)
+        != MessageAnswer::Yes)
+        return;
+    const toolcommands::MainWindowDisabled disabled(m_main);
+    bool failed = false;
+    bool damaged = false;
+    {
+        const PleaseWait wait(m_main.dialogParent(), text::Cleaning);
+        try {
+            DirectoryStore store(program().databasePath);
+            vorla::DeleteBugData(store, toolcommands::letMessagesRun);
+        } catch (const std::exception &error) {
+            failed = true;
+            damaged = isDamagedDatabase(error);
+        }
+    }
+    if (failed) {
+        toolcommands::showFailure(damaged);
+        return;
+    }
+    showMessage(text::CleanupDone, text::CleanupDoneTitle, MessageButtons::Ok, MessageIcon::Information);
+}
+
+} // namespace vorla

@@ -1,0 +1,179 @@
+// The imports: Internet Explorer's favourites and a vCard file from the
+// Tools menu, and texts, files and folders dropped on the member list from
+// other programs.
+#include "manager/windows/ToolCommands.h"
+
+#include "common/core/DirectoryStore.h"
+#include "common/core/Keys.h"
+#include "common/core/MessageService.h"
+#include "common/core/Program.h"
+#include "common/core/ShowDatabaseError.h"
+#include "common/ui/frmMessage.h"
+#include "manager/logic/DropImport.h"
+#include "manager/logic/ExportTargets.h"
+#include "manager/logic/FavoritesLocator.h"
+#include "manager/logic/NewRecords.h"
+#include "manager/logic/VCardImport.h"
+#include "manager/windows/MainWindowContext.h"
+#include "manager/windows/ToolCommandsSupport.h"
+#include "manager/windows/ToolCommandsTexts.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QMimeData>
+#include <QUrl>
+
+namespace vorla {
+
+namespace {
+
+namespace text = ToolCommandsTexts;
+
+// The local files and folders of a drop, in the order given.
+QStringList droppedPaths(const QMimeData &data)
+{
+    QStringList paths;
+    if (!data.hasUrls())
+        return paths;
+    for (const QUrl &url : data.urls())
+        if (url.isLocalFile())
+            paths << QDir::toNativeSeparators(url.toLocalFile());
+    return paths;
+}
+
+// The box of one record an import could not make; the import goes on once
+// the user has answered it.
+void showRecordFailed(RowKind kind, const QString &name)
+{
+    if (kind == RowKind::Group)
+        showMessage(text::GroupFailedText, program().applicationTitle);
+    else
+        showMessage(text::MemberFailedPrefix + name + text::MemberFailedSuffix, program().applicationTitle);
+}
+
+} // namespace
+
+ImportHooks ToolCommands::importHooks(MainWindowContext &main)
+{
+    ImportHooks hooks;
+    hooks.groupAdded = [&main](int parentId, int groupId, const QString &name) {
+        main.AddNode(keys::groupKey(parentId), keys::groupKey(groupId), name);
+    };
+    hooks.letMessagesRun = toolcommands::letMessagesRun;
+    hooks.recordFailed = showRecordFailed;
+    return hooks;
+}
+
+void ToolCommands::importFavorites()
+{
+    if (showMessage(text::FavoritesQuestion, text::FavoritesQuestionTitle, MessageButtons::YesNo,
+                    MessageIcon::Information)
+        != MessageAnswer::Yes)
+        return;
+    const toolcommands::MainWindowDisabled disabled(m_main);
+    const QString folder = findFavoritesFolder(currentFavoritesCandidates());
+    if (folder.isEmpty()) {
+        showMessage(text::FavoritesNotFound, text::FavoritesNotFoundTitle, MessageButtons::Ok, MessageIcon::Critical);
+        return;
+    }
+    const int parentId = m_main.lvwParentID();
+    bool failed = false;
+    bool damaged = false;
+    {
+        const PleaseWait wait(m_main.dialogParent(), text::ImportingFavorites);
+        try {
+            DirectoryStore store(program().databasePath);
+            const int groupId = ImportFolder(store, folder, parentId, ShortcutReading::ReadInternetShortcuts,
+                                             importHooks(m_main));
+            // When the folder's group could not be made there is nothing to
+            // rename (and the root must keep its name).
+            if (groupId != 0) {
+                m_main.setNodeText(keys::groupKey(groupId), text::FavoritesGroupName);
+                store.setName(RowKind::Group, groupId, text::FavoritesGroupName);
+            }
+        } catch (const std::exception &error) {
+            failed = true;
+            damaged = isDamagedDatabase(error);
+        }
+        m_main.CreateMemberList(parentId);
+    }
+    if (failed) {
+        toolcommands::showFailure(damaged);
+        return;
+    }
+    showMessage(text::FavoritesDone, text::FavoritesDoneTitle, MessageButtons::Ok, MessageIcon::Information);
+}
+
+void ToolCommands::importVCards()
+{
+    const QString path = toolcommands::chooseVCardFile(m_main.dialogParent(), text::VCardInChooserCaption, QString());
+    if (path.isEmpty())
+        return;
+    const int parentId = m_main.lvwParentID();
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        showMessage(text::vCardUnreadable(1), text::VCardInFailedTitle, MessageButtons::Ok, MessageIcon::Warning);
+        return;
+    }
+    const QByteArray cards = file.readAll();
+    int added = 0;
+    try {
+        // A damaged directory gets no new rows.
+        DirectoryStore store(program().databasePath);
+        checkExportSource(store);
+        added = ImportVCards(store, cards, parentId, QDateTime::currentDateTime());
+    } catch (const vcard::VCardError &error) {
+        showMessage(text::vCardUnreadable(error.line()), text::VCardInFailedTitle, MessageButtons::Ok,
+                    MessageIcon::Warning);
+        return;
+    } catch (const std::exception &failure) {
+        ShowDatabaseError(failure);
+        return;
+    }
+    m_main.CreateMemberList(parentId);
+    showMessage(text::vCardImported(added), text::VCardInDoneTitle, MessageButtons::Ok, MessageIcon::Information);
+}
+
+bool ToolCommands::canImportDrop(const QMimeData &data)
+{
+    return !droppedPaths(data).isEmpty() || !data.text().isEmpty();
+}
+
+void ToolCommands::importDrop(const QMimeData &data)
+{
+    if (!isDatabaseOpen())
+        return;
+    const int parentId = m_main.lvwParentID();
+    // File managers offer the paths as text too: files and folders win, so
+    // that a dropped file is imported as a file.
+    const QStringList paths = droppedPaths(data);
+    if (paths.isEmpty()) {
+        // An empty text would make a member without name or number. Blanks
+        // are a name, as renaming allows.
+        const QString dropped = data.text();
+        if (dropped.isEmpty())
+            return;
+        try {
+            DirectoryStore store(program().databasePath);
+            importDroppedText(store, dropped, parentId, importHooks(m_main));
+        } catch (const DatabaseError &) {
+            showRecordFailed(RowKind::Member, importedName(dropped));
+        }
+        m_main.CreateMemberList(parentId);
+        return;
+    }
+    const toolcommands::MainWindowDisabled disabled(m_main);
+    const PleaseWait wait(m_main.dialogParent(), text::ImportingFiles);
+    try {
+        DirectoryStore store(program().databasePath);
+        importDroppedPaths(store, paths, parentId, importHooks(m_main));
+    } catch (const DatabaseError &error) {
+        ShowDatabaseError(error);
+    } catch (const std::exception &) {
+        // An unreadable entry ends the import; what was made so far stays.
+    }
+    m_main.CreateMemberList(parentId);
+}
+
+} // namespace vorla
