@@ -36,7 +36,7 @@ private:
     frmMenu *root()
     {
         main->Show0Group(0);
-        frmMenu *menu = main->frmMenus[0];
+        frmMenu *menu = main->cascade().frmMenus[0];
         if (!menu || !menu->isVisible())
             return nullptr;
         return menu;
@@ -46,7 +46,7 @@ private:
     frmMenu *submenu(frmMenu *parent, int i)
     {
         parent->ShowSubMenu(qint16(i));
-        return main->frmMenus[parent->frmIndex + 1];
+        return main->cascade().frmMenus[parent->frmIndex + 1];
     }
 
     int rowNamed(frmMenu *menu, const QString &name)
@@ -121,12 +121,12 @@ private Q_SLOTS:
         QCOMPARE(menu->lblPhone->text(), QStringLiteral("   TEL:100"));
         QCOMPARE(menu->lblFax->text(), QStringLiteral("   FAX:200"));
         QCOMPARE(menu->row(0).top, 450);
-        QCOMPARE(main->MenuNumber, qint16(1));
+        QCOMPARE(main->cascade().MenuNumber, qint16(1));
         // Level with the pointed row, overlapping its parent by 100 twips: the
         // root is 1500 twips (100 pixels) wide inside its 1-pixel border, and
         // its first row's top is 0, so the submenu starts 102 - 7 pixels to
         // the right and 1 + 50 twips (3 pixels) down.
-        frmMenu *parent = main->frmMenus[0];
+        frmMenu *parent = main->cascade().frmMenus[0];
         QCOMPARE(parent->width(), 102);
         QCOMPARE(menu->pos() - parent->pos(), QPoint(95, 4));
     }
@@ -457,7 +457,7 @@ private Q_SLOTS:
         QCOMPARE(openMenus().size(), 1);
         QTest::qWait(300);
         QCOMPARE(openMenus().size(), 2);
-        QCOMPARE(main->frmMenus[1]->row(0).lblMember, QStringLiteral("中の人"));
+        QCOMPARE(main->cascade().frmMenus[1]->row(0).lblMember, QStringLiteral("中の人"));
         // Moving within the pointed row changes nothing.
         QTest::mouseMove(menu, menu->numberRect(0).center());
         QVERIFY(!menu->isPointingPending());
@@ -490,8 +490,8 @@ private Q_SLOTS:
         QCOMPARE(openMenus().size(), 1);
         QTest::qWait(300);
         QCOMPARE(openMenus().size(), 2);
-        QCOMPARE(main->frmMenus[1]->row(0).lblMember, QStringLiteral("in G2"));
-        QCOMPARE(main->MenuNumber, qint16(1));
+        QCOMPARE(main->cascade().frmMenus[1]->row(0).lblMember, QStringLiteral("in G2"));
+        QCOMPARE(main->cascade().MenuNumber, qint16(1));
 
         // Pointing at a member closes the open submenu at once.
         QTest::mouseMove(menu, menu->memberRect(person).center());
@@ -815,12 +815,12 @@ private Q_SLOTS:
         QCOMPARE(menu->row(2).lblMember, QStringLiteral("営業部"));
         QVERIFY(menu->isPointed(2));
         QTest::keyClick(menu, Qt::Key_Right);
-        frmMenu *second = main->frmMenus[1];
+        frmMenu *second = main->cascade().frmMenus[1];
         QVERIFY(second && second->isVisible());
         QVERIFY(second->isPointed(0)); // 部長
         QTest::keyClick(second, Qt::Key_Down);
         QTest::keyClick(second, Qt::Key_Return);
-        frmMenu *third = main->frmMenus[2];
+        frmMenu *third = main->cascade().frmMenus[2];
         QVERIFY(third && third->isVisible());
         QVERIFY(third->isPointed(0));
         QTest::keyClick(third, Qt::Key_T);
@@ -857,7 +857,7 @@ private Q_SLOTS:
         frmMenu *menu = root();
         QTest::keyClick(menu, Qt::Key_Down);
         QTest::keyClick(menu, Qt::Key_Right);
-        frmMenu *second = main->frmMenus[1];
+        frmMenu *second = main->cascade().frmMenus[1];
         QVERIFY(second && second->isVisible());
         // 一課, marked as the first row, opens after the pause as if pointed.
         QVERIFY(second->isPointed(0));
@@ -908,14 +908,15 @@ private Q_SLOTS:
         QVERIFY(!main->canShowMemberInMenus(lost));
         QVERIFY(main->showMemberInMenus(hit));
         QCOMPARE(openMenus().size(), 3);
-        QVERIFY(main->frmMenus[0]->isPointed(0));
-        QVERIFY(main->frmMenus[1]->isPointed(rowNamed(main->frmMenus[1], QStringLiteral("一課"))));
-        frmMenu *third = main->frmMenus[2];
+        QVERIFY(main->cascade().frmMenus[0]->isPointed(0));
+        QVERIFY(main->cascade().frmMenus[1]->isPointed(rowNamed(main->cascade().frmMenus[1], QStringLiteral("一課"))));
+        frmMenu *third = main->cascade().frmMenus[2];
         const int row = rowNamed(third, QStringLiteral("田中"));
         QVERIFY(third->isPointed(row));
         QVERIFY(third->row(row).top + 225 <= twips::fromPixelsY(third->imgUpDown[1]->y()));
         // Placed as pointing would place it, beside its parent's row.
-        QCOMPARE(third->x(), main->frmMenus[1]->x() + main->frmMenus[1]->width() - twips::toPixelsX(100));
+        QCOMPARE(third->x(),
+                 main->cascade().frmMenus[1]->x() + main->cascade().frmMenus[1]->width() - twips::toPixelsX(100));
         QVERIFY(!main->showMemberInMenus(lost));
     }
 
@@ -1018,7 +1019,7 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowActive(main.get()));
         // A root window opened before by the mouse goes.
         main->mnu0Group->trigger();
-        QPointer<frmMenu> before = main->frmMenus[0];
+        QPointer<frmMenu> before = main->cascade().frmMenus[0];
         QVERIFY(before);
         QTest::keyClick(main.get(), Qt::Key_F10);
         QMenuBar *bar = main->menuBar();
@@ -1028,7 +1029,7 @@ private Q_SLOTS:
         settle();
         QVERIFY(!before);
         QCOMPARE(openMenus().size(), 1);
-        QVERIFY(main->frmMenus[0]->isPointed(0));
+        QVERIFY(main->cascade().frmMenus[0]->isPointed(0));
     }
 };
 

@@ -95,7 +95,7 @@ private:
     static frmMenu *openRootMenu(frmMain &main)
     {
         main.mnu0Group->trigger();
-        frmMenu *menu = main.frmMenus[0];
+        frmMenu *menu = main.cascade().frmMenus[0];
         return menu && menu->isVisible() ? menu : nullptr;
     }
 
@@ -111,7 +111,7 @@ private:
         if (!menu->isPointingPending())
             return nullptr;
         QTest::qWait(300);
-        frmMenu *submenu = main.frmMenus[menu->frmIndex + 1];
+        frmMenu *submenu = main.cascade().frmMenus[menu->frmIndex + 1];
         if (!submenu || !submenu->isVisible() || !QTest::qWaitForWindowExposed(submenu))
             return nullptr;
         return submenu;

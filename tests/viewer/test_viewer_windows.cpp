@@ -592,11 +592,11 @@ private Q_SLOTS:
         // Ctrl+Enter on the lost member opens nothing; on the other, the cascade.
         find.lstControl[3]->setCurrentRow(1);
         QTest::keyClick(find.lstControl[3], Qt::Key_Return, Qt::ControlModifier);
-        QVERIFY(!main.frmMenus[0]);
+        QVERIFY(!main.cascade().frmMenus[0]);
         find.lstControl[3]->setCurrentRow(0);
         QTest::keyClick(find.lstControl[3], Qt::Key_Return, Qt::ControlModifier);
-        QVERIFY(main.frmMenus[1] && main.frmMenus[1]->isVisible());
-        QVERIFY(main.frmMenus[1]->isPointed(0));
+        QVERIFY(main.cascade().frmMenus[1] && main.cascade().frmMenus[1]->isVisible());
+        QVERIFY(main.cascade().frmMenus[1]->isPointed(0));
         main.closeAllMenus();
     }
 

@@ -16,7 +16,7 @@
 #include "viewer/windows/ViewerErrors.h"
 #include "viewer/windows/ViewerScreen.h"
 #include "viewer/windows/ViewerTexts.h"
-#include "viewer/windows/frmMain.h"
+#include "viewer/windows/MenuCascade.h"
 #include "viewer/windows/frmMemo.h"
 
 #include "common/core/Cp932.h"
@@ -109,8 +109,7 @@ QString decimalText(int value)
 
 } // namespace
 
-frmMenu::frmMenu(frmMain &main)
-    : QWidget(&main, Qt::Tool | Qt::FramelessWindowHint), m_main(main)
+frmMenu::frmMenu(MenuCascade &cascade) : QWidget(&cascade.bar(), Qt::Tool | Qt::FramelessWindowHint), m_cascade(cascade)
 {
     setObjectName(QStringLiteral("frmMenu"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -119,7 +118,7 @@ frmMenu::frmMenu(frmMain &main)
     // The keys reach a menu window once it has been given the keyboard.
     setFocusPolicy(Qt::StrongFocus);
 
-    m_canvas = new MenuCanvas(*this);
+    m_canvas = new MenuCanvas(*this, *this);
     m_canvas->setObjectName(QStringLiteral("rows"));
     m_canvas->move(Border, Border);
 
@@ -347,7 +346,7 @@ void frmMenu::SetSeparator(const QString &text, int i)
 
 void frmMenu::SetShowSide()
 {
-    const frmMenu *parent = frmIndex > 0 ? m_main.frmMenus.at(frmIndex - 1).data() : nullptr;
+    const frmMenu *parent = m_cascade.parentOf(*this);
     ShowSide = parent ? parent->ShowSide : true;
     const QRect screen = viewerScreen(this);
     ShowSide = menu::showSideFor(ShowSide, x() - screen.left(), width(), screen.width());
@@ -365,19 +364,14 @@ void frmMenu::ShowSubMenu(qint16 Index)
     if (Index < 0 || Index >= rowCount())
         return;
     const int level = frmIndex + 1;
-    if (level > LastLevel) {
+    if (level > MenuCascade::LastLevel) {
         showViewerDatabaseError();
         return;
     }
-    auto *window = new frmMenu(m_main);
-    m_main.frmMenus[level] = window;
-    window->move(x() + width() - twips::toPixelsX(menu::SubmenuOverlap),
-                 y() + Border + twips::toPixelsY(m_rows.at(Index).top + menu::SubmenuDrop));
-    window->frmIndex = qint16(level);
-    if (!window->showGroup(m_rows.at(Index).lblParentID.trimmed().toInt()))
-        return;
-    if (m_main.MenuNumber < level)
-        m_main.MenuNumber = qint16(level);
+    m_cascade.openWindow(level,
+                         QPoint(x() + width() - twips::toPixelsX(menu::SubmenuOverlap),
+                                y() + Border + twips::toPixelsY(m_rows.at(Index).top + menu::SubmenuDrop)),
+                         m_rows.at(Index).lblParentID.trimmed().toInt());
 }
 
 bool frmMenu::showGroup(int FilterID)

@@ -17,7 +17,6 @@ inline constexpr int NoteSize = 225;
 inline constexpr int ParentWidth = 120;
 inline constexpr int SeparatorLeft = 20;
 inline constexpr int SeparatorRightGap = 50;
-inline constexpr int LastLevel = 100;
 
 } // namespace menu_metrics
 

@@ -9,7 +9,7 @@
 #include "viewer/windows/FittedText.h"
 #include "viewer/windows/MenuPictures.h"
 #include "common/ui/Twips.h"
-#include "viewer/windows/frmMain.h"
+#include "viewer/windows/MenuCascade.h"
 
 #include <QLabel>
 #include <QPainter>
@@ -79,9 +79,7 @@ void frmMenu::finishPointing()
 
 void frmMenu::closeDeeperMenus()
 {
-    for (int n = frmIndex + 1; n <= m_main.MenuNumber && n <= LastLevel; ++n)
-        if (frmMenu *window = m_main.frmMenus.at(n))
-            window->close();
+    m_cascade.closeDeeperThan(*this);
 }
 
 void frmMenu::ScrollItems(bool down)
