@@ -26,6 +26,33 @@
 
 using namespace phone;
 
+namespace {
+
+// Opens everything and notes how many boxes had been shown by then.
+class BoxCountingOpener final : public ShellOpener {
+public:
+    explicit BoxCountingOpener(const RecordingMessageService &messages) : m_messages(messages)
+    {
+        installShellOpener(this);
+    }
+    ~BoxCountingOpener() override { installShellOpener(nullptr); }
+
+    int open(const QString &target) override
+    {
+        opened.append(target);
+        boxesBeforeOpening.append(m_messages.count());
+        return OpenSucceeded;
+    }
+
+    QStringList opened;
+    QList<int> boxesBeforeOpening;
+
+private:
+    const RecordingMessageService &m_messages;
+};
+
+} // namespace
+
 class MenuWindowTest : public QObject {
     Q_OBJECT
 
@@ -567,6 +594,38 @@ private Q_SLOTS:
         QTest::mousePress(rowsOf(menu), Qt::MouseButton(button), Qt::KeyboardModifiers(modifiers),
                           onRows(menu, menu->memberRect(0).center()));
         QCOMPARE(opener.opened.size(), opens ? 1 : 0);
+    }
+
+    void linkWithTwoAtsIsShownInABoxBeforeItOpens_data()
+    {
+        QTest::addColumn<bool>("doubleClick");
+        QTest::newRow("shift and press") << false;
+        QTest::newRow("double-click") << true;
+    }
+    void linkWithTwoAtsIsShownInABoxBeforeItOpens()
+    {
+        QFETCH(bool, doubleClick);
+        const QString address = QStringLiteral("a@b@example.jp");
+        directory->addMember(0, QStringLiteral("総務"), address);
+        RecordingMessageService messages;
+        BoxCountingOpener opener(messages);
+        bool memoShown = false;
+        frmMemo::setTestDriver([&](frmMemo &) { memoShown = true; });
+        frmMenu *menu = root();
+        const QPoint at = onRows(menu, menu->memberRect(0).center());
+        if (doubleClick)
+            QTest::mouseDClick(rowsOf(menu), Qt::LeftButton, {}, at);
+        else
+            QTest::mousePress(rowsOf(menu), Qt::LeftButton, Qt::ShiftModifier, at);
+        QCOMPARE(messages.count(), 1);
+        QCOMPARE(messages.last().text, address);
+        QCOMPARE(messages.last().title, QStringLiteral("Kobaru ver.1.0.2"));
+        QCOMPARE(messages.last().buttons, MessageButtons::Ok);
+        QCOMPARE(messages.last().icon, MessageIcon::None);
+        // The box comes first; the address then opens as it stands.
+        QCOMPARE(opener.opened, QStringList{address});
+        QCOMPARE(opener.boxesBeforeOpening, QList<int>{1});
+        QVERIFY(!memoShown);
     }
 
     void savingAnUnchangedMemoStampsTheDate()

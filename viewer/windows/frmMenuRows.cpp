@@ -5,6 +5,8 @@
 #include "viewer/windows/MenuCanvas.h"
 #include "viewer/windows/frmMenuMetrics.h"
 
+#include "common/core/MessageService.h"
+#include "common/core/Program.h"
 #include "viewer/logic/LinkOpening.h"
 #include "viewer/windows/FittedText.h"
 #include "viewer/windows/MenuPictures.h"
@@ -41,6 +43,12 @@ int shiftCode(Qt::KeyboardModifiers modifiers)
 {
     return (modifiers.testFlag(Qt::ShiftModifier) ? 1 : 0) | (modifiers.testFlag(Qt::ControlModifier) ? 2 : 0)
         | (modifiers.testFlag(Qt::AltModifier) ? 4 : 0);
+}
+
+// A link with two "@" is shown as it stands before it is opened unchanged.
+void showTwoAts(const QString &target)
+{
+    showMessage(target, program().applicationTitle);
 }
 
 int floorDiv(int value, int divisor)
@@ -117,7 +125,7 @@ bool frmMenu::scrollRows(bool towardsLater)
 void frmMenu::openRow(int i)
 {
     const MenuRowControls &row = m_rows.at(i);
-    if (OpenLink(LeftButton, ShiftAlone, row.lblNumber) != 0)
+    if (OpenLink(LeftButton, ShiftAlone, row.lblNumber, showTwoAts) != 0)
         return;
     if (!row.imgParentVisible)
         ShowMemo(row.lblID, i);
@@ -200,7 +208,7 @@ void frmMenu::buttonPressed(QPoint pixel, Qt::MouseButton button, Qt::KeyboardMo
     m_pressRow = i;
     m_pressZone = zone;
     if (zone == Zone::Background || zone == Zone::Member || zone == Zone::Number)
-        OpenLink(buttonCode(button), shiftCode(modifiers), m_rows.at(i).lblNumber);
+        OpenLink(buttonCode(button), shiftCode(modifiers), m_rows.at(i).lblNumber, showTwoAts);
 }
 
 void frmMenu::buttonReleased(QPoint pixel, Qt::MouseButton button)
