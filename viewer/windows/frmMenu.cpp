@@ -10,6 +10,8 @@
 #include "common/ui/JapaneseFonts.h"
 #include "viewer/logic/LinkOpening.h"
 #include "viewer/windows/MenuPictures.h"
+#include "viewer/windows/MenuTimer.h"
+#include "viewer/windows/ScrollMarker.h"
 #include "common/core/MessageService.h"
 #include "common/core/Program.h"
 #include "common/ui/Twips.h"
@@ -22,70 +24,13 @@
 #include "common/core/Cp932.h"
 
 #include <QLabel>
-#include <QMouseEvent>
-#include <QWheelEvent>
-#include <QPainter>
 #include <QPointer>
-
-#include <cmath>
-#include <functional>
 
 namespace phone {
 
 using namespace menu_metrics;
 
 namespace {
-
-// A scroll marker: a picture that scrolls one row on a click and, held
-// down, keeps scrolling after a pause until the end or the release.
-class MarkerLabel final : public QLabel {
-public:
-    MarkerLabel(QWidget *parent, std::function<bool()> step, std::function<void(int)> wheel)
-        : QLabel(parent), m_step(std::move(step)), m_wheel(std::move(wheel))
-    {
-        setScaledContents(true);
-        setAttribute(Qt::WA_NoMousePropagation);
-        m_repeat.setInterval(MarkerFirstRepeatMs);
-        QObject::connect(&m_repeat, &QTimer::timeout, this, [this] {
-            m_repeated = true;
-            m_repeat.setInterval(MarkerRepeatMs);
-            if (!m_step())
-                m_repeat.stop();
-        });
-    }
-
-protected:
-    void mousePressEvent(QMouseEvent *event) override
-    {
-        event->accept();
-        if (event->button() != Qt::LeftButton)
-            return;
-        m_repeated = false;
-        m_repeat.setInterval(MarkerFirstRepeatMs);
-        m_repeat.start();
-    }
-    void mouseReleaseEvent(QMouseEvent *event) override
-    {
-        if (event->button() != Qt::LeftButton)
-            return;
-        m_repeat.stop();
-        // A hold has done its scrolling; a click scrolls once on release.
-        if (!m_repeated && rect().contains(event->position().toPoint()))
-            m_step();
-    }
-    void hideEvent(QHideEvent *) override { m_repeat.stop(); }
-    void wheelEvent(QWheelEvent *event) override
-    {
-        m_wheel(event->angleDelta().y());
-        event->accept();
-    }
-
-private:
-    std::function<bool()> m_step;
-    std::function<void(int)> m_wheel;
-    QTimer m_repeat;
-    bool m_repeated = false;
-};
 
 // QString::number(value), written straight: a menu writes one for each of
 // thousands of rows, and the general number formatting costs more than the
@@ -133,7 +78,7 @@ frmMenu::frmMenu(MenuCascade &cascade) : QWidget(&cascade.bar(), Qt::Tool | Qt::
     lblPhone = makeLine(QStringLiteral("lblPhone"), texts::menu::PhoneDesign, 0);
     lblFax = makeLine(QStringLiteral("lblFax"), texts::menu::FaxDesign, 240);
     for (int marker = 0; marker < 2; ++marker) {
-        imgUpDown[marker] = new MarkerLabel(
+        imgUpDown[marker] = new ScrollMarker(
             m_canvas, [this, marker] { return scrollRows(marker == 0); },
             [this](int angleDelta) { wheelTurned(angleDelta); });
         imgUpDown[marker]->setObjectName(QStringLiteral("imgUpDown_%1").arg(marker));
@@ -146,9 +91,7 @@ frmMenu::frmMenu(MenuCascade &cascade) : QWidget(&cascade.bar(), Qt::Tool | Qt::
     const QSize arrow = twips::toPixels(ParentWidth, menu::RowHeight);
     m_arrowPictures = {pictures::submenuArrow(arrow, Qt::black), pictures::submenuArrow(arrow, Qt::white)};
 
-    m_pause.setSingleShot(true);
-    m_pause.setInterval(PointingPauseMs);
-    connect(&m_pause, &QTimer::timeout, this, &frmMenu::finishPointing);
+    m_pause = makeMenuTimer(MenuTimerKind::SingleShot, [this] { finishPointing(); });
 }
 
 frmMenu::~frmMenu() = default;

@@ -7,10 +7,10 @@
 
 #include <QList>
 #include <QPixmap>
-#include <QTimer>
 #include <QWidget>
 
 #include <array>
+#include <memory>
 
 class QLabel;
 
@@ -18,6 +18,7 @@ namespace phone {
 
 class LinkNumbers;
 class MenuCascade;
+class MenuTimer;
 
 // The controls of one row of a menu window. The window paints all rows
 // itself rather than keeping a widget per control, so that a group of a
@@ -147,7 +148,7 @@ private:
     Zone m_pressZone = Zone::None;
     bool PointFinished = false;
     bool m_waiting = false; // a pointing is in its pause
-    QTimer m_pause;
+    std::unique_ptr<MenuTimer> m_pause;
     int m_wheelRemainder = 0;
     std::array<QPixmap, 3> m_notePictures;
     std::array<QPixmap, 2> m_arrowPictures; // normal, pointed

@@ -9,6 +9,7 @@
 #include "viewer/logic/MenuKeys.h"
 #include "common/ui/Twips.h"
 #include "viewer/windows/MenuCascade.h"
+#include "viewer/windows/MenuTimer.h"
 
 #include <QKeyEvent>
 #include <QLabel>
@@ -101,7 +102,7 @@ frmMenu *frmMenu::openSubMenuNow(int i)
         return nullptr;
     markRow(i);
     m_waiting = false;
-    m_pause.stop();
+    m_pause->stop();
     PointFinished = true;
     closeDeeperMenus();
     ShowSubMenu(qint16(i));
@@ -123,7 +124,7 @@ void frmMenu::closeFromKeyboard()
         // The parent keeps its row marked, and its pause must not open this
         // window again.
         parent->m_waiting = false;
-        parent->m_pause.stop();
+        parent->m_pause->stop();
         parent->takeKeyboard();
     } else {
         m_cascade.returnToBar();

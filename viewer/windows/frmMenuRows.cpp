@@ -12,6 +12,7 @@
 #include "viewer/windows/MenuPictures.h"
 #include "common/ui/Twips.h"
 #include "viewer/windows/MenuCascade.h"
+#include "viewer/windows/MenuTimer.h"
 
 #include <QLabel>
 #include <QPainter>
@@ -23,6 +24,9 @@ namespace phone {
 using namespace menu_metrics;
 
 namespace {
+
+// How long the pointer rests on a group's row before its submenu opens.
+constexpr int PointingPauseMs = 200;
 
 // The mouse state in the convention of OpenLink.
 int buttonCode(Qt::MouseButton button)
@@ -70,7 +74,7 @@ void frmMenu::PointItem(int i)
     m_waiting = true;
     // Each new pointing restarts the pause, so only the last row pointed at
     // opens once the pointer has rested on it.
-    m_pause.start();
+    m_pause->start(PointingPauseMs);
 }
 
 void frmMenu::finishPointing()
@@ -78,7 +82,7 @@ void frmMenu::finishPointing()
     if (!m_waiting)
         return;
     m_waiting = false;
-    m_pause.stop();
+    m_pause->stop();
     PointFinished = true;
     const int i = PointIndex;
     if (i >= 0 && i < rowCount() && m_rows.at(i).imgParentVisible)
