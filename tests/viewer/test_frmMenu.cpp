@@ -1,19 +1,21 @@
 // The menu windows: their rows, sizes and places, pointing, opening and
-// scrolling, on the offscreen platform with a fixed screen and clock.
+// scrolling, on the offscreen platform with a fixed screen and clock, and
+// timers that move only when a test advances them.
 #include "common/core/DirectoryStore.h"
 #include "tests/support/DamagedDirectory.h"
 #include "tests/support/RecordingMessageService.h"
 #include "tests/support/TestFiles.h"
 #include "tests/support/WalHolder.h"
 #include "tests/support/RecordingShellOpener.h"
+#include "tests/viewer/ManualMenuTimers.h"
 #include "tests/viewer/ViewerFixture.h"
 #include "common/ui/JapaneseFonts.h"
 #include "viewer/windows/FittedText.h"
 #include "viewer/windows/frmMain.h"
 #include "viewer/windows/frmMemo.h"
 
-#include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMenuBar>
 #include <QPlainTextEdit>
@@ -58,6 +60,7 @@ class MenuWindowTest : public QObject {
 
 private:
     std::unique_ptr<TestDirectory> directory;
+    std::unique_ptr<ManualMenuTimers> timers;
     std::unique_ptr<frmMain> main;
 
     frmMenu *root()
@@ -101,6 +104,17 @@ private:
     }
     void focusBar() { focus(main.get()); }
 
+    // Whether a file written now gets a later time than time: then a write
+    // to the database would show in its time too.
+    bool fileClockHasPassed(const QDateTime &time) const
+    {
+        QFile probe(directory->filePath(QStringLiteral("clock.probe")));
+        if (!probe.open(QIODevice::WriteOnly) || probe.write("x") != 1)
+            return false;
+        probe.close();
+        return QFileInfo(probe.fileName()).fileTime(QFileDevice::FileModificationTime) > time;
+    }
+
 private Q_SLOTS:
     void initTestCase() { fixViewerWorld(); }
 
@@ -108,6 +122,7 @@ private Q_SLOTS:
     {
         directory = std::make_unique<TestDirectory>();
         program().databasePath = directory->databasePath();
+        timers = std::make_unique<ManualMenuTimers>();
         main = std::make_unique<frmMain>();
         main->move(100, 40);
         main->resize(280, 30);
@@ -118,6 +133,7 @@ private Q_SLOTS:
         frmMemo::setTestDriver({});
         main.reset();
         settle();
+        timers.reset();
         directory.reset();
     }
 
@@ -481,8 +497,11 @@ private Q_SLOTS:
         QTest::mouseMove(menu, menu->memberRect(0).center());
         QVERIFY(menu->isPointed(0));
         QVERIFY(menu->isPointingPending());
+        // Opened by a rest of 200 ms, not sooner.
+        timers->advance(199);
         QCOMPARE(openMenus().size(), 1);
-        QTest::qWait(300);
+        QVERIFY(menu->isPointingPending());
+        timers->advance(1);
         QCOMPARE(openMenus().size(), 2);
         QCOMPARE(main->cascade().frmMenus[1]->row(0).lblMember, QStringLiteral("中の人"));
         // Moving within the pointed row changes nothing.
@@ -506,16 +525,21 @@ private Q_SLOTS:
 
         // Over a group and on to a member: nothing opens.
         QTest::mouseMove(menu, menu->memberRect(g0).center());
+        timers->advance(199);
         QTest::mouseMove(menu, menu->memberRect(person).center());
-        QTest::qWait(300);
+        timers->advance(1000);
         QCOMPARE(openMenus().size(), 1);
 
-        // Three groups in a row: only the third opens.
+        // Three groups in a row, each for less than the pause: only the third
+        // opens, a whole pause after it was pointed at.
         QTest::mouseMove(menu, menu->memberRect(g0).center());
+        timers->advance(199);
         QTest::mouseMove(menu, menu->memberRect(g1).center());
+        timers->advance(199);
         QTest::mouseMove(menu, menu->memberRect(g2).center());
+        timers->advance(199);
         QCOMPARE(openMenus().size(), 1);
-        QTest::qWait(300);
+        timers->advance(1);
         QCOMPARE(openMenus().size(), 2);
         QCOMPARE(main->cascade().frmMenus[1]->row(0).lblMember, QStringLiteral("in G2"));
         QCOMPARE(main->cascade().MenuNumber, qint16(1));
@@ -750,7 +774,7 @@ private Q_SLOTS:
         directory->addMember(group, QStringLiteral("後藤"), QStringLiteral("1002"), 1);
         WalHolder tool(directory->databasePath());
         const auto before = fileState(directory->databasePath());
-        QTest::qWait(20);
+        QTRY_VERIFY(fileClockHasPassed(before.second));
         RecordingMessageService messages;
         frmMenu *top = root();
         QVERIFY(top);
@@ -838,23 +862,24 @@ private Q_SLOTS:
             directory->addMember(groupId, QStringLiteral("M%1").arg(i), QString::number(1000 + i), i);
         frmMenu *menu = submenu(root(), 0);
         const int first = menu->row(0).top;
-        QElapsedTimer held;
-        held.start();
+        const auto rowsScrolled = [&] { return (first - menu->row(0).top) / 225; };
         QTest::mousePress(menu->imgUpDown[0], Qt::LeftButton);
-        QTest::qWait(150);
-        // Still in the first pause, unless a loaded machine kept the wait long.
-        if (held.elapsed() < 350)
-            QCOMPARE(menu->row(0).top, first);
-        QTest::qWait(550);
+        // The first row after 400 ms, then one every 50 ms.
+        timers->advance(399);
+        QCOMPARE(rowsScrolled(), 0);
+        timers->advance(1);
+        QCOMPARE(rowsScrolled(), 1);
+        timers->advance(49);
+        QCOMPARE(rowsScrolled(), 1);
+        timers->advance(1);
+        QCOMPARE(rowsScrolled(), 2);
+        timers->advance(5 * 50);
+        QCOMPARE(rowsScrolled(), 7);
         QTest::mouseRelease(menu->imgUpDown[0], Qt::LeftButton);
-        const qint64 heldMs = held.elapsed();
-        const int scrolled = (first - menu->row(0).top) / 225;
-        // 400 ms, then one row every 50 ms; timers may come late, never early.
-        const qint64 most = (heldMs - 400) / 50 + 1;
-        QVERIFY2(scrolled >= 2 && scrolled <= most,
-                 qPrintable(QStringLiteral("%1 rows in %2 ms").arg(scrolled).arg(heldMs)));
-        QTest::qWait(200);
-        QCOMPARE((first - menu->row(0).top) / 225, scrolled); // the release stops it
+        // The release stops it and scrolls no further row of its own.
+        QCOMPARE(rowsScrolled(), 7);
+        timers->advance(1000);
+        QCOMPARE(rowsScrolled(), 7);
     }
 
     void keysWalkDownTheCascadeAndBack()
@@ -920,7 +945,8 @@ private Q_SLOTS:
         QVERIFY(second && second->isVisible());
         // 一課, marked as the first row, opens after the pause as if pointed.
         QVERIFY(second->isPointed(0));
-        QTRY_COMPARE(openMenus().size(), 3);
+        timers->advance(200);
+        QCOMPARE(openMenus().size(), 3);
         QTest::keyClick(second, Qt::Key(key));
         settle();
         QCOMPARE(openMenus().size(), 1);

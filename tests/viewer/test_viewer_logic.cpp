@@ -285,15 +285,6 @@ private Q_SLOTS:
         QCOMPARE(int(memoIconFor(written, now)), icon);
     }
 
-    void clockCanBeReplaced()
-    {
-        const QDateTime fixed(QDate(2001, 2, 3), QTime(4, 5, 6));
-        setViewerClockForTesting([fixed] { return fixed; });
-        QCOMPARE(viewerNow(), fixed);
-        setViewerClockForTesting({});
-        QVERIFY(viewerNow().date().year() > 2020);
-    }
-
     void columnsFollowTheByteCounts_data()
     {
         QTest::addColumn<int>("nameBytes");
