@@ -22,19 +22,20 @@ public:
     static constexpr int MenuLevels = 101;
     static constexpr int LastLevel = MenuLevels - 1;
 
-    // bar: the window that the menu windows belong to and that takes the
-    // keyboard back when the last of them goes.
+    // bar: the window that the menu windows belong to, and that takes the
+    // keyboard back when the root window is left from the keyboard.
     explicit MenuCascade(QWidget &bar);
+    Q_DISABLE_COPY_MOVE(MenuCascade)
 
     std::array<QPointer<frmMenu>, MenuLevels> frmMenus;
     qint16 MenuNumber = 0;
 
     QWidget &bar() const { return m_bar; }
 
-    // Opens the window of a level at a place with the rows of a group, in
-    // place of the window that level had. The new window, or nothing when
-    // the group could not be read (its window has then closed and shown
-    // why).
+    // Opens the window of a level with the rows of a group, its corner at
+    // place until it is fitted to the screen; the level's entry names it from
+    // then on. The new window, or nothing when the group could not be read
+    // (the window has then closed and shown why).
     frmMenu *openWindow(int level, QPoint place, int groupId);
 
     // The window of the level above or below, or nothing.

@@ -47,6 +47,7 @@ public:
     // After a database was chosen the browse and search commands work.
     void enableBrowsing();
 
+    // The menu windows open below the bar.
     MenuCascade &cascade() { return m_cascade; }
 
     QAction *mnu0Group = nullptr;

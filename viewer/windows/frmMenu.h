@@ -2,7 +2,7 @@
 
 #include "viewer/logic/MemoAge.h"
 #include "viewer/logic/MenuLayoutRules.h"
-#include "viewer/windows/MenuCanvas.h"
+#include "viewer/windows/MenuRowsInput.h"
 #include "common/core/Records.h"
 
 #include <QList>
@@ -17,6 +17,7 @@ class QLabel;
 namespace phone {
 
 class LinkNumbers;
+class MenuCanvas;
 class MenuCascade;
 class MenuTimer;
 
