@@ -122,6 +122,8 @@ private:
     int nextRowTop(int i) const;
 
     void PointItem(int i);
+    // Ends a pointing's pause without opening anything.
+    void endPause();
     void ScrollItems(bool down);
     void openRow(int i);
     void imgUpDown_Click(int index);

@@ -9,7 +9,6 @@
 #include "viewer/logic/MenuKeys.h"
 #include "common/ui/Twips.h"
 #include "viewer/windows/MenuCascade.h"
-#include "viewer/windows/MenuTimer.h"
 
 #include <QKeyEvent>
 #include <QLabel>
@@ -101,8 +100,7 @@ frmMenu *frmMenu::openSubMenuNow(int i)
     if (i < 0 || i >= rowCount() || !m_rows.at(i).imgParentVisible)
         return nullptr;
     markRow(i);
-    m_waiting = false;
-    m_pause->stop();
+    endPause();
     PointFinished = true;
     closeDeeperMenus();
     ShowSubMenu(qint16(i));
@@ -123,8 +121,7 @@ void frmMenu::closeFromKeyboard()
     if (parent) {
         // The parent keeps its row marked, and its pause must not open this
         // window again.
-        parent->m_waiting = false;
-        parent->m_pause->stop();
+        parent->endPause();
         parent->takeKeyboard();
     } else {
         m_cascade.returnToBar();

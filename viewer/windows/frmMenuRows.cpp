@@ -81,12 +81,17 @@ void frmMenu::finishPointing()
 {
     if (!m_waiting)
         return;
-    m_waiting = false;
-    m_pause->stop();
+    endPause();
     PointFinished = true;
     const int i = PointIndex;
     if (i >= 0 && i < rowCount() && m_rows.at(i).imgParentVisible)
         ShowSubMenu(qint16(i));
+}
+
+void frmMenu::endPause()
+{
+    m_waiting = false;
+    m_pause->stop();
 }
 
 void frmMenu::closeDeeperMenus()
