@@ -142,7 +142,7 @@ QList<BenchFigure> benchViewer(const BenchContext &context)
     Qt::WindowFlags flags;
     RowPlaces places;
     figure.oursMs = bestOfMs(7, [&] {
-        auto *menu = new frmMenu(main);
+        auto *menu = new frmMenu(main.cascade());
         menu->frmIndex = 1;
         menu->move(0, 0);
         menu->SetItem(groupId);
@@ -154,7 +154,7 @@ QList<BenchFigure> benchViewer(const BenchContext &context)
     // Where the window draws its rows, for the floor to paint them there:
     // read from one more window, outside the timing.
     {
-        auto *menu = new frmMenu(main);
+        auto *menu = new frmMenu(main.cascade());
         menu->frmIndex = 1;
         menu->move(0, 0);
         menu->SetItem(groupId);

@@ -1,19 +1,21 @@
 // The menu windows: their rows, sizes and places, pointing, opening and
-// scrolling, on the offscreen platform with a fixed screen and clock.
+// scrolling, on the offscreen platform with a fixed screen and clock, and
+// timers that move only when a test advances them.
 #include "common/core/DirectoryStore.h"
 #include "tests/support/DamagedDirectory.h"
 #include "tests/support/RecordingMessageService.h"
 #include "tests/support/TestFiles.h"
 #include "tests/support/WalHolder.h"
 #include "tests/support/RecordingShellOpener.h"
+#include "tests/viewer/ManualMenuTimers.h"
 #include "tests/viewer/ViewerFixture.h"
 #include "common/ui/JapaneseFonts.h"
 #include "viewer/windows/FittedText.h"
 #include "viewer/windows/frmMain.h"
 #include "viewer/windows/frmMemo.h"
 
-#include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMenuBar>
 #include <QPlainTextEdit>
@@ -26,17 +28,45 @@
 
 using namespace phone;
 
+namespace {
+
+// Opens everything and notes how many boxes had been shown by then.
+class BoxCountingOpener final : public ShellOpener {
+public:
+    explicit BoxCountingOpener(const RecordingMessageService &messages) : m_messages(messages)
+    {
+        installShellOpener(this);
+    }
+    ~BoxCountingOpener() override { installShellOpener(nullptr); }
+
+    int open(const QString &target) override
+    {
+        opened.append(target);
+        boxesBeforeOpening.append(m_messages.count());
+        return OpenSucceeded;
+    }
+
+    QStringList opened;
+    QList<int> boxesBeforeOpening;
+
+private:
+    const RecordingMessageService &m_messages;
+};
+
+} // namespace
+
 class MenuWindowTest : public QObject {
     Q_OBJECT
 
 private:
     std::unique_ptr<TestDirectory> directory;
+    std::unique_ptr<ManualMenuTimers> timers;
     std::unique_ptr<frmMain> main;
 
     frmMenu *root()
     {
         main->Show0Group(0);
-        frmMenu *menu = main->frmMenus[0];
+        frmMenu *menu = main->cascade().frmMenus[0];
         if (!menu || !menu->isVisible())
             return nullptr;
         return menu;
@@ -46,7 +76,7 @@ private:
     frmMenu *submenu(frmMenu *parent, int i)
     {
         parent->ShowSubMenu(qint16(i));
-        return main->frmMenus[parent->frmIndex + 1];
+        return main->cascade().frmMenus[parent->frmIndex + 1];
     }
 
     int rowNamed(frmMenu *menu, const QString &name)
@@ -74,6 +104,17 @@ private:
     }
     void focusBar() { focus(main.get()); }
 
+    // Whether a file written now gets a later time than time: then a write
+    // to the database would show in its time too.
+    bool fileClockHasPassed(const QDateTime &time) const
+    {
+        QFile probe(directory->filePath(QStringLiteral("clock.probe")));
+        if (!probe.open(QIODevice::WriteOnly) || probe.write("x") != 1)
+            return false;
+        probe.close();
+        return QFileInfo(probe.fileName()).fileTime(QFileDevice::FileModificationTime) > time;
+    }
+
 private Q_SLOTS:
     void initTestCase() { fixViewerWorld(); }
 
@@ -81,6 +122,7 @@ private Q_SLOTS:
     {
         directory = std::make_unique<TestDirectory>();
         program().databasePath = directory->databasePath();
+        timers = std::make_unique<ManualMenuTimers>();
         main = std::make_unique<frmMain>();
         main->move(100, 40);
         main->resize(280, 30);
@@ -91,6 +133,7 @@ private Q_SLOTS:
         frmMemo::setTestDriver({});
         main.reset();
         settle();
+        timers.reset();
         directory.reset();
     }
 
@@ -121,12 +164,12 @@ private Q_SLOTS:
         QCOMPARE(menu->lblPhone->text(), QStringLiteral("   TEL:100"));
         QCOMPARE(menu->lblFax->text(), QStringLiteral("   FAX:200"));
         QCOMPARE(menu->row(0).top, 450);
-        QCOMPARE(main->MenuNumber, qint16(1));
+        QCOMPARE(main->cascade().MenuNumber, qint16(1));
         // Level with the pointed row, overlapping its parent by 100 twips: the
         // root is 1500 twips (100 pixels) wide inside its 1-pixel border, and
         // its first row's top is 0, so the submenu starts 102 - 7 pixels to
         // the right and 1 + 50 twips (3 pixels) down.
-        frmMenu *parent = main->frmMenus[0];
+        frmMenu *parent = main->cascade().frmMenus[0];
         QCOMPARE(parent->width(), 102);
         QCOMPARE(menu->pos() - parent->pos(), QPoint(95, 4));
     }
@@ -454,10 +497,13 @@ private Q_SLOTS:
         QTest::mouseMove(menu, menu->memberRect(0).center());
         QVERIFY(menu->isPointed(0));
         QVERIFY(menu->isPointingPending());
+        // Opened by a rest of 200 ms, not sooner.
+        timers->advance(199);
         QCOMPARE(openMenus().size(), 1);
-        QTest::qWait(300);
+        QVERIFY(menu->isPointingPending());
+        timers->advance(1);
         QCOMPARE(openMenus().size(), 2);
-        QCOMPARE(main->frmMenus[1]->row(0).lblMember, QStringLiteral("中の人"));
+        QCOMPARE(main->cascade().frmMenus[1]->row(0).lblMember, QStringLiteral("中の人"));
         // Moving within the pointed row changes nothing.
         QTest::mouseMove(menu, menu->numberRect(0).center());
         QVERIFY(!menu->isPointingPending());
@@ -479,19 +525,24 @@ private Q_SLOTS:
 
         // Over a group and on to a member: nothing opens.
         QTest::mouseMove(menu, menu->memberRect(g0).center());
+        timers->advance(199);
         QTest::mouseMove(menu, menu->memberRect(person).center());
-        QTest::qWait(300);
+        timers->advance(1000);
         QCOMPARE(openMenus().size(), 1);
 
-        // Three groups in a row: only the third opens.
+        // Three groups in a row, each for less than the pause: only the third
+        // opens, a whole pause after it was pointed at.
         QTest::mouseMove(menu, menu->memberRect(g0).center());
+        timers->advance(199);
         QTest::mouseMove(menu, menu->memberRect(g1).center());
+        timers->advance(199);
         QTest::mouseMove(menu, menu->memberRect(g2).center());
+        timers->advance(199);
         QCOMPARE(openMenus().size(), 1);
-        QTest::qWait(300);
+        timers->advance(1);
         QCOMPARE(openMenus().size(), 2);
-        QCOMPARE(main->frmMenus[1]->row(0).lblMember, QStringLiteral("in G2"));
-        QCOMPARE(main->MenuNumber, qint16(1));
+        QCOMPARE(main->cascade().frmMenus[1]->row(0).lblMember, QStringLiteral("in G2"));
+        QCOMPARE(main->cascade().MenuNumber, qint16(1));
 
         // Pointing at a member closes the open submenu at once.
         QTest::mouseMove(menu, menu->memberRect(person).center());
@@ -567,6 +618,38 @@ private Q_SLOTS:
         QTest::mousePress(rowsOf(menu), Qt::MouseButton(button), Qt::KeyboardModifiers(modifiers),
                           onRows(menu, menu->memberRect(0).center()));
         QCOMPARE(opener.opened.size(), opens ? 1 : 0);
+    }
+
+    void linkWithTwoAtsIsShownInABoxBeforeItOpens_data()
+    {
+        QTest::addColumn<bool>("doubleClick");
+        QTest::newRow("shift and press") << false;
+        QTest::newRow("double-click") << true;
+    }
+    void linkWithTwoAtsIsShownInABoxBeforeItOpens()
+    {
+        QFETCH(bool, doubleClick);
+        const QString address = QStringLiteral("a@b@example.jp");
+        directory->addMember(0, QStringLiteral("総務"), address);
+        RecordingMessageService messages;
+        BoxCountingOpener opener(messages);
+        bool memoShown = false;
+        frmMemo::setTestDriver([&](frmMemo &) { memoShown = true; });
+        frmMenu *menu = root();
+        const QPoint at = onRows(menu, menu->memberRect(0).center());
+        if (doubleClick)
+            QTest::mouseDClick(rowsOf(menu), Qt::LeftButton, {}, at);
+        else
+            QTest::mousePress(rowsOf(menu), Qt::LeftButton, Qt::ShiftModifier, at);
+        QCOMPARE(messages.count(), 1);
+        QCOMPARE(messages.last().text, address);
+        QCOMPARE(messages.last().title, QStringLiteral("Kobaru ver.1.0.2"));
+        QCOMPARE(messages.last().buttons, MessageButtons::Ok);
+        QCOMPARE(messages.last().icon, MessageIcon::None);
+        // The box comes first; the address then opens as it stands.
+        QCOMPARE(opener.opened, QStringList{address});
+        QCOMPARE(opener.boxesBeforeOpening, QList<int>{1});
+        QVERIFY(!memoShown);
     }
 
     void savingAnUnchangedMemoStampsTheDate()
@@ -691,7 +774,7 @@ private Q_SLOTS:
         directory->addMember(group, QStringLiteral("後藤"), QStringLiteral("1002"), 1);
         WalHolder tool(directory->databasePath());
         const auto before = fileState(directory->databasePath());
-        QTest::qWait(20);
+        QTRY_VERIFY(fileClockHasPassed(before.second));
         RecordingMessageService messages;
         frmMenu *top = root();
         QVERIFY(top);
@@ -779,23 +862,24 @@ private Q_SLOTS:
             directory->addMember(groupId, QStringLiteral("M%1").arg(i), QString::number(1000 + i), i);
         frmMenu *menu = submenu(root(), 0);
         const int first = menu->row(0).top;
-        QElapsedTimer held;
-        held.start();
+        const auto rowsScrolled = [&] { return (first - menu->row(0).top) / 225; };
         QTest::mousePress(menu->imgUpDown[0], Qt::LeftButton);
-        QTest::qWait(150);
-        // Still in the first pause, unless a loaded machine kept the wait long.
-        if (held.elapsed() < 350)
-            QCOMPARE(menu->row(0).top, first);
-        QTest::qWait(550);
+        // The first row after 400 ms, then one every 50 ms.
+        timers->advance(399);
+        QCOMPARE(rowsScrolled(), 0);
+        timers->advance(1);
+        QCOMPARE(rowsScrolled(), 1);
+        timers->advance(49);
+        QCOMPARE(rowsScrolled(), 1);
+        timers->advance(1);
+        QCOMPARE(rowsScrolled(), 2);
+        timers->advance(5 * 50);
+        QCOMPARE(rowsScrolled(), 7);
         QTest::mouseRelease(menu->imgUpDown[0], Qt::LeftButton);
-        const qint64 heldMs = held.elapsed();
-        const int scrolled = (first - menu->row(0).top) / 225;
-        // 400 ms, then one row every 50 ms; timers may come late, never early.
-        const qint64 most = (heldMs - 400) / 50 + 1;
-        QVERIFY2(scrolled >= 2 && scrolled <= most,
-                 qPrintable(QStringLiteral("%1 rows in %2 ms").arg(scrolled).arg(heldMs)));
-        QTest::qWait(200);
-        QCOMPARE((first - menu->row(0).top) / 225, scrolled); // the release stops it
+        // The release stops it and scrolls no further row of its own.
+        QCOMPARE(rowsScrolled(), 7);
+        timers->advance(1000);
+        QCOMPARE(rowsScrolled(), 7);
     }
 
     void keysWalkDownTheCascadeAndBack()
@@ -815,12 +899,12 @@ private Q_SLOTS:
         QCOMPARE(menu->row(2).lblMember, QStringLiteral("営業部"));
         QVERIFY(menu->isPointed(2));
         QTest::keyClick(menu, Qt::Key_Right);
-        frmMenu *second = main->frmMenus[1];
+        frmMenu *second = main->cascade().frmMenus[1];
         QVERIFY(second && second->isVisible());
         QVERIFY(second->isPointed(0)); // 部長
         QTest::keyClick(second, Qt::Key_Down);
         QTest::keyClick(second, Qt::Key_Return);
-        frmMenu *third = main->frmMenus[2];
+        frmMenu *third = main->cascade().frmMenus[2];
         QVERIFY(third && third->isVisible());
         QVERIFY(third->isPointed(0));
         QTest::keyClick(third, Qt::Key_T);
@@ -857,11 +941,12 @@ private Q_SLOTS:
         frmMenu *menu = root();
         QTest::keyClick(menu, Qt::Key_Down);
         QTest::keyClick(menu, Qt::Key_Right);
-        frmMenu *second = main->frmMenus[1];
+        frmMenu *second = main->cascade().frmMenus[1];
         QVERIFY(second && second->isVisible());
         // 一課, marked as the first row, opens after the pause as if pointed.
         QVERIFY(second->isPointed(0));
-        QTRY_COMPARE(openMenus().size(), 3);
+        timers->advance(200);
+        QCOMPARE(openMenus().size(), 3);
         QTest::keyClick(second, Qt::Key(key));
         settle();
         QCOMPARE(openMenus().size(), 1);
@@ -908,14 +993,15 @@ private Q_SLOTS:
         QVERIFY(!main->canShowMemberInMenus(lost));
         QVERIFY(main->showMemberInMenus(hit));
         QCOMPARE(openMenus().size(), 3);
-        QVERIFY(main->frmMenus[0]->isPointed(0));
-        QVERIFY(main->frmMenus[1]->isPointed(rowNamed(main->frmMenus[1], QStringLiteral("一課"))));
-        frmMenu *third = main->frmMenus[2];
+        QVERIFY(main->cascade().frmMenus[0]->isPointed(0));
+        QVERIFY(main->cascade().frmMenus[1]->isPointed(rowNamed(main->cascade().frmMenus[1], QStringLiteral("一課"))));
+        frmMenu *third = main->cascade().frmMenus[2];
         const int row = rowNamed(third, QStringLiteral("田中"));
         QVERIFY(third->isPointed(row));
         QVERIFY(third->row(row).top + 225 <= twips::fromPixelsY(third->imgUpDown[1]->y()));
         // Placed as pointing would place it, beside its parent's row.
-        QCOMPARE(third->x(), main->frmMenus[1]->x() + main->frmMenus[1]->width() - twips::toPixelsX(100));
+        QCOMPARE(third->x(),
+                 main->cascade().frmMenus[1]->x() + main->cascade().frmMenus[1]->width() - twips::toPixelsX(100));
         QVERIFY(!main->showMemberInMenus(lost));
     }
 
@@ -1018,7 +1104,7 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowActive(main.get()));
         // A root window opened before by the mouse goes.
         main->mnu0Group->trigger();
-        QPointer<frmMenu> before = main->frmMenus[0];
+        QPointer<frmMenu> before = main->cascade().frmMenus[0];
         QVERIFY(before);
         QTest::keyClick(main.get(), Qt::Key_F10);
         QMenuBar *bar = main->menuBar();
@@ -1028,7 +1114,7 @@ private Q_SLOTS:
         settle();
         QVERIFY(!before);
         QCOMPARE(openMenus().size(), 1);
-        QVERIFY(main->frmMenus[0]->isPointed(0));
+        QVERIFY(main->cascade().frmMenus[0]->isPointed(0));
     }
 };
 

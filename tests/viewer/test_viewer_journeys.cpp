@@ -95,11 +95,12 @@ private:
     static frmMenu *openRootMenu(frmMain &main)
     {
         main.mnu0Group->trigger();
-        frmMenu *menu = main.frmMenus[0];
+        frmMenu *menu = main.cascade().frmMenus[0];
         return menu && menu->isVisible() ? menu : nullptr;
     }
 
-    // Points at a row and waits past the pause; returns the submenu it opened.
+    // Points at a row and waits until the pause has opened its submenu;
+    // returns that submenu.
     static frmMenu *pointAt(frmMain &main, frmMenu *menu, int row)
     {
         if (!QTest::qWaitForWindowExposed(menu))
@@ -110,11 +111,13 @@ private:
         QTest::mouseMove(menu, menu->memberRect(row).center());
         if (!menu->isPointingPending())
             return nullptr;
-        QTest::qWait(300);
-        frmMenu *submenu = main.frmMenus[menu->frmIndex + 1];
-        if (!submenu || !submenu->isVisible() || !QTest::qWaitForWindowExposed(submenu))
+        const auto submenu = [&main, menu]() -> frmMenu * {
+            frmMenu *window = main.cascade().frmMenus[menu->frmIndex + 1];
+            return window && window->isVisible() ? window : nullptr;
+        };
+        if (!QTest::qWaitFor([&] { return submenu() != nullptr; }) || !QTest::qWaitForWindowExposed(submenu()))
             return nullptr;
-        return submenu;
+        return submenu();
     }
 
     // A modal window opened by a double-click takes the button's release;

@@ -37,7 +37,7 @@ private Q_SLOTS:
         QTest::addColumn<int>("openerResult");
         QTest::addColumn<QString>("opened");   // empty: the opener is not asked
         QTest::addColumn<int>("result");
-        QTest::addColumn<QString>("message");  // empty: no message box
+        QTest::addColumn<QString>("reported"); // empty: nothing reported
 
         const int ok = ShellOpener::OpenSucceeded;
         const int failed = ShellOpener::OpenFailed;
@@ -67,20 +67,23 @@ private Q_SLOTS:
         QFETCH(int, openerResult);
         QFETCH(QString, opened);
         QFETCH(int, result);
-        QFETCH(QString, message);
+        QFETCH(QString, reported);
         RecordingMessageService messages;
         RecordingShellOpener opener;
         opener.result = openerResult;
-        QCOMPARE(OpenLink(button, shift, target), result);
+        QStringList reports;
+        qsizetype openedBeforeReport = -1;
+        const auto report = [&](const QString &reportedTarget) {
+            reports << reportedTarget;
+            openedBeforeReport = opener.opened.size();
+        };
+        QCOMPARE(OpenLink(button, shift, target, report), result);
         QCOMPARE(opener.opened, opened.isEmpty() ? QStringList() : QStringList{opened});
-        if (message.isEmpty()) {
-            QCOMPARE(messages.count(), 0);
-        } else {
-            QCOMPARE(messages.count(), 1);
-            QCOMPARE(messages.last().text, message);
-            QCOMPARE(messages.last().title, QStringLiteral("Kobaru ver.1.0.2"));
-            QCOMPARE(messages.last().icon, MessageIcon::None);
-        }
+        QCOMPARE(reports, reported.isEmpty() ? QStringList() : QStringList{reported});
+        // Reported before the shell is asked; the window shows the box.
+        if (!reported.isEmpty())
+            QCOMPARE(openedBeforeReport, 0);
+        QCOMPARE(messages.count(), 0);
     }
 
     void desktopOpenerRefusesWhatIsNoAddress_data()
@@ -280,15 +283,6 @@ private Q_SLOTS:
         QFETCH(int, icon);
         const QDateTime now(QDate(2024, 5, 10), QTime(0, 0, 1));
         QCOMPARE(int(memoIconFor(written, now)), icon);
-    }
-
-    void clockCanBeReplaced()
-    {
-        const QDateTime fixed(QDate(2001, 2, 3), QTime(4, 5, 6));
-        setViewerClockForTesting([fixed] { return fixed; });
-        QCOMPARE(viewerNow(), fixed);
-        setViewerClockForTesting({});
-        QVERIFY(viewerNow().date().year() > 2020);
     }
 
     void columnsFollowTheByteCounts_data()

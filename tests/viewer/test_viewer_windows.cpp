@@ -217,16 +217,38 @@ private Q_SLOTS:
         QVERIFY(main.mnuFind->isEnabled());
     }
 
-    void pathTheCodePageCannotHoldIsUsedThisRunAndLeavesTheSettingsAlone_data()
+    void chosenLocationThePhoneIniCannotTakeLeavesTheSettingsAlone_data()
     {
         QTest::addColumn<QString>("typed");
-        QTest::newRow("Hangul") << QStringLiteral("/共有/전화번호.mdb");
-        QTest::newRow("emoji") << QStringLiteral("/共有/\U0001F4DE.mdb");
-        QTest::newRow("wave dash the code page reads back as another") << QStringLiteral("/共有/A\u301CB.mdb");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<int>("icon");
+        QTest::addColumn<bool>("usedThisRun"); // else the viewer keeps the database it had
+        const QString notSaved = QStringLiteral("選んだﾌｧｲﾙ名は Phone.ini に保存できません。\r\n"
+                                                "選んだﾃﾞｰﾀﾍﾞｰｽは今回の実行中だけ使います。");
+        const QString notSavedTitle = QStringLiteral("設定保存エラー");
+        const QString password = QStringLiteral("接続先にﾊﾟｽﾜｰﾄﾞは書けません。\r\n"
+                                                "ﾊﾟｽﾜｰﾄﾞはﾊﾟｽﾜｰﾄﾞﾌｧｲﾙ(.pgpass)に置いてください。");
+        const QString passwordTitle = QStringLiteral("ﾃﾞｰﾀﾍﾞｰｽｵｰﾌﾟﾝｴﾗｰ");
+        const int warning = int(MessageIcon::Warning);
+        const int critical = int(MessageIcon::Critical);
+        QTest::newRow("Hangul") << QStringLiteral("/共有/전화번호.mdb") << notSaved << notSavedTitle << warning << true;
+        QTest::newRow("emoji") << QStringLiteral("/共有/\U0001F4DE.mdb") << notSaved << notSavedTitle << warning << true;
+        QTest::newRow("wave dash the code page reads back as another")
+            << QStringLiteral("/共有/A\u301CB.mdb") << notSaved << notSavedTitle << warning << true;
+        QTest::newRow("server password after the user")
+            << QStringLiteral("postgresql://phone:secret@db.example.jp/phone") << password << passwordTitle << critical
+            << false;
+        QTest::newRow("server password parameter") << QStringLiteral("postgresql://db.example.jp/phone?password=secret")
+                                                    << password << passwordTitle << critical << false;
     }
-    void pathTheCodePageCannotHoldIsUsedThisRunAndLeavesTheSettingsAlone()
+    void chosenLocationThePhoneIniCannotTakeLeavesTheSettingsAlone()
     {
         QFETCH(QString, typed);
+        QFETCH(QString, text);
+        QFETCH(QString, title);
+        QFETCH(int, icon);
+        QFETCH(bool, usedThisRun);
         writeOldSettings();
         QFile file(settingsFilePath(directory->folder()));
         RecordingMessageService messages;
@@ -235,12 +257,11 @@ private Q_SLOTS:
         messages.clear();
         chooseTypedDatabase(main, typed);
         QCOMPARE(messages.count(), 1);
-        QCOMPARE(messages.last().text, QStringLiteral("選んだﾌｧｲﾙ名は Phone.ini に保存できません。\r\n"
-                                                      "選んだﾃﾞｰﾀﾍﾞｰｽは今回の実行中だけ使います。"));
-        QCOMPARE(messages.last().title, QStringLiteral("設定保存エラー"));
+        QCOMPARE(messages.last().text, text);
+        QCOMPARE(messages.last().title, title);
         QCOMPARE(messages.last().buttons, MessageButtons::Ok);
-        QCOMPARE(messages.last().icon, MessageIcon::Warning);
-        QCOMPARE(program().databasePath, typed);
+        QCOMPARE(int(messages.last().icon), icon);
+        QCOMPARE(program().databasePath, usedThisRun ? typed : QStringLiteral("/old.mdb"));
         QVERIFY(file.open(QIODevice::ReadOnly));
         QCOMPARE(file.readAll(), QByteArray("DatabaseFile=/old.mdb\r\n"));
         QVERIFY(main.mnu0Group->isEnabled());
@@ -270,32 +291,6 @@ private Q_SLOTS:
         program().databasePath.clear();
         QVERIFY(!ReadSettings().isEmpty());
         QCOMPARE(program().databasePath, used);
-    }
-
-    void choosingAServerLocationWithAPasswordWritesNothing_data()
-    {
-        QTest::addColumn<QString>("typed");
-        QTest::newRow("after the user") << QStringLiteral("postgresql://phone:secret@db.example.jp/phone");
-        QTest::newRow("parameter") << QStringLiteral("postgresql://db.example.jp/phone?password=secret");
-    }
-    void choosingAServerLocationWithAPasswordWritesNothing()
-    {
-        QFETCH(QString, typed);
-        writeOldSettings();
-        QFile file(settingsFilePath(directory->folder()));
-        RecordingMessageService messages;
-        frmMain main;
-        main.startUp();
-        messages.clear();
-        chooseTypedDatabase(main, typed);
-        QCOMPARE(messages.count(), 1);
-        QCOMPARE(messages.last().text, QStringLiteral("接続先にﾊﾟｽﾜｰﾄﾞは書けません。\r\n"
-                                                      "ﾊﾟｽﾜｰﾄﾞはﾊﾟｽﾜｰﾄﾞﾌｧｲﾙ(.pgpass)に置いてください。"));
-        QCOMPARE(messages.last().title, QStringLiteral("ﾃﾞｰﾀﾍﾞｰｽｵｰﾌﾟﾝｴﾗｰ"));
-        QCOMPARE(messages.last().icon, MessageIcon::Critical);
-        QCOMPARE(program().databasePath, QStringLiteral("/old.mdb"));
-        QVERIFY(file.open(QIODevice::ReadOnly));
-        QCOMPARE(file.readAll(), QByteArray("DatabaseFile=/old.mdb\r\n"));
     }
 
     void choosingAServerLocationWritesItAsItStands()
@@ -592,11 +587,11 @@ private Q_SLOTS:
         // Ctrl+Enter on the lost member opens nothing; on the other, the cascade.
         find.lstControl[3]->setCurrentRow(1);
         QTest::keyClick(find.lstControl[3], Qt::Key_Return, Qt::ControlModifier);
-        QVERIFY(!main.frmMenus[0]);
+        QVERIFY(!main.cascade().frmMenus[0]);
         find.lstControl[3]->setCurrentRow(0);
         QTest::keyClick(find.lstControl[3], Qt::Key_Return, Qt::ControlModifier);
-        QVERIFY(main.frmMenus[1] && main.frmMenus[1]->isVisible());
-        QVERIFY(main.frmMenus[1]->isPointed(0));
+        QVERIFY(main.cascade().frmMenus[1] && main.cascade().frmMenus[1]->isVisible());
+        QVERIFY(main.cascade().frmMenus[1]->isPointed(0));
         main.closeAllMenus();
     }
 

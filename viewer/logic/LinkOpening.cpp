@@ -1,7 +1,5 @@
 #include "viewer/logic/LinkOpening.h"
 
-#include "common/core/MessageService.h"
-#include "common/core/Program.h"
 #include "common/core/ShellOpener.h"
 
 #include <QFile>
@@ -119,7 +117,7 @@ bool LinkNumbers::mayNameAFile(const QString &number, bool beyondFolder, bool as
     return m_folderNames->bytes.contains(QFile::encodeName(number));
 }
 
-QString CheckMailto(const QString &target)
+QString CheckMailto(const QString &target, const TwoAtsReport &reportTwoAts)
 {
     if (target.contains(QStringLiteral("mailto:"), Qt::CaseInsensitive))
         return target;
@@ -127,7 +125,7 @@ QString CheckMailto(const QString &target)
     if (at <= 0)
         return target;
     if (target.indexOf(u'@', at + 1) >= 0) {
-        showMessage(target, program().applicationTitle);
+        reportTwoAts(target);
         return target;
     }
     for (QChar character : target)
@@ -136,13 +134,13 @@ QString CheckMailto(const QString &target)
     return QStringLiteral("mailto:") + target;
 }
 
-int OpenLink(int button, int shift, const QString &target)
+int OpenLink(int button, int shift, const QString &target, const TwoAtsReport &reportTwoAts)
 {
     if (target.isEmpty())
         return 0;
     if (shift != ShiftAlone || button != LeftButton)
         return 0;
-    const int result = shellOpener().open(CheckMailto(target));
+    const int result = shellOpener().open(CheckMailto(target, reportTwoAts));
     return result <= HighestFailure ? 0 : result;
 }
 

@@ -5,6 +5,7 @@
 #include <QString>
 
 #include <bitset>
+#include <functional>
 #include <optional>
 
 namespace phone {
@@ -50,14 +51,18 @@ private:
     std::optional<FolderNames> m_folderNames; // none: look each up
 };
 
+// Told of a target holding two "@" before it goes on unchanged; the window
+// that opens links shows it to the user there.
+using TwoAtsReport = std::function<void(const QString &target)>;
+
 // A bare mail address (ASCII letters, digits, dots and a single "@" not at
 // the start) gets "mailto:" in front; any other text comes back unchanged.
-// A text with two "@" is shown in a message box first.
-QString CheckMailto(const QString &target);
+// A text with two "@" is reported first.
+QString CheckMailto(const QString &target, const TwoAtsReport &reportTwoAts);
 
 // Opens the target through the shell opener when button is the left one and
-// Shift alone is held. Returns the opener's result when it opened something,
-// else 0.
-int OpenLink(int button, int shift, const QString &target);
+// Shift alone is held, after CheckMailto has looked at it. Returns the
+// opener's result when it opened something, else 0.
+int OpenLink(int button, int shift, const QString &target, const TwoAtsReport &reportTwoAts);
 
 } // namespace phone

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "viewer/windows/frmMenu.h"
+#include "viewer/windows/MenuRowsInput.h"
 
 #include <QMouseEvent>
 #include <QPaintEvent>
@@ -13,7 +13,7 @@ namespace phone {
 // The surface on which the rows are painted; it hands the mouse to the window.
 class MenuCanvas final : public QWidget {
 public:
-    explicit MenuCanvas(frmMenu &menu) : QWidget(&menu), m_menu(menu)
+    MenuCanvas(QWidget &window, MenuRowsInput &rows) : QWidget(&window), m_rows(rows)
     {
         setMouseTracking(true);
         setAttribute(Qt::WA_OpaquePaintEvent);
@@ -23,26 +23,26 @@ protected:
     void paintEvent(QPaintEvent *event) override
     {
         QPainter painter(this);
-        m_menu.paintRows(painter, event->rect());
+        m_rows.paintRows(painter, event->rect());
     }
-    void mouseMoveEvent(QMouseEvent *event) override { m_menu.pointerMoved(event->position().toPoint()); }
+    void mouseMoveEvent(QMouseEvent *event) override { m_rows.pointerMoved(event->position().toPoint()); }
     void mousePressEvent(QMouseEvent *event) override
     {
-        m_menu.buttonPressed(event->position().toPoint(), event->button(), event->modifiers());
+        m_rows.buttonPressed(event->position().toPoint(), event->button(), event->modifiers());
     }
     void mouseReleaseEvent(QMouseEvent *event) override
     {
-        m_menu.buttonReleased(event->position().toPoint(), event->button());
+        m_rows.buttonReleased(event->position().toPoint(), event->button());
     }
-    void mouseDoubleClickEvent(QMouseEvent *event) override { m_menu.doubleClicked(event->position().toPoint()); }
+    void mouseDoubleClickEvent(QMouseEvent *event) override { m_rows.doubleClicked(event->position().toPoint()); }
     void wheelEvent(QWheelEvent *event) override
     {
-        m_menu.wheelTurned(event->angleDelta().y());
+        m_rows.wheelTurned(event->angleDelta().y());
         event->accept();
     }
 
 private:
-    frmMenu &m_menu;
+    MenuRowsInput &m_rows;
 };
 
 } // namespace phone

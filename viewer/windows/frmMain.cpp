@@ -17,7 +17,6 @@
 #include "viewer/windows/ViewerTexts.h"
 #include "viewer/windows/frmFind.h"
 #include "viewer/windows/frmMenu.h"
-#include "viewer/windows/frmMenuMetrics.h"
 
 #include <QCloseEvent>
 #include <QWindow>
@@ -48,9 +47,9 @@ frmMain::frmMain()
         closeAllMenus();
         Show0Group(0);
         // Chosen from the keyboard, the root window takes the keyboard on.
-        if (m_barChosenByKey && frmMenus[0]) {
-            frmMenus[0]->markFirstRow();
-            frmMenus[0]->takeKeyboard();
+        if (frmMenu *root = m_cascade.frmMenus[0]; m_barChosenByKey && root) {
+            root->markFirstRow();
+            root->takeKeyboard();
         }
     });
 
@@ -83,7 +82,7 @@ frmMain::frmMain()
     // to it is what tells that the user turned to the bar.
     bar->installEventFilter(this);
     m_activation = std::make_unique<BarActivation>(
-        *this, [this](const QWindow *window) { return isMenuWindow(window); }, [this] { closeAllMenus(); });
+        *this, [this](const QWindow *window) { return m_cascade.holdsWindow(window); }, [this] { closeAllMenus(); });
 
     mnuHelpItem1 = help->addAction(texts::main::Version);
     mnuHelpItem1->setObjectName(QStringLiteral("mnuHelpItem_1"));
@@ -112,12 +111,8 @@ void frmMain::startUp()
 
 void frmMain::Show0Group(qint16)
 {
-    auto *window = new frmMenu(*this);
-    frmMenus[0] = window;
-    window->frmIndex = 0;
     const QRect frame = frameGeometry();
-    window->move(frame.left(), frame.top() + frame.height());
-    window->showGroup(0);
+    m_cascade.openWindow(0, QPoint(frame.left(), frame.top() + frame.height()), 0);
 }
 
 std::optional<QList<int>> frmMain::menuPathOfMember(int memberId)
@@ -127,7 +122,7 @@ std::optional<QList<int>> frmMain::menuPathOfMember(int memberId)
         const std::optional<MemberRecord> member = store.findMember(memberId);
         if (!member)
             return std::nullopt;
-        return menuPathTo(store, member->parentId, menu_metrics::LastLevel);
+        return menuPathTo(store, member->parentId, MenuCascade::LastLevel);
     } catch (const DatabaseError &) {
         return std::nullopt;
     }
@@ -145,7 +140,7 @@ bool frmMain::showMemberInMenus(int memberId)
         return false;
     closeAllMenus();
     Show0Group(0);
-    frmMenu *window = frmMenus[0];
+    frmMenu *window = m_cascade.frmMenus[0];
     for (const int groupId : *path) {
         if (!window)
             return false;
@@ -160,17 +155,7 @@ bool frmMain::showMemberInMenus(int memberId)
 
 void frmMain::closeAllMenus()
 {
-    for (const QPointer<frmMenu> &window : frmMenus)
-        if (window)
-            window->close();
-}
-
-bool frmMain::isMenuWindow(const QWindow *window) const
-{
-    for (const QPointer<frmMenu> &menu : frmMenus)
-        if (menu && menu->windowHandle() == window)
-            return true;
-    return false;
+    m_cascade.closeAll();
 }
 
 void frmMain::showFind()

@@ -1,11 +1,11 @@
 #pragma once
 
 #include "common/core/Records.h"
+#include "viewer/windows/MenuCascade.h"
 
 #include <QMainWindow>
 #include <QPointer>
 
-#include <array>
 #include <memory>
 #include <optional>
 
@@ -19,13 +19,11 @@ class frmMenu;
 class frmFind;
 
 // The viewer's main bar: a caption and a menu bar. It owns the cascade of
-// menu windows: entry n of frmMenus is the window of level n.
+// menu windows below it.
 class frmMain final : public QMainWindow {
     Q_OBJECT
 
 public:
-    static constexpr int MenuLevels = 101;
-
     frmMain();
     ~frmMain() override;
 
@@ -49,8 +47,8 @@ public:
     // After a database was chosen the browse and search commands work.
     void enableBrowsing();
 
-    std::array<QPointer<frmMenu>, MenuLevels> frmMenus;
-    qint16 MenuNumber = 0;
+    // The menu windows open below the bar.
+    MenuCascade &cascade() { return m_cascade; }
 
     QAction *mnu0Group = nullptr;
     QAction *mnuBlank = nullptr;
@@ -68,7 +66,6 @@ protected:
 
 private:
     void barPressed();
-    bool isMenuWindow(const QWindow *window) const;
     void showHelp();
     void showVersion();
 
@@ -77,6 +74,7 @@ private:
 
     // Whether the bar's last input was a key rather than the mouse.
     bool m_barChosenByKey = false;
+    MenuCascade m_cascade{*this};
     QPointer<frmFind> m_find;
     QPointer<frmFind> m_numberFind;
     // Last, so that it stops listening before the windows go.

@@ -10,82 +10,27 @@
 #include "common/ui/JapaneseFonts.h"
 #include "viewer/logic/LinkOpening.h"
 #include "viewer/windows/MenuPictures.h"
+#include "viewer/windows/MenuTimer.h"
+#include "viewer/windows/ScrollMarker.h"
 #include "common/core/MessageService.h"
 #include "common/core/Program.h"
 #include "common/ui/Twips.h"
 #include "viewer/windows/ViewerErrors.h"
 #include "viewer/windows/ViewerScreen.h"
 #include "viewer/windows/ViewerTexts.h"
-#include "viewer/windows/frmMain.h"
+#include "viewer/windows/MenuCascade.h"
 #include "viewer/windows/frmMemo.h"
 
 #include "common/core/Cp932.h"
 
 #include <QLabel>
-#include <QMouseEvent>
-#include <QWheelEvent>
-#include <QPainter>
 #include <QPointer>
-
-#include <cmath>
-#include <functional>
 
 namespace phone {
 
 using namespace menu_metrics;
 
 namespace {
-
-// A scroll marker: a picture that scrolls one row on a click and, held
-// down, keeps scrolling after a pause until the end or the release.
-class MarkerLabel final : public QLabel {
-public:
-    MarkerLabel(QWidget *parent, std::function<bool()> step, std::function<void(int)> wheel)
-        : QLabel(parent), m_step(std::move(step)), m_wheel(std::move(wheel))
-    {
-        setScaledContents(true);
-        setAttribute(Qt::WA_NoMousePropagation);
-        m_repeat.setInterval(MarkerFirstRepeatMs);
-        QObject::connect(&m_repeat, &QTimer::timeout, this, [this] {
-            m_repeated = true;
-            m_repeat.setInterval(MarkerRepeatMs);
-            if (!m_step())
-                m_repeat.stop();
-        });
-    }
-
-protected:
-    void mousePressEvent(QMouseEvent *event) override
-    {
-        event->accept();
-        if (event->button() != Qt::LeftButton)
-            return;
-        m_repeated = false;
-        m_repeat.setInterval(MarkerFirstRepeatMs);
-        m_repeat.start();
-    }
-    void mouseReleaseEvent(QMouseEvent *event) override
-    {
-        if (event->button() != Qt::LeftButton)
-            return;
-        m_repeat.stop();
-        // A hold has done its scrolling; a click scrolls once on release.
-        if (!m_repeated && rect().contains(event->position().toPoint()))
-            m_step();
-    }
-    void hideEvent(QHideEvent *) override { m_repeat.stop(); }
-    void wheelEvent(QWheelEvent *event) override
-    {
-        m_wheel(event->angleDelta().y());
-        event->accept();
-    }
-
-private:
-    std::function<bool()> m_step;
-    std::function<void(int)> m_wheel;
-    QTimer m_repeat;
-    bool m_repeated = false;
-};
 
 // QString::number(value), written straight: a menu writes one for each of
 // thousands of rows, and the general number formatting costs more than the
@@ -109,8 +54,7 @@ QString decimalText(int value)
 
 } // namespace
 
-frmMenu::frmMenu(frmMain &main)
-    : QWidget(&main, Qt::Tool | Qt::FramelessWindowHint), m_main(main)
+frmMenu::frmMenu(MenuCascade &cascade) : QWidget(&cascade.bar(), Qt::Tool | Qt::FramelessWindowHint), m_cascade(cascade)
 {
     setObjectName(QStringLiteral("frmMenu"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -119,7 +63,7 @@ frmMenu::frmMenu(frmMain &main)
     // The keys reach a menu window once it has been given the keyboard.
     setFocusPolicy(Qt::StrongFocus);
 
-    m_canvas = new MenuCanvas(*this);
+    m_canvas = new MenuCanvas(*this, *this);
     m_canvas->setObjectName(QStringLiteral("rows"));
     m_canvas->move(Border, Border);
 
@@ -134,7 +78,7 @@ frmMenu::frmMenu(frmMain &main)
     lblPhone = makeLine(QStringLiteral("lblPhone"), texts::menu::PhoneDesign, 0);
     lblFax = makeLine(QStringLiteral("lblFax"), texts::menu::FaxDesign, 240);
     for (int marker = 0; marker < 2; ++marker) {
-        imgUpDown[marker] = new MarkerLabel(
+        imgUpDown[marker] = new ScrollMarker(
             m_canvas, [this, marker] { return scrollRows(marker == 0); },
             [this](int angleDelta) { wheelTurned(angleDelta); });
         imgUpDown[marker]->setObjectName(QStringLiteral("imgUpDown_%1").arg(marker));
@@ -147,9 +91,7 @@ frmMenu::frmMenu(frmMain &main)
     const QSize arrow = twips::toPixels(ParentWidth, menu::RowHeight);
     m_arrowPictures = {pictures::submenuArrow(arrow, Qt::black), pictures::submenuArrow(arrow, Qt::white)};
 
-    m_pause.setSingleShot(true);
-    m_pause.setInterval(PointingPauseMs);
-    connect(&m_pause, &QTimer::timeout, this, &frmMenu::finishPointing);
+    m_pause = makeMenuTimer(MenuTimerKind::SingleShot, [this] { finishPointing(); });
 }
 
 frmMenu::~frmMenu() = default;
@@ -347,7 +289,7 @@ void frmMenu::SetSeparator(const QString &text, int i)
 
 void frmMenu::SetShowSide()
 {
-    const frmMenu *parent = frmIndex > 0 ? m_main.frmMenus.at(frmIndex - 1).data() : nullptr;
+    const frmMenu *parent = m_cascade.parentOf(*this);
     ShowSide = parent ? parent->ShowSide : true;
     const QRect screen = viewerScreen(this);
     ShowSide = menu::showSideFor(ShowSide, x() - screen.left(), width(), screen.width());
@@ -365,19 +307,14 @@ void frmMenu::ShowSubMenu(qint16 Index)
     if (Index < 0 || Index >= rowCount())
         return;
     const int level = frmIndex + 1;
-    if (level > LastLevel) {
+    if (level > MenuCascade::LastLevel) {
         showViewerDatabaseError();
         return;
     }
-    auto *window = new frmMenu(m_main);
-    m_main.frmMenus[level] = window;
-    window->move(x() + width() - twips::toPixelsX(menu::SubmenuOverlap),
-                 y() + Border + twips::toPixelsY(m_rows.at(Index).top + menu::SubmenuDrop));
-    window->frmIndex = qint16(level);
-    if (!window->showGroup(m_rows.at(Index).lblParentID.trimmed().toInt()))
-        return;
-    if (m_main.MenuNumber < level)
-        m_main.MenuNumber = qint16(level);
+    m_cascade.openWindow(level,
+                         QPoint(x() + width() - twips::toPixelsX(menu::SubmenuOverlap),
+                                y() + Border + twips::toPixelsY(m_rows.at(Index).top + menu::SubmenuDrop)),
+                         m_rows.at(Index).lblParentID.trimmed().toInt());
 }
 
 bool frmMenu::showGroup(int FilterID)

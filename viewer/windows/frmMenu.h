@@ -2,22 +2,24 @@
 
 #include "viewer/logic/MemoAge.h"
 #include "viewer/logic/MenuLayoutRules.h"
+#include "viewer/windows/MenuRowsInput.h"
 #include "common/core/Records.h"
 
 #include <QList>
 #include <QPixmap>
-#include <QTimer>
 #include <QWidget>
 
 #include <array>
+#include <memory>
 
 class QLabel;
 
 namespace phone {
 
-class frmMain;
 class LinkNumbers;
 class MenuCanvas;
+class MenuCascade;
+class MenuTimer;
 
 // The controls of one row of a menu window. The window paints all rows
 // itself rather than keeping a widget per control, so that a group of a
@@ -39,12 +41,13 @@ struct MenuRowControls {
 };
 
 // One window of the cascade: the members of a group, then its subgroups,
-// below the group's TEL and FAX lines.
-class frmMenu final : public QWidget {
+// below the group's TEL and FAX lines. It reaches the other windows of the
+// cascade only through the cascade it is given.
+class frmMenu final : public QWidget, private MenuRowsInput {
     Q_OBJECT
 
 public:
-    explicit frmMenu(frmMain &main);
+    explicit frmMenu(MenuCascade &cascade);
     ~frmMenu() override;
 
     qint16 frmIndex = 0;
@@ -91,7 +94,7 @@ public:
     // Scrolls one row towards the later rows or back; false at the end.
     bool scrollRows(bool towardsLater);
     // A turn of the mouse wheel, in the toolkit's eighths of a degree.
-    void wheelTurned(int angleDelta);
+    void wheelTurned(int angleDelta) override;
     // Opens the submenu of the group row i at once, its first row marked and
     // the keyboard in it; the new window, or nothing.
     frmMenu *openSubMenuNow(int i);
@@ -105,7 +108,6 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
-    friend class MenuCanvas;
     enum class Zone { None, Background, Note, Member, Number, Parent };
 
     menu::ItemSize SetPhoneLabels(const GroupRecord *group);
@@ -120,6 +122,8 @@ private:
     int nextRowTop(int i) const;
 
     void PointItem(int i);
+    // Ends a pointing's pause without opening anything.
+    void endPause();
     void ScrollItems(bool down);
     void openRow(int i);
     void imgUpDown_Click(int index);
@@ -129,14 +133,14 @@ private:
 
     // Mouse handling of the painted rows.
     Zone zoneAt(QPoint pixel, int *rowIndex) const;
-    void pointerMoved(QPoint pixel);
-    void buttonPressed(QPoint pixel, Qt::MouseButton button, Qt::KeyboardModifiers modifiers);
-    void buttonReleased(QPoint pixel, Qt::MouseButton button);
-    void doubleClicked(QPoint pixel);
-    void paintRows(QPainter &painter, const QRect &area);
+    void pointerMoved(QPoint pixel) override;
+    void buttonPressed(QPoint pixel, Qt::MouseButton button, Qt::KeyboardModifiers modifiers) override;
+    void buttonReleased(QPoint pixel, Qt::MouseButton button) override;
+    void doubleClicked(QPoint pixel) override;
+    void paintRows(QPainter &painter, const QRect &area) override;
     QRect rowPixels(int i, int left, int width) const;
 
-    frmMain &m_main;
+    MenuCascade &m_cascade;
     MenuCanvas *m_canvas = nullptr;
     QList<MenuRowControls> m_rows;
     menu::PhoneLines m_lines;
@@ -147,7 +151,7 @@ private:
     Zone m_pressZone = Zone::None;
     bool PointFinished = false;
     bool m_waiting = false; // a pointing is in its pause
-    QTimer m_pause;
+    std::unique_ptr<MenuTimer> m_pause;
     int m_wheelRemainder = 0;
     std::array<QPixmap, 3> m_notePictures;
     std::array<QPixmap, 2> m_arrowPictures; // normal, pointed

@@ -4,12 +4,11 @@
 // marks the next row whose name begins with it.
 #include "viewer/windows/frmMenu.h"
 
-#include "viewer/windows/MenuCanvas.h"
 #include "viewer/windows/frmMenuMetrics.h"
 
 #include "viewer/logic/MenuKeys.h"
 #include "common/ui/Twips.h"
-#include "viewer/windows/frmMain.h"
+#include "viewer/windows/MenuCascade.h"
 
 #include <QKeyEvent>
 #include <QLabel>
@@ -101,12 +100,11 @@ frmMenu *frmMenu::openSubMenuNow(int i)
     if (i < 0 || i >= rowCount() || !m_rows.at(i).imgParentVisible)
         return nullptr;
     markRow(i);
-    m_waiting = false;
-    m_pause.stop();
+    endPause();
     PointFinished = true;
     closeDeeperMenus();
     ShowSubMenu(qint16(i));
-    frmMenu *child = frmIndex + 1 <= LastLevel ? m_main.frmMenus.at(frmIndex + 1).data() : nullptr;
+    frmMenu *child = m_cascade.childOf(*this);
     if (!child || !child->isVisible())
         return nullptr;
     child->markFirstRow();
@@ -119,15 +117,14 @@ void frmMenu::closeFromKeyboard()
     // A group marked from the keyboard may have opened its window after the
     // pause; it goes with this one.
     closeDeeperMenus();
-    frmMenu *parent = frmIndex > 0 ? m_main.frmMenus.at(frmIndex - 1).data() : nullptr;
+    frmMenu *parent = m_cascade.parentOf(*this);
     if (parent) {
         // The parent keeps its row marked, and its pause must not open this
         // window again.
-        parent->m_waiting = false;
-        parent->m_pause.stop();
+        parent->endPause();
         parent->takeKeyboard();
     } else {
-        m_main.activateWindow();
+        m_cascade.returnToBar();
     }
     close();
 }

@@ -6,18 +6,14 @@ namespace phone {
 // in twips unless they say otherwise.
 namespace menu_metrics {
 
-inline constexpr int Border = 1; // pixels of the thin frame around the rows
-inline constexpr int PointingPauseMs = 200;
-inline constexpr int MarkerFirstRepeatMs = 400; // a held scroll marker starts repeating
-inline constexpr int MarkerRepeatMs = 50;
-inline constexpr int WheelRows = 3;             // rows a notch of the wheel scrolls
-inline constexpr int WheelNotch = 120;          // the toolkit's angle of one notch
+inline constexpr int Border = 1;       // pixels of the thin frame around the rows
+inline constexpr int WheelRows = 3;    // rows a notch of the wheel scrolls
+inline constexpr int WheelNotch = 120; // the toolkit's angle of one notch
 inline constexpr int NoteLeft = 40;
 inline constexpr int NoteSize = 225;
 inline constexpr int ParentWidth = 120;
 inline constexpr int SeparatorLeft = 20;
 inline constexpr int SeparatorRightGap = 50;
-inline constexpr int LastLevel = 100;
 
 } // namespace menu_metrics
 

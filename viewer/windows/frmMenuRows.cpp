@@ -5,11 +5,14 @@
 #include "viewer/windows/MenuCanvas.h"
 #include "viewer/windows/frmMenuMetrics.h"
 
+#include "common/core/MessageService.h"
+#include "common/core/Program.h"
 #include "viewer/logic/LinkOpening.h"
 #include "viewer/windows/FittedText.h"
 #include "viewer/windows/MenuPictures.h"
 #include "common/ui/Twips.h"
-#include "viewer/windows/frmMain.h"
+#include "viewer/windows/MenuCascade.h"
+#include "viewer/windows/MenuTimer.h"
 
 #include <QLabel>
 #include <QPainter>
@@ -21,6 +24,9 @@ namespace phone {
 using namespace menu_metrics;
 
 namespace {
+
+// How long the pointer rests on a group's row before its submenu opens.
+constexpr int PointingPauseMs = 200;
 
 // The mouse state in the convention of OpenLink.
 int buttonCode(Qt::MouseButton button)
@@ -43,6 +49,12 @@ int shiftCode(Qt::KeyboardModifiers modifiers)
         | (modifiers.testFlag(Qt::AltModifier) ? 4 : 0);
 }
 
+// A link with two "@" is shown as it stands before it is opened unchanged.
+void showTwoAts(const QString &target)
+{
+    showMessage(target, program().applicationTitle);
+}
+
 int floorDiv(int value, int divisor)
 {
     return int(std::floor(double(value) / divisor));
@@ -62,26 +74,29 @@ void frmMenu::PointItem(int i)
     m_waiting = true;
     // Each new pointing restarts the pause, so only the last row pointed at
     // opens once the pointer has rested on it.
-    m_pause.start();
+    m_pause->start(PointingPauseMs);
 }
 
 void frmMenu::finishPointing()
 {
     if (!m_waiting)
         return;
-    m_waiting = false;
-    m_pause.stop();
+    endPause();
     PointFinished = true;
     const int i = PointIndex;
     if (i >= 0 && i < rowCount() && m_rows.at(i).imgParentVisible)
         ShowSubMenu(qint16(i));
 }
 
+void frmMenu::endPause()
+{
+    m_waiting = false;
+    m_pause->stop();
+}
+
 void frmMenu::closeDeeperMenus()
 {
-    for (int n = frmIndex + 1; n <= m_main.MenuNumber && n <= LastLevel; ++n)
-        if (frmMenu *window = m_main.frmMenus.at(n))
-            window->close();
+    m_cascade.closeDeeperThan(*this);
 }
 
 void frmMenu::ScrollItems(bool down)
@@ -119,7 +134,7 @@ bool frmMenu::scrollRows(bool towardsLater)
 void frmMenu::openRow(int i)
 {
     const MenuRowControls &row = m_rows.at(i);
-    if (OpenLink(LeftButton, ShiftAlone, row.lblNumber) != 0)
+    if (OpenLink(LeftButton, ShiftAlone, row.lblNumber, showTwoAts) != 0)
         return;
     if (!row.imgParentVisible)
         ShowMemo(row.lblID, i);
@@ -202,7 +217,7 @@ void frmMenu::buttonPressed(QPoint pixel, Qt::MouseButton button, Qt::KeyboardMo
     m_pressRow = i;
     m_pressZone = zone;
     if (zone == Zone::Background || zone == Zone::Member || zone == Zone::Number)
-        OpenLink(buttonCode(button), shiftCode(modifiers), m_rows.at(i).lblNumber);
+        OpenLink(buttonCode(button), shiftCode(modifiers), m_rows.at(i).lblNumber, showTwoAts);
 }
 
 void frmMenu::buttonReleased(QPoint pixel, Qt::MouseButton button)
