@@ -35,7 +35,7 @@ QList<BenchFigure> printFigure(const BenchContext &context)
     const double ours = bestOfMs(Runs, [&] {
         const PrintLayout layout = [&] {
             DirectoryStore store(context.databasePath);
-            return MakePrintLayout(store, options);
+            return makePrintLayout(store, options);
         }();
         writePdf(layout, pdf);
     });
@@ -44,7 +44,7 @@ QList<BenchFigure> printFigure(const BenchContext &context)
     QSizeF pageSize;
     {
         DirectoryStore store(context.databasePath);
-        const PrintLayout layout = MakePrintLayout(store, options);
+        const PrintLayout layout = makePrintLayout(store, options);
         pageSize = layout.pageSize();
         for (int i = 0; i < layout.pageCount(); ++i) {
             std::vector<BareCell> cells;

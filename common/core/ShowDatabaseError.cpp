@@ -19,7 +19,7 @@ void showCritical(const QString &first, const QString &second, const QString &ti
 
 } // namespace
 
-bool ShowPasswordInLocationError(const QString &location)
+bool showPasswordInLocationError(const QString &location)
 {
     if (!locationHasPassword(location))
         return false;
@@ -30,7 +30,7 @@ bool ShowPasswordInLocationError(const QString &location)
 
 void ShowDatabaseError()
 {
-    if (ShowPasswordInLocationError(program().databasePath))
+    if (showPasswordInLocationError(program().databasePath))
         return;
     showCritical(CoreTexts::DatabaseErrorFirst, CoreTexts::DatabaseErrorSecond, CoreTexts::DatabaseErrorTitle);
 }
@@ -38,12 +38,12 @@ void ShowDatabaseError()
 void ShowDatabaseError(const std::exception &failure)
 {
     if (isDamagedDatabase(failure))
-        ShowDatabaseDamaged();
+        showDatabaseDamaged();
     else
         ShowDatabaseError();
 }
 
-void ShowDatabaseDamaged()
+void showDatabaseDamaged()
 {
     showCritical(CoreTexts::DatabaseDamagedFirst, CoreTexts::DatabaseDamagedSecond, CoreTexts::DatabaseDamagedTitle);
 }

@@ -11,13 +11,13 @@
 void ShowDatabaseError();
 
 // The same report for a failure that was caught: a DatabaseError whose file
-// is damaged shows ShowDatabaseDamaged's box instead, anything else the box
+// is damaged shows showDatabaseDamaged's box instead, anything else the box
 // above.
 void ShowDatabaseError(const std::exception &failure);
 
 // "ﾃﾞｰﾀﾍﾞｰｽﾌｧｲﾙが壊れています。" on two lines, OK, stop icon: the file must be
 // restored, waiting for another program does not help. Both programs show it.
-void ShowDatabaseDamaged();
+void showDatabaseDamaged();
 
 // Whether a caught failure is a DatabaseError whose file is damaged.
 bool isDamagedDatabase(const std::exception &failure);
@@ -26,4 +26,4 @@ bool isDamagedDatabase(const std::exception &failure);
 // connecting ("Phone.ini" lies in a shared folder): shows "接続先にﾊﾟｽﾜｰﾄﾞは
 // 書けません。" on two lines, OK, stop icon, and answers true; answers false
 // and shows nothing for any other location.
-bool ShowPasswordInLocationError(const QString &location);
+bool showPasswordInLocationError(const QString &location);

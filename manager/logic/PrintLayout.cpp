@@ -178,7 +178,7 @@ PrintPage PrintLayout::blockPage(int index) const
     return page;
 }
 
-PrintLayout MakePrintLayout(DirectoryStore &store, const PrintOptions &options)
+PrintLayout makePrintLayout(DirectoryStore &store, const PrintOptions &options)
 {
     if (options.list == PrintList::Blocks)
         checkBlockSize(options.rows, options.columns);

@@ -115,6 +115,6 @@ private:
 
 // The chosen list of the directory, read once. Throws DatabaseError, or
 // PhoneListError for a block size outside 1 .. MaximumBlockSize.
-PrintLayout MakePrintLayout(DirectoryStore &store, const PrintOptions &options);
+PrintLayout makePrintLayout(DirectoryStore &store, const PrintOptions &options);
 
 } // namespace vorla

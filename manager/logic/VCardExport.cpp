@@ -123,7 +123,7 @@ QString vCardUid(const QString &location, const QString &key)
            + QUuid::createUuidV5(UrlNamespace, location + QLatin1Char('#') + key).toString(QUuid::WithoutBraces);
 }
 
-QByteArray MakeVCards(DirectoryStore &store, const QString &location)
+QByteArray makeVCards(DirectoryStore &store, const QString &location)
 {
     // The groups the tree reaches, in the group list's order.
     const GroupListOrder order = MakeGroupList(store);
@@ -160,9 +160,9 @@ QByteArray MakeVCards(DirectoryStore &store, const QString &location)
     return out;
 }
 
-void ExportVCards(DirectoryStore &store, const QString &outPath)
+void exportVCards(DirectoryStore &store, const QString &outPath)
 {
-    const QByteArray cards = MakeVCards(store, vCardLocationOf(store.path()));
+    const QByteArray cards = makeVCards(store, vCardLocationOf(store.path()));
     QSaveFile file(outPath);
     if (!file.open(QIODevice::WriteOnly) || file.write(cards) != cards.size() || !file.commit())
         throw std::runtime_error("cannot write " + outPath.toStdString() + ": " + file.errorString().toStdString());

@@ -20,11 +20,11 @@ QString vCardLocationOf(const QString &databasePath);
 // The UID of a record ("12M", "12G") of the directory at location.
 QString vCardUid(const QString &location, const QString &key);
 
-QByteArray MakeVCards(DirectoryStore &store, const QString &location);
+QByteArray makeVCards(DirectoryStore &store, const QString &location);
 
 // Writes the cards of the directory of store to outPath, whole or not at
 // all; their UIDs are made of the store's location (vCardLocationOf). Throws
 // DatabaseError, or std::runtime_error when the file cannot be written.
-void ExportVCards(DirectoryStore &store, const QString &outPath);
+void exportVCards(DirectoryStore &store, const QString &outPath);
 
 } // namespace vorla

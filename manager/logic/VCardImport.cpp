@@ -166,7 +166,7 @@ QList<VCardContact> readVCardContacts(const QByteArray &file)
     return contacts;
 }
 
-int ImportVCards(DirectoryStore &store, const QByteArray &file, int groupId, const QDateTime &now)
+int importVCards(DirectoryStore &store, const QByteArray &file, int groupId, const QDateTime &now)
 {
     const QList<VCardContact> contacts = readVCardContacts(file);
     if (groupId != keys::RootGroupID && !store.findGroup(groupId))

@@ -34,6 +34,6 @@ QList<VCardContact> readVCardContacts(const QByteArray &file);
 // transaction: all of them or none. A card without REV gets the time now.
 // Returns the number added. Throws vcard::VCardError (nothing added),
 // DatabaseError, or std::invalid_argument for a group that does not exist.
-int ImportVCards(DirectoryStore &store, const QByteArray &file, int groupId, const QDateTime &now);
+int importVCards(DirectoryStore &store, const QByteArray &file, int groupId, const QDateTime &now);
 
 } // namespace vorla

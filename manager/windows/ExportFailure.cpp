@@ -8,7 +8,7 @@ namespace vorla {
 void showExportFailed(const std::exception &failure, const QString &text, const QString &title)
 {
     if (isDamagedDatabase(failure))
-        ShowDatabaseDamaged();
+        showDatabaseDamaged();
     else
         showMessage(text, title, MessageButtons::Ok, MessageIcon::Information);
 }

@@ -64,7 +64,7 @@ void ToolCommands::exportVCards()
     try {
         DirectoryStore store(program().databasePath, DirectoryStore::Access::ReadOnly);
         checkExportSource(store);
-        ExportVCards(store, path);
+        vorla::exportVCards(store, path);
     } catch (const std::exception &failure) {
         showExportFailed(failure, text::VCardOutFailed, text::VCardOutFailedTitle);
         return;

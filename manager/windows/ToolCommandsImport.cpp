@@ -122,7 +122,7 @@ void ToolCommands::importVCards()
         // A damaged directory gets no new rows.
         DirectoryStore store(program().databasePath);
         checkExportSource(store);
-        added = ImportVCards(store, cards, parentId, QDateTime::currentDateTime());
+        added = vorla::importVCards(store, cards, parentId, QDateTime::currentDateTime());
     } catch (const vcard::VCardError &error) {
         showMessage(text::vCardUnreadable(error.line()), text::VCardInFailedTitle, MessageButtons::Ok,
                     MessageIcon::Warning);

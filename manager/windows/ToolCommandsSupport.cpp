@@ -41,7 +41,7 @@ QString chooseVCardFile(QWidget *owner, const QString &caption, const QString &p
 void showFailure(bool damaged)
 {
     if (damaged)
-        ShowDatabaseDamaged();
+        showDatabaseDamaged();
     else
         ShowDatabaseError();
 }

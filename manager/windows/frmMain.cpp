@@ -202,7 +202,7 @@ void frmMain::Form_Load(const QString &commandLine)
     ReadSettings();
     program().databasePath.clear();
 
-    if (!locationExists(commandLine) || ShowPasswordInLocationError(commandLine))
+    if (!locationExists(commandLine) || showPasswordInLocationError(commandLine))
         return;
     QList<GroupOutline> groups;
     try {

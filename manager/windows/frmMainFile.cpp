@@ -31,7 +31,7 @@ void frmMain::openDatabase()
         return;
     }
 
-    if (ShowPasswordInLocationError(path))
+    if (showPasswordInLocationError(path))
         return;
     PleaseWait wait(this, frmMainTexts::ReadingFile);
     if (!locationExists(path))

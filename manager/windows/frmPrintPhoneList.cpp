@@ -177,7 +177,7 @@ void frmPrintPhoneList::showPreview()
     try {
         DirectoryStore store(LocalDatabaseFile, DirectoryStore::Access::ReadOnly);
         checkExportSource(store);
-        layout.emplace(MakePrintLayout(store, options));
+        layout.emplace(makePrintLayout(store, options));
     } catch (const std::exception &failure) {
         showExportFailed(failure, text::Failed, text::FailedTitle);
         return;

@@ -59,7 +59,7 @@ PrintLayout exampleLayout(const PrintOptions &options)
     TestDirectory directory;
     runSqlScript(directory, fixture(QStringLiteral("example-directory.sql")));
     DirectoryStore store(directory.databasePath());
-    return MakePrintLayout(store, options);
+    return makePrintLayout(store, options);
 }
 
 PrintOptions optionsFor(PrintList list, int rows = 20, int columns = 4)
@@ -120,7 +120,7 @@ private slots:
         for (int i = 0; i < 250; ++i)
             directory.addMember(group, QStringLiteral("社員%1").arg(i), QString::number(1000 + i), i + 1);
         DirectoryStore store(directory.databasePath());
-        const PrintLayout layout = MakePrintLayout(store, optionsFor(PrintList::Members));
+        const PrintLayout layout = makePrintLayout(store, optionsFor(PrintList::Members));
         // 253 lines: the separator's pair, the heading, 250 members, the empty pair.
         const int perPage = int(layout.page(0).cells.size() / 2) - 1;
         QVERIFY(perPage > 20);

@@ -96,7 +96,7 @@ struct Fixture {
     {
         const QString path = directory.filePath(name);
         DirectoryStore store(directory.databasePath(), DirectoryStore::Access::ReadOnly);
-        ExportVCards(store, path);
+        exportVCards(store, path);
         return path;
     }
 
@@ -284,13 +284,13 @@ private slots:
         const int group = empty.addGroup(0, QStringLiteral("取込"), 1);
         {
             DirectoryStore store(empty.databasePath());
-            QCOMPARE(ImportVCards(store, readBytes(fixture.directory.filePath(QStringLiteral("out.vcf"))), group, Now),
+            QCOMPARE(importVCards(store, readBytes(fixture.directory.filePath(QStringLiteral("out.vcf"))), group, Now),
                      6);
         }
         const QString again = empty.filePath(QStringLiteral("again.vcf"));
         {
             DirectoryStore store(empty.databasePath(), DirectoryStore::Access::ReadOnly);
-            ExportVCards(store, again);
+            exportVCards(store, again);
         }
         const QJsonArray after = readWithVobject(again);
         QJsonArray memberCards;
@@ -360,7 +360,7 @@ private slots:
         TestDirectory directory;
         const int group = directory.addGroup(0, QStringLiteral("取込"), 1);
         DirectoryStore store(directory.databasePath());
-        QCOMPARE(ImportVCards(store, readBytes(fixture(file)), group, Now), int(members.size()));
+        QCOMPARE(importVCards(store, readBytes(fixture(file)), group, Now), int(members.size()));
         QCOMPARE(importedMembers(store, group), asLines(members));
     }
 
@@ -368,7 +368,7 @@ private slots:
     {
         TestDirectory directory;
         DirectoryStore store(directory.databasePath());
-        ImportVCards(store, readBytes(fixture(QStringLiteral("vcard-4.0.vcf"))), 0, Now);
+        importVCards(store, readBytes(fixture(QStringLiteral("vcard-4.0.vcf"))), 0, Now);
         const QList<MemberRecord> members = store.membersUnder(0);
         QCOMPARE(members.size(), 2);
         QCOMPARE(members.at(0).dateWritingMemo, Now);
@@ -382,7 +382,7 @@ private slots:
         for (int i = 0; i < 3; ++i)
             directory.addMember(group, QStringLiteral("既存%1").arg(i), QString(), i);
         DirectoryStore store(directory.databasePath());
-        ImportVCards(store, readBytes(fixture(QStringLiteral("vcard-3.0.vcf"))), group, Now);
+        importVCards(store, readBytes(fixture(QStringLiteral("vcard-3.0.vcf"))), group, Now);
         QList<int> sortNumbers;
         QStringList names;
         for (const MemberRecord &member : store.membersUnder(group)) {
@@ -418,7 +418,7 @@ private slots:
         TestDirectory directory;
         DirectoryStore store(directory.databasePath());
         try {
-            ImportVCards(store, file, 0, Now);
+            importVCards(store, file, 0, Now);
             QFAIL("the file was read");
         } catch (const vcard::VCardError &error) {
             QCOMPARE(error.line(), line);
@@ -431,9 +431,9 @@ private slots:
         TestDirectory directory;
         DirectoryStore store(directory.databasePath());
         const QByteArray organisation = "BEGIN:VCARD\r\nVERSION:4.0\r\nKIND:org\r\nFN:Org\r\nEND:VCARD\r\n";
-        QCOMPARE(ImportVCards(store, organisation, 0, Now), 0);
+        QCOMPARE(importVCards(store, organisation, 0, Now), 0);
         QVERIFY_THROWS_EXCEPTION(std::invalid_argument,
-                                 ImportVCards(store, readBytes(fixture(QStringLiteral("vcard-4.0.vcf"))), 99, Now));
+                                 importVCards(store, readBytes(fixture(QStringLiteral("vcard-4.0.vcf"))), 99, Now));
         QCOMPARE(store.countMembersUnder(99), 0);
     }
 };

@@ -40,7 +40,7 @@ int runExport(const CommandArguments &arguments)
         checkOutputs(database, {*vcardPath});
         DirectoryStore store(database, DirectoryStore::Access::ReadOnly);
         checkExportSource(store);
-        ExportVCards(store, *vcardPath);
+        exportVCards(store, *vcardPath);
         return 0;
     }
     const QString groupPath = arguments.requiredFileOption(QStringLiteral("group"));

@@ -50,7 +50,7 @@ int runPrint(const CommandArguments &arguments)
     const PrintLayout layout = [&] {
         DirectoryStore store(database, DirectoryStore::Access::ReadOnly);
         checkExportSource(store);
-        return MakePrintLayout(store, options);
+        return makePrintLayout(store, options);
     }();
     writePdf(layout, pdfPath);
     return 0;

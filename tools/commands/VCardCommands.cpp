@@ -32,7 +32,7 @@ int runImport(const CommandArguments &arguments)
     const QByteArray cards = file.readAll();
     int added = 0;
     try {
-        added = ImportVCards(store, cards, groupId, QDateTime::currentDateTime());
+        added = importVCards(store, cards, groupId, QDateTime::currentDateTime());
     } catch (const vcard::VCardError &error) {
         throw std::runtime_error(vcardPath.toStdString() + ":" + std::to_string(error.line()) + ": " + error.what());
     }

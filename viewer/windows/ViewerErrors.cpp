@@ -10,7 +10,7 @@ namespace phone {
 
 void showViewerDatabaseError()
 {
-    if (ShowPasswordInLocationError(program().databasePath))
+    if (showPasswordInLocationError(program().databasePath))
         return;
     showMessage(texts::errors::DatabaseFirst + LineSeparator + texts::errors::DatabaseSecond,
                 texts::errors::DatabaseTitle, MessageButtons::Ok, MessageIcon::Critical);
@@ -19,7 +19,7 @@ void showViewerDatabaseError()
 void showViewerDatabaseError(const DatabaseError &failure)
 {
     if (failure.isDamaged())
-        ShowDatabaseDamaged();
+        showDatabaseDamaged();
     else
         showViewerDatabaseError();
 }

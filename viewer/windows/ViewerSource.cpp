@@ -23,7 +23,7 @@ bool chooseViewerDatabase(QWidget *mainWindow)
     if (chooser.showModal() != QDialog::Accepted)
         return false;
     // Nothing of such a location reaches "Phone.ini".
-    if (ShowPasswordInLocationError(chooser.strSelectedFile))
+    if (showPasswordInLocationError(chooser.strSelectedFile))
         return false;
     WriteSettings(chooser.strSelectedFile);
     return true;
