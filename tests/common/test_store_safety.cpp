@@ -5,6 +5,7 @@
 #include "tests/support/DamagedDirectory.h"
 #include "tests/support/TestDirectory.h"
 #include "tests/support/TestFiles.h"
+#include "tests/support/StoreTestAccess.h"
 
 #include <QCryptographicHash>
 #include <QDateTime>
@@ -66,7 +67,7 @@ private:
 
 QString journalModeOf(DirectoryStore &store)
 {
-    QSqlQuery &query = store.run(QStringLiteral("PRAGMA journal_mode"));
+    QSqlQuery &query = StoreTestAccess::run(store, QStringLiteral("PRAGMA journal_mode"));
     const QString mode = query.next() ? query.value(0).toString().toLower() : QString();
     query.finish();
     return mode;
