@@ -1065,7 +1065,10 @@ private Q_SLOTS:
         const int first = backend();
         QCOMPARE(backend(), first);
         executeOn(testServerLocation(), QStringLiteral("SELECT pg_terminate_backend(%1)").arg(first));
-        QTest::qWait(100);
+        QTRY_COMPARE(queryValueOn(testServerLocation(),
+                                  QStringLiteral("SELECT COUNT(*) FROM pg_stat_activity WHERE pid = %1").arg(first))
+                         .toInt(),
+                     0);
         const int again = backend();
         QVERIFY(again != 0 && again != first);
         DirectoryStore store(directory.databasePath());
