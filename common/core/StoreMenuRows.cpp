@@ -108,18 +108,25 @@ private:
     sqlite3_stmt *m_statement;
 };
 
-// The group rows a statement with one bound ID yields.
-QList<GroupRecord> groupsOf(sqlite3 *connection, const char *sql, int id)
+// The rows a statement with one bound ID yields, each mapped by recordOf
+// (a mapping of StoreRowMapping.h, inlined into the loop).
+template <typename RecordOf>
+auto rowsOf(sqlite3 *connection, const char *sql, int id, RecordOf recordOf)
 {
     const Statement statement = prepare(connection, sql);
     sqlite3_bind_int(statement.get(), 1, id);
-    QList<GroupRecord> groups;
+    QList<decltype(recordOf(SqliteRow(statement.get())))> rows;
     int result;
     while ((result = sqlite3_step(statement.get())) == SQLITE_ROW)
-        groups.append(store_rows::groupOf(SqliteRow(statement.get())));
+        rows.append(recordOf(SqliteRow(statement.get())));
     if (result != SQLITE_DONE)
         throw errorOf(connection, result);
-    return groups;
+    return rows;
+}
+
+QList<GroupRecord> groupsOf(sqlite3 *connection, const char *sql, int id)
+{
+    return rowsOf(connection, sql, id, [](const SqliteRow &row) { return store_rows::groupOf(row); });
 }
 
 } // namespace
@@ -145,14 +152,5 @@ QList<MenuMemberRow> DirectoryStore::menuMembersUnder(int parentId)
 {
     if (m_server)
         return menuMembersThroughDriver(parentId);
-    sqlite3 *connection = handleOf(m_database);
-    const Statement statement = prepare(connection, MenuMembersSql);
-    sqlite3_bind_int(statement.get(), 1, parentId);
-    QList<MenuMemberRow> members;
-    int result;
-    while ((result = sqlite3_step(statement.get())) == SQLITE_ROW)
-        members.append(store_rows::menuMemberOf(SqliteRow(statement.get())));
-    if (result != SQLITE_DONE)
-        throw errorOf(connection, result);
-    return members;
+    return rowsOf(handleOf(m_database), MenuMembersSql, parentId, [](const SqliteRow &row) { return store_rows::menuMemberOf(row); });
 }
