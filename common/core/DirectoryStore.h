@@ -241,8 +241,8 @@ private:
     QSqlQuery &run(const QString &sql, const QVariantList &values = {});
     // Throws the DatabaseError that matches a failed query.
     [[noreturn]] void fail(const QSqlQuery &query) const;
-    // One statement that changes rows, outside a Transaction in a WriteTurn
-    // of its own: how many rows it changed, or whether it changed one.
+    // One statement that changes rows, in a WriteTurn: how many rows it
+    // changed, or whether it changed any.
     int changeRows(const QString &sql, const QVariantList &values);
     bool changeOneRow(const QString &sql, const QVariantList &values) { return changeRows(sql, values) > 0; }
     int insertGroup(const GroupRecord &group, bool keepNulls);

@@ -826,6 +826,33 @@ private Q_SLOTS:
         QCOMPARE(QDir(folder.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList({name}));
     }
 
+    // A new directory appears whole or not at all: a fill that fails leaves
+    // no file (nor the file it was built in), and no tables on a server.
+    void createWhoseFillFailsLeavesNoDirectory()
+    {
+        QTemporaryDir folder;
+        std::optional<TestServerDatabase> database;
+        QString location = folder.filePath(QStringLiteral("new.mdb"));
+        if (testBackend() == TestBackend::Server) {
+            database.emplace();
+            location = database->location();
+        }
+        QVERIFY_THROWS_EXCEPTION(DatabaseError, DirectoryStore::create(location, [](DirectoryStore &store) {
+                                     store.addGroup(GroupRecord{});
+                                     throw DatabaseError(DatabaseError::Kind::Failed, QStringLiteral("fill failed"));
+                                 }));
+        if (database)
+            QCOMPARE(queryValueOn(location, QStringLiteral("SELECT COUNT(*) FROM information_schema.tables "
+                                                           "WHERE table_schema = current_schema()"))
+                         .toInt(),
+                     0);
+        else
+            QCOMPARE(QDir(folder.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                     QStringList());
+        DirectoryStore::create(location, [](DirectoryStore &store) { store.addGroup(GroupRecord{}); });
+        QCOMPARE(DirectoryStore(location).countRows(RowKind::Group), 1);
+    }
+
     void createLeavesAnUnrelatedBuildingFileAlone()
     {
         KOBARU_FILE_ONLY();
