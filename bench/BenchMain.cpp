@@ -37,13 +37,7 @@ bool holdsTheBenchDirectory(const QString &path, const GenerateOptions &options)
         return false;
     try {
         DirectoryStore store(path);
-        QSqlQuery &groups = store.run(QStringLiteral("SELECT COUNT(*) FROM tblGroup"));
-        const bool groupsMatch = groups.next() && groups.value(0).toInt() == options.groups;
-        groups.finish();
-        QSqlQuery &members = store.run(QStringLiteral("SELECT COUNT(*) FROM tblMember"));
-        const bool membersMatch = members.next() && members.value(0).toInt() == options.members;
-        members.finish();
-        return groupsMatch && membersMatch;
+        return store.countRows(RowKind::Group) == options.groups && store.countRows(RowKind::Member) == options.members;
     } catch (const DatabaseError &) {
         return false;
     }

@@ -132,10 +132,11 @@ BenchFigure runLoad(const QString &name, const QString &location)
     {
         DirectoryStore store(location);
         store.forEachGroup([&](const GroupRecord &group) { shared.groups << group.id; });
-        QSqlQuery &members = store.run(QStringLiteral("SELECT ID FROM tblMember ORDER BY ID LIMIT 1000"));
-        while (members.next())
-            shared.memoMembers << members.value(0).toInt();
-        members.finish();
+        // The first thousand members by ID.
+        store.forEachMember([&](const MemberRecord &member) {
+            if (shared.memoMembers.size() < 1000)
+                shared.memoMembers << member.id;
+        });
     }
     if (shared.groups.isEmpty() || shared.memoMembers.isEmpty())
         return {name, 0, GoalMs, QStringLiteral("empty directory")};
@@ -182,8 +183,11 @@ BenchFigure runLoad(const QString &name, const QString &location)
                 ++lost;
             store.deleteMember(it.key());
         }
-        QSqlQuery &leftovers = store.run(QStringLiteral("DELETE FROM tblMember WHERE Name LIKE 'load %' OR Name LIKE 'renamed %'"));
-        leftovers.finish();
+        // Rows whose add or rename was refused after it reached the directory.
+        for (const QString &prefix : {QStringLiteral("load "), QStringLiteral("renamed ")})
+            for (const MemberSearchHit &hit : store.searchMembers(prefix))
+                if (hit.name.startsWith(prefix, Qt::CaseInsensitive))
+                    store.deleteMember(hit.id);
         transaction.commit();
     }
 

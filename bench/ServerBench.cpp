@@ -46,13 +46,15 @@ qint64 query(PGconn *connection, const char *sql, const std::vector<QByteArray> 
     return characters;
 }
 
-int largestGroup(DirectoryStore &store)
+// The group that holds the most members, asked by bare libpq.
+int largestGroup(PGconn *connection)
 {
-    QSqlQuery &query = store.run(QStringLiteral(
-        "SELECT ParentID FROM tblMember WHERE ParentID <> 0 GROUP BY ParentID ORDER BY COUNT(*) DESC, ParentID LIMIT 1"));
-    const int group = query.next() ? query.value(0).toInt() : 0;
-    query.finish();
-    return group;
+    Result result(PQexec(connection, "SELECT ParentID FROM tblMember WHERE ParentID <> 0 GROUP BY ParentID "
+                                     "ORDER BY COUNT(*) DESC, ParentID LIMIT 1"),
+                  &PQclear);
+    if (PQresultStatus(result.get()) != PGRES_TUPLES_OK)
+        throw std::runtime_error(PQerrorMessage(connection));
+    return PQntuples(result.get()) > 0 ? QByteArray(PQgetvalue(result.get(), 0, 0)).toInt() : 0;
 }
 
 QList<BenchFigure> serverFigures(const BenchContext &context)
@@ -60,15 +62,14 @@ QList<BenchFigure> serverFigures(const BenchContext &context)
     if (context.location.isEmpty())
         return {};
     const QString location = context.location;
-    int group = 0;
+    Connection bare = connect(location);
+    PGconn *raw = bare.get();
+    const int group = largestGroup(raw);
     int member = 0;
     {
         DirectoryStore store(location);
-        group = largestGroup(store);
         member = store.membersUnder(group).value(0).id;
     }
-    Connection bare = connect(location);
-    PGconn *raw = bare.get();
     const QByteArray groupText = QByteArray::number(group);
     const QByteArray memberText = QByteArray::number(member);
     const char *groupFields = "SELECT ID, ParentID, PersonalID, Name, PhoneNumber, FaxNumber, SortNumber, MemberSort "

@@ -420,8 +420,6 @@ void DirectoryStore::createTablesOnServer()
 
 void DirectoryStore::createOnServer(const QString &location, const std::function<void(DirectoryStore &)> &fill)
 {
-    if (!isServerLocation(location))
-        throw DatabaseError(DatabaseError::Kind::Failed, QStringLiteral("not a server location: %1").arg(location));
     DirectoryStore store(location, NewServerDirectory{});
     // The tables, their rows and the grants are one transaction: a failure
     // leaves the database as it was.
@@ -469,17 +467,18 @@ void DirectoryStore::closeIdleConnections()
     idleConnections().closeAll();
 }
 
-void DirectoryStore::createEmpty(const QString &path)
+void DirectoryStore::create(const QString &location, const std::function<void(DirectoryStore &)> &fill)
 {
-    if (isServerLocation(path)) {
-        createOnServer(path, {});
-        return;
-    }
+    if (isServerLocation(location))
+        createOnServer(location, fill);
+    else
+        createFile(location, fill);
+}
+
+void DirectoryStore::createFile(const QString &path, const std::function<void(DirectoryStore &)> &fill)
+{
     if (QFileInfo::exists(path))
-        throw DatabaseError(DatabaseError::Kind::Failed, QStringLiteral("file exists: %1").arg(path));
-    // Built beside the target under a free name (a file that happens to
-    // bear the first choice is not ours to remove) and renamed into place,
-    // so a failure never leaves half a database under the chosen name.
+        throw DatabaseError(DatabaseError::Kind::Failed, QStringLiteral("%1 exists; it is left alone").arg(path));
     QString buildPath = path + QStringLiteral(".building");
     for (int attempt = 1; QFileInfo::exists(buildPath); ++attempt)
         buildPath = path + QStringLiteral(".building%1").arg(attempt);
@@ -507,11 +506,28 @@ void DirectoryStore::createEmpty(const QString &path)
         }
     }
     QSqlDatabase::removeDatabase(name);
-    if (failure.isEmpty() && !QFile::rename(buildPath, path))
-        failure = QStringLiteral("cannot write %1").arg(path);
-    if (!failure.isEmpty()) {
+    const auto removeBuild = [&buildPath] {
         QFile::remove(buildPath);
+        QFile::remove(buildPath + QStringLiteral("-journal"));
+    };
+    if (!failure.isEmpty()) {
+        removeBuild();
         throw DatabaseError(DatabaseError::Kind::Failed, failure);
+    }
+    try {
+        if (fill) {
+            DirectoryStore store(buildPath);
+            Transaction transaction(store);
+            fill(store);
+            transaction.commit();
+        }
+        // rename() never replaces an existing file, so a target that
+        // appeared meanwhile is still left alone.
+        if (!QFile::rename(buildPath, path))
+            throw DatabaseError(DatabaseError::Kind::Failed, QStringLiteral("cannot write %1").arg(path));
+    } catch (...) {
+        removeBuild();
+        throw;
     }
 }
 
@@ -668,11 +684,14 @@ void DirectoryStore::requireWritable() const
                             QStringLiteral("the directory may only be read: %1").arg(m_path));
 }
 
-bool DirectoryStore::changedOneRow(QSqlQuery &query) const
+int DirectoryStore::changeRows(const QString &sql, const QVariantList &values)
 {
-    const bool changed = query.numRowsAffected() > 0;
+    WriteTurn turn(*this);
+    QSqlQuery &query = run(sql, values);
+    const int count = query.numRowsAffected();
     query.finish();
-    return changed;
+    turn.commit();
+    return count;
 }
 
 DirectoryStore::Transaction::Transaction(DirectoryStore &store) : m_store(store)

@@ -47,17 +47,20 @@ public:
     DirectoryStore(const DirectoryStore &) = delete;
     DirectoryStore &operator=(const DirectoryStore &) = delete;
 
-    // Writes a new, empty directory database; refuses a path that exists.
-    // On a server it makes the two tables in an existing database that holds
-    // neither yet, and refuses a database whose encoding is not UTF-8 or
-    // whose character type is C or POSIX (there lower() and ILIKE fold ASCII
-    // alone, so the search would miss full-width letters).
-    static void createEmpty(const QString &path);
-
-    // Makes the two tables in a server database that holds neither yet (the
-    // checks of createEmpty) and has fill write to them, all in one
-    // transaction: on any failure the database is left without them.
-    static void createOnServer(const QString &location, const std::function<void(DirectoryStore &)> &fill);
+    // Makes a new directory at a location and has fill write its first rows,
+    // all or nothing, so a failure never leaves half a directory under the
+    // location's name. A file is built beside the target under a free name
+    // (a file that happens to bear the first choice is not ours to remove),
+    // filled in one transaction and renamed into place; a target that exists,
+    // or appears meanwhile, is left alone and refused. On a server it makes
+    // the two tables in an existing database that holds neither yet and
+    // fills them in the same transaction, and refuses a database whose
+    // encoding is not UTF-8 or whose character type is C or POSIX (there
+    // lower() and ILIKE fold ASCII alone, so the search would miss
+    // full-width letters).
+    static void create(const QString &location, const std::function<void(DirectoryStore &)> &fill = {});
+    // A new, empty directory database.
+    static void createEmpty(const QString &location) { create(location); }
 
     // Closes this thread's idle server connections (before a database they
     // reach is dropped, say).
@@ -114,7 +117,12 @@ public:
 
     int countGroupsUnder(int parentId);
     int countMembersUnder(int parentId);
+    // How many rows the table of groups or of members holds.
+    int countRows(RowKind kind);
     bool isGroupTableEmpty();
+    // Every row's ID and ParentID, in the table's own order, visited one at
+    // a time; visit must not use the store.
+    void forEachParentLink(RowKind kind, const std::function<void(int id, int parentId)> &visit);
 
     std::optional<GroupRecord> findGroup(int id);
     std::optional<MemberRecord> findMember(int id);
@@ -123,6 +131,14 @@ public:
     // ignored). IDs are never 0 and never reused after a delete.
     int addGroup(const GroupRecord &group);
     int addMember(const MemberRecord &member);
+    // addGroup storing a null text as NULL rather than as empty text, as
+    // directories written by other programs hold them.
+    int addGroupKeepingNulls(const GroupRecord &group);
+    // Adds every row of the source's table of that kind as the source stores
+    // it: its ID and every field, nulls and types as they are, in ID order, a
+    // batch of rows per statement (one round trip to a server per row would
+    // make a large directory's copy take minutes). Returns how many.
+    int copyRowsFrom(DirectoryStore &source, RowKind kind);
 
     // Writes the properties of an existing row: PersonalID, Name, the numbers
     // and MemberSort of a group; PersonalID, Name, LastName, FirstName and
@@ -143,6 +159,15 @@ public:
 
     bool deleteGroup(int id);
     bool deleteMember(int id);
+    // Deletes every member of group id and every group below it at any
+    // depth, with their members; the group id itself stays. The caller holds
+    // the transaction. A ParentID loop among the groups below cannot make it
+    // run forever: each group is collected once.
+    void deleteGroupContents(int id);
+    // Deletes group id with everything below it in one transaction. False
+    // when the group's own row was no longer there (everything below it is
+    // deleted all the same). The root group has no row and is never deleted.
+    bool deleteGroupWithContents(int id);
     // Deletes every member of one group; returns how many.
     int deleteMembersOf(int parentId);
 
@@ -169,6 +194,13 @@ public:
 
     void forEachGroup(const std::function<void(const GroupRecord &)> &visit);
     void forEachMember(const std::function<void(const MemberRecord &)> &visit);
+
+    // On a server: lets role read the directory and write memos, and nothing
+    // else (SELECT on both tables, UPDATE of tblMember's Memo and
+    // DateWritingMemo; the writers' lock is an advisory lock, which needs no
+    // grant). The role's name is quoted by the server as an identifier. A
+    // file has no roles: there it throws.
+    void grantViewerRole(const QString &role);
 
     // Several changes that must succeed or fail together. One writer at a
     // time: a file's write lock, or on a server an advisory lock held to the
@@ -197,19 +229,26 @@ public:
         DirectoryStore &m_store;
     };
 
-    // For statements of the tools that the operations above do not cover.
-    // The statement is prepared once per connection; values are bound.
+private:
+    // The tests' SQL past the operations above, on a store's own connection
+    // (tests/support/StoreTestAccess.h).
+    friend class StoreTestAccess;
+
+    // A statement prepared once per connection, its values bound, run.
     // Running the same SQL again resets the statement handed out before, and
     // commit() resets them all: read a statement to its end (and finish it)
     // before either.
     QSqlQuery &run(const QString &sql, const QVariantList &values = {});
-    // A statement without values that the server cannot prepare (GRANT),
-    // run as it stands: only for text the server wrote itself.
-    void runUnprepared(const QString &sql) { execute(sql); }
     // Throws the DatabaseError that matches a failed query.
     [[noreturn]] void fail(const QSqlQuery &query) const;
+    // One statement that changes rows, in a WriteTurn: how many rows it
+    // changed, or whether it changed any.
+    int changeRows(const QString &sql, const QVariantList &values);
+    bool changeOneRow(const QString &sql, const QVariantList &values) { return changeRows(sql, values) > 0; }
+    int insertGroup(const GroupRecord &group, bool keepNulls);
+    static void createFile(const QString &path, const std::function<void(DirectoryStore &)> &fill);
+    static void createOnServer(const QString &location, const std::function<void(DirectoryStore &)> &fill);
 
-private:
     // menuMembersUnder on a server, through the Qt SQL driver.
     QList<MenuMemberRow> menuMembersThroughDriver(int parentId);
     // One write outside a Transaction: on a server a transaction of its own
@@ -239,7 +278,6 @@ private:
     void closeConnection();
     void checkSchema();
     void requireWritable() const;
-    bool changedOneRow(QSqlQuery &query) const;
 
     QString m_path;
     QString m_connectionName;

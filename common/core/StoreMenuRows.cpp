@@ -3,6 +3,7 @@
 // server through the driver.
 #include "common/core/DirectoryStore.h"
 
+#include "common/core/StoreRowMapping.h"
 #include "common/core/StoreStatements.h"
 
 #include <sqlite3.h>
@@ -77,34 +78,6 @@ int numberAt(sqlite3_stmt *statement, int column)
     return variantOf(sqlite3_column_value(statement, column)).toInt();
 }
 
-GroupRecord groupAt(sqlite3_stmt *statement)
-{
-    GroupRecord group;
-    group.id = numberAt(statement, 0);
-    group.parentId = numberAt(statement, 1);
-    group.personalId = storedText(statement, 2);
-    group.name = storedText(statement, 3);
-    group.phoneNumber = storedText(statement, 4);
-    group.faxNumber = storedText(statement, 5);
-    group.sortNumber = numberAt(statement, 6);
-    group.memberSort = numberAt(statement, 7);
-    return group;
-}
-
-// The group rows a statement with one bound ID yields.
-QList<GroupRecord> groupsOf(sqlite3 *connection, const char *sql, int id)
-{
-    const Statement statement = prepare(connection, sql);
-    sqlite3_bind_int(statement.get(), 1, id);
-    QList<GroupRecord> groups;
-    int result;
-    while ((result = sqlite3_step(statement.get())) == SQLITE_ROW)
-        groups.append(groupAt(statement.get()));
-    if (result != SQLITE_DONE)
-        throw errorOf(connection, result);
-    return groups;
-}
-
 // The memo's date by its parts when it is stored as text in the programs'
 // own format, else as stored.
 void readMemoDate(sqlite3_stmt *statement, int column, MenuMemberRow *member)
@@ -119,6 +92,41 @@ void readMemoDate(sqlite3_stmt *statement, int column, MenuMemberRow *member)
             return;
     }
     member->dateWritingMemo = storedText(statement, column);
+}
+
+// A row of a bare statement as StoreRowMapping.h reads it.
+class SqliteRow {
+public:
+    explicit SqliteRow(sqlite3_stmt *statement) : m_statement(statement) {}
+    int number(int column) const { return numberAt(m_statement, column); }
+    int id(int column) const { return idAt(m_statement, column); }
+    QString text(int column) const { return storedText(m_statement, column); }
+    bool hasText(int column) const { return ::hasText(m_statement, column); }
+    void readMemoDate(int column, MenuMemberRow *member) const { ::readMemoDate(m_statement, column, member); }
+
+private:
+    sqlite3_stmt *m_statement;
+};
+
+// The rows a statement with one bound ID yields, each mapped by recordOf
+// (a mapping of StoreRowMapping.h, inlined into the loop).
+template <typename RecordOf>
+auto rowsOf(sqlite3 *connection, const char *sql, int id, RecordOf recordOf)
+{
+    const Statement statement = prepare(connection, sql);
+    sqlite3_bind_int(statement.get(), 1, id);
+    QList<decltype(recordOf(SqliteRow(statement.get())))> rows;
+    int result;
+    while ((result = sqlite3_step(statement.get())) == SQLITE_ROW)
+        rows.append(recordOf(SqliteRow(statement.get())));
+    if (result != SQLITE_DONE)
+        throw errorOf(connection, result);
+    return rows;
+}
+
+QList<GroupRecord> groupsOf(sqlite3 *connection, const char *sql, int id)
+{
+    return rowsOf(connection, sql, id, [](const SqliteRow &row) { return store_rows::groupOf(row); });
 }
 
 } // namespace
@@ -144,21 +152,5 @@ QList<MenuMemberRow> DirectoryStore::menuMembersUnder(int parentId)
 {
     if (m_server)
         return menuMembersThroughDriver(parentId);
-    sqlite3 *connection = handleOf(m_database);
-    const Statement statement = prepare(connection, MenuMembersSql);
-    sqlite3_bind_int(statement.get(), 1, parentId);
-    QList<MenuMemberRow> members;
-    int result;
-    while ((result = sqlite3_step(statement.get())) == SQLITE_ROW) {
-        MenuMemberRow member;
-        member.id = idAt(statement.get(), 0);
-        member.name = storedText(statement.get(), 1);
-        member.phoneNumber = storedText(statement.get(), 2);
-        member.hasMemo = hasText(statement.get(), 3);
-        readMemoDate(statement.get(), 4, &member);
-        members.append(std::move(member));
-    }
-    if (result != SQLITE_DONE)
-        throw errorOf(connection, result);
-    return members;
+    return rowsOf(handleOf(m_database), MenuMembersSql, parentId, [](const SqliteRow &row) { return store_rows::menuMemberOf(row); });
 }

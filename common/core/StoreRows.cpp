@@ -2,6 +2,7 @@
 // deleting groups and members.
 #include "common/core/DirectoryStore.h"
 #include "common/core/NumberSearch.h"
+#include "common/core/StoreRowMapping.h"
 
 #include "common/core/Keys.h"
 
@@ -48,18 +49,28 @@ int idAt(const QSqlQuery &query, int column)
     return int(query.value(column).toLongLong());
 }
 
+// A row of the driver's query as StoreRowMapping.h reads it.
+class DriverRow {
+public:
+    explicit DriverRow(const QSqlQuery &query) : m_query(query) {}
+    int number(int column) const { return m_query.value(column).toInt(); }
+    int id(int column) const { return idAt(m_query, column); }
+    QString text(int column) const { return textAt(m_query, column); }
+    bool hasText(int column) const { return !optionalTextAt(m_query, column).value_or(QString()).isEmpty(); }
+    void readMemoDate(int column, MenuMemberRow *member) const
+    {
+        if (const std::optional<QString> date = optionalTextAt(m_query, column);
+            date && !plainStoredDate(QStringView(*date), &member->writtenDate, &member->writtenTime))
+            member->dateWritingMemo = *date;
+    }
+
+private:
+    const QSqlQuery &m_query;
+};
+
 GroupRecord groupAt(const QSqlQuery &query)
 {
-    GroupRecord group;
-    group.id = query.value(0).toInt();
-    group.parentId = query.value(1).toInt();
-    group.personalId = textAt(query, 2);
-    group.name = textAt(query, 3);
-    group.phoneNumber = textAt(query, 4);
-    group.faxNumber = textAt(query, 5);
-    group.sortNumber = query.value(6).toInt();
-    group.memberSort = query.value(7).toInt();
-    return group;
+    return store_rows::groupOf(DriverRow(query));
 }
 
 MemberRecord memberAt(const QSqlQuery &query)
@@ -126,17 +137,8 @@ QList<MenuMemberRow> DirectoryStore::menuMembersThroughDriver(int parentId)
                                           "WHERE ParentID=? ORDER BY SortNumber ASC, ID ASC"),
                            {parentId});
     QList<MenuMemberRow> members;
-    while (query.next()) {
-        MenuMemberRow member;
-        member.id = idAt(query, 0);
-        member.name = textAt(query, 1);
-        member.phoneNumber = textAt(query, 2);
-        member.hasMemo = !optionalTextAt(query, 3).value_or(QString()).isEmpty();
-        if (const std::optional<QString> date = optionalTextAt(query, 4);
-            date && !plainStoredDate(QStringView(*date), &member.writtenDate, &member.writtenTime))
-            member.dateWritingMemo = *date;
-        members.append(std::move(member));
-    }
+    while (query.next())
+        members.append(store_rows::menuMemberOf(DriverRow(query)));
     query.finish();
     return members;
 }
@@ -228,20 +230,31 @@ std::optional<MemberRecord> DirectoryStore::findMember(int id)
 
 // The server names the new row's ID in the insert's own answer; the file's
 // driver asks SQLite for the last row inserted on the connection.
-int DirectoryStore::addGroup(const GroupRecord &group)
+int DirectoryStore::insertGroup(const GroupRecord &group, bool keepNulls)
 {
+    const auto field = [keepNulls](const QString &value) { return keepNulls ? QVariant(value) : text(value); };
     WriteTurn turn(*this);
     QSqlQuery &query = run(
         QStringLiteral(
             "INSERT INTO tblGroup (ParentID, PersonalID, Name, PhoneNumber, FaxNumber, SortNumber, MemberSort) "
             "VALUES (?, ?, ?, ?, ?, ?, ?)")
             + (m_server ? QStringLiteral(" RETURNING ID") : QString()),
-        {group.parentId, text(group.personalId), text(group.name), text(group.phoneNumber), text(group.faxNumber),
+        {group.parentId, field(group.personalId), field(group.name), field(group.phoneNumber), field(group.faxNumber),
          group.sortNumber, group.memberSort});
     const int id = m_server ? (query.next() ? query.value(0).toInt() : 0) : query.lastInsertId().toInt();
     query.finish();
     turn.commit();
     return id;
+}
+
+int DirectoryStore::addGroup(const GroupRecord &group)
+{
+    return insertGroup(group, false);
+}
+
+int DirectoryStore::addGroupKeepingNulls(const GroupRecord &group)
+{
+    return insertGroup(group, true);
 }
 
 int DirectoryStore::addMember(const MemberRecord &member)
@@ -262,92 +275,55 @@ int DirectoryStore::addMember(const MemberRecord &member)
 
 bool DirectoryStore::updateGroup(const GroupRecord &group)
 {
-    WriteTurn turn(*this);
-    QSqlQuery &query = run(
+    return changeOneRow(
         QStringLiteral("UPDATE tblGroup SET PersonalID=?, Name=?, PhoneNumber=?, FaxNumber=?, MemberSort=? WHERE ID=?"),
         {text(group.personalId), text(group.name), text(group.phoneNumber), text(group.faxNumber), group.memberSort,
          group.id});
-    const bool changed = changedOneRow(query);
-    turn.commit();
-    return changed;
 }
 
 bool DirectoryStore::updateMember(const MemberRecord &member)
 {
-    WriteTurn turn(*this);
-    QSqlQuery &query = run(
+    return changeOneRow(
         QStringLiteral("UPDATE tblMember SET PersonalID=?, Name=?, LastName=?, FirstName=?, PhoneNumber=? WHERE ID=?"),
         {text(member.personalId), text(member.name), nullable(member.lastName), nullable(member.firstName),
          text(member.phoneNumber), member.id});
-    const bool changed = changedOneRow(query);
-    turn.commit();
-    return changed;
 }
 
 bool DirectoryStore::setParentId(RowKind kind, int id, int parentId)
 {
-    WriteTurn turn(*this);
-    QSqlQuery &query = run(QStringLiteral("UPDATE %1 SET ParentID=? WHERE ID=?").arg(tableOf(kind)), {parentId, id});
-    const bool changed = changedOneRow(query);
-    turn.commit();
-    return changed;
+    return changeOneRow(QStringLiteral("UPDATE %1 SET ParentID=? WHERE ID=?").arg(tableOf(kind)), {parentId, id});
 }
 
 bool DirectoryStore::setName(RowKind kind, int id, const QString &name)
 {
-    WriteTurn turn(*this);
-    QSqlQuery &query = run(QStringLiteral("UPDATE %1 SET Name=? WHERE ID=?").arg(tableOf(kind)), {text(name), id});
-    const bool changed = changedOneRow(query);
-    turn.commit();
-    return changed;
+    return changeOneRow(QStringLiteral("UPDATE %1 SET Name=? WHERE ID=?").arg(tableOf(kind)), {text(name), id});
 }
 
 bool DirectoryStore::setSortNumberUnder(RowKind kind, int id, int parentId, int sortNumber)
 {
-    WriteTurn turn(*this);
-    QSqlQuery &query = run(QStringLiteral("UPDATE %1 SET SortNumber=? WHERE ID=? AND ParentID=?").arg(tableOf(kind)),
-                           {sortNumber, id, parentId});
-    const bool changed = changedOneRow(query);
-    turn.commit();
-    return changed;
+    return changeOneRow(QStringLiteral("UPDATE %1 SET SortNumber=? WHERE ID=? AND ParentID=?").arg(tableOf(kind)),
+                        {sortNumber, id, parentId});
 }
 
 bool DirectoryStore::setMemo(int memberId, const QString &memo, const QDateTime &written)
 {
-    WriteTurn turn(*this);
-    QSqlQuery &query = run(QStringLiteral("UPDATE tblMember SET Memo=?, DateWritingMemo=? WHERE ID=?"),
-                           {text(memo), date(written), memberId});
-    const bool changed = changedOneRow(query);
-    turn.commit();
-    return changed;
+    return changeOneRow(QStringLiteral("UPDATE tblMember SET Memo=?, DateWritingMemo=? WHERE ID=?"),
+                        {text(memo), date(written), memberId});
 }
 
 bool DirectoryStore::deleteGroup(int id)
 {
-    WriteTurn turn(*this);
-    QSqlQuery &query = run(QStringLiteral("DELETE FROM tblGroup WHERE ID=?"), {id});
-    const bool changed = changedOneRow(query);
-    turn.commit();
-    return changed;
+    return changeOneRow(QStringLiteral("DELETE FROM tblGroup WHERE ID=?"), {id});
 }
 
 bool DirectoryStore::deleteMember(int id)
 {
-    WriteTurn turn(*this);
-    QSqlQuery &query = run(QStringLiteral("DELETE FROM tblMember WHERE ID=?"), {id});
-    const bool changed = changedOneRow(query);
-    turn.commit();
-    return changed;
+    return changeOneRow(QStringLiteral("DELETE FROM tblMember WHERE ID=?"), {id});
 }
 
 int DirectoryStore::deleteMembersOf(int parentId)
 {
-    WriteTurn turn(*this);
-    QSqlQuery &query = run(QStringLiteral("DELETE FROM tblMember WHERE ParentID=?"), {parentId});
-    const int count = query.numRowsAffected();
-    query.finish();
-    turn.commit();
-    return count;
+    return changeRows(QStringLiteral("DELETE FROM tblMember WHERE ParentID=?"), {parentId});
 }
 
 QList<MemberSearchHit> DirectoryStore::searchMembers(const QString &key)

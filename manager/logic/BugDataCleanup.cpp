@@ -95,25 +95,15 @@ CleanupResult DeleteBugData(DirectoryStore &store, const std::function<void()> &
     store.quickCheck();
 
     ParentMap parentOf;
-    {
-        QSqlQuery &groups = store.run(QStringLiteral("SELECT ID, ParentID FROM tblGroup"));
-        while (groups.next())
-            parentOf.insert(groups.value(0).toInt(), groups.value(1).toInt());
-        groups.finish();
-    }
+    store.forEachParentLink(RowKind::Group, [&](int id, int parentId) { parentOf.insert(id, parentId); });
     const QSet<int> lostGroups = unreachableGroups(parentOf);
 
     std::vector<int> lostMembers;
-    {
-        QSqlQuery &members = store.run(QStringLiteral("SELECT ID, ParentID FROM tblMember"));
-        while (members.next()) {
-            const int parentId = members.value(1).toInt();
-            if (parentId != keys::RootGroupID && (!parentOf.contains(parentId) || lostGroups.contains(parentId)))
-                lostMembers.push_back(members.value(0).toInt());
-            step();
-        }
-        members.finish();
-    }
+    store.forEachParentLink(RowKind::Member, [&](int id, int parentId) {
+        if (parentId != keys::RootGroupID && (!parentOf.contains(parentId) || lostGroups.contains(parentId)))
+            lostMembers.push_back(id);
+        step();
+    });
 
     if (lostGroups.isEmpty() && lostMembers.empty())
         return result;

@@ -2,6 +2,7 @@
 #include "common/core/Keys.h"
 #include "common/core/Location.h"
 #include "tests/support/TestDirectory.h"
+#include "tests/support/StoreTestAccess.h"
 #include "common/core/UnicodeLike.h"
 
 #include <QCryptographicHash>
@@ -500,8 +501,8 @@ private Q_SLOTS:
         TestDirectory directory;
         directory.addMember(0, text);
         DirectoryStore store(directory.databasePath());
-        QSqlQuery &query = store.run(QStringLiteral("SELECT COUNT(*) FROM tblMember WHERE Name LIKE ? ESCAPE '!'"),
-                                     {pattern});
+        QSqlQuery &query = StoreTestAccess::run(
+            store, QStringLiteral("SELECT COUNT(*) FROM tblMember WHERE Name LIKE ? ESCAPE '!'"), {pattern});
         QVERIFY(query.next());
         QCOMPARE(query.value(0).toInt(), matches ? 1 : 0);
         query.finish();
@@ -567,9 +568,10 @@ private Q_SLOTS:
                 DirectoryStore::Transaction transaction(store);
                 store.addGroup(GroupRecord{});
                 // Reading, then a statement that fails: the ID is taken.
-                QSqlQuery &reading = store.run(QStringLiteral("SELECT ID FROM tblGroup"));
+                QSqlQuery &reading = StoreTestAccess::run(store, QStringLiteral("SELECT ID FROM tblGroup"));
                 QVERIFY(reading.next());
-                store.run(QStringLiteral("INSERT INTO tblGroup (ID, ParentID) VALUES (?, 0)"), {kept});
+                StoreTestAccess::run(store, QStringLiteral("INSERT INTO tblGroup (ID, ParentID) VALUES (?, 0)"),
+                                     {kept});
                 QFAIL("the duplicate ID was accepted");
             } catch (const DatabaseError &) {
             }
@@ -601,7 +603,7 @@ private Q_SLOTS:
         // A file the programs made, after a write.
         DirectoryStore store(directory.databasePath());
         store.addGroup(GroupRecord{});
-        QSqlQuery &query = store.run(QStringLiteral("PRAGMA ") + pragma);
+        QSqlQuery &query = StoreTestAccess::run(store, QStringLiteral("PRAGMA ") + pragma);
         QVERIFY(query.next());
         QCOMPARE(query.value(0).toString().toLower(), value);
         query.finish();
@@ -822,6 +824,33 @@ private Q_SLOTS:
         QDir::setCurrent(previous);
         QVERIFY(opened);
         QCOMPARE(QDir(folder.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList({name}));
+    }
+
+    // A new directory appears whole or not at all: a fill that fails leaves
+    // no file (nor the file it was built in), and no tables on a server.
+    void createWhoseFillFailsLeavesNoDirectory()
+    {
+        QTemporaryDir folder;
+        std::optional<TestServerDatabase> database;
+        QString location = folder.filePath(QStringLiteral("new.mdb"));
+        if (testBackend() == TestBackend::Server) {
+            database.emplace();
+            location = database->location();
+        }
+        QVERIFY_THROWS_EXCEPTION(DatabaseError, DirectoryStore::create(location, [](DirectoryStore &store) {
+                                     store.addGroup(GroupRecord{});
+                                     throw DatabaseError(DatabaseError::Kind::Failed, QStringLiteral("fill failed"));
+                                 }));
+        if (database)
+            QCOMPARE(queryValueOn(location, QStringLiteral("SELECT COUNT(*) FROM information_schema.tables "
+                                                           "WHERE table_schema = current_schema()"))
+                         .toInt(),
+                     0);
+        else
+            QCOMPARE(QDir(folder.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                     QStringList());
+        DirectoryStore::create(location, [](DirectoryStore &store) { store.addGroup(GroupRecord{}); });
+        QCOMPARE(DirectoryStore(location).countRows(RowKind::Group), 1);
     }
 
     void createLeavesAnUnrelatedBuildingFileAlone()
@@ -1055,7 +1084,7 @@ private Q_SLOTS:
         TestDirectory directory;
         const auto backend = [&] {
             DirectoryStore store(directory.databasePath());
-            QSqlQuery &query = store.run(QStringLiteral("SELECT pg_backend_pid()"));
+            QSqlQuery &query = StoreTestAccess::run(store, QStringLiteral("SELECT pg_backend_pid()"));
             const int pid = query.next() ? query.value(0).toInt() : 0;
             query.finish();
             return pid;
@@ -1063,7 +1092,10 @@ private Q_SLOTS:
         const int first = backend();
         QCOMPARE(backend(), first);
         executeOn(testServerLocation(), QStringLiteral("SELECT pg_terminate_backend(%1)").arg(first));
-        QTest::qWait(100);
+        QTRY_COMPARE(queryValueOn(testServerLocation(),
+                                  QStringLiteral("SELECT COUNT(*) FROM pg_stat_activity WHERE pid = %1").arg(first))
+                         .toInt(),
+                     0);
         const int again = backend();
         QVERIFY(again != 0 && again != first);
         DirectoryStore store(directory.databasePath());

@@ -5,6 +5,7 @@
 #include "tests/support/DamagedDirectory.h"
 #include "tests/support/TestDirectory.h"
 #include "tests/support/TestFiles.h"
+#include "tests/support/StoreTestAccess.h"
 
 #include <QCryptographicHash>
 #include <QDateTime>
@@ -34,6 +35,16 @@ FileState stateOf(const QString &path)
 {
     return {QCryptographicHash::hash(readBytes(path), QCryptographicHash::Sha256),
             QFileInfo(path).fileTime(QFileDevice::FileModificationTime)};
+}
+
+// Whether a file written now at path bears a later time than time.
+bool fileSystemClockPassed(const QString &path, const QDateTime &time)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write("x") != 1)
+        return false;
+    file.close();
+    return QFileInfo(path).fileTime(QFileDevice::FileModificationTime) > time;
 }
 
 // A raw SQLite connection, as another tool holds the file.
@@ -66,7 +77,7 @@ private:
 
 QString journalModeOf(DirectoryStore &store)
 {
-    QSqlQuery &query = store.run(QStringLiteral("PRAGMA journal_mode"));
+    QSqlQuery &query = StoreTestAccess::run(store, QStringLiteral("PRAGMA journal_mode"));
     const QString mode = query.next() ? query.value(0).toString().toLower() : QString();
     query.finish();
     return mode;
@@ -121,8 +132,9 @@ private Q_SLOTS:
         fill(directory);
         directory.execute(QStringLiteral("PRAGMA journal_mode=") + journalMode);
         const FileState before = stateOf(directory.databasePath());
-        // The file's time would show a write even of the same bytes.
-        QTest::qWait(20);
+        // The file's time would show a write even of the same bytes, once the
+        // file system's clock has moved past the time the file bears.
+        QTRY_VERIFY(fileSystemClockPassed(directory.filePath(QStringLiteral("clock")), before.modified));
         {
             DirectoryStore store(directory.databasePath(), DirectoryStore::Access(access));
             readEverything(store);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/core/DirectoryStore.h"
+#include "tests/support/StoreTestAccess.h"
 
 #include <QByteArray>
 #include <QFile>
@@ -15,7 +16,7 @@ namespace faults {
 inline QString integrityOf(const QString &path)
 {
     DirectoryStore store(path);
-    QSqlQuery &query = store.run(QStringLiteral("PRAGMA integrity_check"));
+    QSqlQuery &query = StoreTestAccess::run(store, QStringLiteral("PRAGMA integrity_check"));
     const QString result = query.next() ? query.value(0).toString() : QString();
     query.finish();
     return result;

@@ -11,6 +11,7 @@
 #include "tests/support/RecordingMessageService.h"
 #include "tests/support/TestDirectory.h"
 #include "tests/support/TestFiles.h"
+#include "tests/support/StoreTestAccess.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -58,7 +59,7 @@ void fillDirectory(TestDirectory &directory)
 int countOf(const QString &path, const QString &sql)
 {
     DirectoryStore store(path);
-    QSqlQuery &query = store.run(sql);
+    QSqlQuery &query = StoreTestAccess::run(store, sql);
     const int count = query.next() ? query.value(0).toInt() : -1;
     query.finish();
     return count;
@@ -193,9 +194,10 @@ private Q_SLOTS:
             QCOMPARE(integrityOf(path), QStringLiteral("ok"));
             DirectoryStore store(path);
             // Every imported member is whole: its name and its own target.
-            QSqlQuery &query = store.run(QStringLiteral(
-                "SELECT m.Name, m.PhoneNumber, g.Name FROM tblMember m JOIN tblGroup g ON g.ID = m.ParentID "
-                "WHERE g.ParentID IN (SELECT ID FROM tblGroup WHERE ParentID = 2)"));
+            QSqlQuery &query = StoreTestAccess::run(
+                store, QStringLiteral(
+                           "SELECT m.Name, m.PhoneNumber, g.Name FROM tblMember m JOIN tblGroup g ON g.ID = m.ParentID "
+                           "WHERE g.ParentID IN (SELECT ID FROM tblGroup WHERE ParentID = 2)"));
             int imported = 0;
             while (query.next()) {
                 const QString folderName = query.value(2).toString();

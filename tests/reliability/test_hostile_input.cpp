@@ -15,6 +15,7 @@
 #include "manager/logic/ShortcutFile.h"
 #include "tests/support/TestDirectory.h"
 #include "tests/support/TestFiles.h"
+#include "tests/support/StoreTestAccess.h"
 
 #include <QApplication>
 #include <QFile>
@@ -48,7 +49,7 @@ void fillChain(const TestDirectory &directory, int depth)
 QString integrityOf(const QString &path)
 {
     DirectoryStore store(path);
-    QSqlQuery &query = store.run(QStringLiteral("PRAGMA integrity_check"));
+    QSqlQuery &query = StoreTestAccess::run(store, QStringLiteral("PRAGMA integrity_check"));
     const QString result = query.next() ? query.value(0).toString() : QString();
     query.finish();
     return result;

@@ -12,6 +12,7 @@
 #include "common/core/Program.h"
 #include "tests/support/RecordingMessageService.h"
 #include "tests/support/TestDirectory.h"
+#include "tests/support/StoreTestAccess.h"
 #include "viewer/windows/frmMemo.h"
 
 #include <QApplication>
@@ -245,7 +246,7 @@ private Q_SLOTS:
 
         DirectoryStore store(directory.databasePath());
         if (!directory.isServer()) {
-            QSqlQuery &integrity = store.run(QStringLiteral("PRAGMA integrity_check"));
+            QSqlQuery &integrity = StoreTestAccess::run(store, QStringLiteral("PRAGMA integrity_check"));
             QVERIFY(integrity.next());
             QCOMPARE(integrity.value(0).toString(), QStringLiteral("ok"));
             integrity.finish();

@@ -5,6 +5,7 @@
 #include "tests/support/DamagedDirectory.h"
 #include "tests/support/ProcessRun.h"
 #include "tests/support/TestDirectory.h"
+#include "tests/support/StoreTestAccess.h"
 #include "tools/logic/DemoDirectory.h"
 
 #include <QElapsedTimer>
@@ -32,7 +33,8 @@ QStringList dump(const QString &location)
           std::pair{QStringLiteral("tblMember"),
                     QStringLiteral("ID, ParentID, PersonalID, Name, LastName, FirstName, PhoneNumber, Memo, "
                                    "DateWritingMemo, SortNumber")}}) {
-        QSqlQuery &query = store.run(QStringLiteral("SELECT %1 FROM %2 ORDER BY ID").arg(columns, table));
+        QSqlQuery &query = StoreTestAccess::run(store,
+                                                QStringLiteral("SELECT %1 FROM %2 ORDER BY ID").arg(columns, table));
         while (query.next()) {
             QStringList fields{table};
             for (int i = 0; i < query.record().count(); ++i)
@@ -118,16 +120,17 @@ private Q_SLOTS:
         {
             // The last member goes: its ID must never come back.
             DirectoryStore store(source);
-            QSqlQuery &last = store.run(QStringLiteral("SELECT MAX(ID) FROM tblMember"));
+            QSqlQuery &last = StoreTestAccess::run(store, QStringLiteral("SELECT MAX(ID) FROM tblMember"));
             QVERIFY(last.next());
             deleted = last.value(0).toInt();
             last.finish();
             QVERIFY(store.deleteMember(deleted));
             store.addMember(MemberRecord{0, 0, {}, QStringLiteral("ヌル"), {}, {}, QString(), {}, {}, 0});
-            store
-                .run(QStringLiteral("UPDATE tblMember SET LastName = NULL, Memo = NULL, DateWritingMemo = NULL "
-                                    "WHERE Name = ?"),
-                     {QStringLiteral("ヌル")})
+            StoreTestAccess::run(store,
+                                 QStringLiteral(
+                                     "UPDATE tblMember SET LastName = NULL, Memo = NULL, DateWritingMemo = NULL "
+                                     "WHERE Name = ?"),
+                                 {QStringLiteral("ヌル")})
                 .finish();
             deleted = store.lastIdHandedOut(RowKind::Member);
             QVERIFY(store.deleteMember(deleted));

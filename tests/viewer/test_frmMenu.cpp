@@ -709,8 +709,7 @@ private Q_SLOTS:
                            : directory->addMember(memberWithMemo(0, QStringLiteral("総務部情報管理課"),
                                                                  QStringLiteral("03-1234-5678"), QStringLiteral("メモ"),
                                                                  FixedNow));
-        DirectoryStore(directory->databasePath())
-            .run(QStringLiteral("UPDATE %1 SET %2 = NULL WHERE ID = ?").arg(table, field), {id});
+        directory->execute(QStringLiteral("UPDATE %1 SET %2 = NULL WHERE ID = %3").arg(table, field).arg(id));
 
         RecordingMessageService messages;
         bool memoShown = false;

@@ -374,8 +374,7 @@ private Q_SLOTS:
         QFETCH(QString, field);
         const int id = directory->addMember(
             memberWithMemo(0, QStringLiteral("山田"), QStringLiteral("1234"), QStringLiteral("メモ"), FixedNow));
-        DirectoryStore(directory->databasePath())
-            .run(QStringLiteral("UPDATE tblMember SET %1 = NULL WHERE ID = ?").arg(field), {id});
+        directory->execute(QStringLiteral("UPDATE tblMember SET %1 = NULL WHERE ID = %2").arg(field).arg(id));
         frmMemo memo;
         QCOMPARE(memo.SetMember(id), QString());
         QCOMPARE(memo.MemberID, 0);

@@ -1,9 +1,9 @@
 #include "tools/commands/Commands.h"
 
+#include "common/core/DirectoryStore.h"
 #include "common/core/Location.h"
 #include "tools/logic/DemoDirectory.h"
 #include "tools/logic/DirectoryCopy.h"
-#include "tools/logic/DirectoryFile.h"
 #include "tools/logic/GeneratedDirectory.h"
 #include "tools/logic/ServerDirectory.h"
 
@@ -26,7 +26,7 @@ int runCreate(const CommandArguments &arguments)
     const std::optional<QString> viewerRole = arguments.textOption(QStringLiteral("viewer-role"));
     if (viewerRole && !isServerLocation(file))
         throw UsageError(QStringLiteral("--viewer-role is for a directory on a server"));
-    writeDirectoryFile(file, [&](DirectoryStore &store) {
+    DirectoryStore::create(file, [&](DirectoryStore &store) {
         if (viewerRole)
             grantViewerRole(store, *viewerRole);
     });

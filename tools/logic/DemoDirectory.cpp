@@ -1,6 +1,5 @@
 #include "tools/logic/DemoDirectory.h"
 
-#include "tools/logic/DirectoryFile.h"
 #include "common/core/DirectoryStore.h"
 
 #include <QDir>
@@ -161,7 +160,7 @@ void writeDemoDirectory(const QString &path)
 {
     const QDateTime now = QDateTime::currentDateTime();
     const QString document = demoDocumentPath(path);
-    writeDirectoryFile(path, [&](DirectoryStore &store) { fillDemoDirectory(store, now, document); });
+    DirectoryStore::create(path, [&](DirectoryStore &store) { fillDemoDirectory(store, now, document); });
 }
 
 } // namespace kobaru

@@ -1,6 +1,5 @@
 #include "tools/logic/GeneratedDirectory.h"
 
-#include "tools/logic/DirectoryFile.h"
 #include "common/core/DirectoryStore.h"
 
 #include <QDate>
@@ -69,13 +68,6 @@ void fillGeneratedDirectory(DirectoryStore &store, const GenerateOptions &option
     std::mt19937 random(20240401u ^ unsigned(options.groups) * 2654435761u ^ unsigned(options.members) * 40503u
                         ^ unsigned(options.depth));
 
-    const QString addGroup = QStringLiteral(
-        "INSERT INTO tblGroup (ParentID, PersonalID, Name, PhoneNumber, FaxNumber, SortNumber, MemberSort) "
-        "VALUES (?, ?, ?, ?, ?, ?, 0)");
-    const QString addMember = QStringLiteral(
-        "INSERT INTO tblMember (ParentID, PersonalID, Name, LastName, FirstName, PhoneNumber, Memo, "
-        "DateWritingMemo, SortNumber) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)");
-
     // Groups level by level; the children of one parent are consecutive.
     const QVector<int> sizes = levelSizes(options.groups, options.depth);
     const int branching = sizes.isEmpty() ? 1 : sizes.first();
@@ -89,14 +81,16 @@ void fillGeneratedDirectory(DirectoryStore &store, const GenerateOptions &option
         for (int j = 0; j < sizes.at(d); ++j) {
             const int parentIndex = d == 0 ? 0 : std::min<int>(j / branching, int(previousLevel.size()) - 1);
             const int serial = int(groupIds.size()) + 1;
-            QSqlQuery &query = store.run(
-                addGroup, {previousLevel.at(parentIndex), QStringLiteral("G%1").arg(serial, 5, 10, QLatin1Char('0')),
-                           pick(Departments, random) + QStringLiteral("第%1").arg(serial) + suffix,
-                           QStringLiteral("03-5%1").arg(serial, 6, 10, QLatin1Char('0')),
-                           serial % 3 == 0 ? QString() : QStringLiteral("03-6%1").arg(serial, 6, 10, QLatin1Char('0')),
-                           j % branching + 1});
-            const int id = query.lastInsertId().toInt();
-            query.finish();
+            GroupRecord group;
+            group.parentId = previousLevel.at(parentIndex);
+            group.personalId = QStringLiteral("G%1").arg(serial, 5, 10, QLatin1Char('0'));
+            group.name = pick(Departments, random) + QStringLiteral("第%1").arg(serial) + suffix;
+            group.phoneNumber = QStringLiteral("03-5%1").arg(serial, 6, 10, QLatin1Char('0'));
+            // Every third group has no fax number: NULL, as other programs leave it.
+            if (serial % 3 != 0)
+                group.faxNumber = QStringLiteral("03-6%1").arg(serial, 6, 10, QLatin1Char('0'));
+            group.sortNumber = j % branching + 1;
+            const int id = store.addGroupKeepingNulls(group);
             level << id;
             groupIds << id;
         }
@@ -118,18 +112,23 @@ void fillGeneratedDirectory(DirectoryStore &store, const GenerateOptions &option
         else
             number = QString::number(10000 + random() % 90000);
         const bool hasMemo = k % 10 == 0;
-        store
-            .run(addMember, {parentId, QStringLiteral("M%1").arg(k, 6, 10, QLatin1Char('0')),
-                             family + QLatin1Char(' ') + given, family, given, number,
-                             hasMemo ? QStringLiteral("打合せ %1 件\r\n折り返し連絡").arg(k % 7 + 1) : QString(""),
-                             storedDateText(firstMemo.addSecs(qint64(k) * 613)), ++membersOf[parentId]})
-            .finish();
+        MemberRecord member;
+        member.parentId = parentId;
+        member.personalId = QStringLiteral("M%1").arg(k, 6, 10, QLatin1Char('0'));
+        member.name = family + QLatin1Char(' ') + given;
+        member.lastName = family;
+        member.firstName = given;
+        member.phoneNumber = number;
+        member.memo = hasMemo ? QStringLiteral("打合せ %1 件\r\n折り返し連絡").arg(k % 7 + 1) : QStringLiteral("");
+        member.dateWritingMemo = firstMemo.addSecs(qint64(k) * 613);
+        member.sortNumber = ++membersOf[parentId];
+        store.addMember(member);
     }
 }
 
 void writeGeneratedDirectory(const QString &path, const GenerateOptions &options)
 {
-    writeDirectoryFile(path, [&](DirectoryStore &store) { fillGeneratedDirectory(store, options); });
+    DirectoryStore::create(path, [&](DirectoryStore &store) { fillGeneratedDirectory(store, options); });
 }
 
 } // namespace kobaru
