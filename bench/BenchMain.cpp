@@ -63,7 +63,8 @@ QString prepareServerDirectory(const QString &location, const QString &file, int
     if (location.isEmpty() || holdsTheBenchDirectory(location, benchDirectory(scale)))
         return location;
     QTextStream(stderr) << "copying " << file << " to " << shownLocation(location) << Qt::endl;
-    copyDirectory(file, location);
+    DirectoryStore source(file, DirectoryStore::Access::ReadOnly);
+    copyDirectory(source, location);
     return location;
 }
 

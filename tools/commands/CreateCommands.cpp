@@ -41,7 +41,8 @@ int runCopy(const CommandArguments &arguments)
     const QStringList positional = arguments.positional();
     if (positional.size() != 2 || positional.at(0).isEmpty() || positional.at(1).isEmpty())
         throw UsageError(QStringLiteral("copy takes two locations, FROM and TO"));
-    const CopyCounts counts = copyDirectory(positional.at(0), positional.at(1));
+    DirectoryStore source(positional.at(0), DirectoryStore::Access::ReadOnly);
+    const CopyCounts counts = copyDirectory(source, positional.at(1));
     report(QStringLiteral("copied %1 groups and %2 members to %3")
                .arg(counts.groups)
                .arg(counts.members)

@@ -4,9 +4,8 @@
 
 namespace kobaru {
 
-CopyCounts copyDirectory(const QString &from, const QString &to)
+CopyCounts copyDirectory(DirectoryStore &source, const QString &to)
 {
-    DirectoryStore source(from, DirectoryStore::Access::ReadOnly);
     // A damaged file would be copied as far as it reads, and the copy look
     // sound: it is refused first (a server checks nothing here).
     source.quickCheck();

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+class DirectoryStore;
+
 namespace kobaru {
 
 struct CopyCounts {
@@ -9,14 +11,15 @@ struct CopyCounts {
     int members = 0;
 };
 
-// Copies a whole directory between two locations, file or server: every
-// row with its ID, sort number and every field as stored. The target must
+// Copies the whole directory of source (a file or a server, best opened
+// read-only) to a new one at the location to: every row with its ID, sort
+// number and every field as stored. The target must
 // not hold a directory yet (no file of that name; no tables in the server
 // database); it is made and filled all at once or not at all. Afterwards its
 // IDs are handed out past both the highest ID copied and the highest one the
 // source ever handed out, so no later row takes the ID of one deleted in
 // the source. A damaged source file is refused before anything is written.
 // Throws DatabaseError.
-CopyCounts copyDirectory(const QString &from, const QString &to);
+CopyCounts copyDirectory(DirectoryStore &source, const QString &to);
 
 } // namespace kobaru
