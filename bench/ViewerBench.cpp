@@ -28,7 +28,7 @@ constexpr int Members = 1000;
 int buildGroupOfMembers(const QString &path, int members)
 {
     QFile::remove(path);
-    DirectoryStore::createEmpty(path);
+    DirectoryStore::create(path);
     DirectoryStore store(path);
     DirectoryStore::Transaction transaction(store);
     GroupRecord group;

@@ -59,8 +59,6 @@ public:
     // lower() and ILIKE fold ASCII alone, so the search would miss
     // full-width letters).
     static void create(const QString &location, const std::function<void(DirectoryStore &)> &fill = {});
-    // A new, empty directory database.
-    static void createEmpty(const QString &location) { create(location); }
 
     // Closes this thread's idle server connections (before a database they
     // reach is dropped, say).

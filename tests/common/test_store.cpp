@@ -790,7 +790,7 @@ private Q_SLOTS:
         const QString subfolder = folder.filePath(QStringLiteral("共有 #?%"));
         QVERIFY(QDir().mkpath(subfolder));
         const QString path = QDir(subfolder).filePath(fileName);
-        DirectoryStore::createEmpty(path);
+        DirectoryStore::create(path);
         {
             DirectoryStore store(path);
             QVERIFY(!store.isReadOnly());
@@ -816,7 +816,7 @@ private Q_SLOTS:
         const QString name = QStringLiteral("file:a.mdb");
         bool opened = false;
         try {
-            DirectoryStore::createEmpty(name);
+            DirectoryStore::create(name);
             DirectoryStore store(name);
             opened = store.isGroupTableEmpty();
         } catch (const DatabaseError &) {
@@ -863,7 +863,7 @@ private Q_SLOTS:
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write("someone else's");
         file.close();
-        DirectoryStore::createEmpty(path);
+        DirectoryStore::create(path);
         QVERIFY(file.open(QIODevice::ReadOnly));
         QCOMPARE(file.readAll(), QByteArray("someone else's"));
         DirectoryStore store(path);
@@ -936,7 +936,7 @@ private Q_SLOTS:
     {
         TestDirectory directory;
         const QByteArray before = fingerprint(directory.databasePath());
-        QVERIFY_THROWS_EXCEPTION(DatabaseError, DirectoryStore::createEmpty(directory.databasePath()));
+        QVERIFY_THROWS_EXCEPTION(DatabaseError, DirectoryStore::create(directory.databasePath()));
         QCOMPARE(fingerprint(directory.databasePath()), before);
     }
     void memoDateIsStoredAsText()
@@ -1030,7 +1030,7 @@ private Q_SLOTS:
         QCOMPARE(openFailure(QStringLiteral("postgresql://vorla:secret@192.0.2.1/phone")),
                  DatabaseError::Kind::Missing);
         QVERIFY_THROWS_EXCEPTION(DatabaseError,
-                                 DirectoryStore::createEmpty(QStringLiteral("postgresql://192.0.2.1/p?password=x")));
+                                 DirectoryStore::create(QStringLiteral("postgresql://192.0.2.1/p?password=x")));
         QVERIFY(timer.elapsed() < 1000);
         if (!testServerLocation().isEmpty()) {
             TestDirectory directory(TestBackend::Server);
@@ -1047,7 +1047,7 @@ private Q_SLOTS:
         const QString location = QStringLiteral("postgresql://kobaru@/phone?host=") + folder.path();
         QCOMPARE(openFailure(location), DatabaseError::Kind::Missing);
         QCOMPARE(openFailure(QStringLiteral("postgresql://[broken/phone")), DatabaseError::Kind::Missing);
-        QVERIFY_THROWS_EXCEPTION(DatabaseError, DirectoryStore::createEmpty(location));
+        QVERIFY_THROWS_EXCEPTION(DatabaseError, DirectoryStore::create(location));
     }
 
     void writersTakeTurnsAndOneRefusedItsTurnIsLocked()
@@ -1121,7 +1121,7 @@ private Q_SLOTS:
         const QString location = serverLocationWithDatabase(testServerLocation(), name);
         bool refused = false;
         try {
-            DirectoryStore::createEmpty(location);
+            DirectoryStore::create(location);
         } catch (const DatabaseError &error) {
             refused = error.detail().contains(QStringLiteral("UTF8"))
                       || error.detail().contains(QStringLiteral("LC_CTYPE"));

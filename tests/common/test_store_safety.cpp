@@ -165,7 +165,7 @@ private Q_SLOTS:
     {
         QTemporaryDir folder;
         const QString path = folder.filePath(QStringLiteral("new.mdb"));
-        DirectoryStore::createEmpty(path);
+        DirectoryStore::create(path);
         DirectoryStore store(path);
         store.addGroup(GroupRecord{});
         QCOMPARE(journalModeOf(store), QStringLiteral("delete"));

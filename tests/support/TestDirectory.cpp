@@ -129,7 +129,7 @@ TestDirectory::TestDirectory(TestBackend backend)
         executeOn(server, QStringLiteral("CREATE DATABASE %1").arg(m_serverDatabase));
         m_databasePath = serverLocationWithDatabase(server, m_serverDatabase);
     }
-    DirectoryStore::createEmpty(m_databasePath);
+    DirectoryStore::create(m_databasePath);
 }
 
 TestDirectory::~TestDirectory()
