@@ -132,17 +132,41 @@ private:
         const QList<RealDisplay::WindowId> before = journey.phone->windows();
         m_display->pointAt(m_display->at(root, ViewerPlaces::menuRow(LongGroupRow)));
         const RealDisplay::WindowId window = journey.waitForNewWindow(*journey.phone, before, 5000);
-        QTest::qWait(300);
-        return window;
+        return window && journey.waitUntilDrawn(window) ? window : 0;
     }
 
-    // The menu window is still shown a while after it opened.
+    // The menu window is still shown a while after it opened: one that the
+    // focus moving closes again is gone well within this time.
     bool staysShown(RealDisplay::WindowId window) const
     {
+        constexpr int StaysShownMs = 800;
         if (!window)
             return false;
-        QTest::qWait(800);
+        QTest::qWait(StaysShownMs);
         return m_display->isViewable(window);
+    }
+
+    // The first row of the search window's name column on the screen.
+    QRect firstHitRow(const phone::frmFind &places, RealDisplay::WindowId find) const
+    {
+        QListWidget *names = places.lstControl[3];
+        names->addItem(QStringLiteral("x"));
+        const QRect row = names->visualItemRect(names->item(0));
+        const QRect first(names->viewport()->mapTo(&places, row.topLeft()) + m_display->windowRect(find).topLeft(),
+                          QSize(names->viewport()->width(), row.height()));
+        names->clear();
+        return first;
+    }
+
+    // Clicks into the text box of the window and, once the window has the
+    // keyboard, types the text; false when it never got the keyboard.
+    bool typeInto(Journey &journey, RealDisplay::WindowId window, QPoint box, const QString &text) const
+    {
+        m_display->click(m_display->at(window, box));
+        if (!journey.waitForFocus(window))
+            return false;
+        m_display->type(text);
+        return true;
     }
 
     // Saves a memo that another program changed since the window read it:
@@ -156,20 +180,40 @@ private:
         m_display->click(m_display->at(window, firstSave));
         RealDisplay::WindowId question = journey.waitForNewWindow(program, before, 5000);
         QVERIFY2(question, "saving over a memo changed meanwhile asked nothing");
-        QTest::qWait(300);
+        QVERIFY(journey.waitForFocus(question));
         journey.shot(QStringLiteral("question"));
         m_display->key(QStringLiteral("Escape"));
         QVERIFY(RealDisplay::waitUntil([&] { return !m_display->isViewable(question); }));
-        QTest::qWait(300);
-        QCOMPARE(storedMemo(), theirs);
-        QVERIFY(m_display->isViewable(window));
         m_display->click(m_display->at(window, secondSave));
         question = journey.waitForNewWindow(program, before, 5000);
-        QVERIFY2(question, "OK after いいえ asked nothing");
-        QTest::qWait(300);
+        QVERIFY2(question, "saving again after いいえ asked nothing");
+        // The program asks again only after it has done with いいえ: what it
+        // wrote then is stored by now.
+        QCOMPARE(storedMemo(), theirs);
+        QVERIFY(m_display->isViewable(window));
+        QVERIFY(journey.waitForFocus(question));
         m_display->key(QStringLiteral("Return"));
         QVERIFY(RealDisplay::waitUntil([&] { return storedMemo() == typed; }));
         QVERIFY(RealDisplay::waitUntil([&] { return !m_display->isViewable(window); }));
+    }
+
+    // Opens the memo window of 代表電話 from the root menu window.
+    RealDisplay::WindowId openRepresentativeMemo(Journey &journey) const
+    {
+        const RealDisplay::WindowId root = journey.openRootMenu();
+        if (!staysShown(root))
+            return 0;
+        const QList<RealDisplay::WindowId> before = journey.phone->windows();
+        m_display->doubleClick(m_display->at(root, ViewerPlaces::menuRow(RepresentativeRow)));
+        return journey.waitForNewWindow(*journey.phone, before);
+    }
+
+    // Opens the manager's properties of 代表電話 from its list.
+    RealDisplay::WindowId openRepresentativeProperties(Journey &journey) const
+    {
+        m_display->doubleClick(journey.item(Journey::memberKey(1)));
+        return journey.vorla->waitForWindow(QStringLiteral("^代表電話")
+                                            + QRegularExpression::escape(vorla::frmPropatyTexts::PropertiesOf));
     }
 
 private slots:
@@ -608,83 +652,66 @@ private slots:
         QVERIFY(RealDisplay::waitUntil([&] { return m_display->focusWindow() == deepest; }, 3000));
     }
 
-    void aMemoChangedInTheManagerMeanwhileIsOverwrittenOnlyWhenConfirmed()
+    // The same member's memo is open in the viewer's memo window and in the
+    // manager's properties; one of them saves first, and the other one then
+    // writes over it only when its user confirms.
+    void aMemoChangedMeanwhileIsOverwrittenOnlyWhenConfirmed_data()
     {
+        QTest::addColumn<bool>("viewerSavesLast");
+        QTest::newRow("by the viewer, after the manager") << true;
+        QTest::newRow("by the properties, after the viewer") << false;
+    }
+    void aMemoChangedMeanwhileIsOverwrittenOnlyWhenConfirmed()
+    {
+        QFETCH(bool, viewerSavesLast);
         Journey journey(*m_display);
         QVERIFY(journey.startManager());
         // The manager to the right, clear of the viewer's windows.
-        m_display->xdotool({QStringLiteral("windowmove"), QString::number(journey.managerWindow), QStringLiteral("560"),
-                            QStringLiteral("80")});
-        QTest::qWait(300);
-        QVERIFY(journey.startViewer());
-        const RealDisplay::WindowId root = journey.openRootMenu();
-        QVERIFY(staysShown(root));
-        const QList<RealDisplay::WindowId> before = journey.phone->windows();
-        m_display->doubleClick(m_display->at(root, ViewerPlaces::menuRow(RepresentativeRow)));
-        const RealDisplay::WindowId memo = journey.waitForNewWindow(*journey.phone, before);
-        QVERIFY2(memo, "a double click on 代表電話 opened no memo window");
-        const phone::frmMemo memoPlaces;
-        m_display->click(m_display->at(memo, controlCentre(memoPlaces, QStringLiteral("txtMemo"))));
-        m_display->type(QStringLiteral("mine"));
-
-        // Meanwhile the manager writes the memo of the same member.
-        journey.display.doubleClick(journey.item(Journey::memberKey(1)));
-        const RealDisplay::WindowId properties = journey.vorla->waitForWindow(
-            QStringLiteral("^代表電話") + QRegularExpression::escape(vorla::frmPropatyTexts::PropertiesOf));
-        QVERIFY2(properties, "a double click on 代表電話 opened no properties dialog");
-        const vorla::frmPropaty propertyPlaces(journey.manager->window());
-        m_display->click(m_display->at(properties, controlCentre(propertyPlaces, QStringLiteral("txtMemo"))));
-        m_display->type(QStringLiteral("theirs"));
-        m_display->click(m_display->at(properties, controlCentre(propertyPlaces, QStringLiteral("cmdForm_1"))));
-        const auto storedMemo = [&] {
-            return journey.folder.value(QStringLiteral("SELECT Memo FROM tblMember WHERE ID = 1")).toString();
-        };
-        QVERIFY(RealDisplay::waitUntil([&] { return storedMemo() == QStringLiteral("theirs"); }));
-
-        // 更新 in the viewer asks, and OK asks again.
-        declineThenConfirmOverwrite(journey, *journey.phone, memo,
-                                    controlCentre(memoPlaces, QStringLiteral("cmdForm_0")),
-                                    controlCentre(memoPlaces, QStringLiteral("cmdForm_1")), storedMemo,
-                                    QStringLiteral("theirs"), QStringLiteral("mine"));
-    }
-    void aMemoChangedInTheViewerMeanwhileIsOverwrittenByThePropertiesOnlyWhenConfirmed()
-    {
-        Journey journey(*m_display);
-        QVERIFY(journey.startManager());
-        m_display->xdotool({QStringLiteral("windowmove"), QString::number(journey.managerWindow), QStringLiteral("560"),
-                            QStringLiteral("80")});
-        QTest::qWait(300);
+        m_display->xdotool({QStringLiteral("windowmove"), QStringLiteral("--sync"),
+                            QString::number(journey.managerWindow), QStringLiteral("560"), QStringLiteral("80")});
         QVERIFY(journey.startViewer());
         const auto storedMemo = [&] {
             return journey.folder.value(QStringLiteral("SELECT Memo FROM tblMember WHERE ID = 1")).toString();
         };
-        // The manager's properties of 代表電話 are open, a memo typed.
-        journey.display.doubleClick(journey.item(Journey::memberKey(1)));
-        const RealDisplay::WindowId properties = journey.vorla->waitForWindow(
-            QStringLiteral("^代表電話") + QRegularExpression::escape(vorla::frmPropatyTexts::PropertiesOf));
-        QVERIFY2(properties, "a double click on 代表電話 opened no properties dialog");
-        const vorla::frmPropaty propertyPlaces(journey.manager->window());
-        m_display->click(m_display->at(properties, controlCentre(propertyPlaces, QStringLiteral("txtMemo"))));
-        m_display->type(QStringLiteral("theirs"));
-
-        // Meanwhile the viewer writes the memo of the same member.
-        const RealDisplay::WindowId root = journey.openRootMenu();
-        QVERIFY(staysShown(root));
-        const QList<RealDisplay::WindowId> before = journey.phone->windows();
-        m_display->doubleClick(m_display->at(root, ViewerPlaces::menuRow(RepresentativeRow)));
-        const RealDisplay::WindowId memo = journey.waitForNewWindow(*journey.phone, before);
-        QVERIFY2(memo, "a double click on 代表電話 opened no memo window");
         const phone::frmMemo memoPlaces;
-        m_display->click(m_display->at(memo, controlCentre(memoPlaces, QStringLiteral("txtMemo"))));
-        m_display->type(QStringLiteral("mine"));
-        m_display->click(m_display->at(memo, controlCentre(memoPlaces, QStringLiteral("cmdForm_1"))));
-        QVERIFY(RealDisplay::waitUntil([&] { return storedMemo() == QStringLiteral("mine"); }));
-        QVERIFY(RealDisplay::waitUntil([&] { return !m_display->isViewable(memo); }));
+        const QPoint memoBox = controlCentre(memoPlaces, QStringLiteral("txtMemo"));
+        const vorla::frmPropaty propertyPlaces(journey.manager->window());
+        const QPoint propertiesBox = controlCentre(propertyPlaces, QStringLiteral("txtMemo"));
+        const QPoint propertiesOk = controlCentre(propertyPlaces, QStringLiteral("cmdForm_1"));
 
-        // OK in the properties asks, and asks again.
-        const QPoint ok = controlCentre(propertyPlaces, QStringLiteral("cmdForm_1"));
-        declineThenConfirmOverwrite(journey, *journey.vorla, properties, ok, ok, storedMemo, QStringLiteral("mine"),
-                                    QStringLiteral("theirs"));
+        if (viewerSavesLast) {
+            // The viewer's memo window is open, a memo typed; meanwhile the
+            // manager writes the memo of the same member.
+            const RealDisplay::WindowId memo = openRepresentativeMemo(journey);
+            QVERIFY2(memo, "a double click on 代表電話 opened no memo window");
+            QVERIFY(typeInto(journey, memo, memoBox, QStringLiteral("mine")));
+            const RealDisplay::WindowId properties = openRepresentativeProperties(journey);
+            QVERIFY2(properties, "a double click on 代表電話 opened no properties dialog");
+            QVERIFY(typeInto(journey, properties, propertiesBox, QStringLiteral("theirs")));
+            m_display->click(m_display->at(properties, propertiesOk));
+            QVERIFY(RealDisplay::waitUntil([&] { return storedMemo() == QStringLiteral("theirs"); }));
+            QVERIFY(RealDisplay::waitUntil([&] { return !m_display->isViewable(properties); }));
+            // 更新 in the viewer asks, and OK asks again.
+            declineThenConfirmOverwrite(journey, *journey.phone, memo,
+                                        controlCentre(memoPlaces, QStringLiteral("cmdForm_0")),
+                                        controlCentre(memoPlaces, QStringLiteral("cmdForm_1")), storedMemo,
+                                        QStringLiteral("theirs"), QStringLiteral("mine"));
+        } else {
+            // The manager's properties are open, a memo typed; meanwhile the
+            // viewer writes the memo of the same member.
+            const RealDisplay::WindowId properties = openRepresentativeProperties(journey);
+            QVERIFY2(properties, "a double click on 代表電話 opened no properties dialog");
+            QVERIFY(typeInto(journey, properties, propertiesBox, QStringLiteral("theirs")));
+            const RealDisplay::WindowId memo = openRepresentativeMemo(journey);
+            QVERIFY2(memo, "a double click on 代表電話 opened no memo window");
+            QVERIFY(typeInto(journey, memo, memoBox, QStringLiteral("mine")));
+            m_display->click(m_display->at(memo, controlCentre(memoPlaces, QStringLiteral("cmdForm_1"))));
+            QVERIFY(RealDisplay::waitUntil([&] { return storedMemo() == QStringLiteral("mine"); }));
+            QVERIFY(RealDisplay::waitUntil([&] { return !m_display->isViewable(memo); }));
+            // OK in the properties asks, and asks again.
+            declineThenConfirmOverwrite(journey, *journey.vorla, properties, propertiesOk, propertiesOk, storedMemo,
+                                        QStringLiteral("mine"), QStringLiteral("theirs"));
+        }
     }
 };
 
