@@ -281,7 +281,10 @@ private Q_SLOTS:
         WalHolder tool(directory.databasePath());
         QCOMPARE(tool.journalMode(), QStringLiteral("wal"));
         const auto before = fileState(directory.databasePath());
-        QTest::qWait(20);
+        // A write after this point shows in the file's modification time,
+        // which the file system keeps to a few milliseconds.
+        constexpr int ModificationTimeGrainMs = 20;
+        QTest::qWait(ModificationTimeGrainMs);
 
         RecordingMessageService messages;
         {

@@ -228,6 +228,8 @@ private Q_SLOTS:
             QTRY_VERIFY(openEditor(list));
             QCOMPARE(openEditor(list)->text(), QStringLiteral("山田"));
         } else {
+            // An editor that the click opened would open once the double-click
+            // interval has passed.
             QTest::qWait(QApplication::doubleClickInterval() + 100);
             QVERIFY(!openEditor(list));
             // F2 there edits the name.

@@ -38,11 +38,9 @@ bool Journey::startManager()
     managerWindow = vorla->waitForWindow(QRegularExpression::escape(vorla::frmMainTexts::ApplicationTitle));
     if (!managerWindow)
         return false;
-    // Shown once it is painted (the screen is black where nothing is).
-    if (!RealDisplay::waitUntil([this] { return !isBlank(display.screenshot(), display.windowRect(managerWindow)); }))
+    if (!waitUntilDrawn(managerWindow))
         return false;
     refreshManagerPlaces();
-    QTest::qWait(200);
     return true;
 }
 
@@ -54,11 +52,28 @@ bool Journey::startViewer()
     viewerBar = phone->waitForWindow(QRegularExpression::escape(phone::texts::ApplicationTitle));
     if (!viewerBar)
         return false;
-    if (!RealDisplay::waitUntil([this] { return !isBlank(display.screenshot(), display.windowRect(viewerBar)); }))
+    if (!waitUntilDrawn(viewerBar))
         return false;
     viewer = std::make_unique<ViewerPlaces>();
-    QTest::qWait(200);
     return true;
+}
+
+bool Journey::waitUntilDrawn(RealDisplay::WindowId window) const
+{
+    // Drawn once it is no longer blank (the screen is black where nothing is)
+    // and two looks in a row see the same pixels.
+    QImage last;
+    return RealDisplay::waitUntil([&] {
+        const QImage shot = display.windowShot(window);
+        const bool drawn = !shot.isNull() && !isBlank(shot, shot.rect()) && shot == last;
+        last = shot;
+        return drawn;
+    });
+}
+
+bool Journey::waitForFocus(RealDisplay::WindowId window, int timeoutMs) const
+{
+    return window && RealDisplay::waitUntil([&] { return display.focusWindow() == window; }, timeoutMs);
 }
 
 RealDisplay::WindowId Journey::waitForNewWindow(const RunningProgram &program,
@@ -115,9 +130,8 @@ bool Journey::chooseFromListMenu(QPoint at, const QString &entry)
     const QList<RealDisplay::WindowId> before = vorla->windows();
     display.click(at, 3);
     const RealDisplay::WindowId menu = waitForNewWindow(*vorla, before);
-    if (!menu)
+    if (!menu || !waitUntilDrawn(menu))
         return false;
-    QTest::qWait(150);
     display.click(display.at(menu, manager->listMenuEntry(entry)));
     return true;
 }

@@ -66,6 +66,11 @@ public:
         return display.at(viewerBar, viewer->barEntry(name, display.windowRect(viewerBar).size()));
     }
 
+    // Waits until the window is drawn: not blank, and the same in two looks
+    // in a row.
+    bool waitUntilDrawn(RealDisplay::WindowId window) const;
+    // Waits until the window has the keyboard.
+    bool waitForFocus(RealDisplay::WindowId window, int timeoutMs = 5000) const;
     // A window of the program that was not among before, once it is mapped.
     RealDisplay::WindowId waitForNewWindow(const RunningProgram &program, const QList<RealDisplay::WindowId> &before,
                                            int timeoutMs = 10000) const;

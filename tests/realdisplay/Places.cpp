@@ -126,7 +126,7 @@ void ManagerPlaces::choose(const QString &key)
     m_window->tvwGroup->scrollToItem(item);
     const QRect cell = m_window->tvwGroup->visualRect(m_window->tvwGroup->indexFromItem(item, 0));
     QTest::mouseClick(m_window->tvwGroup->viewport(), Qt::LeftButton, {}, cell.center());
-    QTest::qWait(50);
+    QCoreApplication::processEvents();
 }
 
 QColor ManagerPlaces::highlight() const
@@ -189,4 +189,19 @@ ViewerPlaces::Scrolled ViewerPlaces::scrolledMenu(int rowCount, int screenHeight
     scrolled.rowPitch = centreOf(height.upperMarkerTop + 2 * menu::RowHeight).y() - scrolled.rowZero.y();
     scrolled.shownRows = (height.lowerMarkerTop - height.upperMarkerTop - menu::RowHeight) / menu::RowHeight;
     return scrolled;
+}
+
+int ViewerPlaces::pointingPauseMs()
+{
+    return phone::menu_metrics::PointingPauseMs;
+}
+
+int ViewerPlaces::markerFirstRepeatMs()
+{
+    return phone::menu_metrics::MarkerFirstRepeatMs;
+}
+
+int ViewerPlaces::markerRepeatMs()
+{
+    return phone::menu_metrics::MarkerRepeatMs;
 }

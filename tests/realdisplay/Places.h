@@ -87,6 +87,13 @@ public:
     static Scrolled scrolledMenu(int rowCount, int screenHeight, const QString &phone = QString(),
                                  const QString &fax = QString());
 
+    // The menu windows' timings, as the viewer sets them: the pause of the
+    // pointer before a group's window opens, and a held scroll marker's
+    // first repeat and its rate.
+    static int pointingPauseMs();
+    static int markerFirstRepeatMs();
+    static int markerRepeatMs();
+
 private:
     std::unique_ptr<QWidget> m_bar;
 };

@@ -14,7 +14,24 @@ namespace {
 
 constexpr int ScreenWidth = 1280;
 constexpr int ScreenHeight = 1024;
+// How often waitUntil looks at its condition.
+constexpr int PollMs = 50;
+// The pauses below are part of the gestures, as a hand makes them; what a
+// step waits for is the condition it needs (waitUntil).
+// Between the steps of a movement, so the program sees the pointer travel.
 constexpr int StepPauseMs = 20;
+// The pointer resting where it arrived before a button goes down.
+constexpr int RestPauseMs = 80;
+// A double click's two clicks, well inside any double-click interval.
+constexpr int DoubleClickGapMs = 80;
+// A drag: held still after the press, then resting over the target so the
+// drop site answers before the release.
+constexpr int DragHoldMs = 120;
+constexpr int DragWiggleMs = 100;
+// Between the notches of the wheel and between typed keys.
+constexpr int NotchPauseMs = 40;
+constexpr int KeyGapMs = 60;
+constexpr int TypeGapMs = 40;
 
 Display *xDisplay(void *display)
 {
@@ -243,13 +260,39 @@ RealDisplay::WindowId RealDisplay::focusWindow() const
     return focus;
 }
 
+bool RealDisplay::buttonIsDown() const
+{
+    if (!m_display)
+        return false;
+    // A window manager that acts on presses in the programs' windows holds
+    // each press until it has focused and raised the window, and only then
+    // lets it through: until then the release waits behind it and the button
+    // counts as down. Keys are not held: keys typed meanwhile would reach the
+    // program before the click that chose their box.
+    Display *display = xDisplay(m_display);
+    Window root = 0;
+    Window child = 0;
+    int rootX = 0;
+    int rootY = 0;
+    int x = 0;
+    int y = 0;
+    unsigned int mask = 0;
+    XQueryPointer(display, DefaultRootWindow(display), &root, &child, &rootX, &rootY, &x, &y, &mask);
+    return (mask & (Button1Mask | Button2Mask | Button3Mask | Button4Mask | Button5Mask)) != 0;
+}
+
+bool RealDisplay::waitUntilClickDelivered() const
+{
+    return waitUntil([this] { return !buttonIsDown(); });
+}
+
 bool RealDisplay::waitUntil(const std::function<bool()> &condition, int timeoutMs)
 {
     const QDeadlineTimer deadline(timeoutMs);
     while (!condition()) {
         if (deadline.hasExpired())
             return false;
-        QTest::qWait(50);
+        QTest::qWait(PollMs);
     }
     return true;
 }
@@ -291,6 +334,7 @@ void RealDisplay::press(int button) const
 void RealDisplay::release(int button) const
 {
     xdotool({QStringLiteral("mouseup"), QString::number(button)});
+    waitUntilClickDelivered();
 }
 
 void RealDisplay::click(QPoint screenPoint, int button) const
@@ -299,15 +343,15 @@ void RealDisplay::click(QPoint screenPoint, int button) const
     // Press and release at once, as a quick hand does: a program that acts
     // on the press's side effects (the focus arriving) shows it here.
     xdotool({QStringLiteral("click"), QString::number(button)});
-    QTest::qWait(150);
+    waitUntilClickDelivered();
 }
 
 void RealDisplay::doubleClick(QPoint screenPoint) const
 {
     pointAt(screenPoint);
     xdotool({QStringLiteral("click"), QStringLiteral("--repeat"), QStringLiteral("2"), QStringLiteral("--delay"),
-             QStringLiteral("80"), QStringLiteral("1")});
-    QTest::qWait(150);
+             QString::number(DoubleClickGapMs), QStringLiteral("1")});
+    waitUntilClickDelivered();
 }
 
 void RealDisplay::pointAt(QPoint screenPoint) const
@@ -319,7 +363,7 @@ void RealDisplay::pointAt(QPoint screenPoint) const
         moveTo(start + (screenPoint - start) * step / 3);
         QTest::qWait(StepPauseMs);
     }
-    QTest::qWait(80);
+    QTest::qWait(RestPauseMs);
 }
 
 void RealDisplay::drag(QPoint from, QPoint to, const QStringList &heldKeys) const
@@ -328,7 +372,7 @@ void RealDisplay::drag(QPoint from, QPoint to, const QStringList &heldKeys) cons
     for (const QString &held : heldKeys)
         keyDown(held);
     press(1);
-    QTest::qWait(120);
+    QTest::qWait(DragHoldMs);
     constexpr int Steps = 16;
     for (int step = 1; step <= Steps; ++step) {
         moveTo(from + (to - from) * step / Steps);
@@ -338,12 +382,11 @@ void RealDisplay::drag(QPoint from, QPoint to, const QStringList &heldKeys) cons
     // the release.
     for (const QPoint wiggle : {QPoint(1, 0), QPoint(0, 1), QPoint(0, 0)}) {
         moveTo(to + wiggle);
-        QTest::qWait(100);
+        QTest::qWait(DragWiggleMs);
     }
     release(1);
     for (const QString &held : heldKeys)
         keyUp(held);
-    QTest::qWait(300);
 }
 
 void RealDisplay::wheel(QPoint screenPoint, int clicks) const
@@ -352,33 +395,29 @@ void RealDisplay::wheel(QPoint screenPoint, int clicks) const
     const int button = clicks < 0 ? 4 : 5;
     for (int i = 0; i < std::abs(clicks); ++i) {
         xdotool({QStringLiteral("click"), QString::number(button)});
-        QTest::qWait(40);
+        waitUntilClickDelivered();
+        QTest::qWait(NotchPauseMs);
     }
-    QTest::qWait(150);
 }
 
 void RealDisplay::key(const QString &keys) const
 {
-    xdotool({QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("60"), keys});
-    QTest::qWait(120);
+    xdotool({QStringLiteral("key"), QStringLiteral("--delay"), QString::number(KeyGapMs), keys});
 }
 
 void RealDisplay::keyDown(const QString &keys) const
 {
     xdotool({QStringLiteral("keydown"), keys});
-    QTest::qWait(60);
 }
 
 void RealDisplay::keyUp(const QString &keys) const
 {
     xdotool({QStringLiteral("keyup"), keys});
-    QTest::qWait(60);
 }
 
 void RealDisplay::type(const QString &text) const
 {
-    xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("40"), text});
-    QTest::qWait(120);
+    xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QString::number(TypeGapMs), text});
 }
 
 QImage RealDisplay::screenshot() const

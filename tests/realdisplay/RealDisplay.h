@@ -55,11 +55,16 @@ public:
 
     // Waits until the condition holds, handling events meanwhile.
     static bool waitUntil(const std::function<bool()> &condition, int timeoutMs = 10000);
+    // Waits until the window manager let the last click through to the
+    // program (it holds presses until it has focused the window): input that
+    // follows then reaches the program after the click.
+    bool waitUntilClickDelivered() const;
     // Waits for a mapped window of the class whose title matches name.
     WindowId waitForWindow(const QString &classPattern, const QString &namePattern, int timeoutMs = 10000) const;
 
     // Input through the X server. Points are in screen pixels; at() turns a
-    // point inside a window into one.
+    // point inside a window into one. Each returns once the server has handed
+    // the input on; what the program makes of it is for the caller to wait for.
     QPoint at(WindowId window, QPoint inside) const;
     void moveTo(QPoint screenPoint) const;
     void press(int button = 1) const;
@@ -89,6 +94,7 @@ public:
 
 private:
     void endProcess(std::unique_ptr<QProcess> &process);
+    bool buttonIsDown() const;
 
     QTemporaryDir m_home;
     QString m_name;

@@ -51,14 +51,13 @@ private:
     // white where no window stands.
     void saveAllWindows(const QString &name, const RunningProgram &program) const
     {
-        QTest::qWait(400);
         QList<QRect> windows;
         QRect all;
         for (RealDisplay::WindowId window : program.windows()) {
             windows.append(framed(window));
             all = all.united(windows.last());
         }
-        const QImage screen = m_display->screenshot();
+        const QImage screen = steadyScreen(all);
         QImage picture(all.size(), QImage::Format_RGB32);
         picture.fill(Qt::white);
         QPainter painter(&picture);
@@ -67,29 +66,45 @@ private:
         painter.end();
         QVERIFY2(picture.save(QDir(Images).filePath(name + QStringLiteral(".png"))), qPrintable(name));
     }
-    void save(const QString &name, const QRect &area) const
+    // The screen once the area has been drawn: not black (the screen is black
+    // where nothing is), and the same in two looks in a row.
+    QImage steadyScreen(const QRect &area) const
     {
-        QTest::qWait(400);
-        QVERIFY2(m_display->screenshot().copy(area).save(QDir(Images).filePath(name + QStringLiteral(".png"))),
+        QImage screen;
+        QImage last;
+        RealDisplay::waitUntil([&] {
+            screen = m_display->screenshot();
+            const QImage part = screen.copy(area);
+            const bool steady = part == last
+                                && Journey::countColour(part, part.rect(), Qt::black) < part.width() * part.height();
+            last = part;
+            return steady;
+        });
+        return screen;
+    }
+    // The area as it is shown now, to tell when it shows something else.
+    QImage looks(const QRect &area) const { return steadyScreen(area).copy(area); }
+    void save(const QString &name, const QRect &area, const QImage &changedFrom = {}) const
+    {
+        if (!changedFrom.isNull())
+            RealDisplay::waitUntil([&] { return m_display->screenshot().copy(area) != changedFrom; });
+        QVERIFY2(steadyScreen(area).copy(area).save(QDir(Images).filePath(name + QStringLiteral(".png"))),
                  qPrintable(name));
     }
     void keys(const QString &sequence) const
     {
-        for (const QString &key : sequence.split(u' ')) {
+        for (const QString &key : sequence.split(u' '))
             m_display->key(key);
-            QTest::qWait(200);
-        }
-        QTest::qWait(300);
     }
     void focus(RealDisplay::WindowId window) const
     {
         m_display->xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), QString::number(window)});
-        QTest::qWait(300);
+        RealDisplay::waitUntil([&] { return m_display->focusWindow() == window; });
     }
     void close(RealDisplay::WindowId window) const
     {
         m_display->xdotool({QStringLiteral("windowclose"), QString::number(window)});
-        QTest::qWait(400);
+        RealDisplay::waitUntil([&] { return !m_display->isViewable(window); });
     }
 
 private slots:
@@ -112,11 +127,12 @@ private slots:
 
         // 総務部 > 総務課 > 庶務係, chosen with the keys in the tree.
         focus(main);
+        const QImage atStart = looks(framed(main));
         keys(QStringLiteral("Down Right Down Right Down"));
         journey.manager->expand(Journey::groupKey(1));
         journey.manager->expand(Journey::groupKey(2));
         journey.manager->choose(Journey::groupKey(ClericalSection));
-        save(QStringLiteral("vorla-main"), framed(main));
+        save(QStringLiteral("vorla-main"), framed(main), atStart);
 
         // The list's pop-up menu with its sort submenu open, then the sort,
         // from a place a few rows below the list's last member.
@@ -124,7 +140,9 @@ private slots:
         QList<RealDisplay::WindowId> before = program.windows();
         m_display->click(belowRows, 3);
         QVERIFY(journey.waitForNewWindow(program, before));
+        const QList<RealDisplay::WindowId> popup = program.windows();
         keys(QStringLiteral("Down Down Down Right"));
+        QVERIFY(journey.waitForNewWindow(program, popup));
         saveAllWindows(QStringLiteral("vorla-popup"), program);
         keys(QStringLiteral("Return"));
         const RealDisplay::WindowId sort = program.waitForWindow(QStringLiteral("^並べ替え画面$"));
@@ -139,6 +157,7 @@ private slots:
         QVERIFY(properties);
         save(QStringLiteral("vorla-properties"), framed(properties));
         keys(QStringLiteral("Escape"));
+        QVERIFY(program.waitUntilGone(QStringLiteral("のﾌﾟﾛﾊﾟﾃｨ$")));
 
         // A new member: the pop-up menu's first entry.
         before = program.windows();
@@ -149,6 +168,7 @@ private slots:
         QVERIFY(newMember);
         save(QStringLiteral("vorla-new-member"), framed(newMember));
         keys(QStringLiteral("Escape"));
+        QVERIFY(program.waitUntilGone(QStringLiteral("^新しいﾒﾝﾊﾞｰ$")));
 
         // The two searches, from the menu bar.
         const struct {
@@ -163,9 +183,11 @@ private slots:
             m_display->click(journey.menuBarEntry(QString::fromLatin1(search.entry)));
             const RealDisplay::WindowId find = program.waitForWindow(QString::fromUtf8(search.title));
             QVERIFY(find);
+            focus(find);
             m_display->type(QString::fromUtf8(search.key));
+            const QImage typed = looks(framed(find));
             keys(QStringLiteral("Return"));
-            save(QString::fromLatin1(search.picture), framed(find));
+            save(QString::fromLatin1(search.picture), framed(find), typed);
             close(find);
         }
 
@@ -194,7 +216,7 @@ private slots:
         const RealDisplay::WindowId main = program.waitForWindow(QStringLiteral("管理帳 ver.1.1.1  "));
         QVERIFY(main);
         const QRect inside = m_display->windowRect(main);
-        QTest::qWait(500);
+        steadyScreen(inside);
         m_display->click(m_display->at(main, QPoint(inside.width() * 3 / 4, inside.height() / 2)), 3);
         const RealDisplay::WindowId box = program.waitForWindow(QStringLiteral("^「Kobaru」管理帳 ver.1.1.1$"));
         QVERIFY(box);
@@ -227,7 +249,6 @@ private slots:
             section, ViewerPlaces::menuRow(0, QStringLiteral("03-3210-1100"), QStringLiteral("03-3210-1199"), false)));
         const RealDisplay::WindowId clerical = journey.waitForNewWindow(program, before);
         QVERIFY(clerical);
-        QTest::qWait(500);
         saveAllWindows(QStringLiteral("phone-cascade"), program);
 
         // A member with an ordinary number: a double-click opens its memo.
@@ -243,9 +264,11 @@ private slots:
         m_display->click(journey.barEntry(QStringLiteral("mnuFind")));
         const RealDisplay::WindowId find = program.waitForWindow(QStringLiteral("^ﾒﾝﾊﾞｰ検索画面$"));
         QVERIFY(find);
+        focus(find);
         m_display->type(QStringLiteral("山"));
+        const QImage typed = looks(framed(find));
         keys(QStringLiteral("Return"));
-        save(QStringLiteral("phone-find"), framed(find));
+        save(QStringLiteral("phone-find"), framed(find), typed);
         close(find);
 
         focus(journey.viewerBar);

@@ -46,11 +46,10 @@ private:
     std::unique_ptr<RealDisplay> m_display;
     QTemporaryDir m_opener;
 
-    void focus(RealDisplay::WindowId window) const
+    bool focus(RealDisplay::WindowId window) const
     {
         m_display->xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), QString::number(window)});
-        RealDisplay::waitUntil([&] { return m_display->focusWindow() != 0; }, 2000);
-        QTest::qWait(300);
+        return RealDisplay::waitUntil([&] { return m_display->focusWindow() == window; }, 5000);
     }
 
 private slots:
@@ -108,19 +107,21 @@ private slots:
             QVERIFY(writeFile(journey.folder.path() + u'/' + helpFile, "help"));
         QVERIFY(manager ? journey.startManager() : journey.startViewer());
         const RunningProgram &program = manager ? *journey.vorla : *journey.phone;
+        const QList<RealDisplay::WindowId> before = program.windows();
         if (!keysToWindow.isEmpty()) {
-            focus(manager ? journey.managerWindow : journey.viewerBar);
-            for (const QString &key : keysToWindow.split(u' ')) {
+            QVERIFY(focus(manager ? journey.managerWindow : journey.viewerBar));
+            for (const QString &key : keysToWindow.split(u' '))
                 m_display->key(key);
-                QTest::qWait(300);
-            }
         }
         if (!window.isEmpty()) {
             const RealDisplay::WindowId target = program.waitForWindow(window);
             QVERIFY2(target, qPrintable(window));
-            focus(target);
+            QVERIFY(focus(target));
         } else {
-            QTest::qWait(800);
+            // The window the keys opened, once it has the keyboard.
+            const RealDisplay::WindowId opened = journey.waitForNewWindow(program, before);
+            QVERIFY2(opened, "the keys opened no window");
+            QVERIFY(journey.waitForFocus(opened));
         }
         journey.shot(QStringLiteral("before F1"));
         m_display->key(QStringLiteral("F1"));
@@ -154,7 +155,7 @@ private slots:
                               + u'$';
         const RealDisplay::WindowId box = program.waitForWindow(title);
         QVERIFY(box);
-        focus(box);
+        QVERIFY(focus(box));
         m_display->key(QStringLiteral("F1"));
         QCOMPARE(opened(folder.path()), QStringList{fileUrl(QDir(ManualFolder).filePath(page))});
     }

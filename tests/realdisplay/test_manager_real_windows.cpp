@@ -15,6 +15,7 @@
 #include "manager/windows/frmPropatyTexts.h"
 #include "tests/support/RecordingMessageService.h"
 
+#include <QApplication>
 #include <QRegularExpression>
 #include <QTest>
 
@@ -28,6 +29,12 @@ QString exactly(const QString &title)
 QString captionFor(const QString &path)
 {
     return vorla::frmMainTexts::ApplicationTitle + QStringLiteral("  ") + path;
+}
+
+// Two clicks on one place this far apart are two clicks, not a double click.
+int apartFromADoubleClick()
+{
+    return 2 * QApplication::doubleClickInterval();
 }
 
 } // namespace
@@ -108,8 +115,10 @@ private slots:
         journey.refreshManagerPlaces();
         // Chosen first, then dragged: the list shows the node's group.
         journey.display.click(journey.node(Journey::groupKey(fresh)));
-        QTest::qWait(800);
+        QVERIFY(RealDisplay::waitUntil([&] { return journey.managerCaption().endsWith(QStringLiteral("Fresh")); }));
         journey.shot(QStringLiteral("made"));
+        // The drag's press on the same node is no second click of a double click.
+        QTest::qWait(apartFromADoubleClick());
         journey.display.drag(journey.node(Journey::groupKey(fresh)), journey.node(Journey::groupKey(GeneralAffairs)));
         journey.shot(QStringLiteral("dropped"));
         QVERIFY(RealDisplay::waitUntil([&] { return journey.folder.groupParent(fresh) == GeneralAffairs; }));
@@ -193,7 +202,9 @@ private slots:
         journey.display.drag(journey.node(Journey::groupKey(GeneralAffairs)),
                              journey.node(Journey::groupKey(GeneralSection)));
         journey.shot(QStringLiteral("refused"));
-        QTest::qWait(500);
+        // A move, a box or another window would show within this time.
+        constexpr int RefusalWatchMs = 500;
+        QTest::qWait(RefusalWatchMs);
         QCOMPARE(journey.parentsSnapshot(), before);
         // No box, no other window; the window still shows the group.
         QCOMPARE(journey.vorla->windows(), windows);
@@ -207,21 +218,24 @@ private slots:
         const QList<RealDisplay::WindowId> windows = journey.vorla->windows();
         journey.display.click(journey.node(Journey::groupKey(0)));
         // Long enough apart not to count as a double click.
-        QTest::qWait(800);
+        QTest::qWait(apartFromADoubleClick());
         journey.display.click(journey.node(Journey::groupKey(GeneralAffairs)));
-        QTest::qWait(300);
-        journey.shot(QStringLiteral("chosen"));
-        QCOMPARE(journey.vorla->windows(), windows);
-        QVERIFY2(journey.managerCaption().endsWith(u'\\' + QStringLiteral("総務部")),
+        QVERIFY2(RealDisplay::waitUntil(
+                     [&] { return journey.managerCaption().endsWith(u'\\' + QStringLiteral("総務部")); }),
                  qPrintable(journey.managerCaption()));
         // The tree's highlight stands on that group's row, not on the root's.
         journey.manager->choose(Journey::groupKey(GeneralAffairs));
-        const QImage screen = m_display->screenshot();
         const QColor highlight = journey.manager->highlight();
-        QVERIFY(Journey::hasColour(screen, QRect(journey.nodeRowEnd(Journey::groupKey(GeneralAffairs)), QSize(3, 3)),
-                                   highlight, 8));
-        QVERIFY(
-            !Journey::hasColour(screen, QRect(journey.nodeRowEnd(Journey::groupKey(0)), QSize(3, 3)), highlight, 8));
+        const auto highlighted = [&](const QImage &screen, int group) {
+            return Journey::hasColour(screen, QRect(journey.nodeRowEnd(Journey::groupKey(group)), QSize(3, 3)),
+                                      highlight, 8);
+        };
+        QVERIFY(RealDisplay::waitUntil([&] {
+            const QImage screen = m_display->screenshot();
+            return highlighted(screen, GeneralAffairs) && !highlighted(screen, 0);
+        }));
+        journey.shot(QStringLiteral("chosen"));
+        QCOMPARE(journey.vorla->windows(), windows);
         // The next new member goes into the group shown.
         QVERIFY(journey.chooseFromListMenu(journey.listBlank(), QStringLiteral("mnuOpListItem_0")));
         const RealDisplay::WindowId dialog = journey.vorla->waitForWindow(
@@ -246,6 +260,7 @@ private slots:
         journey.display.click(journey.menuBarEntry(QStringLiteral("mnuFind")));
         const RealDisplay::WindowId find = journey.vorla->waitForWindow(exactly(vorla::frmFindTexts::Caption));
         QVERIFY2(find, "ﾒﾝﾊﾞｰ検索 opened no search window");
+        QVERIFY(journey.waitForFocus(find));
         journey.display.type(QStringLiteral("Kato"));
         journey.display.key(QStringLiteral("Return"));
         // Enter on the first hit opens its properties; Esc closes them.
@@ -279,6 +294,7 @@ private slots:
         journey.display.click(journey.menuBarEntry(QStringLiteral("mnuFindNumber")));
         const RealDisplay::WindowId find = journey.vorla->waitForWindow(exactly(vorla::frmFindTexts::NumberCaption));
         QVERIFY2(find, "番号検索 opened no window captioned 番号検索画面");
+        QVERIFY(journey.waitForFocus(find));
         journey.display.type(QStringLiteral("2041"));
         journey.display.key(QStringLiteral("Return"));
         journey.shot(QStringLiteral("hits"));
@@ -311,7 +327,9 @@ private slots:
         Journey journey(*m_display);
         QVERIFY(journey.startManager());
         // ﾂｰﾙ(&T), then 電話帳の印刷(&P), by their access keys.
+        const QList<RealDisplay::WindowId> main = journey.vorla->windows();
         journey.display.key(QStringLiteral("alt+t"));
+        QVERIFY2(journey.waitForNewWindow(*journey.vorla, main, 5000), "alt+t opened no ﾂｰﾙ menu");
         journey.display.key(QStringLiteral("p"));
         const RealDisplay::WindowId dialog = journey.vorla->waitForWindow(
             exactly(vorla::frmPrintPhoneListTexts::Caption));

@@ -132,17 +132,41 @@ private:
         const QList<RealDisplay::WindowId> before = journey.phone->windows();
         m_display->pointAt(m_display->at(root, ViewerPlaces::menuRow(LongGroupRow)));
         const RealDisplay::WindowId window = journey.waitForNewWindow(*journey.phone, before, 5000);
-        QTest::qWait(300);
-        return window;
+        return window && journey.waitUntilDrawn(window) ? window : 0;
     }
 
-    // The menu window is still shown a while after it opened.
+    // The menu window is still shown a while after it opened: one that the
+    // focus moving closes again is gone well within this time.
     bool staysShown(RealDisplay::WindowId window) const
     {
+        constexpr int StaysShownMs = 800;
         if (!window)
             return false;
-        QTest::qWait(800);
+        QTest::qWait(StaysShownMs);
         return m_display->isViewable(window);
+    }
+
+    // The first row of the search window's name column on the screen.
+    QRect firstHitRow(const phone::frmFind &places, RealDisplay::WindowId find) const
+    {
+        QListWidget *names = places.lstControl[3];
+        names->addItem(QStringLiteral("x"));
+        const QRect row = names->visualItemRect(names->item(0));
+        const QRect first(names->viewport()->mapTo(&places, row.topLeft()) + m_display->windowRect(find).topLeft(),
+                          QSize(names->viewport()->width(), row.height()));
+        names->clear();
+        return first;
+    }
+
+    // Clicks into the text box of the window and, once the window has the
+    // keyboard, types the text; false when it never got the keyboard.
+    bool typeInto(Journey &journey, RealDisplay::WindowId window, QPoint box, const QString &text) const
+    {
+        m_display->click(m_display->at(window, box));
+        if (!journey.waitForFocus(window))
+            return false;
+        m_display->type(text);
+        return true;
     }
 
     // Saves a memo that another program changed since the window read it:
@@ -156,20 +180,40 @@ private:
         m_display->click(m_display->at(window, firstSave));
         RealDisplay::WindowId question = journey.waitForNewWindow(program, before, 5000);
         QVERIFY2(question, "saving over a memo changed meanwhile asked nothing");
-        QTest::qWait(300);
+        QVERIFY(journey.waitForFocus(question));
         journey.shot(QStringLiteral("question"));
         m_display->key(QStringLiteral("Escape"));
         QVERIFY(RealDisplay::waitUntil([&] { return !m_display->isViewable(question); }));
-        QTest::qWait(300);
-        QCOMPARE(storedMemo(), theirs);
-        QVERIFY(m_display->isViewable(window));
         m_display->click(m_display->at(window, secondSave));
         question = journey.waitForNewWindow(program, before, 5000);
-        QVERIFY2(question, "OK after いいえ asked nothing");
-        QTest::qWait(300);
+        QVERIFY2(question, "saving again after いいえ asked nothing");
+        // The program asks again only after it has done with いいえ: what it
+        // wrote then is stored by now.
+        QCOMPARE(storedMemo(), theirs);
+        QVERIFY(m_display->isViewable(window));
+        QVERIFY(journey.waitForFocus(question));
         m_display->key(QStringLiteral("Return"));
         QVERIFY(RealDisplay::waitUntil([&] { return storedMemo() == typed; }));
         QVERIFY(RealDisplay::waitUntil([&] { return !m_display->isViewable(window); }));
+    }
+
+    // Opens the memo window of 代表電話 from the root menu window.
+    RealDisplay::WindowId openRepresentativeMemo(Journey &journey) const
+    {
+        const RealDisplay::WindowId root = journey.openRootMenu();
+        if (!staysShown(root))
+            return 0;
+        const QList<RealDisplay::WindowId> before = journey.phone->windows();
+        m_display->doubleClick(m_display->at(root, ViewerPlaces::menuRow(RepresentativeRow)));
+        return journey.waitForNewWindow(*journey.phone, before);
+    }
+
+    // Opens the manager's properties of 代表電話 from its list.
+    RealDisplay::WindowId openRepresentativeProperties(Journey &journey) const
+    {
+        m_display->doubleClick(journey.item(Journey::memberKey(1)));
+        return journey.vorla->waitForWindow(QStringLiteral("^代表電話")
+                                            + QRegularExpression::escape(vorla::frmPropatyTexts::PropertiesOf));
     }
 
 private slots:
@@ -237,7 +281,8 @@ private slots:
         QVERIFY2(memo, "a double click on 代表電話 opened no memo window");
         m_display->key(QStringLiteral("Escape"));
         QVERIFY(RealDisplay::waitUntil([&] { return !m_display->isViewable(memo); }));
-        QTest::qWait(300);
+        // The keyboard back in one of the viewer's windows.
+        QVERIFY(RealDisplay::waitUntil([&] { return journey.phone->windows().contains(m_display->focusWindow()); }));
         const RealDisplay::WindowId again = journey.openRootMenu();
         journey.shot(QStringLiteral("opened"));
         QVERIFY2(staysShown(again) || staysShown(root),
@@ -269,10 +314,10 @@ private slots:
         // 更新 stores and keeps the memo open; 閉じる closes it.
         m_display->click(m_display->at(memo, controlCentre(places, QStringLiteral("cmdForm_2"))));
         QVERIFY(RealDisplay::waitUntil([&] { return !m_display->isViewable(memo); }));
-        QTest::qWait(500);
+        QVERIFY2(RealDisplay::waitUntil([&] { return saturatedPixels(m_display->screenshot(), mark) > 10; }),
+                 "the row shows no memo mark");
         journey.shot(QStringLiteral("updated"));
-        QVERIFY2(m_display->isViewable(root), "the root menu window closed with the memo");
-        QVERIFY2(saturatedPixels(m_display->screenshot(), mark) > 10, "the row shows no memo mark");
+        QVERIFY2(staysShown(root), "the root menu window closed with the memo");
     }
 
     void memoWrittenInADirectoryOnAServerIsStoredThere()
@@ -315,22 +360,29 @@ private slots:
         m_display->click(journey.barEntry(QStringLiteral("mnuFind")));
         const RealDisplay::WindowId find = journey.waitForNewWindow(*journey.phone, before);
         QVERIFY2(find, "検索 opened no search window");
-        QTest::qWait(300);
+        QVERIFY(journey.waitForFocus(find));
         m_display->type(QStringLiteral("Hit"));
         m_display->key(QStringLiteral("Return"));
-        QTest::qWait(300);
         const phone::frmFind places(nullptr);
+        // The hits fill the column's rows.
+        const QRect firstRow = firstHitRow(places, find);
+        QVERIFY(RealDisplay::waitUntil([&] { return filledRows(m_display->screenshot(), firstRow, 5) == 5; }));
         const QRect names = controlRect(places, QStringLiteral("lstControl_3"))
                                 .translated(m_display->windowRect(find).topLeft());
         const QRect numbers = controlRect(places, QStringLiteral("lstControl_4"))
                                   .translated(m_display->windowRect(find).topLeft());
         m_display->wheel(names.center(), 4);
         m_display->click(names.center());
-        QTest::qWait(300);
+        QList<int> nameRows;
+        QList<int> numberRows;
+        RealDisplay::waitUntil([&] {
+            const QImage screen = m_display->screenshot();
+            nameRows = highlightedRows(screen, names.adjusted(4, 4, -20, -4));
+            numberRows = highlightedRows(screen, numbers.adjusted(4, 4, -20, -4));
+            return !nameRows.isEmpty() && !numberRows.isEmpty() && std::abs(numberRows.first() - nameRows.first()) <= 1
+                   && std::abs(numberRows.last() - nameRows.last()) <= 1;
+        });
         journey.shot(QStringLiteral("scrolled"));
-        const QImage screen = m_display->screenshot();
-        const QList<int> nameRows = highlightedRows(screen, names.adjusted(4, 4, -20, -4));
-        const QList<int> numberRows = highlightedRows(screen, numbers.adjusted(4, 4, -20, -4));
         QVERIFY2(!nameRows.isEmpty(), "no selected row in the name column");
         QVERIFY2(!numberRows.isEmpty(), "no selected row in the number column");
         // One line: the two highlights start and end together.
@@ -354,17 +406,22 @@ private slots:
         const int width = m_display->windowRect(longMenu).width();
         const QPoint over = m_display->at(longMenu, places.shownRow(10));
         m_display->pointAt(over);
-        QTest::qWait(300);
+        QVERIFY(RealDisplay::waitUntil([&] { return Journey::isRowMarked(m_display->screenshot(), over); }));
         const QImage start = m_display->windowShot(longMenu);
+        const auto scrolledBy = [&](int rows) {
+            return RealDisplay::waitUntil(
+                [&] { return rowsScrolled(start, m_display->windowShot(longMenu), places, width) == rows; });
+        };
         m_display->wheel(over, 2);
+        QVERIFY(scrolledBy(2 * 3));
         journey.shot(QStringLiteral("two-notches"));
-        const QImage down = m_display->windowShot(longMenu);
-        QCOMPARE(rowsScrolled(start, down, places, width), 6);
         m_display->wheel(over, -2);
-        QCOMPARE(rowsScrolled(start, m_display->windowShot(longMenu), places, width), 0);
-        // Turned back past the first row it stays there.
+        QVERIFY(scrolledBy(0));
+        // Turned back past the first row it stays there: a notch down from
+        // there scrolls three rows again.
         m_display->wheel(over, -3);
-        QCOMPARE(rowsScrolled(start, m_display->windowShot(longMenu), places, width), 0);
+        m_display->wheel(over, 1);
+        QVERIFY(scrolledBy(3));
     }
 
     void holdingAScrollMarkerRepeatsUntilTheRelease()
@@ -380,37 +437,46 @@ private slots:
         // lower one back.
         const QPoint upper = m_display->at(longMenu, places.upperMarker);
         const QPoint lower = m_display->at(longMenu, places.lowerMarker);
+        const int firstRepeatMs = ViewerPlaces::markerFirstRepeatMs();
+        const int repeatMs = ViewerPlaces::markerRepeatMs();
         m_display->pointAt(upper);
-        QTest::qWait(300);
+        QVERIFY(journey.waitUntilDrawn(longMenu));
         const QImage start = m_display->windowShot(longMenu);
         // A click scrolls one row.
         m_display->click(upper);
-        QCOMPARE(rowsScrolled(start, m_display->windowShot(longMenu), places, width), 1);
-        // Held for 1.2 s: a row after 400 ms, then one every 50 ms (a busy
-        // machine may fire late, never early).
+        QVERIFY(RealDisplay::waitUntil(
+            [&] { return rowsScrolled(start, m_display->windowShot(longMenu), places, width) == 1; }));
+        // Held past the first repeat and sixteen more: a row after the first
+        // repeat's delay, then one a repeat (a busy machine may fire late,
+        // never early).
         QElapsedTimer holding;
         holding.start();
         m_display->press();
-        QTest::qWait(1200);
+        QTest::qWait(firstRepeatMs + 16 * repeatMs);
         m_display->release();
         const qint64 heldMs = holding.elapsed();
+        QVERIFY(journey.waitUntilDrawn(longMenu));
         journey.shot(QStringLiteral("held"));
         const QImage held = m_display->windowShot(longMenu);
         const int scrolled = rowsScrolled(start, held, places, width);
-        // At least two repeats; at most one per 50 ms after the pause, with
-        // the press and release themselves taking some of the time measured.
-        const qint64 most = 1 + (heldMs - 400) / 50 + 1;
+        // At least two repeats; at most one a repeat after the first delay,
+        // with the press and release themselves taking some of the time
+        // measured.
+        const qint64 most = 1 + (heldMs - firstRepeatMs) / repeatMs + 1;
         QVERIFY2(scrolled >= 1 + 2 && scrolled <= most,
                  qPrintable(QStringLiteral("scrolled %1 rows in %2 ms").arg(scrolled).arg(heldMs)));
-        // Nothing moves after the release.
-        QTest::qWait(400);
+        // Nothing moves after the release: a repeat left running would have
+        // moved a row within the first repeat's delay.
+        QTest::qWait(firstRepeatMs);
         QCOMPARE(rowsScrolled(held, m_display->windowShot(longMenu), places, width), 0);
-        // Held on the lower marker the rows go back, and stop at the first.
+        // Held on the lower marker long enough for ten rows more than it
+        // scrolled, the rows go back and stop at the first.
         m_display->pointAt(lower);
         m_display->press();
-        QTest::qWait(400 + 50 * (scrolled + 10));
+        QTest::qWait(firstRepeatMs + repeatMs * (scrolled + 10));
         m_display->release();
-        QCOMPARE(rowsScrolled(start, m_display->windowShot(longMenu), places, width), 0);
+        QVERIFY(RealDisplay::waitUntil(
+            [&] { return rowsScrolled(start, m_display->windowShot(longMenu), places, width) == 0; }));
     }
 
     void theKeysReachTheBarAndOpenOneRootWindow_data()
@@ -434,15 +500,16 @@ private slots:
             QVERIFY(staysShown(journey.openRootMenu()));
         const QList<RealDisplay::WindowId> before = journey.phone->windows();
         m_display->key(reach);
-        QTest::qWait(200);
-        journey.shot(QStringLiteral("bar-reached"));
         // The entry the keys stand on is marked in the bar.
         const QPoint browse = journey.barEntry(QStringLiteral("mnu0Group_0"));
         const QColor highlight = QApplication::palette().color(QPalette::Active, QPalette::Highlight);
-        QVERIFY2(Journey::countColour(m_display->screenshot(), QRect(browse - QPoint(16, 4), QSize(32, 8)), highlight,
-                                      12)
-                     > 60,
+        QVERIFY2(RealDisplay::waitUntil([&] {
+                     return Journey::countColour(m_display->screenshot(), QRect(browse - QPoint(16, 4), QSize(32, 8)),
+                                                 highlight, 12)
+                            > 60;
+                 }),
                  "番号一覧 is not marked after the key");
+        journey.shot(QStringLiteral("bar-reached"));
         m_display->key(QStringLiteral("Return"));
         const RealDisplay::WindowId root = journey.waitForNewWindow(*journey.phone, before, 5000);
         QVERIFY2(root, "Enter on 番号一覧 opened no root menu window");
@@ -466,6 +533,9 @@ private slots:
         const RealDisplay::WindowId root = journey.openRootMenuFromKeyboard();
         QVERIFY2(root, "Alt and Enter on 番号一覧 opened no root menu window");
         const auto marked = [&](QPoint at) { return Journey::isRowMarked(m_display->screenshot(), at); };
+        // Longer than the pointing pause: a group whose window the pause
+        // would open again has opened by then.
+        const int reopenWatchMs = ViewerPlaces::pointingPauseMs() + 300;
         QVERIFY2(RealDisplay::waitUntil([&] { return marked(journey.menuRow(root, 0, 0)); }, 3000),
                  "the root window's first row is not marked");
         QVERIFY2(RealDisplay::waitUntil([&] { return m_display->focusWindow() == root; }, 3000),
@@ -473,10 +543,10 @@ private slots:
         // Down over the separator onto 総務部; Up and Down again.
         for (int i = 0; i < 4; ++i)
             m_display->key(QStringLiteral("Down"));
-        QVERIFY(marked(journey.menuRow(root, 0, GeneralAffairsRow)));
+        QVERIFY(RealDisplay::waitUntil([&] { return marked(journey.menuRow(root, 0, GeneralAffairsRow)); }, 3000));
         QVERIFY(!marked(journey.menuRow(root, 0, 3)));
         m_display->key(QStringLiteral("Up"));
-        QVERIFY(marked(journey.menuRow(root, 0, 3)));
+        QVERIFY(RealDisplay::waitUntil([&] { return marked(journey.menuRow(root, 0, 3)); }, 3000));
         QList<RealDisplay::WindowId> before = journey.phone->windows();
         m_display->key(QStringLiteral("Down"));
         m_display->key(QStringLiteral("Right"));
@@ -507,13 +577,14 @@ private slots:
         QVERIFY2(RealDisplay::waitUntil([&] { return journey.phone->windows().size() == 3; }, 3000),
                  qPrintable(QStringLiteral("%1 windows after Left").arg(journey.phone->windows().size())));
         QVERIFY(RealDisplay::waitUntil([&] { return m_display->focusWindow() == second; }, 3000));
-        QTest::qWait(500);
+        // Past the pointing pause the marked group has not opened again.
+        QTest::qWait(reopenWatchMs);
         QVERIFY(marked(journey.menuRow(second, GeneralAffairs, 1)));
         QCOMPARE(journey.phone->windows().size(), 3);
         m_display->key(QStringLiteral("Escape"));
         QVERIFY(RealDisplay::waitUntil([&] { return !m_display->isViewable(second); }, 3000));
         QVERIFY(RealDisplay::waitUntil([&] { return m_display->focusWindow() == root; }, 3000));
-        QTest::qWait(500);
+        QTest::qWait(reopenWatchMs);
         journey.shot(QStringLiteral("back-at-root"));
         QVERIFY(marked(journey.menuRow(root, 0, GeneralAffairsRow)));
         QCOMPARE(journey.phone->windows().size(), 2);
@@ -533,23 +604,21 @@ private slots:
                                {QStringLiteral("Room 2041")});
         QVERIFY(journey.startViewer());
         // ﾂｰﾙ(&T), then 番号検索(&N), from the keyboard.
+        const QList<RealDisplay::WindowId> bar = journey.phone->windows();
         m_display->key(QStringLiteral("alt+t"));
-        QTest::qWait(300);
+        QVERIFY2(journey.waitForNewWindow(*journey.phone, bar, 5000), "alt+t opened no ﾂｰﾙ menu");
         m_display->key(QStringLiteral("n"));
         const RealDisplay::WindowId find = journey.phone->waitForWindow(QStringLiteral("^番号検索画面$"), 5000);
         QVERIFY2(find, "番号検索 opened no window captioned 番号検索画面");
         QVERIFY(RealDisplay::waitUntil([&] { return m_display->focusWindow() == find; }, 3000));
         m_display->type(QStringLiteral("2041"));
         m_display->key(QStringLiteral("Return"));
-        QTest::qWait(400);
+        const phone::frmFind places(nullptr, MemberSearchKind::ByNumber);
+        const QRect firstRow = firstHitRow(places, find);
+        // Two hits, all of them at once; a 2041 only in a name is none.
+        QVERIFY2(RealDisplay::waitUntil([&] { return filledRows(m_display->screenshot(), firstRow, 5) == 2; }),
+                 "the number search did not show two hits");
         journey.shot(QStringLiteral("hits"));
-        phone::frmFind places(nullptr, MemberSearchKind::ByNumber);
-        QListWidget *names = places.lstControl[3];
-        names->addItem(QStringLiteral("x"));
-        const QRect row = names->visualItemRect(names->item(0));
-        const QRect firstRow(names->viewport()->mapTo(&places, row.topLeft()) + m_display->windowRect(find).topLeft(),
-                             QSize(names->viewport()->width(), row.height()));
-        // Two hits; a 2041 only in a name is none.
         QCOMPARE(filledRows(m_display->screenshot(), firstRow, 5), 2);
         // The name search window is another one, beside it.
         m_display->click(journey.barEntry(QStringLiteral("mnuFind")));
@@ -577,15 +646,17 @@ private slots:
         // 高橋 健, of 施設係 under 総務課 under 総務部.
         m_display->type(QStringLiteral("高橋"));
         m_display->key(QStringLiteral("Return"));
-        QTest::qWait(300);
+        const phone::frmFind places(nullptr);
+        const QRect firstRow = firstHitRow(places, find);
+        QVERIFY2(RealDisplay::waitUntil([&] { return filledRows(m_display->screenshot(), firstRow, 5) > 0; }),
+                 "the search showed no hits");
         const QList<RealDisplay::WindowId> before = journey.phone->windows();
         if (byContextMenu) {
-            const phone::frmFind places(nullptr);
             const QRect names = controlRect(places, QStringLiteral("lstControl_3"));
             m_display->click(m_display->at(find, names.topLeft() + QPoint(30, 9)), 3);
             const RealDisplay::WindowId menu = journey.waitForNewWindow(*journey.phone, before, 3000);
             QVERIFY2(menu, "a right click on the hit opened no menu");
-            QTest::qWait(150);
+            QVERIFY(journey.waitUntilDrawn(menu));
             journey.shot(QStringLiteral("menu"));
             // Its one item, ﾒﾆｭｰで表示.
             m_display->click(m_display->windowRect(menu).topLeft() + QPoint(30, 12));
@@ -594,7 +665,6 @@ private slots:
         }
         QVERIFY2(RealDisplay::waitUntil([&] { return journey.phone->windows().size() == before.size() + 4; }, 5000),
                  qPrintable(QStringLiteral("%1 windows").arg(journey.phone->windows().size())));
-        QTest::qWait(400);
         // The last window opened is 施設係's, the hit's row (its first) marked
         // and the keyboard in it.
         RealDisplay::WindowId deepest = 0;
@@ -602,89 +672,75 @@ private slots:
             if (!before.contains(window)
                 && (!deepest || m_display->windowRect(window).left() > m_display->windowRect(deepest).left()))
                 deepest = window;
-        journey.shot(byContextMenu ? QStringLiteral("shown-by-menu") : QStringLiteral("shown-by-keys"));
-        QVERIFY2(Journey::isRowMarked(m_display->screenshot(), journey.menuRow(deepest, FacilitiesSection, 0)),
+        QVERIFY2(RealDisplay::waitUntil([&] {
+                     return Journey::isRowMarked(m_display->screenshot(),
+                                                 journey.menuRow(deepest, FacilitiesSection, 0));
+                 }),
                  "高橋 健's row is not marked in 施設係's window");
+        journey.shot(byContextMenu ? QStringLiteral("shown-by-menu") : QStringLiteral("shown-by-keys"));
         QVERIFY(RealDisplay::waitUntil([&] { return m_display->focusWindow() == deepest; }, 3000));
     }
 
-    void aMemoChangedInTheManagerMeanwhileIsOverwrittenOnlyWhenConfirmed()
+    // The same member's memo is open in the viewer's memo window and in the
+    // manager's properties; one of them saves first, and the other one then
+    // writes over it only when its user confirms.
+    void aMemoChangedMeanwhileIsOverwrittenOnlyWhenConfirmed_data()
     {
+        QTest::addColumn<bool>("viewerSavesLast");
+        QTest::newRow("by the viewer, after the manager") << true;
+        QTest::newRow("by the properties, after the viewer") << false;
+    }
+    void aMemoChangedMeanwhileIsOverwrittenOnlyWhenConfirmed()
+    {
+        QFETCH(bool, viewerSavesLast);
         Journey journey(*m_display);
         QVERIFY(journey.startManager());
         // The manager to the right, clear of the viewer's windows.
-        m_display->xdotool({QStringLiteral("windowmove"), QString::number(journey.managerWindow), QStringLiteral("560"),
-                            QStringLiteral("80")});
-        QTest::qWait(300);
-        QVERIFY(journey.startViewer());
-        const RealDisplay::WindowId root = journey.openRootMenu();
-        QVERIFY(staysShown(root));
-        const QList<RealDisplay::WindowId> before = journey.phone->windows();
-        m_display->doubleClick(m_display->at(root, ViewerPlaces::menuRow(RepresentativeRow)));
-        const RealDisplay::WindowId memo = journey.waitForNewWindow(*journey.phone, before);
-        QVERIFY2(memo, "a double click on 代表電話 opened no memo window");
-        const phone::frmMemo memoPlaces;
-        m_display->click(m_display->at(memo, controlCentre(memoPlaces, QStringLiteral("txtMemo"))));
-        m_display->type(QStringLiteral("mine"));
-
-        // Meanwhile the manager writes the memo of the same member.
-        journey.display.doubleClick(journey.item(Journey::memberKey(1)));
-        const RealDisplay::WindowId properties = journey.vorla->waitForWindow(
-            QStringLiteral("^代表電話") + QRegularExpression::escape(vorla::frmPropatyTexts::PropertiesOf));
-        QVERIFY2(properties, "a double click on 代表電話 opened no properties dialog");
-        const vorla::frmPropaty propertyPlaces(journey.manager->window());
-        m_display->click(m_display->at(properties, controlCentre(propertyPlaces, QStringLiteral("txtMemo"))));
-        m_display->type(QStringLiteral("theirs"));
-        m_display->click(m_display->at(properties, controlCentre(propertyPlaces, QStringLiteral("cmdForm_1"))));
-        const auto storedMemo = [&] {
-            return journey.folder.value(QStringLiteral("SELECT Memo FROM tblMember WHERE ID = 1")).toString();
-        };
-        QVERIFY(RealDisplay::waitUntil([&] { return storedMemo() == QStringLiteral("theirs"); }));
-
-        // 更新 in the viewer asks, and OK asks again.
-        declineThenConfirmOverwrite(journey, *journey.phone, memo,
-                                    controlCentre(memoPlaces, QStringLiteral("cmdForm_0")),
-                                    controlCentre(memoPlaces, QStringLiteral("cmdForm_1")), storedMemo,
-                                    QStringLiteral("theirs"), QStringLiteral("mine"));
-    }
-    void aMemoChangedInTheViewerMeanwhileIsOverwrittenByThePropertiesOnlyWhenConfirmed()
-    {
-        Journey journey(*m_display);
-        QVERIFY(journey.startManager());
-        m_display->xdotool({QStringLiteral("windowmove"), QString::number(journey.managerWindow), QStringLiteral("560"),
-                            QStringLiteral("80")});
-        QTest::qWait(300);
+        m_display->xdotool({QStringLiteral("windowmove"), QStringLiteral("--sync"),
+                            QString::number(journey.managerWindow), QStringLiteral("560"), QStringLiteral("80")});
         QVERIFY(journey.startViewer());
         const auto storedMemo = [&] {
             return journey.folder.value(QStringLiteral("SELECT Memo FROM tblMember WHERE ID = 1")).toString();
         };
-        // The manager's properties of 代表電話 are open, a memo typed.
-        journey.display.doubleClick(journey.item(Journey::memberKey(1)));
-        const RealDisplay::WindowId properties = journey.vorla->waitForWindow(
-            QStringLiteral("^代表電話") + QRegularExpression::escape(vorla::frmPropatyTexts::PropertiesOf));
-        QVERIFY2(properties, "a double click on 代表電話 opened no properties dialog");
-        const vorla::frmPropaty propertyPlaces(journey.manager->window());
-        m_display->click(m_display->at(properties, controlCentre(propertyPlaces, QStringLiteral("txtMemo"))));
-        m_display->type(QStringLiteral("theirs"));
-
-        // Meanwhile the viewer writes the memo of the same member.
-        const RealDisplay::WindowId root = journey.openRootMenu();
-        QVERIFY(staysShown(root));
-        const QList<RealDisplay::WindowId> before = journey.phone->windows();
-        m_display->doubleClick(m_display->at(root, ViewerPlaces::menuRow(RepresentativeRow)));
-        const RealDisplay::WindowId memo = journey.waitForNewWindow(*journey.phone, before);
-        QVERIFY2(memo, "a double click on 代表電話 opened no memo window");
         const phone::frmMemo memoPlaces;
-        m_display->click(m_display->at(memo, controlCentre(memoPlaces, QStringLiteral("txtMemo"))));
-        m_display->type(QStringLiteral("mine"));
-        m_display->click(m_display->at(memo, controlCentre(memoPlaces, QStringLiteral("cmdForm_1"))));
-        QVERIFY(RealDisplay::waitUntil([&] { return storedMemo() == QStringLiteral("mine"); }));
-        QVERIFY(RealDisplay::waitUntil([&] { return !m_display->isViewable(memo); }));
+        const QPoint memoBox = controlCentre(memoPlaces, QStringLiteral("txtMemo"));
+        const vorla::frmPropaty propertyPlaces(journey.manager->window());
+        const QPoint propertiesBox = controlCentre(propertyPlaces, QStringLiteral("txtMemo"));
+        const QPoint propertiesOk = controlCentre(propertyPlaces, QStringLiteral("cmdForm_1"));
 
-        // OK in the properties asks, and asks again.
-        const QPoint ok = controlCentre(propertyPlaces, QStringLiteral("cmdForm_1"));
-        declineThenConfirmOverwrite(journey, *journey.vorla, properties, ok, ok, storedMemo, QStringLiteral("mine"),
-                                    QStringLiteral("theirs"));
+        if (viewerSavesLast) {
+            // The viewer's memo window is open, a memo typed; meanwhile the
+            // manager writes the memo of the same member.
+            const RealDisplay::WindowId memo = openRepresentativeMemo(journey);
+            QVERIFY2(memo, "a double click on 代表電話 opened no memo window");
+            QVERIFY(typeInto(journey, memo, memoBox, QStringLiteral("mine")));
+            const RealDisplay::WindowId properties = openRepresentativeProperties(journey);
+            QVERIFY2(properties, "a double click on 代表電話 opened no properties dialog");
+            QVERIFY(typeInto(journey, properties, propertiesBox, QStringLiteral("theirs")));
+            m_display->click(m_display->at(properties, propertiesOk));
+            QVERIFY(RealDisplay::waitUntil([&] { return storedMemo() == QStringLiteral("theirs"); }));
+            QVERIFY(RealDisplay::waitUntil([&] { return !m_display->isViewable(properties); }));
+            // 更新 in the viewer asks, and OK asks again.
+            declineThenConfirmOverwrite(journey, *journey.phone, memo,
+                                        controlCentre(memoPlaces, QStringLiteral("cmdForm_0")),
+                                        controlCentre(memoPlaces, QStringLiteral("cmdForm_1")), storedMemo,
+                                        QStringLiteral("theirs"), QStringLiteral("mine"));
+        } else {
+            // The manager's properties are open, a memo typed; meanwhile the
+            // viewer writes the memo of the same member.
+            const RealDisplay::WindowId properties = openRepresentativeProperties(journey);
+            QVERIFY2(properties, "a double click on 代表電話 opened no properties dialog");
+            QVERIFY(typeInto(journey, properties, propertiesBox, QStringLiteral("theirs")));
+            const RealDisplay::WindowId memo = openRepresentativeMemo(journey);
+            QVERIFY2(memo, "a double click on 代表電話 opened no memo window");
+            QVERIFY(typeInto(journey, memo, memoBox, QStringLiteral("mine")));
+            m_display->click(m_display->at(memo, controlCentre(memoPlaces, QStringLiteral("cmdForm_1"))));
+            QVERIFY(RealDisplay::waitUntil([&] { return storedMemo() == QStringLiteral("mine"); }));
+            QVERIFY(RealDisplay::waitUntil([&] { return !m_display->isViewable(memo); }));
+            // OK in the properties asks, and asks again.
+            declineThenConfirmOverwrite(journey, *journey.vorla, properties, propertiesOk, propertiesOk, storedMemo,
+                                        QStringLiteral("mine"), QStringLiteral("theirs"));
+        }
     }
 };
 

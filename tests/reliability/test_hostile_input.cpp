@@ -33,6 +33,8 @@ using namespace vorla;
 namespace {
 
 constexpr int ChainDepth = 100000;
+// The deepest level an expansion of the tree reaches, counted from the root.
+constexpr int ExpansionCap = 1000;
 
 // Groups 1..depth, each the parent of the next; member "bottom" in the last.
 void fillChain(const TestDirectory &directory, int depth)
@@ -124,22 +126,22 @@ private Q_SLOTS:
             QTest::keyClick(tree, Qt::Key_Asterisk);
             QApplication::processEvents();
         }
-        QCOMPARE(deepestExpanded(), GroupTreeWidget::MaxExpandedDepth);
+        QCOMPARE(deepestExpanded(), ExpansionCap);
 
         // From the deepest expandable node on, no key expands further.
-        QTreeWidgetItem *deepest = nodeOf(window, keys::groupKey(GroupTreeWidget::MaxExpandedDepth));
+        QTreeWidgetItem *deepest = nodeOf(window, keys::groupKey(ExpansionCap));
         tree->setCurrentItem(deepest);
         for (const Qt::Key key : {Qt::Key_Asterisk, Qt::Key_Right, Qt::Key_Plus, Qt::Key_Right, Qt::Key_Down,
                                   Qt::Key_Right, Qt::Key_Asterisk, Qt::Key_End, Qt::Key_Asterisk}) {
             QTest::keyClick(tree, key);
             QApplication::processEvents();
         }
-        QCOMPARE(deepestExpanded(), GroupTreeWidget::MaxExpandedDepth);
+        QCOMPARE(deepestExpanded(), ExpansionCap);
         // Choosing the bottom node shows it without expanding its ancestors.
         tree->setCurrentItem(nodeOf(window, keys::groupKey(ChainDepth)));
         tree->doItemsLayout();
         QApplication::processEvents();
-        QCOMPARE(deepestExpanded(), GroupTreeWidget::MaxExpandedDepth);
+        QCOMPARE(deepestExpanded(), ExpansionCap);
         QCOMPARE(messages.count(), 0);
     }
 
