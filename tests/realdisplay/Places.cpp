@@ -6,6 +6,8 @@
 #include "manager/windows/frmMain.h"
 #include "viewer/logic/MenuLayoutRules.h"
 #include "viewer/windows/frmMain.h"
+#include "viewer/windows/ScrollMarker.h"
+#include "viewer/windows/frmMenu.h"
 #include "viewer/windows/frmMenuMetrics.h"
 
 #include <QAction>
@@ -193,15 +195,15 @@ ViewerPlaces::Scrolled ViewerPlaces::scrolledMenu(int rowCount, int screenHeight
 
 int ViewerPlaces::pointingPauseMs()
 {
-    return phone::menu_metrics::PointingPauseMs;
+    return phone::frmMenu::PointingPauseMs;
 }
 
 int ViewerPlaces::markerFirstRepeatMs()
 {
-    return phone::menu_metrics::MarkerFirstRepeatMs;
+    return phone::ScrollMarker::MarkerFirstRepeatMs;
 }
 
 int ViewerPlaces::markerRepeatMs()
 {
-    return phone::menu_metrics::MarkerRepeatMs;
+    return phone::ScrollMarker::MarkerRepeatMs;
 }

@@ -7,15 +7,6 @@
 
 namespace phone {
 
-namespace {
-
-// A held marker scrolls its first row after this pause, then one row every
-// MarkerRepeatMs.
-constexpr int MarkerFirstRepeatMs = 400;
-constexpr int MarkerRepeatMs = 50;
-
-} // namespace
-
 ScrollMarker::ScrollMarker(QWidget *parent, std::function<bool()> step, std::function<void(int)> wheel)
     : QLabel(parent),
       m_step(std::move(step)),

@@ -14,6 +14,11 @@ class MenuTimer;
 // release.
 class ScrollMarker final : public QLabel {
 public:
+    // A held marker scrolls its first row after this pause, then one row
+    // every MarkerRepeatMs.
+    static constexpr int MarkerFirstRepeatMs = 400;
+    static constexpr int MarkerRepeatMs = 50;
+
     // step scrolls one row and answers false at the end; wheel takes the
     // turns of the mouse wheel over the marker.
     ScrollMarker(QWidget *parent, std::function<bool()> step, std::function<void(int)> wheel);

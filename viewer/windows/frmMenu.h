@@ -47,6 +47,9 @@ class frmMenu final : public QWidget, private MenuRowsInput {
     Q_OBJECT
 
 public:
+    // How long the pointer rests on a group's row before its submenu opens.
+    static constexpr int PointingPauseMs = 200;
+
     explicit frmMenu(MenuCascade &cascade);
     ~frmMenu() override;
 

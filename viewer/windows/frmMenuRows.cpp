@@ -25,9 +25,6 @@ using namespace menu_metrics;
 
 namespace {
 
-// How long the pointer rests on a group's row before its submenu opens.
-constexpr int PointingPauseMs = 200;
-
 // The mouse state in the convention of OpenLink.
 int buttonCode(Qt::MouseButton button)
 {
