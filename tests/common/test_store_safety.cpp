@@ -38,15 +38,6 @@ FileState stateOf(const QString &path)
 }
 
 // Whether a file written now at path bears a later time than time.
-bool fileSystemClockPassed(const QString &path, const QDateTime &time)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write("x") != 1)
-        return false;
-    file.close();
-    return QFileInfo(path).fileTime(QFileDevice::FileModificationTime) > time;
-}
-
 // A raw SQLite connection, as another tool holds the file.
 class ToolConnection {
 public:
@@ -134,7 +125,7 @@ private Q_SLOTS:
         const FileState before = stateOf(directory.databasePath());
         // The file's time would show a write even of the same bytes, once the
         // file system's clock has moved past the time the file bears.
-        QTRY_VERIFY(fileSystemClockPassed(directory.filePath(QStringLiteral("clock")), before.modified));
+        QTRY_VERIFY(fileClockHasPassed(directory.filePath(QStringLiteral("clock")), before.modified));
         {
             DirectoryStore store(directory.databasePath(), DirectoryStore::Access(access));
             readEverything(store);

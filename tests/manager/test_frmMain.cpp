@@ -2,7 +2,6 @@
 #include "tests/manager/ManagerTestSupport.h"
 #include "tests/support/DamagedDirectory.h"
 #include "tests/support/WalHolder.h"
-#include "tests/support/TestFiles.h"
 
 #include "common/core/DirectoryStore.h"
 #include "common/core/HelpFile.h"
@@ -281,10 +280,8 @@ private Q_SLOTS:
         WalHolder tool(directory.databasePath());
         QCOMPARE(tool.journalMode(), QStringLiteral("wal"));
         const auto before = fileState(directory.databasePath());
-        // A write after this point shows in the file's modification time,
-        // which the file system keeps to a few milliseconds.
-        constexpr int ModificationTimeGrainMs = 20;
-        QTest::qWait(ModificationTimeGrainMs);
+        // From here on a write would show in the file's modification time.
+        QTRY_VERIFY(fileClockHasPassed(directory.filePath(QStringLiteral("clock.probe")), before.second));
 
         RecordingMessageService messages;
         {

@@ -16,6 +16,15 @@ QByteArray readBytes(const QString &path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
+bool fileClockHasPassed(const QString &probePath, const QDateTime &time)
+{
+    QFile probe(probePath);
+    if (!probe.open(QIODevice::WriteOnly | QIODevice::Truncate) || probe.write("x") != 1)
+        return false;
+    probe.close();
+    return QFileInfo(probePath).fileTime(QFileDevice::FileModificationTime) > time;
+}
+
 QByteArray randomBytes(qsizetype size, quint32 seed)
 {
     QByteArray bytes(size, '\0');

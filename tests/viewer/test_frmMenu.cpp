@@ -104,17 +104,6 @@ private:
     }
     void focusBar() { focus(main.get()); }
 
-    // Whether a file written now gets a later time than time: then a write
-    // to the database would show in its time too.
-    bool fileClockHasPassed(const QDateTime &time) const
-    {
-        QFile probe(directory->filePath(QStringLiteral("clock.probe")));
-        if (!probe.open(QIODevice::WriteOnly) || probe.write("x") != 1)
-            return false;
-        probe.close();
-        return QFileInfo(probe.fileName()).fileTime(QFileDevice::FileModificationTime) > time;
-    }
-
 private Q_SLOTS:
     void initTestCase() { fixViewerWorld(); }
 
@@ -773,7 +762,7 @@ private Q_SLOTS:
         directory->addMember(group, QStringLiteral("後藤"), QStringLiteral("1002"), 1);
         WalHolder tool(directory->databasePath());
         const auto before = fileState(directory->databasePath());
-        QTRY_VERIFY(fileClockHasPassed(before.second));
+        QTRY_VERIFY(fileClockHasPassed(directory->filePath(QStringLiteral("clock.probe")), before.second));
         RecordingMessageService messages;
         frmMenu *top = root();
         QVERIFY(top);
