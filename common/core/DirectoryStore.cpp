@@ -432,7 +432,7 @@ void DirectoryStore::createOnServer(const QString &location, const std::function
 
 qint64 DirectoryStore::lastIdHandedOut(RowKind kind)
 {
-    const QString table = kind == RowKind::Group ? schema::GroupTable : schema::MemberTable;
+    const QString &table = schema::tableOf(kind);
     QSqlQuery &query = m_server
                            ? run(QStringLiteral(
                                      "SELECT COALESCE(pg_sequence_last_value(pg_get_serial_sequence(?, 'id')), 0)"),
@@ -447,7 +447,7 @@ qint64 DirectoryStore::lastIdHandedOut(RowKind kind)
 void DirectoryStore::handOutIdsAfter(RowKind kind, qint64 id)
 {
     requireWritable();
-    const QString table = kind == RowKind::Group ? schema::GroupTable : schema::MemberTable;
+    const QString &table = schema::tableOf(kind);
     QSqlQuery &highest = run(QStringLiteral("SELECT COALESCE(MAX(ID), 0) FROM %1").arg(table));
     const qint64 last = std::max(id, highest.next() ? highest.value(0).toLongLong() : 0);
     highest.finish();

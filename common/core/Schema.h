@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/core/Records.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -11,6 +13,16 @@ inline const QString MemberTable = QStringLiteral("tblMember");
 
 QStringList groupColumns();
 QStringList memberColumns();
+
+// The table and the columns of the rows of one kind.
+inline const QString &tableOf(RowKind kind)
+{
+    return kind == RowKind::Group ? GroupTable : MemberTable;
+}
+inline QStringList columnsOf(RowKind kind)
+{
+    return kind == RowKind::Group ? groupColumns() : memberColumns();
+}
 
 // Statements that create the tables and their indexes in an empty file.
 QStringList createStatements();

@@ -8,15 +8,8 @@
 
 namespace {
 
-QString tableOf(RowKind kind)
-{
-    return kind == RowKind::Group ? schema::GroupTable : schema::MemberTable;
-}
-
-QStringList columnsOf(RowKind kind)
-{
-    return kind == RowKind::Group ? schema::groupColumns() : schema::memberColumns();
-}
+using schema::columnsOf;
+using schema::tableOf;
 
 // The IDs of every group below the bound group, at any depth, the group
 // itself left out. UNION (not UNION ALL) drops IDs already collected, which

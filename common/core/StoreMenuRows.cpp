@@ -152,5 +152,6 @@ QList<MenuMemberRow> DirectoryStore::menuMembersUnder(int parentId)
 {
     if (m_server)
         return menuMembersThroughDriver(parentId);
-    return rowsOf(handleOf(m_database), MenuMembersSql, parentId, [](const SqliteRow &row) { return store_rows::menuMemberOf(row); });
+    return rowsOf(handleOf(m_database), MenuMembersSql, parentId,
+                  [](const SqliteRow &row) { return store_rows::menuMemberOf(row); });
 }

@@ -2,6 +2,7 @@
 // deleting groups and members.
 #include "common/core/DirectoryStore.h"
 #include "common/core/NumberSearch.h"
+#include "common/core/Schema.h"
 #include "common/core/StoreRowMapping.h"
 
 #include "common/core/Keys.h"
@@ -10,15 +11,12 @@
 
 namespace {
 
+using schema::tableOf;
+
 const QString GroupFields = QStringLiteral(
     "ID, ParentID, PersonalID, Name, PhoneNumber, FaxNumber, SortNumber, MemberSort");
 const QString MemberFields = QStringLiteral(
     "ID, ParentID, PersonalID, Name, LastName, FirstName, PhoneNumber, Memo, DateWritingMemo, SortNumber");
-
-QString tableOf(RowKind kind)
-{
-    return kind == RowKind::Group ? QStringLiteral("tblGroup") : QStringLiteral("tblMember");
-}
 
 // Null text in stored data reads as a null QString, stored empty text as an
 // empty one that is not null, so that readers that must tell them apart can.

@@ -233,14 +233,15 @@ private Q_SLOTS:
         const int warning = int(MessageIcon::Warning);
         const int critical = int(MessageIcon::Critical);
         QTest::newRow("Hangul") << QStringLiteral("/共有/전화번호.mdb") << notSaved << notSavedTitle << warning << true;
-        QTest::newRow("emoji") << QStringLiteral("/共有/\U0001F4DE.mdb") << notSaved << notSavedTitle << warning << true;
+        QTest::newRow("emoji") << QStringLiteral("/共有/\U0001F4DE.mdb") << notSaved << notSavedTitle << warning
+                               << true;
         QTest::newRow("wave dash the code page reads back as another")
             << QStringLiteral("/共有/A\u301CB.mdb") << notSaved << notSavedTitle << warning << true;
         QTest::newRow("server password after the user")
             << QStringLiteral("postgresql://phone:secret@db.example.jp/phone") << password << passwordTitle << critical
             << false;
         QTest::newRow("server password parameter") << QStringLiteral("postgresql://db.example.jp/phone?password=secret")
-                                                    << password << passwordTitle << critical << false;
+                                                   << password << passwordTitle << critical << false;
     }
     void chosenLocationThePhoneIniCannotTakeLeavesTheSettingsAlone()
     {

@@ -5,7 +5,6 @@
 #include "tools/logic/DemoDirectory.h"
 #include "tools/logic/DirectoryCopy.h"
 #include "tools/logic/GeneratedDirectory.h"
-#include "tools/logic/ServerDirectory.h"
 
 #include <QTextStream>
 
@@ -28,7 +27,7 @@ int runCreate(const CommandArguments &arguments)
         throw UsageError(QStringLiteral("--viewer-role is for a directory on a server"));
     DirectoryStore::create(file, [&](DirectoryStore &store) {
         if (viewerRole)
-            grantViewerRole(store, *viewerRole);
+            store.grantViewerRole(*viewerRole);
     });
     report(QStringLiteral("created the empty directory %1").arg(shownLocation(file)));
     if (viewerRole)
