@@ -22,6 +22,11 @@ inline const QString DatabaseDamagedTitle = QStringLiteral("ﾃﾞｰﾀﾍﾞ�
 inline const QString PasswordInLocationFirst = QStringLiteral("接続先にﾊﾟｽﾜｰﾄﾞは書けません。");
 inline const QString PasswordInLocationSecond = QStringLiteral("ﾊﾟｽﾜｰﾄﾞはﾊﾟｽﾜｰﾄﾞﾌｧｲﾙ(.pgpass)に置いてください。");
 
+// A server location without Qt's PostgreSQL driver installed: two lines
+// joined by LineSeparator, under DatabaseErrorTitle.
+inline const QString ServerDriverMissingFirst = QStringLiteral("ﾃﾞｰﾀﾍﾞｰｽｻｰﾊﾞｰに接続できません。");
+inline const QString ServerDriverMissingSecond = QStringLiteral("libqt6sql6-psql をｲﾝｽﾄｰﾙしてください。");
+
 // ReadSettings, under the application's title.
 inline const QString SettingsFileMissing = QStringLiteral("Phone.ini ファイルが見つかりませんでした");
 

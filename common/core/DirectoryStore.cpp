@@ -19,6 +19,14 @@
 namespace {
 
 QAtomicInteger<int> busyTimeout = 3000;
+
+// Qt's PostgreSQL driver, which a package of its own holds (libqt6sql6-psql);
+// tests name a driver that does not exist to see a machine without it.
+QString &serverDriverName()
+{
+    static QString name = QStringLiteral("QPSQL");
+    return name;
+}
 QAtomicInteger<quint64> connectionCounter;
 
 // SQLite's primary result codes that the programs tell apart.
@@ -177,7 +185,12 @@ QSqlDatabase connectServer(const QString &locationText, const QString &name)
     const std::optional<ServerLocation> location = parseServerLocation(locationText, &error);
     if (!location)
         throw DatabaseError(DatabaseError::Kind::Missing, error);
-    QSqlDatabase database = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name);
+    // Without the driver Qt would only answer "Driver not loaded"; the
+    // package is what the user needs to know.
+    if (!QSqlDatabase::isDriverAvailable(serverDriverName()))
+        throw DatabaseError(DatabaseError::Kind::DriverMissing,
+                            QStringLiteral("PostgreSQL locations need the package libqt6sql6-psql"));
+    QSqlDatabase database = QSqlDatabase::addDatabase(serverDriverName(), name);
     database.setHostName(location->host);
     database.setPort(location->port);
     database.setDatabaseName(location->databaseName);
@@ -529,6 +542,11 @@ void DirectoryStore::createFile(const QString &path, const std::function<void(Di
         removeBuild();
         throw;
     }
+}
+
+void DirectoryStore::setServerDriverForTesting(const QString &driverName)
+{
+    serverDriverName() = driverName;
 }
 
 void DirectoryStore::setBusyTimeoutMsForTesting(int milliseconds)

@@ -67,6 +67,10 @@ public:
     // How long a statement waits for another program's lock before failing:
     // three seconds, which tests shorten.
     static void setBusyTimeoutMsForTesting(int milliseconds);
+    // The Qt SQL driver a server location opens with (QPSQL). Opening a
+    // server location throws DatabaseError of kind DriverMissing when Qt
+    // has no driver of that name; a test names one that does not exist.
+    static void setServerDriverForTesting(const QString &driverName);
     static int busyTimeoutMs();
 
     QString path() const { return m_path; }

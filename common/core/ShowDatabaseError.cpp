@@ -37,6 +37,8 @@ void ShowDatabaseError()
 
 void ShowDatabaseError(const std::exception &failure)
 {
+    if (showServerDriverMissing(failure))
+        return;
     if (isDamagedDatabase(failure))
         showDatabaseDamaged();
     else
@@ -46,6 +48,16 @@ void ShowDatabaseError(const std::exception &failure)
 void showDatabaseDamaged()
 {
     showCritical(CoreTexts::DatabaseDamagedFirst, CoreTexts::DatabaseDamagedSecond, CoreTexts::DatabaseDamagedTitle);
+}
+
+bool showServerDriverMissing(const std::exception &failure)
+{
+    const auto *error = dynamic_cast<const DatabaseError *>(&failure);
+    if (!error || error->kind() != DatabaseError::Kind::DriverMissing)
+        return false;
+    showCritical(CoreTexts::ServerDriverMissingFirst, CoreTexts::ServerDriverMissingSecond,
+                 CoreTexts::DatabaseErrorTitle);
+    return true;
 }
 
 bool isDamagedDatabase(const std::exception &failure)

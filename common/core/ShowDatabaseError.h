@@ -11,9 +11,17 @@
 void ShowDatabaseError();
 
 // The same report for a failure that was caught: a DatabaseError whose file
-// is damaged shows showDatabaseDamaged's box instead, anything else the box
+// is damaged shows showDatabaseDamaged's box instead, one of kind
+// DriverMissing the box of showServerDriverMissing, anything else the box
 // above.
 void ShowDatabaseError(const std::exception &failure);
+
+// When failure is a DatabaseError of kind DriverMissing (a server location,
+// and Qt's PostgreSQL driver is not installed), shows "ﾃﾞｰﾀﾍﾞｰｽｻｰﾊﾞｰに接続
+// できません。" and the package to install on two lines, OK, stop icon, and
+// answers true; answers false and shows nothing for any other failure. Both
+// programs show it.
+bool showServerDriverMissing(const std::exception &failure);
 
 // "ﾃﾞｰﾀﾍﾞｰｽﾌｧｲﾙが壊れています。" on two lines, OK, stop icon: the file must be
 // restored, waiting for another program does not help. Both programs show it.

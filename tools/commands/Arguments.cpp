@@ -5,11 +5,7 @@ namespace kobaru {
 QString CommandArguments::onlyFile() const
 {
     const QStringList arguments = positional();
-    if (arguments.size() != 1)
-        throw UsageError(arguments.isEmpty()
-                             ? QStringLiteral("a file name is missing")
-                             : QStringLiteral("unexpected arguments: %1").arg(arguments.join(QLatin1Char(' '))));
-    if (arguments.first().isEmpty())
+    if (arguments.isEmpty() || arguments.first().isEmpty())
         throw UsageError(QStringLiteral("the file name is empty"));
     return arguments.first();
 }
@@ -54,8 +50,13 @@ QString CommandArguments::requiredFileOption(const QString &name) const
 {
     const std::optional<QString> value = fileOption(name);
     if (!value)
-        throw UsageError(QStringLiteral("--%1 FILE is missing").arg(name));
+        throw missing(name);
     return *value;
+}
+
+UsageError CommandArguments::missing(const QString &name) const
+{
+    return UsageError(QStringLiteral("missing --%1 %2").arg(name, m_valueNames.value(name)).trimmed());
 }
 
 QString CommandArguments::text(const QString &name, const QString &fallback) const

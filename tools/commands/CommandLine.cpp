@@ -1,13 +1,24 @@
 // The command line of kobaru: the table of subcommands with their options,
-// the help made from it, and the one place where a bad argument becomes the
-// usage and exit status 2. QCommandLineParser reads the arguments, first the
-// program's (up to the subcommand's name), then the subcommand's.
+// the help made from it, and the one place where a bad argument becomes one
+// line naming it, a pointer to the help and exit status 2, as Debian's tools
+// do. QCommandLineParser reads the arguments, first the program's (up to the
+// subcommand's name), then the subcommand's, options and positional
+// arguments in any order ("--" ends the options).
+//
+// A new subcommand is one row of the table in commands(): its name, its
+// positional arguments (each required, in order), a summary for the
+// program's help, its options' usage and description for its own help, its
+// options, and the run... function that Commands.h declares. The help, the
+// usage errors and the manual page (tools/ManPage.cpp reads the help) follow
+// from the row.
 #include "tools/commands/Commands.h"
 
 #include "common/core/CoreTexts.h"
+#include "common/core/DatabaseError.h"
 #include "common/core/Location.h"
 
 #include <QCoreApplication>
+#include <QHash>
 #include <QTextStream>
 
 #include <algorithm>
@@ -26,6 +37,7 @@ struct Option {
 
 struct Command {
     const char *name;
+    // The positional arguments, each required, in order, blank-separated.
     const char *arguments;
     const char *summary;
     // The command's help: its options in its usage line, then what it does.
@@ -33,9 +45,6 @@ struct Command {
     const char *description;
     QList<Option> options;
     int (*run)(const CommandArguments &arguments);
-    // Everything after the first positional argument is positional too, so
-    // that a search key may start with a dash.
-    bool positionalAfterFirst = false;
 };
 
 const QList<Command> &commands()
@@ -76,7 +85,8 @@ const QList<Command> &commands()
          "existing ones: all of them or, on a failure, none. A damaged FILE, or a list\n"
          "that would be written over FILE or over another list, writes none. With\n"
          "--vcard alone, writes instead one vCard 4.0 for every member the tree\n"
-         "reaches and for every group with a number or fax, whole or not at all.",
+         "reaches and for every group with a number or fax, whole or not at all.\n"
+         "A list or VCF named - goes to standard output, one at a time.",
          {{"group", "CSV", "the list of groups"},
           {"member", "CSV", "the list of members"},
           {"block", "CSV", "the list in blocks of R rows by C columns"},
@@ -90,7 +100,8 @@ const QList<Command> &commands()
          "--pdf PDF [--list groups|members|blocks] [--rows R --cols C] [--paper A4|A3] [--landscape]",
          "Writes one of the phone lists of the directory FILE as printed pages, the\n"
          "lines of the export's list of the same name, to a PDF file: all of it or,\n"
-         "on a failure, none. The block list puts one block on a page.",
+         "on a failure, none. The block list puts one block on a page. A PDF named -\n"
+         "goes to standard output.",
          {{"pdf", "PDF", "the PDF file"},
           {"list", "LIST", "groups, members or blocks (blocks unless given)"},
           {"rows", "R", "the rows of a block (20 unless given)"},
@@ -104,7 +115,8 @@ const QList<Command> &commands()
          "--vcard VCF --group ID",
          "Adds one member to the group ID of the directory FILE for every card of\n"
          "the vCard file VCF (versions 2.1, 3.0 and 4.0): all of them or, when a\n"
-         "card cannot be read, none. Cards of organisations are left out.",
+         "card cannot be read, none. Cards of organisations are left out. A VCF\n"
+         "named - is read from standard input.",
          {{"vcard", "VCF", "the vCard file"}, {"group", "ID", "the group the members go to (0 is the root)"}},
          runImport},
         {"search",
@@ -114,10 +126,10 @@ const QList<Command> &commands()
          "Prints the members of the directory FILE whose name contains KEY, in the\n"
          "search window's order: group, name, number and memo mark, tab-separated\n"
          "UTF-8. An empty KEY finds nothing. With --number, the members whose number\n"
-         "contains KEY, both read without blanks, dashes and brackets.",
+         "contains KEY, both read without blanks, dashes and brackets. A KEY that\n"
+         "starts with a dash follows \"--\" (kobaru search FILE -- -12).",
          {{"number", "", "search the numbers instead of the names"}},
-         runSearch,
-         true},
+         runSearch},
         {"copy",
          "FROM TO",
          "copy a whole directory between two locations",
@@ -182,7 +194,8 @@ QString programHelp()
            + columns(rows) + QStringLiteral("\nOptions:\n")
            + columns({HelpRow, {QStringLiteral("--version"), QStringLiteral("show the version of kobaru")}})
            + QStringLiteral("\ncreate, demo and generate never change an existing FILE. Bad arguments\n"
-                            "exit with 2, failures with 1. \"kobaru COMMAND --help\" describes a command.\n"
+                            "exit with 2, failures with 1. \"kobaru help COMMAND\" or \"kobaru COMMAND\n"
+                            "--help\" describes a command; its options and arguments go in any order.\n"
                             "A LOCATION or FILE may also be a PostgreSQL URI; a password in it is refused.\n");
 }
 
@@ -201,6 +214,15 @@ QString commandHelp(const Command &command)
            + columns(rows);
 }
 
+const Command *commandNamed(const QString &name)
+{
+    for (const Command &command : commands()) {
+        if (name == QLatin1String(command.name))
+            return &command;
+    }
+    return nullptr;
+}
+
 // The help or the version, on standard output: asked for, so not an error.
 int printOut(const QString &text)
 {
@@ -208,37 +230,67 @@ int printOut(const QString &text)
     return 0;
 }
 
-int usageError(const QString &problem, const QString &help)
+// One line naming what is wrong and where the help is, on standard error.
+// command: the subcommand's name, empty for the program's own arguments.
+int usageError(const QString &problem, const QString &command = QString())
 {
-    QTextStream err(stderr);
-    if (!problem.isEmpty())
-        err << "kobaru: " << problem << Qt::endl;
-    err << help;
+    const QString program = command.isEmpty() ? QStringLiteral("kobaru") : QStringLiteral("kobaru ") + command;
+    QTextStream(stderr) << program << ": " << problem << Qt::endl << "Try '" << program << " --help'." << Qt::endl;
     return 2;
+}
+
+// What QCommandLineParser found wrong, in the words of the usage errors.
+QString parseProblem(const QCommandLineParser &parser)
+{
+    const QStringList unknown = parser.unknownOptionNames();
+    if (!unknown.isEmpty()) {
+        const QString &name = unknown.first();
+        return QStringLiteral("unknown option: ") + (name.size() == 1 ? QStringLiteral("-") : QStringLiteral("--"))
+               + name;
+    }
+    QString text = parser.errorText().trimmed();
+    if (text.endsWith(QLatin1Char('.')))
+        text.chop(1);
+    if (!text.isEmpty())
+        text[0] = text.at(0).toLower();
+    return text;
+}
+
+// The first positional argument that is missing, or the ones too many.
+QString countProblem(const QStringList &names, const QStringList &given)
+{
+    if (given.size() < names.size())
+        return QStringLiteral("missing ") + names.at(given.size());
+    const QStringList extra = given.mid(names.size());
+    return QStringLiteral("unexpected argument%1: %2")
+        .arg(extra.size() > 1 ? QStringLiteral("s") : QString(), extra.join(QLatin1Char(' ')));
 }
 
 // arguments: the command's name, in the program's place, and its arguments.
 int runCommand(const Command &command, const QStringList &arguments)
 {
+    const QString name = QLatin1String(command.name);
     QCommandLineParser parser;
     const QCommandLineOption help = helpOption();
     parser.addOption(help);
+    QHash<QString, QString> valueNames;
     // An option without a value name is a switch.
-    for (const Option &option : command.options)
+    for (const Option &option : command.options) {
         parser.addOption(QCommandLineOption(QLatin1String(option.name), QLatin1String(option.description),
                                             QLatin1String(option.valueName)));
-    if (command.positionalAfterFirst)
-        parser.setOptionsAfterPositionalArgumentsMode(QCommandLineParser::ParseAsPositionalArguments);
-    const QString usage = commandHelp(command);
+        valueNames.insert(QLatin1String(option.name), QLatin1String(option.valueName));
+    }
     if (!parser.parse(arguments))
-        return usageError(parser.errorText(), usage);
+        return usageError(parseProblem(parser), name);
     if (parser.isSet(help))
-        return printOut(usage);
-    // A location with a password in it is refused before anything connects.
+        return printOut(commandHelp(command));
+    const QStringList names = QString::fromLatin1(command.arguments).split(QLatin1Char(' '), Qt::SkipEmptyParts);
     const QStringList positional = parser.positionalArguments();
-    const QStringList locations = command.positionalAfterFirst ? positional.mid(0, 1) : positional;
-    for (const QString &location : locations) {
-        if (locationHasPassword(location)) {
+    if (positional.size() != names.size())
+        return usageError(countProblem(names, positional), name);
+    // A location with a password in it is refused before anything connects.
+    for (qsizetype i = 0; i < names.size(); ++i) {
+        if (names.at(i) != QStringLiteral("KEY") && locationHasPassword(positional.at(i))) {
             QTextStream(stderr) << "kobaru: " << CoreTexts::PasswordInLocationFirst << Qt::endl
                                 << "kobaru: " << CoreTexts::PasswordInLocationSecond << Qt::endl;
             return 2;
@@ -249,11 +301,17 @@ int runCommand(const Command &command, const QStringList &arguments)
             if (parser.values(QLatin1String(option.name)).size() > 1)
                 throw UsageError(QStringLiteral("--%1 is given more than once").arg(QLatin1String(option.name)));
         }
-        return command.run(CommandArguments(parser));
+        return command.run(CommandArguments(parser, valueNames));
     } catch (const UsageError &error) {
-        return usageError(QString::fromStdString(error.what()), usage);
+        return usageError(QString::fromStdString(error.what()), name);
     } catch (const std::exception &error) {
-        QTextStream(stderr) << "kobaru " << command.name << ": " << QString::fromStdString(error.what()) << Qt::endl;
+        // Without Qt's PostgreSQL driver no server location opens, whichever
+        // command asked: the store's words name the package to install.
+        const auto *databaseError = dynamic_cast<const DatabaseError *>(&error);
+        if (databaseError && databaseError->kind() == DatabaseError::Kind::DriverMissing)
+            QTextStream(stderr) << "kobaru: " << databaseError->detail() << Qt::endl;
+        else
+            QTextStream(stderr) << "kobaru " << name << ": " << QString::fromStdString(error.what()) << Qt::endl;
         return 1;
     }
 }
@@ -269,21 +327,30 @@ int runCommandLine(const QStringList &arguments)
     // From the command's name on, the arguments are the command's to read.
     parser.setOptionsAfterPositionalArgumentsMode(QCommandLineParser::ParseAsPositionalArguments);
     if (!parser.parse(arguments))
-        return usageError(parser.errorText(), programHelp());
-    if (parser.isSet(help))
-        return printOut(programHelp());
+        return usageError(parseProblem(parser));
+    QStringList rest = parser.positionalArguments();
+    // "kobaru help COMMAND" and "kobaru --help COMMAND" alike.
+    const bool helpAsked = parser.isSet(help) || (!rest.isEmpty() && rest.first() == QStringLiteral("help"));
+    if (helpAsked) {
+        if (!parser.isSet(help))
+            rest.removeFirst();
+        if (rest.isEmpty())
+            return printOut(programHelp());
+        const Command *command = commandNamed(rest.first());
+        if (!command)
+            return usageError(QStringLiteral("unknown command: %1").arg(rest.first()));
+        if (rest.size() > 1)
+            return usageError(countProblem({QStringLiteral("COMMAND")}, rest));
+        return printOut(commandHelp(*command));
+    }
     if (parser.isSet(version))
         return printOut(QStringLiteral("kobaru %1\n").arg(QCoreApplication::applicationVersion()));
-    const QStringList rest = parser.positionalArguments();
     if (rest.isEmpty())
-        return usageError(QString(), programHelp());
-    if (rest.first() == QStringLiteral("help"))
-        return printOut(programHelp());
-    for (const Command &command : commands()) {
-        if (rest.first() == QLatin1String(command.name))
-            return runCommand(command, rest);
-    }
-    return usageError(QStringLiteral("unknown command: %1").arg(rest.first()), programHelp());
+        return usageError(QStringLiteral("missing COMMAND"));
+    const Command *command = commandNamed(rest.first());
+    if (!command)
+        return usageError(QStringLiteral("unknown command: %1").arg(rest.first()));
+    return runCommand(*command, rest);
 }
 
 } // namespace kobaru

@@ -1,27 +1,36 @@
 #pragma once
 
+#include <QByteArray>
 #include <QCommandLineParser>
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
 #include <optional>
 #include <stdexcept>
+#include <utility>
 
 namespace kobaru {
 
 // The kobaru command's subcommands. Each reads the arguments its parser has
 // taken and returns the exit status; bad arguments throw UsageError (exit 2),
-// any other failure throws and exits 1.
+// any other failure throws and exits 1. A usage error's message is one line
+// naming what is wrong ("missing --pdf PDF"); the command line adds the
+// command's name and where its help is.
 class UsageError : public std::runtime_error {
 public:
     explicit UsageError(const QString &message) : std::runtime_error(message.toStdString()) {}
 };
 
 // One subcommand's arguments, as QCommandLineParser read them with the
-// options that subcommand declares.
+// options that subcommand declares. The command line has checked that the
+// positional arguments are as many as the command names.
 class CommandArguments {
 public:
-    explicit CommandArguments(const QCommandLineParser &parser) : m_parser(parser) {}
+    // valueNames: each option's value name as the help shows it ("PDF").
+    CommandArguments(const QCommandLineParser &parser, QHash<QString, QString> valueNames)
+        : m_parser(parser), m_valueNames(std::move(valueNames))
+    {}
 
     QStringList positional() const { return m_parser.positionalArguments(); }
     // Whether the switch --name was given.
@@ -38,10 +47,43 @@ public:
     std::optional<QString> textOption(const QString &name) const;
     // The value of --name; fallback when the option is absent.
     QString text(const QString &name, const QString &fallback) const;
+    // The usage error for the option --name that must be given.
+    UsageError missing(const QString &name) const;
 
 private:
     const QCommandLineParser &m_parser;
+    QHash<QString, QString> m_valueNames;
 };
+
+// The name that stands for standard output or input in a stream's place.
+inline const QString StandardStreamName = QStringLiteral("-");
+
+// An output that may be standard output: named "-", the command writes it to
+// a file of its own folder, and send() copies that file to standard output
+// once it is written whole, so a failure sends nothing, as it leaves no file.
+class StreamedOutput {
+public:
+    explicit StreamedOutput(const QString &name);
+    ~StreamedOutput();
+    StreamedOutput(const StreamedOutput &) = delete;
+    StreamedOutput &operator=(const StreamedOutput &) = delete;
+
+    bool isStandardOutput() const { return !m_folder.isEmpty(); }
+    // The file the command writes.
+    const QString &path() const { return m_path; }
+    // Copies the written file to standard output; nothing for a named file.
+    void send() const;
+
+private:
+    QString m_folder;
+    QString m_path;
+};
+
+// Throws a usage error when more than one of names stands for standard
+// output: the lists would run together there.
+void checkOneStandardOutput(const QStringList &names);
+// The whole of the file named name, or of standard input for "-".
+QByteArray readInput(const QString &name);
 
 int runCreate(const CommandArguments &arguments);
 int runDemo(const CommandArguments &arguments);

@@ -32,15 +32,17 @@ void checkOutputs(const QString &database, const QStringList &outputs)
 
 int runExport(const CommandArguments &arguments)
 {
+    const QString database = arguments.onlyFile();
     if (const std::optional<QString> vcardPath = arguments.fileOption(QStringLiteral("vcard"))) {
         for (const char *csvOption : {"group", "member", "block", "rows", "cols"})
             if (arguments.isSet(QLatin1String(csvOption)))
                 throw UsageError(QStringLiteral("--vcard goes on its own, without --%1").arg(QLatin1String(csvOption)));
-        const QString database = arguments.onlyFile();
-        checkOutputs(database, {*vcardPath});
+        const StreamedOutput vcard(*vcardPath);
+        checkOutputs(database, {vcard.path()});
         DirectoryStore store(database, DirectoryStore::Access::ReadOnly);
         checkExportSource(store);
-        exportVCards(store, *vcardPath);
+        exportVCards(store, vcard.path());
+        vcard.send();
         return 0;
     }
     const QString groupPath = arguments.requiredFileOption(QStringLiteral("group"));
@@ -48,20 +50,26 @@ int runExport(const CommandArguments &arguments)
     const std::optional<QString> blockPath = arguments.fileOption(QStringLiteral("block"));
     const int rows = arguments.number(QStringLiteral("rows"), 20, 1, MaximumBlockSize);
     const int columns = arguments.number(QStringLiteral("cols"), 4, 1, MaximumBlockSize);
-    const QString database = arguments.onlyFile();
-    checkOutputs(database, {groupPath, memberPath, blockPath.value_or(QString())});
+    checkOneStandardOutput({groupPath, memberPath, blockPath.value_or(QString())});
+    const StreamedOutput groups(groupPath);
+    const StreamedOutput members(memberPath);
+    const std::optional<StreamedOutput> blocks = blockPath ? std::make_optional<StreamedOutput>(*blockPath)
+                                                           : std::nullopt;
+    const QString blockFile = blocks ? blocks->path() : QString();
+    checkOutputs(database, {groups.path(), members.path(), blockFile});
     DirectoryStore store(database, DirectoryStore::Access::ReadOnly);
     checkExportSource(store);
-    MakePhoneList(store, blockPath ? rows : 0, blockPath ? columns : 0, groupPath, memberPath,
-                  blockPath.value_or(QString()));
+    MakePhoneList(store, blocks ? rows : 0, blocks ? columns : 0, groups.path(), members.path(), blockFile);
+    groups.send();
+    members.send();
+    if (blocks)
+        blocks->send();
     return 0;
 }
 
 int runSearch(const CommandArguments &arguments)
 {
     const QStringList positional = arguments.positional();
-    if (positional.size() != 2)
-        throw UsageError(QStringLiteral("search takes a directory file and a key"));
     const QString &database = positional.at(0);
     const QString &key = positional.at(1);
     // As in the search window, an empty key finds nothing.

@@ -46,13 +46,15 @@ int runPrint(const CommandArguments &arguments)
     options.paper = paperOf(arguments.text(QStringLiteral("paper"), QStringLiteral("A4")));
     options.landscape = arguments.isSet(QStringLiteral("landscape"));
     const QString database = arguments.onlyFile();
-    checkOutputs(database, {pdfPath});
+    const StreamedOutput pdf(pdfPath);
+    checkOutputs(database, {pdf.path()});
     const PrintLayout layout = [&] {
         DirectoryStore store(database, DirectoryStore::Access::ReadOnly);
         checkExportSource(store);
         return makePrintLayout(store, options);
     }();
-    writePdf(layout, pdfPath);
+    writePdf(layout, pdf.path());
+    pdf.send();
     return 0;
 }
 

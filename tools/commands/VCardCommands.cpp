@@ -7,7 +7,6 @@
 #include "manager/logic/VCardImport.h"
 
 #include <QDateTime>
-#include <QFile>
 #include <QTextStream>
 
 #include <limits>
@@ -20,16 +19,13 @@ int runImport(const CommandArguments &arguments)
 {
     const QString vcardPath = arguments.requiredFileOption(QStringLiteral("vcard"));
     if (!arguments.isSet(QStringLiteral("group")))
-        throw UsageError(QStringLiteral("--group ID is missing"));
+        throw arguments.missing(QStringLiteral("group"));
     const int groupId = arguments.number(QStringLiteral("group"), 0, 0, std::numeric_limits<int>::max());
     const QString database = arguments.onlyFile();
     DirectoryStore store(database);
     // A damaged directory gets no new rows.
     checkExportSource(store);
-    QFile file(vcardPath);
-    if (!file.open(QIODevice::ReadOnly))
-        throw std::runtime_error("cannot read " + vcardPath.toStdString() + ": " + file.errorString().toStdString());
-    const QByteArray cards = file.readAll();
+    const QByteArray cards = readInput(vcardPath);
     int added = 0;
     try {
         added = importVCards(store, cards, groupId, QDateTime::currentDateTime());

@@ -9,7 +9,8 @@ namespace phone {
 void showViewerDatabaseError();
 
 // The same for a caught failure: a damaged file shows the box that says so
-// (the manager's too) instead.
+// (the manager's too) instead, as does a server location without Qt's
+// PostgreSQL driver.
 void showViewerDatabaseError(const DatabaseError &failure);
 
 } // namespace phone
