@@ -10,13 +10,14 @@
 class DatabaseError : public std::runtime_error {
 public:
     enum class Kind {
-        Missing,       // no file at the path
-        NotDirectory,  // not SQLite, or without the two tables and their fields
-        Locked,        // another program holds the file
-        ReadOnly,      // a write to a file that may only be read
-        Damaged,       // SQLite found the file's pages broken, or a check did
-        Failed,        // any other failure of a statement
-        DriverMissing, // a server location, and Qt's PostgreSQL driver is not installed
+        Missing,      // no file at the path
+        NotDirectory, // not SQLite, or without the two tables and their fields
+        Locked,       // another program holds the file
+        ReadOnly,     // a write to a file that may only be read
+        Damaged,      // SQLite found the file's pages broken, or a check did
+        Failed,       // any other failure of a statement
+        // A server location, and Qt's PostgreSQL driver is not installed.
+        DriverMissing,
     };
 
     // damaged: SQLite itself called the file corrupt or no database although
