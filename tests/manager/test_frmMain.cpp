@@ -1,5 +1,6 @@
 // Start-up, the group tree and the Help menu of the manager's main window.
 #include "tests/manager/ManagerTestSupport.h"
+#include "tests/support/MissingServerDriver.h"
 #include "tests/support/DamagedDirectory.h"
 #include "tests/support/WalHolder.h"
 
@@ -138,6 +139,22 @@ private Q_SLOTS:
         QCOMPARE(messages.count(), 1);
         QCOMPARE(messages.last().text,
                  QStringLiteral("ﾃﾞｰﾀﾍﾞｰｽが開けませんでした。\r\n排他ﾛｯｸがされている可能性があります。"));
+    }
+
+    void serverLocationWithoutTheDriverNamesThePackageToInstall()
+    {
+        WorkingFolder folder;
+        QTemporaryDir nowhere;
+        const MissingServerDriver missing;
+        RecordingMessageService messages;
+        frmMain window(QStringLiteral("postgresql://kobaru@/phone?host=") + nowhere.path());
+        verifyNoDatabase(window);
+        QCOMPARE(messages.count(), 1);
+        QCOMPARE(messages.last().text,
+                 QStringLiteral("ﾃﾞｰﾀﾍﾞｰｽｻｰﾊﾞｰに接続できません。\r\nlibqt6sql6-psql をｲﾝｽﾄｰﾙしてください。"));
+        QCOMPARE(messages.last().title, QStringLiteral("ﾃﾞｰﾀﾍﾞｰｽｵｰﾌﾟﾝｴﾗｰ"));
+        QCOMPARE(messages.last().buttons, MessageButtons::Ok);
+        QCOMPARE(messages.last().icon, MessageIcon::Critical);
     }
 
     void serverDirectoryOpensAndTheLabelShowsItsLocation()

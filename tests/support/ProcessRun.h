@@ -16,3 +16,8 @@ struct ProcessRun {
 // given, is the folder it starts in.
 ProcessRun runProcess(const QString &program, const QStringList &arguments,
                       const QString &workingFolder = QString());
+
+// The same with input on its standard input and the environment variables
+// named in unset removed from what it inherits.
+ProcessRun runProcessWith(const QString &program, const QStringList &arguments, const QByteArray &input,
+                          const QStringList &unset = {}, const QString &workingFolder = QString());

@@ -1,6 +1,8 @@
 #include "tools/logic/DemoDirectory.h"
 #include "common/core/DirectoryStore.h"
+#include "tools/commands/Commands.h"
 #include "tools/logic/GeneratedDirectory.h"
+#include "tests/support/MissingServerDriver.h"
 #include "tests/support/ProcessRun.h"
 #include "tests/support/TestFiles.h"
 
@@ -11,16 +13,41 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTemporaryDir>
+#include <QTemporaryFile>
 #include <QTest>
+
+#include <cstdio>
+#include <functional>
+
+#include <unistd.h>
 
 using namespace kobaru;
 
 namespace {
 
-// folder: where kobaru starts; the test's own folder unless given.
-ProcessRun runKobaru(const QStringList &arguments, const QString &folder = QString())
+// folder: where kobaru starts; the test's own folder unless given. Without
+// XDG_RUNTIME_DIR, as under cron or su, where Qt has most to say at start-up.
+ProcessRun runKobaru(const QStringList &arguments, const QString &folder = QString(),
+                     const QByteArray &input = QByteArray())
 {
-    return runProcess(QStringLiteral(KOBARU_TOOL), arguments, folder);
+    return runProcessWith(QStringLiteral(KOBARU_TOOL), arguments, input, {QStringLiteral("XDG_RUNTIME_DIR")}, folder);
+}
+
+// What the calls of work write to standard error, in this process.
+QByteArray standardErrorOf(const std::function<void()> &work)
+{
+    QTemporaryFile captured;
+    if (!captured.open())
+        return "cannot capture standard error";
+    std::fflush(stderr);
+    const int saved = ::dup(STDERR_FILENO);
+    ::dup2(captured.handle(), STDERR_FILENO);
+    work();
+    std::fflush(stderr);
+    ::dup2(saved, STDERR_FILENO);
+    ::close(saved);
+    captured.seek(0);
+    return captured.readAll();
 }
 
 // Every row of both tables, every field, as text.
@@ -105,43 +132,82 @@ private Q_SLOTS:
                  QStringList{QStringLiteral("電話帳.mdb")});
     }
 
-    void badArgumentsGiveTheUsageAndStatusTwo_data()
+    void usageErrorNamesWhatIsWrongInOneLineAndExitsTwo_data()
     {
         QTest::addColumn<QStringList>("arguments");
-        QTest::newRow("nothing") << QStringList{};
-        QTest::newRow("unknown command") << QStringList{QStringLiteral("erase"), QStringLiteral("x.mdb")};
-        QTest::newRow("create without a file") << QStringList{QStringLiteral("create")};
-        QTest::newRow("create with two files") << QStringList{QStringLiteral("create"), QStringLiteral("x.mdb"),
-                                                              QStringLiteral("y.mdb")};
-        QTest::newRow("demo with an option") << QStringList{QStringLiteral("demo"), QStringLiteral("--groups"),
-                                                            QStringLiteral("3")};
-        QTest::newRow("groups not a number") << QStringList{QStringLiteral("generate"), QStringLiteral("x.mdb"),
-                                                            QStringLiteral("--groups"), QStringLiteral("abc")};
-        QTest::newRow("negative members") << QStringList{QStringLiteral("generate"), QStringLiteral("x.mdb"),
-                                                         QStringLiteral("--members=-1")};
-        QTest::newRow("depth zero") << QStringList{QStringLiteral("generate"), QStringLiteral("x.mdb"),
-                                                   QStringLiteral("--depth"), QStringLiteral("0")};
-        QTest::newRow("option without value") << QStringList{QStringLiteral("generate"), QStringLiteral("x.mdb"),
-                                                             QStringLiteral("--members")};
-        QTest::newRow("unknown option") << QStringList{QStringLiteral("generate"), QStringLiteral("x.mdb"),
-                                                       QStringLiteral("--width"), QStringLiteral("3")};
-        QTest::newRow("unknown program option") << QStringList{QStringLiteral("--width")};
-        QTest::newRow("command option before the command")
-            << QStringList{QStringLiteral("--groups"), QStringLiteral("3"), QStringLiteral("generate"),
-                           QStringLiteral("x.mdb")};
-        QTest::newRow("option given twice")
-            << QStringList{QStringLiteral("generate"), QStringLiteral("x.mdb"), QStringLiteral("--groups"),
-                           QStringLiteral("3"), QStringLiteral("--groups=4")};
-        QTest::newRow("empty file name") << QStringList{QStringLiteral("create"), QString()};
-        QTest::newRow("search without a key") << QStringList{QStringLiteral("search"), QStringLiteral("x.mdb")};
+        QTest::addColumn<QString>("problem"); // the first line; the second points to the help
+        const auto row = [](const char *name, const QStringList &arguments, const char *problem) {
+            QTest::newRow(name) << arguments << QString::fromUtf8(problem);
+        };
+        const QString x = QStringLiteral("x.mdb");
+        row("nothing", {}, "kobaru: missing COMMAND");
+        row("unknown command", {QStringLiteral("erase"), x}, "kobaru: unknown command: erase");
+        row("create without a location", {QStringLiteral("create")}, "kobaru create: missing LOCATION");
+        row("create with two files", {QStringLiteral("create"), x, QStringLiteral("y.mdb")},
+            "kobaru create: unexpected argument: y.mdb");
+        row("demo with an option", {QStringLiteral("demo"), QStringLiteral("--groups"), QStringLiteral("3")},
+            "kobaru demo: unknown option: --groups");
+        row("groups not a number", {QStringLiteral("generate"), x, QStringLiteral("--groups"), QStringLiteral("abc")},
+            "kobaru generate: --groups takes a whole number from 0 to 10000000, not \"abc\"");
+        row("negative members", {QStringLiteral("generate"), x, QStringLiteral("--members=-1")},
+            "kobaru generate: --members takes a whole number from 0 to 100000000, not \"-1\"");
+        row("depth zero", {QStringLiteral("generate"), x, QStringLiteral("--depth"), QStringLiteral("0")},
+            "kobaru generate: --depth takes a whole number from 1 to 1000, not \"0\"");
+        row("option without value", {QStringLiteral("generate"), x, QStringLiteral("--members")},
+            "kobaru generate: missing value after '--members'");
+        row("unknown option", {QStringLiteral("generate"), x, QStringLiteral("--width"), QStringLiteral("3")},
+            "kobaru generate: unknown option: --width");
+        row("unknown short option", {QStringLiteral("check"), QStringLiteral("-q"), x},
+            "kobaru check: unknown option: -q");
+        row("unknown program option", {QStringLiteral("--width")}, "kobaru: unknown option: --width");
+        row("command option before the command",
+            {QStringLiteral("--groups"), QStringLiteral("3"), QStringLiteral("generate"), x},
+            "kobaru: unknown option: --groups");
+        row("option given twice",
+            {QStringLiteral("generate"), x, QStringLiteral("--groups"), QStringLiteral("3"),
+             QStringLiteral("--groups=4")},
+            "kobaru generate: --groups is given more than once");
+        row("empty file name", {QStringLiteral("create"), QString()}, "kobaru create: the file name is empty");
+        row("search without a key", {QStringLiteral("search"), x}, "kobaru search: missing KEY");
+        row("search with a dashed key before --", {QStringLiteral("search"), x, QStringLiteral("-12")},
+            "kobaru search: unknown option: -1");
+        row("copy without its target", {QStringLiteral("copy"), x}, "kobaru copy: missing TO");
+        row("export alone", {QStringLiteral("export")}, "kobaru export: missing FILE");
+        row("export without its lists", {QStringLiteral("export"), x}, "kobaru export: missing --group CSV");
+        row("export without the member list",
+            {QStringLiteral("export"), x, QStringLiteral("--group"), QStringLiteral("g.csv")},
+            "kobaru export: missing --member CSV");
+        row("two lists to standard output",
+            {QStringLiteral("export"), x, QStringLiteral("--group"), QStringLiteral("-"), QStringLiteral("--member"),
+             QStringLiteral("-")},
+            "kobaru export: only one output may be standard output (-)");
+        row("print without its PDF", {QStringLiteral("print"), x}, "kobaru print: missing --pdf PDF");
+        row("print with one argument too many",
+            {QStringLiteral("print"), QStringLiteral("demo.mdb"), QStringLiteral("--pdf"), QStringLiteral("x.pdf"),
+             QStringLiteral("extra")},
+            "kobaru print: unexpected argument: extra");
+        row("print with two arguments too many",
+            {QStringLiteral("print"), x, QStringLiteral("a"), QStringLiteral("--pdf"), QStringLiteral("-"),
+             QStringLiteral("b")},
+            "kobaru print: unexpected arguments: a b");
+        row("import without its vCard file", {QStringLiteral("import"), x}, "kobaru import: missing --vcard VCF");
+        row("import without its group", {QStringLiteral("import"), x, QStringLiteral("--vcard"), QStringLiteral("-")},
+            "kobaru import: missing --group ID");
+        row("help for an unknown command", {QStringLiteral("help"), QStringLiteral("erase")},
+            "kobaru: unknown command: erase");
+        row("help for two commands", {QStringLiteral("--help"), QStringLiteral("print"), QStringLiteral("export")},
+            "kobaru: unexpected argument: export");
     }
-    void badArgumentsGiveTheUsageAndStatusTwo()
+    void usageErrorNamesWhatIsWrongInOneLineAndExitsTwo()
     {
         QFETCH(QStringList, arguments);
+        QFETCH(QString, problem);
         QTemporaryDir folder;
         const ProcessRun run = runKobaru(arguments, folder.path());
         QCOMPARE(run.exitCode, 2);
-        QVERIFY(QString::fromUtf8(run.err).contains(QStringLiteral("usage: kobaru")));
+        const QString program = problem.section(QStringLiteral(": "), 0, 0);
+        QCOMPARE(QString::fromUtf8(run.err), problem + QStringLiteral("\nTry '%1 --help'.\n").arg(program));
+        QCOMPARE(run.out, QByteArray());
         QVERIFY(QDir(folder.path()).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
     }
 
@@ -149,6 +215,7 @@ private Q_SLOTS:
     {
         QTest::addColumn<QStringList>("arguments");
         QTest::addColumn<QString>("expected");
+        const QString printUsage = QStringLiteral("usage: kobaru print FILE --pdf PDF");
         QTest::newRow("--help") << QStringList{QStringLiteral("--help")} << QStringLiteral("usage: kobaru COMMAND");
         QTest::newRow("-h") << QStringList{QStringLiteral("-h")} << QStringLiteral("search FILE KEY");
         QTest::newRow("help") << QStringList{QStringLiteral("help")} << QStringLiteral("cleanup FILE");
@@ -157,6 +224,12 @@ private Q_SLOTS:
         QTest::newRow("help after a command's file")
             << QStringList{QStringLiteral("export"), QStringLiteral("x.mdb"), QStringLiteral("-h")}
             << QStringLiteral("--block CSV");
+        QTest::newRow("help COMMAND") << QStringList{QStringLiteral("help"), QStringLiteral("print")} << printUsage;
+        QTest::newRow("--help COMMAND") << QStringList{QStringLiteral("--help"), QStringLiteral("print")} << printUsage;
+        QTest::newRow("-h COMMAND") << QStringList{QStringLiteral("-h"), QStringLiteral("search")}
+                                    << QStringLiteral("usage: kobaru search FILE KEY [--number]");
+        // print starts Qt's GUI application, which has most to say.
+        QTest::newRow("print's help") << QStringList{QStringLiteral("print"), QStringLiteral("--help")} << printUsage;
         QTest::newRow("--version") << QStringList{QStringLiteral("--version")}
                                    << QStringLiteral("kobaru " KOBARU_VERSION "\n");
     }
@@ -170,6 +243,58 @@ private Q_SLOTS:
         QCOMPARE(run.err, QByteArray());
         QVERIFY2(QString::fromUtf8(run.out).contains(expected), run.out.constData());
         QVERIFY(QDir(folder.path()).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
+    }
+
+    void optionsAndArgumentsGoInAnyOrder_data()
+    {
+        QTest::addColumn<QStringList>("arguments"); // FILE stands for the demo directory
+        const QString file = QStringLiteral("FILE");
+        const QString number = QStringLiteral("--number");
+        QTest::newRow("as the help shows it") << QStringList{file, QStringLiteral("21"), number};
+        QTest::newRow("option first") << QStringList{number, file, QStringLiteral("21")};
+        QTest::newRow("option between") << QStringList{file, number, QStringLiteral("21")};
+        QTest::newRow("a dashed key after --")
+            << QStringList{number, file, QStringLiteral("--"), QStringLiteral("-21")};
+    }
+    void optionsAndArgumentsGoInAnyOrder()
+    {
+        QFETCH(QStringList, arguments);
+        QTemporaryDir folder;
+        const QString demo = folder.filePath(QStringLiteral("demo.mdb"));
+        writeDemoDirectory(demo);
+        arguments.replace(arguments.indexOf(QStringLiteral("FILE")), demo);
+        const ProcessRun run = runKobaru(QStringList{QStringLiteral("search")} + arguments);
+        QCOMPARE(run.exitCode, 0);
+        QCOMPARE(run.err, QByteArray());
+        // The members whose number holds 21: 1121, 1211, 2111 and the others.
+        const QList<QByteArray> lines = run.out.split('\n');
+        QCOMPARE(lines.size(), 14 + 1);
+        QVERIFY(lines.first().contains("\t1121\t"));
+    }
+
+    void serverLocationWithoutTheDriverNamesThePackageAndExitsOne_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        // A server that is never asked: the driver is missing before it.
+        const QString server = QStringLiteral("postgresql://kobaru@kobaru-nowhere.invalid/phone");
+        QTest::newRow("check") << QStringList{QStringLiteral("check"), server};
+        QTest::newRow("create") << QStringList{QStringLiteral("create"), server};
+        QTest::newRow("search") << QStringList{QStringLiteral("search"), server, QStringLiteral("山")};
+        QTest::newRow("copy to a server") << QStringList{QStringLiteral("copy"), QStringLiteral("DEMO"), server};
+    }
+    void serverLocationWithoutTheDriverNamesThePackageAndExitsOne()
+    {
+        QFETCH(QStringList, arguments);
+        QTemporaryDir folder;
+        const QString demo = folder.filePath(QStringLiteral("demo.mdb"));
+        writeDemoDirectory(demo);
+        arguments.replaceInStrings(QStringLiteral("DEMO"), demo);
+        const MissingServerDriver missing;
+        int exitCode = -1;
+        const QByteArray err = standardErrorOf(
+            [&] { exitCode = runCommandLine(QStringList{QStringLiteral("kobaru")} + arguments); });
+        QCOMPARE(exitCode, 1);
+        QCOMPARE(err, QByteArray("kobaru: PostgreSQL locations need the package libqt6sql6-psql\n"));
     }
 
     void unwritableFolderFailsWithStatusOne()

@@ -226,6 +226,78 @@ private slots:
         QCOMPARE(target.queryValue(QStringLiteral("SELECT COUNT(*) FROM tblMember WHERE ParentID = 0")).toInt(), 5);
     }
 
+    void dashSendsOneOutputToStandardOutput_data()
+    {
+        // STREAM is "-" in one run and a file in the other.
+        QTest::addColumn<QStringList>("arguments");
+        const QString stream = QStringLiteral("STREAM");
+        QTest::newRow("vCard") << QStringList{QStringLiteral("export"), QStringLiteral("--vcard"), stream};
+        QTest::newRow("group list") << QStringList{QStringLiteral("export"), QStringLiteral("--group"), stream,
+                                                   QStringLiteral("--member"), QStringLiteral("m.csv")};
+        QTest::newRow("block list") << QStringList{QStringLiteral("export"),
+                                                   QStringLiteral("--group"),
+                                                   QStringLiteral("g.csv"),
+                                                   QStringLiteral("--member"),
+                                                   QStringLiteral("m.csv"),
+                                                   QStringLiteral("--block"),
+                                                   stream,
+                                                   QStringLiteral("--rows"),
+                                                   QStringLiteral("3"),
+                                                   QStringLiteral("--cols"),
+                                                   QStringLiteral("2")};
+        QTest::newRow("printed pages") << QStringList{QStringLiteral("print"), QStringLiteral("--pdf"), stream,
+                                                      QStringLiteral("--list"), QStringLiteral("members")};
+    }
+    void dashSendsOneOutputToStandardOutput()
+    {
+        QFETCH(QStringList, arguments);
+        const Example example;
+        const QDir folder(example.directory.folder());
+        QStringList streamed = arguments;
+        streamed.replaceInStrings(QStringLiteral("STREAM"), QStringLiteral("-"));
+        QStringList named = arguments;
+        named.replaceInStrings(QStringLiteral("STREAM"), QStringLiteral("named.out"));
+        // Without XDG_RUNTIME_DIR, so that Qt's start-up notes would show.
+        const ProcessRun out = runProcessWith(QStringLiteral(KOBARU_EXECUTABLE),
+                                              streamed << example.directory.databasePath(), {},
+                                              {QStringLiteral("XDG_RUNTIME_DIR")}, folder.path());
+        QVERIFY2(out.exitCode == 0, out.err.constData());
+        QCOMPARE(out.err, QByteArray());
+        QVERIFY(!folder.exists(QStringLiteral("-")));
+        const ProcessRun file = runProcess(QStringLiteral(KOBARU_EXECUTABLE), named << example.directory.databasePath(),
+                                           folder.path());
+        QVERIFY2(file.exitCode == 0, file.err.constData());
+        QCOMPARE(file.out, QByteArray());
+        const QString namedPath = folder.filePath(QStringLiteral("named.out"));
+        if (arguments.first() == QStringLiteral("print")) {
+            // The pages alike; the PDF's creation time differs.
+            QVERIFY(out.out.startsWith("%PDF-"));
+            const QString streamedPdf = folder.filePath(QStringLiteral("streamed.pdf"));
+            QVERIFY(writeFile(streamedPdf, out.out));
+            QVERIFY(!pdfText(namedPath).isEmpty());
+            QCOMPARE(pdfText(streamedPdf), pdfText(namedPath));
+        } else {
+            QVERIFY(!out.out.isEmpty());
+            QCOMPARE(out.out, readBytes(namedPath));
+        }
+    }
+
+    void dashReadsTheCardsFromStandardInput()
+    {
+        const Example example;
+        const ProcessRun cards = runKobaru({QStringLiteral("export"), example.directory.databasePath(),
+                                            QStringLiteral("--vcard"), QStringLiteral("-")});
+        QVERIFY2(cards.exitCode == 0, cards.err.constData());
+        TestDirectory target;
+        const ProcessRun run = runProcessWith(QStringLiteral(KOBARU_EXECUTABLE),
+                                              {QStringLiteral("import"), QStringLiteral("--vcard"), QStringLiteral("-"),
+                                               target.databasePath(), QStringLiteral("--group"), QStringLiteral("0")},
+                                              cards.out);
+        QVERIFY2(run.exitCode == 0, run.err.constData());
+        QCOMPARE(run.out, QByteArray("added 5 members\n"));
+        QCOMPARE(target.queryValue(QStringLiteral("SELECT COUNT(*) FROM tblMember WHERE ParentID = 0")).toInt(), 5);
+    }
+
     void vcardImportNamesTheLineItCannotReadAndAddsNothing()
     {
         TestDirectory target;

@@ -2,6 +2,7 @@
 // scrolling, on the offscreen platform with a fixed screen and clock, and
 // timers that move only when a test advances them.
 #include "common/core/DirectoryStore.h"
+#include "tests/support/MissingServerDriver.h"
 #include "tests/support/DamagedDirectory.h"
 #include "tests/support/RecordingMessageService.h"
 #include "tests/support/TestFiles.h"
@@ -752,6 +753,21 @@ private Q_SLOTS:
         QCOMPARE(messages.last().text,
                  QStringLiteral("ﾃﾞｰﾀﾍﾞｰｽが開けませんでした。\r\n排他的ﾛｯｸをかけられている可能性があります。"));
         QCOMPARE(messages.last().title, QStringLiteral("ﾃﾞｰﾀﾍﾞｰｽｵｰﾌﾟﾝｴﾗｰ"));
+        QCOMPARE(messages.last().icon, MessageIcon::Critical);
+    }
+
+    void serverLocationWithoutTheDriverNamesThePackageToInstall()
+    {
+        program().databasePath = QStringLiteral("postgresql://kobaru@/phone?host=") + directory->folder();
+        const MissingServerDriver missing;
+        RecordingMessageService messages;
+        main->Show0Group(0);
+        QCOMPARE(openMenus().size(), 0);
+        QCOMPARE(messages.count(), 1);
+        QCOMPARE(messages.last().text,
+                 QStringLiteral("ﾃﾞｰﾀﾍﾞｰｽｻｰﾊﾞｰに接続できません。\r\nlibqt6sql6-psql をｲﾝｽﾄｰﾙしてください。"));
+        QCOMPARE(messages.last().title, QStringLiteral("ﾃﾞｰﾀﾍﾞｰｽｵｰﾌﾟﾝｴﾗｰ"));
+        QCOMPARE(messages.last().buttons, MessageButtons::Ok);
         QCOMPARE(messages.last().icon, MessageIcon::Critical);
     }
 
