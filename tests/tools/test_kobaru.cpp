@@ -297,6 +297,26 @@ private Q_SLOTS:
         QCOMPARE(err, QByteArray("kobaru: PostgreSQL locations need the package libqt6sql6-psql\n"));
     }
 
+    void manualPageHasEveryCommandOfTheHelpAndFormatsCleanly()
+    {
+        const QString page = QString::fromUtf8(readBytes(QStringLiteral(KOBARU_MANPAGE)));
+        QVERIFY(page.contains(QStringLiteral(".TH KOBARU 1 ")));
+        QVERIFY(page.contains(QStringLiteral("\n.SH NAME\nkobaru \\- ")));
+        const QString help = QString::fromUtf8(runKobaru({QStringLiteral("--help")}).out);
+        const QString commands = help.section(QStringLiteral("Commands:\n"), 1).section(QStringLiteral("\n\n"), 0, 0);
+        QVERIFY(!commands.isEmpty());
+        for (const QString &line : commands.split(QLatin1Char('\n'))) {
+            const QString name = line.trimmed().section(QLatin1Char(' '), 0, 0);
+            QVERIFY2(page.contains(QStringLiteral("\n.SS %1\n.B kobaru %1\n").arg(name)), qPrintable(name));
+        }
+        // As lintian reads manual pages: no warning of groff at its strictest.
+        const ProcessRun groff = runProcess(QStringLiteral("groff"),
+                                            {QStringLiteral("-man"), QStringLiteral("-ww"), QStringLiteral("-z"),
+                                             QStringLiteral(KOBARU_MANPAGE)});
+        QCOMPARE(groff.exitCode, 0);
+        QCOMPARE(groff.err, QByteArray());
+    }
+
     void unwritableFolderFailsWithStatusOne()
     {
         QTemporaryDir folder;
