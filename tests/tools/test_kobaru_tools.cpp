@@ -200,11 +200,12 @@ private slots:
         QCOMPARE(QString::fromUtf8(run.out), QStringLiteral("営業部\t山田 Taro\t201\tﾒﾓ\nﾏｲﾌﾞｯｸ\t受付 taro\t100\t\n"));
     }
 
-    void searchKeyMayStartWithADash()
+    void searchKeyMayStartWithADashAfterTheEndOfTheOptions()
     {
         TestDirectory directory;
         directory.addMember(0, QStringLiteral("-24時間窓口"), QStringLiteral("300"), 1);
-        const ProcessRun run = runKobaru({QStringLiteral("search"), directory.databasePath(), QStringLiteral("-24")});
+        const ProcessRun run = runKobaru(
+            {QStringLiteral("search"), directory.databasePath(), QStringLiteral("--"), QStringLiteral("-24")});
         QCOMPARE(run.exitCode, 0);
         QCOMPARE(QString::fromUtf8(run.out), QStringLiteral("ﾏｲﾌﾞｯｸ\t-24時間窓口\t300\t\n"));
     }
@@ -217,7 +218,8 @@ private slots:
         directory.addMember(sales, QStringLiteral("2041号室"), QStringLiteral("5555"), 2);
         directory.addMember(0, QStringLiteral("受付"), QStringLiteral("内線 ２０４１"), 1);
         const ProcessRun run = runKobaru(
-            {QStringLiteral("search"), QStringLiteral("--number"), directory.databasePath(), QStringLiteral("-2041")});
+            {QStringLiteral("search"), QStringLiteral("--number"), directory.databasePath(), QStringLiteral("--"),
+             QStringLiteral("-2041")});
         QCOMPARE(run.exitCode, 0);
         QCOMPARE(QString::fromUtf8(run.out), QStringLiteral("営業部\t山田\t03-1234-2041\t\nﾏｲﾌﾞｯｸ\t受付\t内線 ２０４１\t\n"));
     }

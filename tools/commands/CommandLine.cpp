@@ -288,7 +288,8 @@ int runCommand(const Command &command, const QStringList &arguments)
     const QStringList positional = parser.positionalArguments();
     if (positional.size() != names.size())
         return usageError(countProblem(names, positional), name);
-    // A location with a password in it is refused before anything connects.
+    // A location with a password in it is refused before anything connects;
+    // every positional argument but a search's KEY names a location.
     for (qsizetype i = 0; i < names.size(); ++i) {
         if (names.at(i) != QStringLiteral("KEY") && locationHasPassword(positional.at(i))) {
             QTextStream(stderr) << "kobaru: " << CoreTexts::PasswordInLocationFirst << Qt::endl
