@@ -30,7 +30,8 @@ int runImport(const CommandArguments &arguments)
     try {
         added = importVCards(store, cards, groupId, QDateTime::currentDateTime());
     } catch (const vcard::VCardError &error) {
-        throw std::runtime_error(vcardPath.toStdString() + ":" + std::to_string(error.line()) + ": " + error.what());
+        const QString shown = vcardPath == StandardStreamName ? QStringLiteral("standard input") : vcardPath;
+        throw std::runtime_error(shown.toStdString() + ":" + std::to_string(error.line()) + ": " + error.what());
     }
     QTextStream(stdout) << QStringLiteral("added %1 members").arg(added) << Qt::endl;
     return 0;
