@@ -7,6 +7,7 @@
 #include <QAtomicInteger>
 #include <QFile>
 #include <QFileInfo>
+#include <QMutex>
 #include <QSqlError>
 #include <QSqlDriver>
 #include <QUrl>
@@ -22,10 +23,13 @@ QAtomicInteger<int> busyTimeout = 3000;
 
 // Qt's PostgreSQL driver, which a package of its own holds (libqt6sql6-psql);
 // tests name a driver that does not exist to see a machine without it.
-QString &serverDriverName()
+QMutex serverDriverMutex;
+QString serverDriver = QStringLiteral("QPSQL");
+
+QString serverDriverName()
 {
-    static QString name = QStringLiteral("QPSQL");
-    return name;
+    const QMutexLocker lock(&serverDriverMutex);
+    return serverDriver;
 }
 QAtomicInteger<quint64> connectionCounter;
 
@@ -187,10 +191,11 @@ QSqlDatabase connectServer(const QString &locationText, const QString &name)
         throw DatabaseError(DatabaseError::Kind::Missing, error);
     // Without the driver Qt would only answer "Driver not loaded"; the
     // package is what the user needs to know.
-    if (!QSqlDatabase::isDriverAvailable(serverDriverName()))
+    const QString driver = serverDriverName();
+    if (!QSqlDatabase::isDriverAvailable(driver))
         throw DatabaseError(DatabaseError::Kind::DriverMissing,
                             QStringLiteral("PostgreSQL locations need the package libqt6sql6-psql"));
-    QSqlDatabase database = QSqlDatabase::addDatabase(serverDriverName(), name);
+    QSqlDatabase database = QSqlDatabase::addDatabase(driver, name);
     database.setHostName(location->host);
     database.setPort(location->port);
     database.setDatabaseName(location->databaseName);
@@ -546,7 +551,8 @@ void DirectoryStore::createFile(const QString &path, const std::function<void(Di
 
 void DirectoryStore::setServerDriverForTesting(const QString &driverName)
 {
-    serverDriverName() = driverName;
+    const QMutexLocker lock(&serverDriverMutex);
+    serverDriver = driverName;
 }
 
 void DirectoryStore::setBusyTimeoutMsForTesting(int milliseconds)
