@@ -16,10 +16,10 @@ build_seconds=$((320 / cores + 10))
 if [ "$build_seconds" -lt 25 ]; then
   build_seconds=25
 fi
-echo "demo.sh: installs what building and running Vorla, Phone and kobaru needs (a C++ compiler, CMake, Qt 6," \
-  "SQLite and a Japanese font: about 150 MB of Debian packages on a bare system, under a minute on a fast line)," \
-  "builds the three programs in build/ on the first run (about ${build_seconds} s on ${cores} cores), then opens Vorla" \
-  "on a sample directory in demo/."
+echo "demo.sh: installs the Debian packages that building and running Vorla, Phone and kobaru need (a C++" \
+  "compiler, CMake, Qt 6, SQLite, a Japanese font: about 180 MB on a bare Debian 12, under a minute on a fast" \
+  "line), builds the three programs in build/ on the first run (about ${build_seconds} s on ${cores} cores)," \
+  "then opens Vorla on a sample directory in demo/."
 "$root/scripts/setup.sh" demo
 cmake -S "$root" -B "$root/build" -G Ninja -DCMAKE_BUILD_TYPE=Release > /dev/null
 cmake --build "$root/build" -j"$cores" --target Vorla Phone kobaru kobaru_manual
