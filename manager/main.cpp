@@ -9,6 +9,9 @@
 int main(int argc, char *argv[])
 {
     QApplication application(argc, argv);
+    // The desktop matches the windows to the program's entry by this name on
+    // Wayland and by WM_CLASS ("Vorla", the program's file name) on X11.
+    QGuiApplication::setDesktopFileName(QStringLiteral("kobaru-vorla"));
     const DesktopSession session;
     const HelpKey help(vorla::helpPages());
     program().applicationTitle = vorla::frmMainTexts::ApplicationTitle;

@@ -1,11 +1,28 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, writes on first run a demo directory
-# (demo/demo.mdb) and a "Phone.ini" naming it into demo/, and starts the
-# manager Vorla from that folder on it. Later runs keep what demo/ holds.
+# Opens Vorla on a sample directory as soon as a fresh machine can: installs
+# only the Debian packages that building and running Vorla, Phone and kobaru
+# need (scripts/setup.sh demo), builds only those three programs and the
+# manual F1 opens, in build/ and configured as scripts/build.sh configures it
+# (so scripts/test.sh later builds the rest in the same folder), writes on
+# first run a demo directory (demo/demo.mdb) and a "Phone.ini" naming it into
+# demo/, and starts Vorla from that folder on it. Later runs keep what demo/
+# holds.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-"$root/scripts/setup.sh"
-"$root/scripts/build.sh"
+cores=$(nproc)
+# A cold build of the three programs is about 320 s of one core's work, and
+# no shorter than about 25 s however many cores share it.
+build_seconds=$((320 / cores + 10))
+if [ "$build_seconds" -lt 25 ]; then
+  build_seconds=25
+fi
+echo "demo.sh: installs the Debian packages that building and running Vorla, Phone and kobaru need (a C++" \
+  "compiler, CMake, Qt 6, SQLite, a Japanese font: about 180 MB on a bare Debian 12, under a minute on a fast" \
+  "line), builds the three programs in build/ on the first run (about ${build_seconds} s on ${cores} cores)," \
+  "then opens Vorla on a sample directory in demo/."
+"$root/scripts/setup.sh" demo
+cmake -S "$root" -B "$root/build" -G Ninja -DCMAKE_BUILD_TYPE=Release > /dev/null
+cmake --build "$root/build" -j"$cores" --target Vorla Phone kobaru kobaru_manual
 
 demo="$root/demo"
 mkdir -p "$demo"

@@ -3,24 +3,39 @@
 # and chromium, with which scripts/manual-render.sh shows the manual's pages.
 # Idempotent; works as root or as a user with sudo.
 #   scripts/setup.sh         what the build and the test suite need
-#   scripts/setup.sh fuzz    that and clang, for scripts/fuzz.sh
+#   scripts/setup.sh demo    only what building and running Vorla, Phone and
+#                            kobaru needs (scripts/demo.sh)
+#   scripts/setup.sh fuzz    what the test suite needs and clang, for scripts/fuzz.sh
 set -euo pipefail
 
-packages=(
+# Building the three programs (the configure step also finds what the tests
+# link, which qt6-base-dev brings) and what they load at run time: Qt's
+# SQLite driver and SVG plug-in, the Japanese font and Qt's Japanese texts.
+demo_packages=(
   build-essential cmake ninja-build pkg-config
-  qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libqt6sql6-psql libqt6svg6 qt6-svg-dev
-  libsqlite3-dev libgl-dev
-  postgresql libpq-dev
+  qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libqt6svg6 qt6-svg-dev
+  libsqlite3-dev libgl-dev libpq-dev libx11-dev
   fonts-ipafont-gothic qt6-translations-l10n
-  xvfb xauth openbox xdotool x11-utils libx11-dev
-  desktop-file-utils tzdata
+)
+# The test suite: the PostgreSQL server it starts, the real-window journeys'
+# X server and input, the printed and vCard files read back, the desktop
+# entries, MIME type and AppStream metadata checked, and the Debian package
+# built (dpkg-shlibdeps, file, help2man for a manual page), checked (lintian)
+# and installed into a clean root (debootstrap).
+test_packages=(
+  libqt6sql6-psql
+  postgresql
+  xvfb xauth openbox xdotool x11-utils
+  desktop-file-utils shared-mime-info libglib2.0-bin appstream tzdata
   poppler-utils python3-vobject
+  dpkg-dev file help2man lintian debootstrap
   chromium
 )
 case "${1:-}" in
-  "") ;;
-  fuzz) packages+=(clang libclang-rt-14-dev) ;;
-  *) echo "usage: scripts/setup.sh [fuzz]" >&2; exit 2 ;;
+  "") packages=("${demo_packages[@]}" "${test_packages[@]}") ;;
+  demo) packages=("${demo_packages[@]}") ;;
+  fuzz) packages=("${demo_packages[@]}" "${test_packages[@]}" clang libclang-rt-14-dev) ;;
+  *) echo "usage: scripts/setup.sh [demo|fuzz]" >&2; exit 2 ;;
 esac
 
 missing=()

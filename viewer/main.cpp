@@ -15,6 +15,9 @@ int main(int argc, char *argv[])
         qputenv("QT_QPA_PLATFORM", "xcb");
 
     QApplication application(argc, argv);
+    // The desktop matches the windows to the program's entry by this name on
+    // Wayland and by WM_CLASS ("Phone", the program's file name) on X11.
+    QGuiApplication::setDesktopFileName(QStringLiteral("kobaru-phone"));
     const DesktopSession session;
     const HelpKey help(phone::helpPages());
     program().applicationTitle = phone::texts::ApplicationTitle;

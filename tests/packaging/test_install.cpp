@@ -1,7 +1,7 @@
 // What `cmake --install` gives a desktop: the programs, valid desktop entries
-// that start them, their icons, the launcher that starts Phone in the home
-// folder and the user manuals. Installs this build into a temporary prefix
-// once.
+// that start them, their icons, the launchers that start Vorla and Phone in
+// the home folder, the directory file's MIME type, the AppStream metadata and
+// the user manuals. Installs this build into a temporary prefix once.
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -65,6 +65,7 @@ class InstallTest : public QObject {
 
 private:
     QTemporaryDir m_prefix;
+    QTemporaryDir m_mimeData;
 
     QString installed(const QString &relativePath) const { return m_prefix.filePath(relativePath); }
 
@@ -81,7 +82,7 @@ private slots:
     void installedProgramsAreExecutable_data()
     {
         QTest::addColumn<QString>("program");
-        for (const char *name : {"Vorla", "Phone", "kobaru", "kobaru-phone"})
+        for (const char *name : {"Vorla", "Phone", "kobaru", "kobaru-vorla", "kobaru-phone"})
             QTest::newRow(name) << QString::fromLatin1(name);
     }
     void installedProgramsAreExecutable()
@@ -114,19 +115,28 @@ private slots:
         QTest::addColumn<QString>("entry");
         QTest::addColumn<QString>("exec");
         QTest::addColumn<QString>("name");
-        QTest::newRow("Vorla opens the file it is given")
-            << QStringLiteral("kobaru-vorla.desktop") << QStringLiteral("Vorla %f") << QStringLiteral("Vorla");
+        QTest::addColumn<QString>("mimeTypes");
+        QTest::newRow("Vorla opens the directory file it is given through its launcher")
+            << QStringLiteral("kobaru-vorla.desktop") << QStringLiteral("kobaru-vorla %f") << QStringLiteral("Vorla")
+            << QStringLiteral("application/x-kobaru-directory;");
         QTest::newRow("Phone starts through its launcher")
-            << QStringLiteral("kobaru-phone.desktop") << QStringLiteral("kobaru-phone") << QStringLiteral("Phone");
+            << QStringLiteral("kobaru-phone.desktop") << QStringLiteral("kobaru-phone") << QStringLiteral("Phone")
+            << QString();
     }
     void desktopEntriesStartTheInstalledProgramWithTheirIcon()
     {
         QFETCH(QString, entry);
         QFETCH(QString, exec);
         QFETCH(QString, name);
+        QFETCH(QString, mimeTypes);
         const QHash<QString, QString> keys = desktopEntryKeys(installed(QStringLiteral("share/applications/") + entry));
         QCOMPARE(keys.value(QStringLiteral("Name")), name);
         QCOMPARE(keys.value(QStringLiteral("Exec")), exec);
+        QCOMPARE(keys.value(QStringLiteral("MimeType")), mimeTypes);
+        // Qt's X11 windows are of the class named by the program's file name;
+        // the desktop finds a window's entry by it.
+        QCOMPARE(keys.value(QStringLiteral("StartupWMClass")), name);
+        QVERIFY(isExecutableFile(installed(QStringLiteral("bin/") + name)));
         QVERIFY(isExecutableFile(installed(QStringLiteral("bin/") + exec.section(QLatin1Char(' '), 0, 0))));
 
         const QString icon = keys.value(QStringLiteral("Icon"));
@@ -138,8 +148,6 @@ private slots:
         QCOMPARE(image.size(), QSize(48, 48));
     }
 
-    // Phone reads "Phone.ini" from the folder it starts in; the launcher must
-    // start the Phone beside it there, whatever folder the desktop was in.
     // The programs look for the manual in share/doc/kobaru/manual one level
     // above their own folder.
     void everyPageAndPictureOfTheManualsIsInstalledWhereTheProgramsLookForIt()
@@ -162,22 +170,48 @@ private slots:
         QVERIFY(!QFileInfo::exists(manual.filePath(QStringLiteral("CMakeLists.txt"))));
     }
 
-    void phoneLauncherStartsThePhoneBesideItInTheHomeFolder()
+    // Vorla and Phone read "Phone.ini" from the folder they start in; each
+    // launcher must start the program beside it there, whatever folder the
+    // desktop was in. A directory file given to Vorla's launcher as a relative
+    // path is found from the folder it was started in.
+    void launchersStartTheirProgramBesideThemInTheHomeFolder_data()
     {
+        QTest::addColumn<QString>("launcher");
+        QTest::addColumn<QString>("program");
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("expectedArguments");
+        QTest::newRow("Vorla, a relative directory file made absolute")
+            << QStringLiteral("kobaru-vorla") << QStringLiteral("Vorla")
+            << QStringList{QStringLiteral("files/電話帳 2.mdb")} << QStringLiteral("%1/files/電話帳 2.mdb");
+        QTest::newRow("Vorla, an absolute directory file kept")
+            << QStringLiteral("kobaru-vorla") << QStringLiteral("Vorla") << QStringList{QStringLiteral("/srv/a.mdb")}
+            << QStringLiteral("/srv/a.mdb");
+        QTest::newRow("Vorla without a file")
+            << QStringLiteral("kobaru-vorla") << QStringLiteral("Vorla") << QStringList() << QString();
+        QTest::newRow("Phone, its arguments passed on")
+            << QStringLiteral("kobaru-phone") << QStringLiteral("Phone") << QStringList{QStringLiteral("an argument")}
+            << QStringLiteral("an argument");
+    }
+    void launchersStartTheirProgramBesideThemInTheHomeFolder()
+    {
+        QFETCH(QString, launcher);
+        QFETCH(QString, program);
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, expectedArguments);
         QTemporaryDir folder;
         const QString bin = folder.filePath(QStringLiteral("bin"));
         const QString home = folder.filePath(QStringLiteral("ホーム"));
         const QString elsewhere = folder.filePath(QStringLiteral("elsewhere"));
         for (const QString &path : {bin, home, elsewhere})
             QVERIFY(QDir().mkpath(path));
-        QVERIFY(QFile::copy(installed(QStringLiteral("bin/kobaru-phone")), bin + QStringLiteral("/kobaru-phone")));
-        // A stand-in Phone that tells where it was started and with what.
+        QVERIFY(QFile::copy(installed(QStringLiteral("bin/") + launcher), bin + u'/' + launcher));
+        // A stand-in program that tells where it was started and with what.
         {
-            QFile phone(bin + QStringLiteral("/Phone"));
-            QVERIFY(phone.open(QIODevice::WriteOnly));
-            phone.write("#!/bin/sh\necho \"$PWD|$*\"\n");
-            phone.close();
-            QVERIFY(phone.setPermissions(phone.permissions() | QFileDevice::ExeOwner));
+            QFile stub(bin + u'/' + program);
+            QVERIFY(stub.open(QIODevice::WriteOnly));
+            stub.write("#!/bin/sh\necho \"$PWD|$#|$*\"\n");
+            stub.close();
+            QVERIFY(stub.setPermissions(stub.permissions() | QFileDevice::ExeOwner));
         }
 
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -186,10 +220,93 @@ private slots:
         process.setProcessEnvironment(environment);
         process.setWorkingDirectory(elsewhere);
         // Started by a relative path, which must not be read from the home folder.
-        process.start(QStringLiteral("../bin/kobaru-phone"), {QStringLiteral("an argument")});
+        process.start(QStringLiteral("../bin/") + launcher, arguments);
         QVERIFY(process.waitForFinished(60000));
         QCOMPARE(process.exitCode(), 0);
-        QCOMPARE(QString::fromUtf8(process.readAllStandardOutput()), home + QStringLiteral("|an argument\n"));
+        const QString passed = expectedArguments.contains(QStringLiteral("%1")) ? expectedArguments.arg(elsewhere)
+                                                                                : expectedArguments;
+        QCOMPARE(QString::fromUtf8(process.readAllStandardOutput()),
+                 QStringLiteral("%1|%2|%3\n").arg(home).arg(arguments.isEmpty() ? 0 : 1).arg(passed));
+    }
+
+    // File managers take a directory file for the MIME type of our own that
+    // Vorla's entry declares, by its name *.mdb and its SQLite content; an
+    // Access file of the same name keeps its own type, and an SQLite file of
+    // another name is not taken for a directory file.
+    void directoryFilesAreKnownByTheirMimeTypeAndAccessFilesKeepTheirs_data()
+    {
+        QTest::addColumn<QString>("fileName");
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QString>("mimeType");
+        QTest::newRow("a directory file")
+            << QStringLiteral("demo.mdb") << QByteArray() << QStringLiteral("application/x-kobaru-directory");
+        QTest::newRow("an Access file") << QStringLiteral("x.mdb")
+                                        << QByteArray("\x00\x01\x00\x00Standard Jet DB\x00", 20).append(2028, '\0')
+                                        << QStringLiteral("application/vnd.ms-access");
+        QTest::newRow("an SQLite file of another name")
+            << QStringLiteral("demo.db") << QByteArray() << QStringLiteral("application/vnd.sqlite3");
+    }
+    void directoryFilesAreKnownByTheirMimeTypeAndAccessFilesKeepTheirs()
+    {
+        QFETCH(QString, fileName);
+        QFETCH(QByteArray, content);
+        QFETCH(QString, mimeType);
+        for (const char *tool : {"update-mime-database", "gio"})
+            QVERIFY2(!QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty(),
+                     qPrintable(QStringLiteral("%1 is missing (Debian packages shared-mime-info, libglib2.0-bin)")
+                                    .arg(QString::fromLatin1(tool))));
+        // The machine's MIME database with our type beside it, in one folder,
+        // as the package installs it; built once for the cases.
+        const QString data = m_mimeData.filePath(QStringLiteral("share"));
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("XDG_DATA_DIRS"), data);
+        environment.insert(QStringLiteral("XDG_DATA_HOME"), m_mimeData.filePath(QStringLiteral("home")));
+        environment.insert(QStringLiteral("GIO_USE_VFS"), QStringLiteral("local"));
+        Run run;
+        const QString packages = data + QStringLiteral("/mime/packages");
+        if (!QFileInfo::exists(packages)) {
+            QVERIFY(QDir().mkpath(packages));
+            QVERIFY(QFile::copy(installed(QStringLiteral("share/mime/packages/kobaru.xml")),
+                                packages + QStringLiteral("/kobaru.xml")));
+            const QDir system(QStringLiteral("/usr/share/mime/packages"));
+            const QStringList systemPackages = system.entryList({QStringLiteral("*.xml")}, QDir::Files);
+            QVERIFY(systemPackages.contains(QStringLiteral("freedesktop.org.xml")));
+            for (const QString &package : systemPackages)
+                QVERIFY(QFile::copy(system.filePath(package), packages + u'/' + package));
+            run = runProgram(QStringLiteral("update-mime-database"), {data + QStringLiteral("/mime")}, environment);
+            QVERIFY2(run.exitCode == 0, qPrintable(run.output));
+        }
+
+        QTemporaryDir folder;
+        const QString file = folder.filePath(fileName);
+        if (content.isEmpty()) {
+            run = runProgram(installed(QStringLiteral("bin/kobaru")), {QStringLiteral("demo"), file}, environment);
+            QVERIFY2(run.exitCode == 0, qPrintable(run.output));
+        } else {
+            QFile written(file);
+            QVERIFY(written.open(QIODevice::WriteOnly));
+            QCOMPARE(written.write(content), content.size());
+        }
+        run = runProgram(QStringLiteral("gio"),
+                         {QStringLiteral("info"), QStringLiteral("-a"), QStringLiteral("standard::content-type"), file},
+                         environment);
+        QVERIFY2(run.exitCode == 0, qPrintable(run.output));
+        QVERIFY2(run.output.contains(QStringLiteral("standard::content-type: ") + mimeType + u'\n'),
+                 qPrintable(run.output));
+    }
+
+    // What software centres read: both programs' metainfo, valid, each naming
+    // its installed desktop entry.
+    void appStreamMetadataPassesTheValidator()
+    {
+        const QString validator = QStandardPaths::findExecutable(QStringLiteral("appstreamcli"));
+        QVERIFY2(!validator.isEmpty(), "appstreamcli is missing (Debian package appstream)");
+        for (const char *program : {"vorla", "phone"})
+            QVERIFY(QFile::exists(installed(
+                QStringLiteral("share/metainfo/invalid.kobaru.%1.metainfo.xml").arg(QString::fromLatin1(program)))));
+        const Run run = runProgram(validator,
+                                   {QStringLiteral("validate-tree"), QStringLiteral("--no-net"), m_prefix.path()});
+        QVERIFY2(run.exitCode == 0, qPrintable(run.output));
     }
 };
 
