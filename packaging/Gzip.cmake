@@ -7,4 +7,6 @@ if(NOT result EQUAL 0)
   file(REMOVE ${OUTPUT}.tmp)
   message(FATAL_ERROR "gzip ${INPUT} failed")
 endif()
-file(RENAME ${OUTPUT}.tmp ${OUTPUT})
+# An unchanged result keeps the old file and its time.
+execute_process(COMMAND ${CMAKE_COMMAND} -E copy_if_different ${OUTPUT}.tmp ${OUTPUT})
+file(REMOVE ${OUTPUT}.tmp)
