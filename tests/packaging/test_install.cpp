@@ -1,9 +1,7 @@
 // What `cmake --install` gives a desktop: the programs, valid desktop entries
 // that start them, their icons, the launcher that starts Phone in the home
-// folder and the user manuals; and what Debian's policy asks beside them: the
-// licence in the machine-readable copyright format, the changelog and the
-// manual pages, compressed as policy asks. Installs this build into a
-// temporary prefix once.
+// folder and the user manuals. Installs this build into a temporary prefix
+// once.
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -99,81 +97,11 @@ private slots:
         QVERIFY(isExecutableFile(installed(QStringLiteral("bin/") + program)));
     }
 
-    void desktopEntriesPassTheValidator_data()
-    {
-        QTest::addColumn<QString>("entry");
-        QTest::newRow("Vorla") << QStringLiteral("kobaru-vorla.desktop");
-        QTest::newRow("Phone") << QStringLiteral("kobaru-phone.desktop");
-    }
-    void desktopEntriesPassTheValidator()
-    {
-        QFETCH(QString, entry);
-        const QString validator = QStandardPaths::findExecutable(QStringLiteral("desktop-file-validate"));
-        QVERIFY2(!validator.isEmpty(), "desktop-file-validate is missing (Debian package desktop-file-utils)");
-        const QString path = installed(QStringLiteral("share/applications/") + entry);
-        QVERIFY(QFile::exists(path));
-        const Run run = runProgram(validator, {path});
-        QCOMPARE(run.exitCode, 0);
-        // Warnings and hints too: a clean entry prints nothing.
-        QCOMPARE(run.output, QString());
-    }
-
-    void desktopEntriesStartTheInstalledProgramWithTheirIcon_data()
-    {
-        QTest::addColumn<QString>("entry");
-        QTest::addColumn<QString>("exec");
-        QTest::addColumn<QString>("name");
-        QTest::newRow("Vorla opens the file it is given")
-            << QStringLiteral("kobaru-vorla.desktop") << QStringLiteral("Vorla %f") << QStringLiteral("Vorla");
-        QTest::newRow("Phone starts through its launcher")
-            << QStringLiteral("kobaru-phone.desktop") << QStringLiteral("kobaru-phone") << QStringLiteral("Phone");
-    }
-    void desktopEntriesStartTheInstalledProgramWithTheirIcon()
-    {
-        QFETCH(QString, entry);
-        QFETCH(QString, exec);
-        QFETCH(QString, name);
-        const QHash<QString, QString> keys = desktopEntryKeys(installed(QStringLiteral("share/applications/") + entry));
-        QCOMPARE(keys.value(QStringLiteral("Name")), name);
-        QCOMPARE(keys.value(QStringLiteral("Exec")), exec);
-        QVERIFY(isExecutableFile(installed(QStringLiteral("bin/") + exec.section(QLatin1Char(' '), 0, 0))));
-
-        const QString icon = keys.value(QStringLiteral("Icon"));
-        QVERIFY(!icon.isEmpty());
-        QImageReader reader(installed(QStringLiteral("share/icons/hicolor/scalable/apps/%1.svg").arg(icon)));
-        reader.setScaledSize(QSize(48, 48));
-        const QImage image = reader.read();
-        QVERIFY2(!image.isNull(), qPrintable(reader.errorString()));
-        QCOMPARE(image.size(), QSize(48, 48));
-    }
-
-    // Phone reads "Phone.ini" from the folder it starts in; the launcher must
-    // start the Phone beside it there, whatever folder the desktop was in.
-    // The programs look for the manual in share/doc/kobaru/manual one level
-    // above their own folder.
-    void everyPageAndPictureOfTheManualsIsInstalledWhereTheProgramsLookForIt()
-    {
-        const QDir source(QStringLiteral(KOBARU_SOURCE_DIR "/docs/manual"));
-        const QDir manual(installed(QStringLiteral("bin/../share/doc/kobaru/manual")));
-        QStringList files;
-        QDirIterator it(source.path(), {QStringLiteral("*.html"), QStringLiteral("*.css"), QStringLiteral("*.png")},
-                        QDir::Files, QDirIterator::Subdirectories);
-        while (it.hasNext())
-            files.append(source.relativeFilePath(it.next()));
-        QVERIFY(files.contains(QStringLiteral("vorla/index.html")));
-        QVERIFY(files.contains(QStringLiteral("phone/index.html")));
-        for (const QString &file : files) {
-            QFile installedFile(manual.filePath(file));
-            QFile sourceFile(source.filePath(file));
-            QVERIFY2(installedFile.open(QIODevice::ReadOnly) && sourceFile.open(QIODevice::ReadOnly), qPrintable(file));
-            QVERIFY2(installedFile.readAll() == sourceFile.readAll(), qPrintable(file));
-        }
-        QVERIFY(!QFileInfo::exists(manual.filePath(QStringLiteral("CMakeLists.txt"))));
-    }
-
-    // Debian's machine-readable format (copyright-format 1.0), with the
-    // licence's notice and its whole permission text as LICENSE has them;
-    // Debian calls this MIT licence "Expat".
+    // What Debian's policy asks beside the programs: the licence in the
+    // machine-readable copyright format (copyright-format 1.0), with the
+    // licence's notice and its whole permission text as LICENSE has them
+    // (Debian calls this MIT licence "Expat"); the changelog and the manual
+    // pages, compressed as policy asks.
     void copyrightFileCarriesTheLicenceInDebiansFormat()
     {
         const QStringList licence =
@@ -249,6 +177,78 @@ private slots:
         written.replace(u'-', QStringLiteral("\\-"));
         QVERIFY2(name.startsWith(written + QStringLiteral(" \\- ")), qPrintable(name));
         QVERIFY2(name.contains(QStringLiteral("Kobaru")), qPrintable(name));
+    }
+
+    void desktopEntriesPassTheValidator_data()
+    {
+        QTest::addColumn<QString>("entry");
+        QTest::newRow("Vorla") << QStringLiteral("kobaru-vorla.desktop");
+        QTest::newRow("Phone") << QStringLiteral("kobaru-phone.desktop");
+    }
+    void desktopEntriesPassTheValidator()
+    {
+        QFETCH(QString, entry);
+        const QString validator = QStandardPaths::findExecutable(QStringLiteral("desktop-file-validate"));
+        QVERIFY2(!validator.isEmpty(), "desktop-file-validate is missing (Debian package desktop-file-utils)");
+        const QString path = installed(QStringLiteral("share/applications/") + entry);
+        QVERIFY(QFile::exists(path));
+        const Run run = runProgram(validator, {path});
+        QCOMPARE(run.exitCode, 0);
+        // Warnings and hints too: a clean entry prints nothing.
+        QCOMPARE(run.output, QString());
+    }
+
+    void desktopEntriesStartTheInstalledProgramWithTheirIcon_data()
+    {
+        QTest::addColumn<QString>("entry");
+        QTest::addColumn<QString>("exec");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("Vorla opens the file it is given")
+            << QStringLiteral("kobaru-vorla.desktop") << QStringLiteral("Vorla %f") << QStringLiteral("Vorla");
+        QTest::newRow("Phone starts through its launcher")
+            << QStringLiteral("kobaru-phone.desktop") << QStringLiteral("kobaru-phone") << QStringLiteral("Phone");
+    }
+    void desktopEntriesStartTheInstalledProgramWithTheirIcon()
+    {
+        QFETCH(QString, entry);
+        QFETCH(QString, exec);
+        QFETCH(QString, name);
+        const QHash<QString, QString> keys = desktopEntryKeys(installed(QStringLiteral("share/applications/") + entry));
+        QCOMPARE(keys.value(QStringLiteral("Name")), name);
+        QCOMPARE(keys.value(QStringLiteral("Exec")), exec);
+        QVERIFY(isExecutableFile(installed(QStringLiteral("bin/") + exec.section(QLatin1Char(' '), 0, 0))));
+
+        const QString icon = keys.value(QStringLiteral("Icon"));
+        QVERIFY(!icon.isEmpty());
+        QImageReader reader(installed(QStringLiteral("share/icons/hicolor/scalable/apps/%1.svg").arg(icon)));
+        reader.setScaledSize(QSize(48, 48));
+        const QImage image = reader.read();
+        QVERIFY2(!image.isNull(), qPrintable(reader.errorString()));
+        QCOMPARE(image.size(), QSize(48, 48));
+    }
+
+    // Phone reads "Phone.ini" from the folder it starts in; the launcher must
+    // start the Phone beside it there, whatever folder the desktop was in.
+    // The programs look for the manual in share/doc/kobaru/manual one level
+    // above their own folder.
+    void everyPageAndPictureOfTheManualsIsInstalledWhereTheProgramsLookForIt()
+    {
+        const QDir source(QStringLiteral(KOBARU_SOURCE_DIR "/docs/manual"));
+        const QDir manual(installed(QStringLiteral("bin/../share/doc/kobaru/manual")));
+        QStringList files;
+        QDirIterator it(source.path(), {QStringLiteral("*.html"), QStringLiteral("*.css"), QStringLiteral("*.png")},
+                        QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext())
+            files.append(source.relativeFilePath(it.next()));
+        QVERIFY(files.contains(QStringLiteral("vorla/index.html")));
+        QVERIFY(files.contains(QStringLiteral("phone/index.html")));
+        for (const QString &file : files) {
+            QFile installedFile(manual.filePath(file));
+            QFile sourceFile(source.filePath(file));
+            QVERIFY2(installedFile.open(QIODevice::ReadOnly) && sourceFile.open(QIODevice::ReadOnly), qPrintable(file));
+            QVERIFY2(installedFile.readAll() == sourceFile.readAll(), qPrintable(file));
+        }
+        QVERIFY(!QFileInfo::exists(manual.filePath(QStringLiteral("CMakeLists.txt"))));
     }
 
     void phoneLauncherStartsThePhoneBesideItInTheHomeFolder()
