@@ -70,14 +70,15 @@ set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION misc)
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION [[
-An organisation's internal telephone directory, kept in one SQLite file.
+An organisation's internal telephone directory, kept in one SQLite file
+or in a PostgreSQL database.
 Vorla, the manager, edits the tree of groups and their members, orders,
 moves and renames them, exports and prints the phone lists, writes and reads
 vCard files and imports bookmarks.
 Phone, the viewer, opens cascading menus of groups and members and opens a
 member's number when it is a web address, a mail address or a file.
-kobaru, the administrator's command, creates, exports, prints, imports,
-searches and cleans up directory files.]])
+kobaru, the administrator's command, creates, copies, checks, exports,
+prints, imports, searches and cleans up directories.]])
 # dpkg-shlibdeps names the libraries the binaries link, at the versions
 # their symbols need. It cannot see what they load at run time, which
 # follows: Qt's SQLite driver, the SVG icon engine (the programs' pictures
