@@ -7,16 +7,18 @@ set(KOBARU_PACKAGE_MAINTAINER "Kobaru maintainers <maintainers@kobaru.invalid>"
     CACHE STRING "Maintainer named in the Debian package")
 set(kobaru_docdir ${CMAKE_INSTALL_DATADIR}/doc/kobaru)
 
-# Writes output, input gzipped (-9n); extra arguments are further dependencies.
+# Writes output, input gzipped (-9n).
 function(kobaru_gzip input output)
   add_custom_command(OUTPUT ${output}
                      COMMAND ${CMAKE_COMMAND} -DINPUT=${input} -DOUTPUT=${output}
                              -P ${PROJECT_SOURCE_DIR}/packaging/Gzip.cmake
-                     DEPENDS ${input} ${ARGN} ${PROJECT_SOURCE_DIR}/packaging/Gzip.cmake VERBATIM)
+                     DEPENDS ${input} ${PROJECT_SOURCE_DIR}/packaging/Gzip.cmake VERBATIM)
 endfunction()
 
 # The manual pages of the programs and launchers.
 add_subdirectory(man)
+
+# The copyright file and the changelog's check are made when configuring.
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/LICENSE
              ${CMAKE_CURRENT_SOURCE_DIR}/changelog)
 
