@@ -7,12 +7,13 @@ set(KOBARU_PACKAGE_MAINTAINER "Kobaru maintainers <maintainers@kobaru.invalid>"
     CACHE STRING "Maintainer named in the Debian package")
 set(kobaru_docdir ${CMAKE_INSTALL_DATADIR}/doc/kobaru)
 
-# Writes output, input gzipped (-9n).
+# Writes output, input gzipped (-9n); further arguments are further
+# dependencies (a target that writes input, for instance).
 function(kobaru_gzip input output)
   add_custom_command(OUTPUT ${output}
                      COMMAND ${CMAKE_COMMAND} -DINPUT=${input} -DOUTPUT=${output}
                              -P ${PROJECT_SOURCE_DIR}/packaging/Gzip.cmake
-                     DEPENDS ${input} ${PROJECT_SOURCE_DIR}/packaging/Gzip.cmake VERBATIM)
+                     DEPENDS ${input} ${ARGN} ${PROJECT_SOURCE_DIR}/packaging/Gzip.cmake VERBATIM)
 endfunction()
 
 # The manual pages of the programs and launchers.

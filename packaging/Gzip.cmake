@@ -7,6 +7,4 @@ if(NOT result EQUAL 0)
   file(REMOVE ${OUTPUT}.tmp)
   message(FATAL_ERROR "gzip ${INPUT} failed")
 endif()
-# An unchanged result keeps the old file and its time.
-execute_process(COMMAND ${CMAKE_COMMAND} -E copy_if_different ${OUTPUT}.tmp ${OUTPUT})
-file(REMOVE ${OUTPUT}.tmp)
+file(RENAME ${OUTPUT}.tmp ${OUTPUT})
