@@ -9,6 +9,7 @@
 #include <QHash>
 #include <QImageReader>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -52,6 +53,12 @@ QHash<QString, QString> desktopEntryKeys(const QString &path)
     return keys;
 }
 
+QByteArray fileBytes(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
 bool isExecutableFile(const QString &path)
 {
     const QFileInfo info(path);
@@ -89,6 +96,88 @@ private slots:
     {
         QFETCH(QString, program);
         QVERIFY(isExecutableFile(installed(QStringLiteral("bin/") + program)));
+    }
+
+    // What Debian's policy asks beside the programs: the licence in the
+    // machine-readable copyright format (copyright-format 1.0), with the
+    // licence's notice and its whole permission text as LICENSE has them
+    // (Debian calls this MIT licence "Expat"); the changelog and the manual
+    // pages, compressed as policy asks.
+    void copyrightFileCarriesTheLicenceInDebiansFormat()
+    {
+        const QStringList licence =
+            QString::fromUtf8(fileBytes(QStringLiteral(KOBARU_SOURCE_DIR "/LICENSE"))).trimmed().split(u'\n');
+        const qsizetype permissionAt = licence.indexOf(QRegularExpression(QStringLiteral("Permission .*")));
+        QVERIFY(permissionAt > 0);
+        QStringList expected{QStringLiteral(
+                                 "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/"),
+                             QStringLiteral("Upstream-Name: Kobaru"),
+                             QString(),
+                             QStringLiteral("Files: *"),
+                             QStringLiteral("Copyright: 2026 The Kobaru authors"),
+                             QStringLiteral("License: Expat")};
+        QVERIFY(licence.contains(QStringLiteral("Copyright (c) 2026 The Kobaru authors")));
+        for (const QString &line : licence.mid(permissionAt))
+            expected.append(line.isEmpty() ? QStringLiteral(" .") : u' ' + line);
+        const QString copyright = QString::fromUtf8(fileBytes(installed(QStringLiteral("share/doc/kobaru/copyright"))));
+        QCOMPARE(copyright.split(u'\n'), expected << QString());
+    }
+
+    void compressedFilesAreTheirSourcesGzippedWithoutNameOrTime_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("source");
+        QTest::newRow("changelog") << QStringLiteral("share/doc/kobaru/changelog.gz")
+                                   << QStringLiteral("packaging/changelog");
+        for (const char *page : {"Vorla", "Phone", "kobaru-phone", "kobaru-vorla"})
+            QTest::newRow(page) << QStringLiteral("share/man/man1/%1.1.gz").arg(QLatin1String(page))
+                                << QStringLiteral("packaging/man/%1.1").arg(QLatin1String(page));
+    }
+    void compressedFilesAreTheirSourcesGzippedWithoutNameOrTime()
+    {
+        QFETCH(QString, file);
+        QFETCH(QString, source);
+        const QByteArray gzip = fileBytes(installed(file));
+        QVERIFY(gzip.size() > 10);
+        QCOMPARE(gzip.left(3), QByteArray("\x1f\x8b\x08"));
+        // No file name (FNAME), a zero time, the best compression (XFL 2):
+        // gzip -9n, as Debian's policy asks.
+        QCOMPARE(gzip.at(3) & 0x08, 0);
+        QCOMPARE(gzip.mid(4, 4), QByteArray(4, '\0'));
+        QCOMPARE(int(gzip.at(8)), 2);
+
+        const Run run = runProgram(QStringLiteral("gzip"), {QStringLiteral("-dc"), installed(file)});
+        QCOMPARE(run.exitCode, 0);
+        QString expected = QString::fromUtf8(fileBytes(QStringLiteral(KOBARU_SOURCE_DIR "/") + source));
+        expected.replace(QStringLiteral("@PROJECT_VERSION@"), QStringLiteral(KOBARU_VERSION));
+        QCOMPARE(run.output, expected);
+    }
+
+    // `man -k kobaru` finds a page by its NAME line: "name \- description",
+    // the description naming Kobaru. The page's header names the version.
+    void manualPagesNameTheirProgramAndKobaru_data()
+    {
+        QTest::addColumn<QString>("program");
+        for (const char *program : {"Vorla", "Phone", "kobaru-phone", "kobaru-vorla"})
+            QTest::newRow(program) << QString::fromLatin1(program);
+    }
+    void manualPagesNameTheirProgramAndKobaru()
+    {
+        QFETCH(QString, program);
+        const Run run = runProgram(QStringLiteral("gzip"),
+                                   {QStringLiteral("-dc"),
+                                    installed(QStringLiteral("share/man/man1/%1.1.gz").arg(program))});
+        QCOMPARE(run.exitCode, 0);
+        const QStringList lines = run.output.split(u'\n');
+        QVERIFY(lines.first().startsWith(QStringLiteral(".TH ")));
+        QVERIFY2(lines.first().contains(QStringLiteral("\"Kobaru " KOBARU_VERSION "\"")), qPrintable(lines.first()));
+        const qsizetype nameAt = lines.indexOf(QStringLiteral(".SH NAME"));
+        QVERIFY(nameAt > 0 && nameAt + 1 < lines.size());
+        const QString name = lines.at(nameAt + 1);
+        QString written = program;
+        written.replace(u'-', QStringLiteral("\\-"));
+        QVERIFY2(name.startsWith(written + QStringLiteral(" \\- ")), qPrintable(name));
+        QVERIFY2(name.contains(QStringLiteral("Kobaru")), qPrintable(name));
     }
 
     void desktopEntriesPassTheValidator_data()
