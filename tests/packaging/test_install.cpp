@@ -262,7 +262,8 @@ private slots:
     // Vorla and Phone read "Phone.ini" from the folder they start in; each
     // launcher must start the program beside it there, whatever folder the
     // desktop was in. A directory file given to Vorla's launcher as a relative
-    // path is found from the folder it was started in.
+    // path is found from the folder it was started in; a server location is
+    // passed on as it is.
     void launchersStartTheirProgramBesideThemInTheHomeFolder_data()
     {
         QTest::addColumn<QString>("launcher");
@@ -275,6 +276,10 @@ private slots:
         QTest::newRow("Vorla, an absolute directory file kept")
             << QStringLiteral("kobaru-vorla") << QStringLiteral("Vorla") << QStringList{QStringLiteral("/srv/a.mdb")}
             << QStringLiteral("/srv/a.mdb");
+        QTest::newRow("Vorla, a server location kept")
+            << QStringLiteral("kobaru-vorla") << QStringLiteral("Vorla")
+            << QStringList{QStringLiteral("postgresql://db.example/kobaru")}
+            << QStringLiteral("postgresql://db.example/kobaru");
         QTest::newRow("Vorla without a file")
             << QStringLiteral("kobaru-vorla") << QStringLiteral("Vorla") << QStringList() << QString();
         QTest::newRow("Phone, its arguments passed on")
