@@ -136,6 +136,26 @@ left_behind() {
   return 0
 }
 
+# The command an installed desktop entry starts, its file field codes
+# replaced by FILE and the others dropped. Our entries quote nothing.
+entry_command() {
+  local run=$1 entry=/usr/share/applications/$2 file=$3
+  [ -f "$run$entry" ] || fail "the package installs no $entry"
+  local exec word words=()
+  exec=$(awk '/^\[/ { main = ($0 == "[Desktop Entry]") } main && /^Exec=/ { print substr($0, 6); exit }' \
+    "$run$entry")
+  [ -n "$exec" ] || fail "$entry has no Exec= line"
+  for word in $exec; do
+    case "$word" in
+      %f | %F | %u | %U) words+=("$file") ;;
+      %%) words+=(%) ;;
+      %?) ;;
+      *) words+=("$word") ;;
+    esac
+  done
+  echo "${words[*]}"
+}
+
 # Whether the process has every one of the libraries (paths ending so) mapped.
 has_loaded() {
   local library
@@ -144,9 +164,10 @@ has_loaded() {
   done
 }
 
-# Starts a window program in the root as the tester and checks that it comes
-# up, keeps running for RunningSeconds, and writes nothing to stderr but the
-# expected lines. "Up" is Qt's platform plugin being loaded, and for Vorla
+# Starts a window program in the root as the tester, from the root folder as
+# a desktop whose own folder is not the home folder does, and checks that it
+# comes up, keeps running for RunningSeconds, and writes nothing to stderr
+# but the expected lines. "Up" is Qt's platform plugin being loaded, and for Vorla
 # Qt's SQLite driver as well: Vorla opens its directory at start, Phone only
 # when a menu opens.
 run_window_program() {
@@ -154,7 +175,7 @@ run_window_program() {
   shift 4
   local out="$work/$name.stdout" err="$work/$name.stderr"
   chroot "$run" /usr/bin/setpriv --reuid="$TesterId" --regid="$TesterId" --clear-groups \
-    /usr/bin/env -i -C /home/tester PATH=/usr/bin:/bin HOME=/home/tester USER=tester LANG=C.UTF-8 \
+    /usr/bin/env -i -C / PATH=/usr/bin:/bin HOME=/home/tester USER=tester LANG=C.UTF-8 \
     XDG_RUNTIME_DIR="/run/user/$TesterId" QT_QPA_PLATFORM=offscreen "$@" >"$out" 2>"$err" &
   local pid=$! waited=0
   until has_loaded "$pid" "$needs"; do
@@ -221,6 +242,8 @@ test_in_copy() {
   mkdir -p "$cache/partial"
   mount --bind "$cache" "$run/var/cache/apt/archives"
   cp -L /etc/resolv.conf "$run/etc/resolv.conf"
+  # The copy is thrown away after the test: dpkg need not sync each file.
+  echo force-unsafe-io >"$run/etc/dpkg/dpkg.cfg.d/unsafe-io"
   cp "$deb" "$run/tmp/$name"
   chmod 644 "$run/tmp/$name"
 
@@ -272,10 +295,14 @@ test_in_copy() {
   printf 'DatabaseFile=%s\r\n' /home/tester/demo.mdb | iconv -f UTF-8 -t CP932 >"$run/home/tester/Phone.ini"
   chown -R "$TesterId:$TesterId" "$run/run/user/$TesterId" "$run/home/tester"
 
-  say "starting Vorla and Phone on the offscreen platform"
-  run_window_program "$run" "$work" Vorla "platforms/libqoffscreen.so sqldrivers/libqsqlite.so" \
-    Vorla /home/tester/demo.mdb
-  run_window_program "$run" "$work" Phone "platforms/libqoffscreen.so" kobaru-phone
+  local vorla phone
+  vorla=$(entry_command "$run" kobaru-vorla.desktop /home/tester/demo.mdb)
+  phone=$(entry_command "$run" kobaru-phone.desktop /home/tester/demo.mdb)
+  say "starting Vorla ($vorla) and Phone ($phone) as their desktop entries do, offscreen"
+  # shellcheck disable=SC2086 # the entries' commands are split into words
+  run_window_program "$run" "$work" Vorla "platforms/libqoffscreen.so sqldrivers/libqsqlite.so" $vorla
+  # shellcheck disable=SC2086
+  run_window_program "$run" "$work" Phone "platforms/libqoffscreen.so" $phone
 
   say "removing and purging the package"
   local left=()
