@@ -274,6 +274,19 @@ test_in_copy() {
     fail "installed binaries need libraries the package does not bring (above)"
   fi
 
+  # What the package recommends must exist in the release too; apt would
+  # leave out a misspelt one without a word.
+  local recommends
+  recommends=$(dpkg-deb -f "$deb" Recommends | tr ',|' '\n' | sed 's/(.*)//; s/[[:space:]]//g' | sed '/^$/d')
+  if [ -n "$recommends" ]; then
+    say "checking that apt can install what the package recommends: ${recommends//$'\n'/ }"
+    # shellcheck disable=SC2086 # one package name a word
+    if ! in_root "$run" apt-get install -s -q --no-install-recommends $recommends >"$work/recommends.log" 2>&1; then
+      show_log "$work/recommends.log" 10
+      fail "apt-get cannot install what the package recommends"
+    fi
+  fi
+
   say "running kobaru --version, demo, check and print --pdf"
   run_kobaru "$run" "$work" "kobaru --version" kobaru --version
   [ "$(cat "$work/kobaru.stdout")" = "kobaru $version" ] ||
@@ -358,7 +371,7 @@ for tool in cpack lintian debootstrap dpkg-deb chroot wget iconv; do
   command -v "$tool" >/dev/null || fail "$tool is missing (scripts/setup.sh installs what the package test needs)"
 done
 find_mirrors
-wget -q --spider --timeout=20 --tries=2 "$mirror/dists/$Suite/Release" ||
+wget -q --spider --timeout=15 --tries=1 "$mirror/dists/$Suite/Release" ||
   skip "the Debian mirror $mirror is not reachable"
 
 started=$(date +%s)
