@@ -14,12 +14,15 @@
 #
 # The one mount it makes, apt's cache into the copy, and every mount
 # debootstrap makes, are made in a private mount namespace of this script's
-# own: no mount outlives the test, and removing the build folder can never
-# reach the machine's own /dev or /proc. The root's /dev holds the device
-# nodes debootstrap made; nothing the test runs needs /proc or /sys.
+# own, with a process namespace of its own that ends every program it
+# started when the script ends, however it ends: no mount outlives the
+# test, and removing the build folder can never reach the machine's own
+# /dev or /proc. The root's /dev holds the device nodes debootstrap made;
+# nothing the test runs in the root needs /proc or /sys.
 #
-# Needs root, a kernel that allows a private mount namespace, the Debian
-# mirror, and debootstrap, lintian, cpack and dpkg. Where the machine
+# Needs root, a kernel that allows private mount and process namespaces,
+# the Debian mirror, and debootstrap, lintian, cpack, dpkg-deb, wget and
+# iconv. Where the machine
 # cannot run it (not root, no namespace, no mirror) it prints one line
 # saying why and exits 0.
 #   scripts/package-test.sh [BUILD]    BUILD is build/ unless given
@@ -365,8 +368,16 @@ build=$(cd "${1:-$here/../build}" 2>/dev/null && pwd) || fail "no build folder $
 [ -f "$build/CPackConfig.cmake" ] || fail "$build is not a configured build folder (no CPackConfig.cmake)"
 
 [ "$(id -u)" -eq 0 ] || skip "it needs root for debootstrap and chroot (CI runs it as root)"
-unshare --mount --propagation private chroot / true 2>/dev/null ||
-  skip "this machine allows no private mount namespace or no chroot (unshare --mount)"
+# Runs a step of this script in namespaces of its own (above). Ending this
+# script by a signal ends the step, and so everything the step started.
+in_namespace() {
+  unshare --mount --propagation private --pid --fork --kill-child --mount-proc "$0" --in-namespace "$@" &
+  namespace_pid=$!
+  wait "$namespace_pid"
+}
+trap '[ -z "${namespace_pid:-}" ] || kill -KILL "$namespace_pid" 2>/dev/null; exit 130' INT TERM HUP
+unshare --mount --propagation private --pid --fork --kill-child --mount-proc chroot / true 2>/dev/null ||
+  skip "this machine allows no private mount and process namespaces or no chroot (unshare)"
 for tool in cpack lintian debootstrap dpkg-deb chroot wget iconv; do
   command -v "$tool" >/dev/null || fail "$tool is missing (scripts/setup.sh installs what the package test needs)"
 done
@@ -414,8 +425,7 @@ base="$roots/base-$stamp"
 if [ ! -d "$base" ]; then
   # Earlier roots and any half-made one of a killed run go first.
   rm -rf "$roots"/base-* "$roots/run"
-  unshare --mount --propagation private "$0" --in-namespace make-base "$sources_text" "$base.part" \
-    "$roots/debootstrap.log"
+  in_namespace make-base "$sources_text" "$base.part" "$roots/debootstrap.log"
   mv "$base.part" "$base"
   touch "$roots/lists-updated"
 else
@@ -423,8 +433,7 @@ else
   # apt's lists age: a day after they were fetched the mirror may no longer
   # hold the versions they name.
   if [ -z "$(find "$roots/lists-updated" -mmin -1440 2>/dev/null)" ]; then
-    unshare --mount --propagation private "$0" --in-namespace refresh-lists "$sources_text" "$base" \
-      "$roots/update.log"
+    in_namespace refresh-lists "$sources_text" "$base" "$roots/update.log"
     touch "$roots/lists-updated"
   fi
 fi
@@ -436,8 +445,7 @@ mkdir -p "$work" "$roots/apt-archives"
 cp -a --reflink=auto "$base" "$run"
 # The copy is removed outside the namespace, where nothing is mounted in it.
 status=0
-unshare --mount --propagation private "$0" --in-namespace test "$sources_text" "$base" \
-  "$run" "$roots/apt-archives" "$deb" "$work" || status=$?
+in_namespace test "$sources_text" "$base" "$run" "$roots/apt-archives" "$deb" "$work" || status=$?
 if [ "$status" -ne 0 ]; then
   echo "package test: the root is kept in $run and the logs in $work" >&2
   exit "$status"
