@@ -244,7 +244,8 @@ test_in_copy() {
   version=$(dpkg-deb -f "$deb" Version)
   mkdir -p "$cache/partial"
   mount --bind "$cache" "$run/var/cache/apt/archives"
-  cp -L /etc/resolv.conf "$run/etc/resolv.conf"
+  # The root uses this machine's name servers to reach the mirror.
+  if [ -e /etc/resolv.conf ]; then cp -L /etc/resolv.conf "$run/etc/resolv.conf"; fi
   # The copy is thrown away after the test: dpkg need not sync each file.
   echo force-unsafe-io >"$run/etc/dpkg/dpkg.cfg.d/unsafe-io"
   cp "$deb" "$run/tmp/$name"
