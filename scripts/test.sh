@@ -11,6 +11,10 @@
 # the whole script, so the store, the tools and the two programs are tested
 # on a server as well as on a file; it is stopped at the end, also when a
 # test fails.
+# After the Release suite, scripts/package-test.sh builds the Debian
+# package, checks it with lintian and tests it installed into a clean
+# Debian 12 root; where the machine cannot (not root, no mirror) it says so
+# in one line and the suite goes on.
 #   scripts/test.sh            both builds
 #   scripts/test.sh release    the Release build only
 #   scripts/test.sh asan       the sanitizer build only
@@ -35,6 +39,7 @@ run_suite() {
 if [ "$which" = all ] || [ "$which" = release ]; then
   "$root/scripts/build.sh" -DKOBARU_WERROR=ON
   (run_suite "$root/build")
+  "$root/scripts/package-test.sh" "$root/build"
 fi
 
 if [ "$which" = all ] || [ "$which" = asan ]; then
