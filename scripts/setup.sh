@@ -20,7 +20,8 @@ demo_packages=(
 # The test suite: the PostgreSQL server it starts, the real-window journeys'
 # X server and input, the printed and vCard files read back, the desktop
 # entries, MIME type and AppStream metadata checked, and the Debian package
-# built (dpkg-shlibdeps, file, help2man for a manual page), checked (lintian)
+# built (dpkg-shlibdeps, and file, with which CPack finds the binaries),
+# checked (lintian, which brings man-db and groff for the manual pages)
 # and installed into a clean root (debootstrap).
 test_packages=(
   libqt6sql6-psql
@@ -28,7 +29,7 @@ test_packages=(
   xvfb xauth openbox xdotool x11-utils
   desktop-file-utils shared-mime-info libglib2.0-bin appstream tzdata
   poppler-utils python3-vobject
-  dpkg-dev file help2man lintian debootstrap
+  dpkg-dev file lintian debootstrap
   chromium
 )
 case "${1:-}" in
