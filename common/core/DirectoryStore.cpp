@@ -652,7 +652,20 @@ void DirectoryStore::quickCheck()
     if (m_server)
         return;
     QSqlQuery query = walk(QStringLiteral("PRAGMA quick_check"));
-    const QStringList problems = problemsOf(query);
+    refuseProblems(problemsOf(query));
+}
+
+void DirectoryStore::fullCheck()
+{
+    if (m_server)
+        return;
+    // The first problem is all the refusal names.
+    QSqlQuery query = walk(QStringLiteral("PRAGMA integrity_check(1)"));
+    refuseProblems(problemsOf(query));
+}
+
+void DirectoryStore::refuseProblems(const QStringList &problems) const
+{
     if (problems.isEmpty())
         return;
     // The first problem named, without the heading SQLite puts above them.

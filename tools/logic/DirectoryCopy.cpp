@@ -8,7 +8,7 @@ CopyCounts copyDirectory(DirectoryStore &source, const QString &to)
 {
     // A damaged file would be copied as far as it reads, and the copy look
     // sound: it is refused first (a server checks nothing here).
-    source.quickCheck();
+    source.fullCheck();
     const DirectoryStore::ReadSnapshot snapshot(source);
     const qint64 groupsHandedOut = source.lastIdHandedOut(RowKind::Group);
     const qint64 membersHandedOut = source.lastIdHandedOut(RowKind::Member);
