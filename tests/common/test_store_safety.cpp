@@ -270,6 +270,26 @@ private Q_SLOTS:
         QCOMPARE(stateOf(damaged), before);
     }
 
+    void onlyTheFullCheckFindsAnIndexThatDisagreesWithItsTable()
+    {
+        QTemporaryDir folder;
+        const QString path = folder.filePath(QStringLiteral("mismatch.mdb"));
+        writeIndexMismatchDirectory(path);
+        const FileState before = stateOf(path);
+        DirectoryStore store(path, DirectoryStore::Access::ReadOnly);
+        store.quickCheck();
+        bool refused = false;
+        try {
+            store.fullCheck();
+        } catch (const DatabaseError &error) {
+            refused = error.isDamaged() && error.detail().contains(path)
+                      && error.detail().contains(QStringLiteral("tblMember_Parent"));
+        }
+        QVERIFY(refused);
+        QVERIFY(!store.integrityCheck().isEmpty());
+        QCOMPARE(stateOf(path), before);
+    }
+
     void damageIsToldApartFromFilesThatAreBusyOrForeign_data()
     {
         QTest::addColumn<QByteArray>("content");
