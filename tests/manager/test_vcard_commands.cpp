@@ -167,11 +167,13 @@ private slots:
         QCOMPARE(readBytes(fixture.directory.databasePath()), before);
     }
 
+    void vcardInToADamagedDirectoryShowsTheDamageAndAddsNothing_data() { addDamagedDirectoryRows(); }
     void vcardInToADamagedDirectoryShowsTheDamageAndAddsNothing()
     {
+        QFETCH(bool, indexMismatch);
         Fixture fixture;
         const QString damaged = fixture.file(QStringLiteral("damaged.mdb"));
-        writeDamagedDirectory(damaged);
+        writeDamagedOf(damaged, indexMismatch);
         const QByteArray before = readBytes(damaged);
         program().databasePath = damaged;
         const QString path = fixture.file(QStringLiteral("in.vcf"));

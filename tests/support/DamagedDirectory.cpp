@@ -6,6 +6,7 @@
 #include <QList>
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <QTest>
 
 #include <stdexcept>
 
@@ -122,4 +123,19 @@ void writeIndexMismatchDirectory(const QString &path)
         return;
     }
     throw std::runtime_error("the member's index record was not found");
+}
+
+void addDamagedDirectoryRows()
+{
+    QTest::addColumn<bool>("indexMismatch");
+    QTest::newRow("blocks overwritten") << false;
+    QTest::newRow("an index byte changed") << true;
+}
+
+void writeDamagedOf(const QString &path, bool indexMismatch)
+{
+    if (indexMismatch)
+        writeIndexMismatchDirectory(path);
+    else
+        writeDamagedDirectory(path);
 }

@@ -17,6 +17,11 @@ void writeDamagedDirectory(const QString &path);
 void writeIndexMismatchDirectory(const QString &path);
 inline constexpr int IndexMismatchMemberId = 4001;
 
+// The two damaged directories as a table's rows: "blocks overwritten" and
+// "an index byte changed", each written by writeDamagedOf.
+void addDamagedDirectoryRows();
+void writeDamagedOf(const QString &path, bool indexMismatch);
+
 // The box both programs show for a damaged file, as the user reads it.
 inline const QString DamagedBoxText = QStringLiteral("ﾃﾞｰﾀﾍﾞｰｽﾌｧｲﾙが壊れています。\r\n"
                                                      "ﾊﾞｯｸｱｯﾌﾟから戻すか、管理者に連絡してください。");
