@@ -188,6 +188,10 @@ public:
         return kind == MemberSearchKind::ByNumber ? searchMembersByNumber(key) : searchMembers(key);
     }
 
+    // The first member (by ID) whose memo has more than length characters,
+    // as a copy checks its source before it writes: its ID and name.
+    std::optional<MemberRecord> firstMemberWithMemoOver(qsizetype length);
+
     // The highest ID the table's sequence has handed out, 0 when none: IDs of
     // deleted rows count, so it may lie above every ID in the table.
     qint64 lastIdHandedOut(RowKind kind);
