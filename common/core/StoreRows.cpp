@@ -201,8 +201,8 @@ int DirectoryStore::countMembersUnder(int parentId)
 std::optional<MemberRecord> DirectoryStore::firstMemberWithMemoOver(qsizetype length)
 {
     // length() counts characters in both dialects.
-    QSqlQuery &query =
-        run(QStringLiteral("SELECT ID, Name FROM tblMember WHERE length(Memo) > ? ORDER BY ID LIMIT 1"), {length});
+    QSqlQuery &query = run(QStringLiteral("SELECT ID, Name FROM tblMember WHERE length(Memo) > ? ORDER BY ID LIMIT 1"),
+                           {length});
     std::optional<MemberRecord> member;
     if (query.next()) {
         member.emplace();

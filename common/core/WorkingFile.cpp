@@ -50,11 +50,11 @@ void removeAbandonedWorkingFiles(const QString &target)
 {
     const QFileInfo info(target);
     const QDir folder = info.absoluteDir();
-    const QRegularExpression working(QStringLiteral("^\\.%1\\.\\d+-\\d+\\.part(%2)?$")
-                                         .arg(QRegularExpression::escape(info.fileName()),
-                                              QRegularExpression::escape(JournalSuffix)));
-    const QStringList names =
-        folder.entryList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+    const QRegularExpression working(
+        QStringLiteral("^\\.%1\\.\\d+-\\d+\\.part(%2)?$")
+            .arg(QRegularExpression::escape(info.fileName()), QRegularExpression::escape(JournalSuffix)));
+    const QStringList names = folder.entryList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                                               QDir::Name);
     for (const QString &name : names) {
         if (!working.match(name).hasMatch())
             continue;
@@ -99,7 +99,8 @@ WorkingFile::WorkingFile(const QString &target) : m_target(target)
         if (errno != EEXIST)
             failToMake(fresh);
     }
-    if (::flock(m_descriptor, LOCK_EX | LOCK_NB) != 0 || ::rename(nativeOf(fresh).constData(), nativeOf(m_path).constData()) != 0) {
+    if (::flock(m_descriptor, LOCK_EX | LOCK_NB) != 0
+        || ::rename(nativeOf(fresh).constData(), nativeOf(m_path).constData()) != 0) {
         const int error = errno;
         ::unlink(nativeOf(fresh).constData());
         ::close(m_descriptor);

@@ -80,8 +80,7 @@ public:
 
     void rename()
     {
-        if (std::rename(QFile::encodeName(m_file.fileName()).constData(), QFile::encodeName(m_target).constData())
-            != 0)
+        if (std::rename(QFile::encodeName(m_file.fileName()).constData(), QFile::encodeName(m_target).constData()) != 0)
             throw PhoneListError("cannot write " + m_target.toStdString() + ": " + std::strerror(errno));
         m_renamed = true;
     }

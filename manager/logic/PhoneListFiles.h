@@ -41,8 +41,8 @@ public:
     // Called by commit() once every list is on the disk, before the first
     // rename, with each working file and its target in the order they are
     // renamed.
-    static void setBeforeRenamesForTesting(
-        std::function<void(const QList<std::pair<QString, QString>> &workingAndTarget)> hook);
+    static void
+    setBeforeRenamesForTesting(std::function<void(const QList<std::pair<QString, QString>> &workingAndTarget)> hook);
 
 private:
     class ListFile;

@@ -58,11 +58,9 @@ private Q_SLOTS:
         // One character beyond the Basic Multilingual Plane counts once and
         // is never split.
         QTest::newRow("characters of two halves")
-            << a65530 << false << 0 << false << QStringLiteral("☎📞📞📞📞📞") << a65530 + QStringLiteral("☎📞📞📞📞")
-            << 1;
-        QTest::newRow("pasting over a selection")
-            << filler(65535) << false << 3 << false << QStringLiteral("xyzw")
-            << filler(65535).chopped(3) + QStringLiteral("xyz") << 1;
+            << a65530 << false << 0 << false << QStringLiteral("☎📞📞📞📞📞") << a65530 + QStringLiteral("☎📞📞📞📞") << 1;
+        QTest::newRow("pasting over a selection") << filler(65535) << false << 3 << false << QStringLiteral("xyzw")
+                                                  << filler(65535).chopped(3) + QStringLiteral("xyz") << 1;
         // A memo another tool stored longer is shown whole and takes nothing more.
         QTest::newRow("a longer memo read from the directory")
             << filler(70000) << true << 0 << true << QStringLiteral("x") << filler(70000) << 1;

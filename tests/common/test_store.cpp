@@ -1021,8 +1021,8 @@ private Q_SLOTS:
                                            << QStringLiteral("postgresql://db.example.jp");
         QTest::newRow("port not a number") << QStringLiteral("postgresql://db.example.jp/phone?port=s3cret")
                                            << QStringLiteral("postgresql://db.example.jp");
-        QTest::newRow("unclosed address") << QStringLiteral("postgresql://[::1/phone?application_name=s3cret")
-                                          << QStringLiteral("postgresql://[::1");
+        QTest::newRow("unclosed address")
+            << QStringLiteral("postgresql://[::1/phone?application_name=s3cret") << QStringLiteral("postgresql://[::1");
     }
     void unreadableLocationIsNotRepeatedPastItsHost()
     {

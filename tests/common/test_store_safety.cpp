@@ -302,11 +302,11 @@ private Q_SLOTS:
         const QString part = QStringLiteral(".new.mdb.4242-0.part");
         QTest::newRow("a killed copy's file and journal")
             << QStringList{part, part + QStringLiteral("-journal")} << QStringList() << QStringList();
-        QTest::newRow("a running copy's, locked") << QStringList{part, part + QStringLiteral("-journal")}
-                                                  << QStringList{part}
-                                                  << QStringList{part, part + QStringLiteral("-journal")};
-        QTest::newRow("a journal without its file") << QStringList{QStringLiteral(".new.mdb.7-3.part-journal")}
-                                                    << QStringList() << QStringList();
+        QTest::newRow("a running copy's, locked")
+            << QStringList{part, part + QStringLiteral("-journal")} << QStringList{part}
+            << QStringList{part, part + QStringLiteral("-journal")};
+        QTest::newRow("a journal without its file")
+            << QStringList{QStringLiteral(".new.mdb.7-3.part-journal")} << QStringList() << QStringList();
         QTest::newRow("another target's") << QStringList{QStringLiteral(".old.mdb.4242-0.part")} << QStringList()
                                           << QStringList{QStringLiteral(".old.mdb.4242-0.part")};
         QTest::newRow("names of no working file")
@@ -352,7 +352,8 @@ private Q_SLOTS:
                 for (int i = 0; i < 2000; ++i)
                     store.addGroup(GroupRecord{});
                 // The working file is locked while its creation runs.
-                const QStringList working = dir.entryList({QStringLiteral(".new.mdb.*.part")}, QDir::Files | QDir::Hidden);
+                const QStringList working = dir.entryList({QStringLiteral(".new.mdb.*.part")},
+                                                          QDir::Files | QDir::Hidden);
                 const int probe = working.size() == 1
                                       ? ::open(QFile::encodeName(dir.filePath(working.first())).constData(), O_RDONLY)
                                       : -1;

@@ -438,18 +438,20 @@ private slots:
         QTest::newRow("in the note") << good + "BEGIN:VCARD\r\nVERSION:4.0\r\nFN:Bad\r\nNOTE:Hidden" + nul
                                             + "Text\r\nEND:VCARD\r\n"
                                      << 8;
-        QTest::newRow("on a folded line") << good + "BEGIN:VCARD\r\nVERSION:4.0\r\nFN:Bad\r\nNOTE:Hidden\r\n T" + nul
-                                                 + "ext\r\nEND:VCARD\r\n"
-                                          << 8;
+        QTest::newRow("on a folded line")
+            << good + "BEGIN:VCARD\r\nVERSION:4.0\r\nFN:Bad\r\nNOTE:Hidden\r\n T" + nul + "ext\r\nEND:VCARD\r\n"
+            << 8;
         QTest::newRow("quoted-printable =00")
-            << good + "BEGIN:VCARD\r\nVERSION:2.1\r\nN;ENCODING=QUOTED-PRINTABLE:Hidden=00Text\r\nEND:VCARD\r\n" << 7;
-        QTest::newRow("quoted-printable =00 in code page 932")
-            << good + "BEGIN:VCARD\r\nVERSION:2.1\r\nFN;CHARSET=SHIFT_JIS;ENCODING=QUOTED-PRINTABLE:Hidden=00Text\r\n"
-                      "END:VCARD\r\n"
+            << good + "BEGIN:VCARD\r\nVERSION:2.1\r\nN;ENCODING=QUOTED-PRINTABLE:Hidden=00Text\r\nEND:VCARD\r\n"
             << 7;
-        QTest::newRow("in a property name") << good + "BEGIN:VCARD\r\nVERSION:4.0\r\nFN:Bad\r\nX-Hidden" + nul
-                                                   + "Text:1\r\nEND:VCARD\r\n"
-                                            << 8;
+        QTest::newRow("quoted-printable =00 in code page 932")
+            << good
+                   + "BEGIN:VCARD\r\nVERSION:2.1\r\nFN;CHARSET=SHIFT_JIS;ENCODING=QUOTED-PRINTABLE:Hidden=00Text\r\n"
+                     "END:VCARD\r\n"
+            << 7;
+        QTest::newRow("in a property name")
+            << good + "BEGIN:VCARD\r\nVERSION:4.0\r\nFN:Bad\r\nX-Hidden" + nul + "Text:1\r\nEND:VCARD\r\n"
+            << 8;
     }
     void cardHoldingANulIsRefusedAtItsLineWithoutItsText()
     {
@@ -489,7 +491,7 @@ private slots:
         DirectoryStore store(directory.databasePath());
         const QByteArray file = "BEGIN:VCARD\r\nVERSION:4.0\r\nFN:Good\r\nEND:VCARD\r\n"
                                 "BEGIN:VCARD\r\nVERSION:4.0\r\nFN:Long Memo\r\nNOTE:"
-                              + note + "\r\nEND:VCARD\r\n";
+                                + note + "\r\nEND:VCARD\r\n";
         if (fits) {
             QCOMPARE(importVCards(store, file, 0, Now), 2);
             QCOMPARE(memoLength(store.membersUnder(0).last().memoText()), MemoMaxLength);

@@ -147,14 +147,14 @@ private slots:
     {
         QTest::addColumn<QByteArray>("card");
         QTest::addColumn<QString>("box");
-        QTest::newRow("a line without a colon")
-            << QByteArray("BEGIN:VCARD\r\nFN C\r\nEND:VCARD\r\n") << QStringLiteral("vCardﾌｧｲﾙの 11 行目が読めません。");
+        QTest::newRow("a line without a colon") << QByteArray("BEGIN:VCARD\r\nFN C\r\nEND:VCARD\r\n")
+                                                << QStringLiteral("vCardﾌｧｲﾙの 11 行目が読めません。");
         QTest::newRow("a NUL") << QByteArray("BEGIN:VCARD\r\nFN:C\0D\r\nEND:VCARD\r\n", 32)
                                << QStringLiteral("vCardﾌｧｲﾙの 11 行目が読めません。");
         // The card's first line names the member.
-        QTest::newRow("a memo too long")
-            << "BEGIN:VCARD\r\nFN:C\r\nNOTE:" + QByteArray(65536, 'm') + "\r\nEND:VCARD\r\n"
-            << QStringLiteral("vCardﾌｧｲﾙの 10 行目が読めません。");
+        QTest::newRow("a memo too long") << "BEGIN:VCARD\r\nFN:C\r\nNOTE:" + QByteArray(65536, 'm')
+                                                + "\r\nEND:VCARD\r\n"
+                                         << QStringLiteral("vCardﾌｧｲﾙの 10 行目が読めません。");
     }
     void vcardInOfAnUnreadableFileNamesTheLineAndAddsNothing()
     {
@@ -166,7 +166,8 @@ private slots:
         Chooser chooser(path);
         ToolCommands(fixture.main).mnuToolItem_Click(5);
         QCOMPARE(fixture.membersOf(fixture.group), 1);
-        QVERIFY(sameRequest(fixture.messages.last(), box, QStringLiteral("vCard取込失敗画面"), MessageButtons::Ok, MessageIcon::Warning));
+        QVERIFY(sameRequest(fixture.messages.last(), box, QStringLiteral("vCard取込失敗画面"), MessageButtons::Ok,
+                            MessageIcon::Warning));
     }
 
     void vcardOutOverTheDatabaseIsRefused()

@@ -230,8 +230,9 @@ private Q_SLOTS:
                                          "'メ'), 1, %1) WHERE ID = %2")
                               .arg(length)
                               .arg(id));
-        QCOMPARE(queryValueOn(source, QStringLiteral("SELECT length(Memo) FROM tblMember WHERE ID = %1").arg(id)).toInt(),
-                 length);
+        QCOMPARE(
+            queryValueOn(source, QStringLiteral("SELECT length(Memo) FROM tblMember WHERE ID = %1").arg(id)).toInt(),
+            length);
         TestServerDatabase database;
         const QString target = toServer ? database.location() : folder.filePath(QStringLiteral("copy.mdb"));
         const ProcessRun run = runKobaru({QStringLiteral("copy"), source, target});
@@ -240,12 +241,14 @@ private Q_SLOTS:
             QCOMPARE(DirectoryStore(target).findMember(id)->memoText().size(), length);
         } else {
             QCOMPARE(run.exitCode, 1);
-            const QString name = queryValueOn(source, QStringLiteral("SELECT Name FROM tblMember WHERE ID = %1").arg(id))
-                                     .toString();
-            QVERIFY2(run.err.contains(QStringLiteral("member %1 (%2)").arg(id).arg(name).toUtf8()), run.err.constData());
+            const QString name =
+                queryValueOn(source, QStringLiteral("SELECT Name FROM tblMember WHERE ID = %1").arg(id)).toString();
+            QVERIFY2(run.err.contains(QStringLiteral("member %1 (%2)").arg(id).arg(name).toUtf8()),
+                     run.err.constData());
             if (toServer)
-                QCOMPARE(queryValueOn(database.location(), QStringLiteral("SELECT COUNT(*) FROM information_schema.tables "
-                                                                          "WHERE table_schema = 'public'"))
+                QCOMPARE(queryValueOn(database.location(),
+                                      QStringLiteral("SELECT COUNT(*) FROM information_schema.tables "
+                                                     "WHERE table_schema = 'public'"))
                              .toInt(),
                          0);
             else
@@ -255,9 +258,9 @@ private Q_SLOTS:
         if (!toServer)
             return;
         // The table itself refuses one character more, whoever writes it.
-        QVERIFY_THROWS_EXCEPTION(std::runtime_error,
-                                 executeOn(target, QStringLiteral("UPDATE tblMember SET Memo = Memo || 'x' WHERE ID = %1")
-                                                       .arg(id)));
+        QVERIFY_THROWS_EXCEPTION(
+            std::runtime_error,
+            executeOn(target, QStringLiteral("UPDATE tblMember SET Memo = Memo || 'x' WHERE ID = %1").arg(id)));
         executeOn(target, QStringLiteral("UPDATE tblMember SET Memo = left(Memo, -1) || 'x' WHERE ID = %1").arg(id));
     }
 

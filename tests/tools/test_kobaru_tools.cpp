@@ -137,15 +137,17 @@ private slots:
         QTest::addColumn<QStringList>("arguments");
         QTest::addColumn<bool>("indexMismatch");
         const QList<std::pair<const char *, QStringList>> commands{
-            {"export", {QStringLiteral("export"), QStringLiteral("@"), QStringLiteral("--group"), QStringLiteral("g.csv"),
-                        QStringLiteral("--member"), QStringLiteral("m.csv"), QStringLiteral("--block"),
-                        QStringLiteral("b.csv")}},
+            {"export",
+             {QStringLiteral("export"), QStringLiteral("@"), QStringLiteral("--group"), QStringLiteral("g.csv"),
+              QStringLiteral("--member"), QStringLiteral("m.csv"), QStringLiteral("--block"), QStringLiteral("b.csv")}},
             {"cleanup", {QStringLiteral("cleanup"), QStringLiteral("@")}},
-            {"print", {QStringLiteral("print"), QStringLiteral("@"), QStringLiteral("--pdf"), QStringLiteral("list.pdf")}},
+            {"print",
+             {QStringLiteral("print"), QStringLiteral("@"), QStringLiteral("--pdf"), QStringLiteral("list.pdf")}},
             {"export --vcard",
              {QStringLiteral("export"), QStringLiteral("@"), QStringLiteral("--vcard"), QStringLiteral("out.vcf")}},
-            {"import", {QStringLiteral("import"), QStringLiteral("@"), QStringLiteral("--vcard"), QStringLiteral("in.vcf"),
-                        QStringLiteral("--group"), QStringLiteral("0")}},
+            {"import",
+             {QStringLiteral("import"), QStringLiteral("@"), QStringLiteral("--vcard"), QStringLiteral("in.vcf"),
+              QStringLiteral("--group"), QStringLiteral("0")}},
             {"copy", {QStringLiteral("copy"), QStringLiteral("@"), QStringLiteral("copy.mdb")}},
         };
         for (const auto &[name, arguments] : commands) {

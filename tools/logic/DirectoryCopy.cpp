@@ -16,7 +16,8 @@ CopyCounts copyDirectory(DirectoryStore &source, const QString &to)
     // in the middle of the copy.
     if (const std::optional<MemberRecord> member = source.firstMemberWithMemoOver(MemoMaxLength))
         throw DatabaseError(DatabaseError::Kind::Failed,
-                            QStringLiteral("the memo of member %1 (%2) is longer than %3 characters; nothing was copied")
+                            QStringLiteral(
+                                "the memo of member %1 (%2) is longer than %3 characters; nothing was copied")
                                 .arg(member->id)
                                 .arg(member->name)
                                 .arg(MemoMaxLength));
