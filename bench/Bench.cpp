@@ -85,10 +85,12 @@ double peakMibOf(const QString &name, const QStringList &arguments)
     return double(kib) / 1024.0;
 }
 
-void runBareQuickCheck(sqlite3 *database)
+namespace {
+
+void runBareCheck(sqlite3 *database, const char *pragma)
 {
     sqlite3_stmt *statement = nullptr;
-    if (sqlite3_prepare_v2(database, "PRAGMA quick_check", -1, &statement, nullptr) != SQLITE_OK)
+    if (sqlite3_prepare_v2(database, pragma, -1, &statement, nullptr) != SQLITE_OK)
         throw std::runtime_error(sqlite3_errmsg(database));
     bool sound = false;
     while (sqlite3_step(statement) == SQLITE_ROW)
@@ -96,4 +98,16 @@ void runBareQuickCheck(sqlite3 *database)
     sqlite3_finalize(statement);
     if (!sound)
         throw std::runtime_error("the bench directory is damaged");
+}
+
+} // namespace
+
+void runBareQuickCheck(sqlite3 *database)
+{
+    runBareCheck(database, "PRAGMA quick_check");
+}
+
+void runBareIntegrityCheck(sqlite3 *database)
+{
+    runBareCheck(database, "PRAGMA integrity_check(1)");
 }

@@ -64,9 +64,12 @@ struct PeakRegistration {
 
 struct sqlite3;
 
-// SQLite's quick check on a bare connection, as the limits of the operations
-// that check the whole file run it; throws unless the file is sound.
+// SQLite's quick check on a bare connection, as the limit of the manager's
+// opening runs it; throws unless the file is sound.
 void runBareQuickCheck(sqlite3 *database);
+// SQLite's full integrity check, as the limits of the whole-directory
+// operations (export, print, cleanup) run it; throws unless the file is sound.
+void runBareIntegrityCheck(sqlite3 *database);
 
 // Milliseconds of the best of several runs of work (the least disturbed one).
 double bestOfMs(int runs, const std::function<void()> &work);

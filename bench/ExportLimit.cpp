@@ -207,7 +207,7 @@ void writeListsDirectly(const QString &databasePath, int rows, int columns, cons
         sqlite3_close(database);
         throw std::runtime_error("sqlite3_open_v2 failed");
     }
-    runBareQuickCheck(database);
+    runBareIntegrityCheck(database);
     // The tree order: children in sort order, depth first from the root.
     std::unordered_map<int, std::vector<int>> children;
     std::unordered_map<int, int> parentOf;

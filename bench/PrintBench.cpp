@@ -1,14 +1,18 @@
 // tools.print: the block list of the benchmark directory printed to a PDF
-// file, as kobaru print writes it, against the same cells drawn by a bare
-// QPdfWriter loop (the pages' cells made beforehand, no layout, no
-// measuring).
+// file, as kobaru print writes it, against the same full check on a bare
+// connection and the same cells drawn by a bare QPdfWriter loop (the pages'
+// cells made beforehand, no layout, no measuring).
 #include "bench/Bench.h"
 
 #include "common/core/DirectoryStore.h"
+#include "manager/logic/ExportTargets.h"
 #include "manager/logic/PrintLayout.h"
 #include "manager/print/PhoneListPainter.h"
 
+#include <sqlite3.h>
+
 #include <QDir>
+#include <QFile>
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QPdfWriter>
@@ -34,7 +38,9 @@ QList<BenchFigure> printFigure(const BenchContext &context)
     PrintOptions options; // the block list, 20 x 4, A4 upright
     const double ours = bestOfMs(Runs, [&] {
         const PrintLayout layout = [&] {
-            DirectoryStore store(context.databasePath);
+            // As kobaru print reads it: the full check first.
+            DirectoryStore store(context.databasePath, DirectoryStore::Access::ReadOnly);
+            checkExportSource(store);
             return makePrintLayout(store, options);
         }();
         writePdf(layout, pdf);
@@ -56,6 +62,15 @@ QList<BenchFigure> printFigure(const BenchContext &context)
     if (pages.size() < 1000)
         throw std::runtime_error("tools.print: the block list has too few pages");
     const double limit = bestOfMs(Runs, [&] {
+        sqlite3 *database = nullptr;
+        if (sqlite3_open_v2(QFile::encodeName(context.databasePath).constData(), &database, SQLITE_OPEN_READONLY,
+                            nullptr)
+            != SQLITE_OK) {
+            sqlite3_close(database);
+            throw std::runtime_error("sqlite3_open_v2 failed");
+        }
+        runBareIntegrityCheck(database);
+        sqlite3_close(database);
         QPdfWriter writer(pdf);
         writer.setPageLayout(pageLayoutOf(pageSize));
         QPainter painter(&writer);

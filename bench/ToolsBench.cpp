@@ -209,13 +209,13 @@ double timeOnCopies(const BenchContext &context, const std::function<void(const 
     return best;
 }
 
-// The floor of the cleanup: the same quick check, both tables read once, what the root reaches
+// The floor of the cleanup: the same full integrity check, both tables read once, what the root reaches
 // found in memory, and one delete per table of what it does not reach.
 CleanupResult cleanUpDirectly(const QString &path)
 {
     BareDatabase database(path);
     database.execute("BEGIN IMMEDIATE");
-    runBareQuickCheck(database.handle());
+    runBareIntegrityCheck(database.handle());
     std::unordered_map<int, std::vector<int>> children;
     sqlite3_stmt *groups = database.prepare("SELECT ID, ParentID FROM tblGroup");
     std::vector<int> allGroups;

@@ -3,6 +3,7 @@
 #include "common/core/Location.h"
 #include "common/core/Schema.h"
 #include "common/core/UnicodeLike.h"
+#include "common/core/WorkingFile.h"
 
 #include <QAtomicInteger>
 #include <QFile>
@@ -497,14 +498,14 @@ void DirectoryStore::createFile(const QString &path, const std::function<void(Di
 {
     if (QFileInfo::exists(path))
         throw DatabaseError(DatabaseError::Kind::Failed, QStringLiteral("%1 exists; it is left alone").arg(path));
-    QString buildPath = path + QStringLiteral(".building");
-    for (int attempt = 1; QFileInfo::exists(buildPath); ++attempt)
-        buildPath = path + QStringLiteral(".building%1").arg(attempt);
+    // Locked while this creation lives; what a killed one left is removed.
+    WorkingFile working(path);
+    const QString buildPath = working.path();
     QString failure;
     const QString name = QStringLiteral("kobaru-create-%1").arg(connectionCounter.fetchAndAddRelaxed(1));
     {
         QSqlDatabase database = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-        database.setDatabaseName(uriWithMode(buildPath, QStringLiteral("rwc")));
+        database.setDatabaseName(uriWithMode(buildPath, QStringLiteral("rw")));
         database.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI"));
         if (!database.open()) {
             failure = database.lastError().text();
@@ -524,29 +525,15 @@ void DirectoryStore::createFile(const QString &path, const std::function<void(Di
         }
     }
     QSqlDatabase::removeDatabase(name);
-    const auto removeBuild = [&buildPath] {
-        QFile::remove(buildPath);
-        QFile::remove(buildPath + QStringLiteral("-journal"));
-    };
-    if (!failure.isEmpty()) {
-        removeBuild();
+    if (!failure.isEmpty())
         throw DatabaseError(DatabaseError::Kind::Failed, failure);
+    if (fill) {
+        DirectoryStore store(buildPath);
+        Transaction transaction(store);
+        fill(store);
+        transaction.commit();
     }
-    try {
-        if (fill) {
-            DirectoryStore store(buildPath);
-            Transaction transaction(store);
-            fill(store);
-            transaction.commit();
-        }
-        // rename() never replaces an existing file, so a target that
-        // appeared meanwhile is still left alone.
-        if (!QFile::rename(buildPath, path))
-            throw DatabaseError(DatabaseError::Kind::Failed, QStringLiteral("cannot write %1").arg(path));
-    } catch (...) {
-        removeBuild();
-        throw;
-    }
+    working.putInPlace();
 }
 
 void DirectoryStore::setServerDriverForTesting(const QString &driverName)
@@ -676,7 +663,20 @@ void DirectoryStore::quickCheck()
     if (m_server)
         return;
     QSqlQuery query = walk(QStringLiteral("PRAGMA quick_check"));
-    const QStringList problems = problemsOf(query);
+    refuseProblems(problemsOf(query));
+}
+
+void DirectoryStore::fullCheck()
+{
+    if (m_server)
+        return;
+    // The first problem is all the refusal names.
+    QSqlQuery query = walk(QStringLiteral("PRAGMA integrity_check(1)"));
+    refuseProblems(problemsOf(query));
+}
+
+void DirectoryStore::refuseProblems(const QStringList &problems) const
+{
     if (problems.isEmpty())
         return;
     // The first problem named, without the heading SQLite puts above them.

@@ -83,6 +83,11 @@ public:
     // rewrites the whole directory; too slow for a single lookup. A server
     // keeps its own pages sound: there it checks nothing.
     void quickCheck();
+    // SQLite's full integrity check, which also compares every index with its
+    // table, thrown as the quick check throws. Run before an operation reads
+    // or rewrites the whole directory (an export, printing, a copy, the
+    // cleanup): a row its index misses would be left out or kept unseen.
+    void fullCheck();
     // The full integrity check: every problem found, or nothing when the
     // file is sound. On a server only the schema is checked (by opening).
     QStringList integrityCheck();
@@ -187,6 +192,10 @@ public:
         return kind == MemberSearchKind::ByNumber ? searchMembersByNumber(key) : searchMembers(key);
     }
 
+    // The first member (by ID) whose memo has more than length characters,
+    // as a copy checks its source before it writes: its ID and name.
+    std::optional<MemberRecord> firstMemberWithMemoOver(qsizetype length);
+
     // The highest ID the table's sequence has handed out, 0 when none: IDs of
     // deleted rows count, so it may lie above every ID in the table.
     qint64 lastIdHandedOut(RowKind kind);
@@ -235,6 +244,10 @@ private:
     // The tests' SQL past the operations above, on a store's own connection
     // (tests/support/StoreTestAccess.h).
     friend class StoreTestAccess;
+
+    // Throws the damaged file's DatabaseError naming the first of a check's
+    // problems; nothing when there are none.
+    void refuseProblems(const QStringList &problems) const;
 
     // A statement prepared once per connection, its values bound, run.
     // Running the same SQL again resets the statement handed out before, and

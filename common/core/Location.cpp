@@ -22,6 +22,52 @@ bool locationExists(const QString &location)
     return isServerLocation(location) || QFileInfo(location).isFile();
 }
 
+namespace {
+
+// The location up to its host part ("postgresql://user@host:port"), less a
+// password: what a message about it may repeat. The rest (the database, the
+// query) may hold anything, a password written another way included.
+QString locationUpToHost(const QString &location)
+{
+    QString shown = shownLocation(location);
+    const qsizetype scheme = shown.indexOf(QStringLiteral("://"));
+    if (scheme < 0)
+        return QString();
+    static const QRegularExpression end(QStringLiteral("[/?#]"));
+    const qsizetype cut = shown.indexOf(end, scheme + 3);
+    if (cut >= 0)
+        shown.truncate(cut);
+    // A user's "name:..." that shownLocation left (no "@" after it).
+    const qsizetype userEnd = shown.indexOf(u'@', scheme + 3);
+    if (userEnd < 0 && shown.indexOf(u':', scheme + 3) >= 0 && shown.indexOf(u'[', scheme + 3) < 0)
+        shown.truncate(shown.indexOf(u':', scheme + 3));
+    return shown;
+}
+
+// libpq's reason without what it quotes of the location: a quoted piece is
+// left out unless it is one sign of libpq's own ("=", "]").
+QString reasonWithoutQuotes(const QString &reason)
+{
+    static const QRegularExpression quoted(QStringLiteral("\\s*\"([^\"]*)\"?"));
+    QString out;
+    qsizetype from = 0;
+    for (QRegularExpressionMatchIterator it = quoted.globalMatch(reason); it.hasNext();) {
+        const QRegularExpressionMatch match = it.next();
+        out += reason.mid(from, match.capturedStart() - from);
+        const QString inside = match.captured(1);
+        if (inside.size() == 1 && !inside.at(0).isLetterOrNumber())
+            out += match.captured(0);
+        from = match.capturedEnd();
+    }
+    out += reason.mid(from);
+    out = out.trimmed();
+    while (out.endsWith(u':'))
+        out.chop(1);
+    return out.trimmed();
+}
+
+} // namespace
+
 std::optional<ServerLocation> parseServerLocation(const QString &location, QString *error)
 {
     char *message = nullptr;
@@ -29,8 +75,12 @@ std::optional<ServerLocation> parseServerLocation(const QString &location, QStri
     std::unique_ptr<PQconninfoOption, decltype(&PQconninfoFree)> options(PQconninfoParse(text.constData(), &message),
                                                                          &PQconninfoFree);
     if (!options) {
-        if (error)
-            *error = message ? QString::fromUtf8(message).trimmed() : QStringLiteral("cannot read %1").arg(location);
+        if (error) {
+            const QString reason = message ? reasonWithoutQuotes(QString::fromUtf8(message)) : QString();
+            *error = QStringLiteral("the location %1 cannot be read%2")
+                         .arg(locationUpToHost(location),
+                              reason.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(reason));
+        }
         PQfreemem(message);
         return std::nullopt;
     }
@@ -47,7 +97,8 @@ std::optional<ServerLocation> parseServerLocation(const QString &location, QStri
             parsed.port = value.toInt(&ok);
             if (!ok) {
                 if (error)
-                    *error = QStringLiteral("invalid port: %1").arg(value);
+                    *error = QStringLiteral("the location %1 cannot be read (its port is not a number)")
+                                 .arg(locationUpToHost(location));
                 return std::nullopt;
             }
         } else if (keyword == QLatin1String("dbname"))

@@ -11,3 +11,14 @@ QString memoForColumn(QString text)
 {
     return text.replace(QStringLiteral("\n"), LineSeparator);
 }
+
+qsizetype memoLength(QStringView columnText)
+{
+    qsizetype length = columnText.size();
+    for (qsizetype i = 0; i + 1 < columnText.size(); ++i)
+        if (columnText.at(i).isHighSurrogate() && columnText.at(i + 1).isLowSurrogate()) {
+            --length;
+            ++i;
+        }
+    return length;
+}

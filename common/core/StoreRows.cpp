@@ -198,6 +198,21 @@ int DirectoryStore::countMembersUnder(int parentId)
     return count;
 }
 
+std::optional<MemberRecord> DirectoryStore::firstMemberWithMemoOver(qsizetype length)
+{
+    // length() counts characters in both dialects.
+    QSqlQuery &query = run(QStringLiteral("SELECT ID, Name FROM tblMember WHERE length(Memo) > ? ORDER BY ID LIMIT 1"),
+                           {length});
+    std::optional<MemberRecord> member;
+    if (query.next()) {
+        member.emplace();
+        member->id = query.value(0).toInt();
+        member->name = query.value(1).toString();
+    }
+    query.finish();
+    return member;
+}
+
 bool DirectoryStore::isGroupTableEmpty()
 {
     QSqlQuery &query = run(QStringLiteral("SELECT EXISTS (SELECT 1 FROM tblGroup)"));

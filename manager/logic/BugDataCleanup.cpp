@@ -92,7 +92,7 @@ CleanupResult DeleteBugData(DirectoryStore &store, const std::function<void()> &
         transaction.emplace(store);
     // A damaged file would answer for rows that are not there (or hide
     // rows that are): nothing is judged, let alone deleted, on it.
-    store.quickCheck();
+    store.fullCheck();
 
     ParentMap parentOf;
     store.forEachParentLink(RowKind::Group, [&](int id, int parentId) { parentOf.insert(id, parentId); });

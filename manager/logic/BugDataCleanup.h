@@ -30,7 +30,7 @@ QSet<int> unreachableGroups(const ParentMap &parentOf);
 
 // Removes the mis-registered data in one transaction: either all of it goes
 // or, on a failure (DatabaseError), nothing does. A file that fails SQLite's
-// quick check is refused first (DatabaseError of kind Damaged).
+// full integrity check is refused first (DatabaseError of kind Damaged).
 CleanupResult DeleteBugData(DirectoryStore &store, const std::function<void()> &letMessagesRun = {});
 
 } // namespace vorla

@@ -89,7 +89,7 @@ QStringList databaseCompanionSuffixes()
 
 void checkExportSource(DirectoryStore &store)
 {
-    store.quickCheck();
+    store.fullCheck();
 }
 
 QString exportWorkingPath(const QString &target)

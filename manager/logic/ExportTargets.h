@@ -37,7 +37,7 @@ struct ExportTargetCheck {
 // problem in that order is answered.
 ExportTargetCheck checkExportTargets(const QString &databasePath, const QStringList &outputs);
 
-// Runs SQLite's quick check on the directory an export reads (or an import
+// Runs SQLite's full integrity check on the directory an export reads (or an import
 // writes): a damaged file throws DatabaseError of kind Damaged. An export
 // calls it on the store it reads, opened for reading only, before it writes
 // anything.

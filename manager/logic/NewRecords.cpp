@@ -38,7 +38,14 @@ int addMember(DirectoryStore &store, const QString &name, const QString &number,
 void tell(const RecordFailed &failed, RowKind kind, const QString &name)
 {
     if (failed)
-        failed(kind, name);
+        failed(kind, QString(name).remove(QChar(u'\0')));
+}
+
+// A file keeps a NUL inside a text where a server refuses it; no reader
+// shows text past one. Such an entry cannot be made on either.
+bool holdsNul(const QString &text)
+{
+    return text.contains(QChar(u'\0'));
 }
 
 } // namespace
@@ -51,6 +58,10 @@ QString importedName(const QString &name)
 int CreateNewGroup(DirectoryStore &store, QString &strName, int lngParentID, const RecordFailed &failed)
 {
     strName = importedName(strName);
+    if (holdsNul(strName)) {
+        tell(failed, RowKind::Group, strName);
+        return 0;
+    }
     try {
         return addGroup(store, strName, lngParentID);
     } catch (const std::exception &) {
@@ -64,6 +75,10 @@ int CreateNewMember(DirectoryStore &store, QString &strName, const QString &strN
 {
     const QString number = strNumber;
     strName = importedName(strName);
+    if (holdsNul(strName) || holdsNul(number)) {
+        tell(failed, RowKind::Member, strName);
+        return 0;
+    }
     try {
         return addMember(store, strName, number, lngParentID);
     } catch (const std::exception &) {

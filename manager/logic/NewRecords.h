@@ -17,8 +17,9 @@ namespace vorla {
 inline constexpr int ImportedNameBytes = 30;
 
 // Told of a record that could not be made, as it fails and before the
-// import goes on: its kind and its name as it would have been stored. The
-// window shows its box for it.
+// import goes on: its kind and its name as it would have been stored (less
+// any NUL). The window shows its box for it. A name or number holding a NUL
+// is such a record, on a file and on a server alike.
 using RecordFailed = std::function<void(RowKind kind, const QString &name)>;
 
 // The new group's ID, or 0 after failed was told.

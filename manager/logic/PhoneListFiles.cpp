@@ -1,7 +1,16 @@
 #include "manager/logic/PhoneListFiles.h"
 
 #include "manager/logic/LogicTexts.h"
+#include "manager/logic/ExportTargets.h"
 #include "manager/logic/PhoneListExport.h"
+
+#include <QFileInfo>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include <unistd.h>
 
 namespace vorla {
 
@@ -13,16 +22,38 @@ constexpr qsizetype WriteSize = 64 * 1024;
 } // namespace
 
 // One list: a working file beside the target and the lines not yet written.
+// The file is put in place by its own rename, so that the export can finish
+// writing every list before it renames the first (QSaveFile does both at
+// once, one list after another).
 class PhoneListFiles::ListFile {
 public:
-    explicit ListFile(const QString &path) : m_file(path)
+    explicit ListFile(const QString &target) : m_target(target)
     {
-        if (!m_file.open(QIODevice::WriteOnly))
-            fail();
+        // A free name beside the target, made new: nothing of anyone else's
+        // is written over. 0666 less the umask, as a new target gets.
+        m_file.setFileName(exportWorkingPath(target));
+        for (int attempt = 1; !m_file.open(QIODevice::WriteOnly | QIODevice::NewOnly); ++attempt) {
+            if (!QFileInfo::exists(m_file.fileName()) || attempt > 100)
+                fail(m_file);
+            m_file.setFileName(exportWorkingPath(target) + QString::number(attempt));
+        }
+        // A list written over keeps the permissions it had.
+        if (const QFileInfo existing(target); existing.exists())
+            m_file.setPermissions(existing.permissions());
         m_pending.reserve(WriteSize + 4096);
     }
 
+    ~ListFile()
+    {
+        if (!m_renamed) {
+            m_file.close();
+            QFile::remove(m_file.fileName());
+        }
+    }
+
     QByteArray &pending() { return m_pending; }
+    QString workingPath() const { return m_file.fileName(); }
+    QString target() const { return m_target; }
 
     void writeWhenFull()
     {
@@ -33,26 +64,54 @@ public:
     void write()
     {
         if (m_file.write(m_pending) != m_pending.size())
-            fail();
+            fail(m_file);
         m_pending.resize(0);
     }
 
-    void commit()
+    // Writes what is left and puts it on the disk, so that the rename
+    // names a whole list.
+    void flush()
     {
-        if (!m_file.commit())
-            fail();
+        write();
+        if (!m_file.flush() || ::fdatasync(m_file.handle()) != 0)
+            fail(m_file);
+        m_file.close();
+    }
+
+    void rename()
+    {
+        if (std::rename(QFile::encodeName(m_file.fileName()).constData(), QFile::encodeName(m_target).constData()) != 0)
+            throw PhoneListError("cannot write " + m_target.toStdString() + ": " + std::strerror(errno));
+        m_renamed = true;
     }
 
 private:
-    [[noreturn]] void fail() const
+    [[noreturn]] static void fail(const QFile &file)
     {
-        throw PhoneListError("cannot write " + m_file.fileName().toStdString() + ": "
-                             + m_file.errorString().toStdString());
+        throw PhoneListError("cannot write " + file.fileName().toStdString() + ": " + file.errorString().toStdString());
     }
 
-    QSaveFile m_file;
+    QString m_target;
+    QFile m_file;
     QByteArray m_pending;
+    bool m_renamed = false;
 };
+
+namespace {
+
+std::function<void(const QList<std::pair<QString, QString>> &)> &beforeRenamesHook()
+{
+    static std::function<void(const QList<std::pair<QString, QString>> &)> hook;
+    return hook;
+}
+
+} // namespace
+
+void PhoneListFiles::setBeforeRenamesForTesting(
+    std::function<void(const QList<std::pair<QString, QString>> &workingAndTarget)> hook)
+{
+    beforeRenamesHook() = std::move(hook);
+}
 
 PhoneListFiles::PhoneListFiles(const QString &groupPath, const QString &memberPath, const QString &blockPath,
                                int rows, int columns, std::function<void()> letMessagesRun)
@@ -150,12 +209,19 @@ void PhoneListFiles::commit()
 {
     if (m_block && m_filling.isOpen())
         writeBlock();
+    // Every list whole on the disk first, then the renames one after another:
+    // only a crash between two renames can leave new lists beside old ones.
+    QList<std::pair<QString, QString>> renames;
+    for (ListFile *file : {m_group.get(), m_member.get(), m_block.get()})
+        if (file) {
+            file->flush();
+            renames.append({file->workingPath(), file->target()});
+        }
+    if (beforeRenamesHook())
+        beforeRenamesHook()(renames);
     for (ListFile *file : {m_group.get(), m_member.get(), m_block.get()})
         if (file)
-            file->write();
-    for (ListFile *file : {m_group.get(), m_member.get(), m_block.get()})
-        if (file)
-            file->commit();
+            file->rename();
 }
 
 } // namespace vorla

@@ -5,19 +5,22 @@
 #include "manager/logic/PhoneListExport.h"
 
 #include <QByteArray>
-#include <QSaveFile>
+#include <QList>
 #include <QString>
 
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace vorla {
 
 // The three list files of one export, written as their lines come: each
-// into a working file beside its target, put in place by commit() only when
-// all of them are complete. Destroyed without commit(), it leaves every
-// target as it was.
+// into a working file beside its target (exportWorkingPath), put in place by
+// commit() only when all of them are complete: commit() writes and flushes
+// every working file to the disk before it renames the first, then renames
+// them one after another. Destroyed without commit(), it leaves every target
+// as it was.
 class PhoneListFiles final : public PhoneListSink {
 public:
     // No block list when blockPath is empty. Opens every working file, and
@@ -34,6 +37,12 @@ public:
     void addMemberLine(QStringView name, QStringView number) override;
     // Ends the block list and puts all the files in place.
     void commit();
+
+    // Called by commit() once every list is on the disk, before the first
+    // rename, with each working file and its target in the order they are
+    // renamed.
+    static void
+    setBeforeRenamesForTesting(std::function<void(const QList<std::pair<QString, QString>> &workingAndTarget)> hook);
 
 private:
     class ListFile;

@@ -2,6 +2,7 @@
 
 #include "common/core/DirectoryStore.h"
 #include "common/core/Keys.h"
+#include "common/core/MemoText.h"
 #include "common/core/Program.h"
 
 #include <stdexcept>
@@ -169,6 +170,10 @@ QList<VCardContact> readVCardContacts(const QByteArray &file)
 int importVCards(DirectoryStore &store, const QByteArray &file, int groupId, const QDateTime &now)
 {
     const QList<VCardContact> contacts = readVCardContacts(file);
+    for (const VCardContact &contact : contacts)
+        if (memoLength(contact.memo) > MemoMaxLength)
+            throw VCardError(contact.line, "the memo of \"" + contact.name.toStdString() + "\" is longer than "
+                                               + std::to_string(MemoMaxLength) + " characters");
     if (groupId != keys::RootGroupID && !store.findGroup(groupId))
         throw std::invalid_argument("no group " + std::to_string(groupId));
     DirectoryStore::Transaction transaction(store);

@@ -32,7 +32,9 @@ QList<VCardContact> readVCardContacts(const QByteArray &file);
 
 // Adds one member per card to the group groupId, in file order and in one
 // transaction: all of them or none. A card without REV gets the time now.
-// Returns the number added. Throws vcard::VCardError (nothing added),
+// Returns the number added. A card holding a NUL, or whose memo would pass
+// MemoMaxLength, is refused at its line as one that cannot be read. Throws
+// vcard::VCardError (nothing added),
 // DatabaseError, or std::invalid_argument for a group that does not exist.
 int importVCards(DirectoryStore &store, const QByteArray &file, int groupId, const QDateTime &now);
 

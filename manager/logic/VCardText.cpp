@@ -182,16 +182,22 @@ QString ContentLine::text() const
 {
     const QByteArray bytes = isQuotedPrintable(*this) ? decodeQuotedPrintable(value, line) : value;
     const QList<QByteArray> charset = parameter("CHARSET");
+    QString decoded;
     if (!charset.isEmpty()
         && (charset.first() == "SHIFT_JIS" || charset.first() == "SHIFT-JIS" || charset.first() == "CP932"
-            || charset.first() == "WINDOWS-31J"))
-        return cp932::decode(bytes);
-    if (!charset.isEmpty() && charset.first() != "UTF-8")
-        throw VCardError(line, "an unknown character set");
-    QStringDecoder utf8(QStringDecoder::Utf8);
-    const QString decoded = utf8(bytes);
-    if (utf8.hasError())
-        throw VCardError(line, "a value that is not UTF-8");
+            || charset.first() == "WINDOWS-31J")) {
+        decoded = cp932::decode(bytes);
+    } else {
+        if (!charset.isEmpty() && charset.first() != "UTF-8")
+            throw VCardError(line, "an unknown character set");
+        QStringDecoder utf8(QStringDecoder::Utf8);
+        decoded = utf8(bytes);
+        if (utf8.hasError())
+            throw VCardError(line, "a value that is not UTF-8");
+    }
+    // A quoted-printable "=00": no column keeps text past a NUL whole.
+    if (decoded.contains(QChar(u'\0')))
+        throw VCardError(line, "a NUL character");
     return decoded;
 }
 
@@ -205,6 +211,10 @@ QList<ContentLine> readContentLines(const QByteArray &file)
     int logicalStart = 0;
     bool softBreak = false;
     const auto finish = [&] {
+        // The stores would cut a text at a NUL, or refuse it: the file is
+        // refused instead, without repeating what the line holds.
+        if (logical.contains('\0'))
+            throw VCardError(logicalStart, "a NUL character");
         if (!logical.trimmed().isEmpty())
             lines.append(parseContentLine(logical, logicalStart));
         logical.clear();

@@ -5,6 +5,7 @@
 #include "common/core/Keys.h"
 #include "manager/windows/MainWindowContext.h"
 #include "common/ui/ModalDialog.h"
+#include "common/ui/MemoBox.h"
 #include "manager/windows/frmPropatyTexts.h"
 
 #include <QCheckBox>
@@ -61,6 +62,7 @@ void frmPropaty::createControls()
     // Tab goes on to the next control, as in every other box; it never types
     // a tab character, which would also count as a change of the memo.
     txtMemo->setTabChangesFocus(true);
+    limitMemoLength(txtMemo);
     // Never shown: they carry a member's stored names through unchanged.
     lblLastName = placeControl(new QLabel(text::LastName, this), QStringLiteral("lblLastName"), 960, 2760, 1695, 240);
     txtLastName = placeControl(new QLineEdit(this), QStringLiteral("txtLastName"), 960, 3000, 1695, 375);

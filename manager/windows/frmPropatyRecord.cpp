@@ -10,6 +10,7 @@
 #include "common/core/Program.h"
 #include "manager/logic/RecordProperties.h"
 #include "common/core/ShowDatabaseError.h"
+#include "common/ui/MemoBox.h"
 #include "manager/windows/frmPropatyTexts.h"
 
 #include <QCheckBox>
@@ -52,7 +53,7 @@ bool frmPropaty::ReadData()
             txtLastName->setText(member->lastName.value_or(QString()));
             txtFirstName->setText(member->firstName.value_or(QString()));
             txtPhoneNumber->setText(member->phoneNumber);
-            txtMemo->setPlainText(memoForBox(member->memoText()));
+            setMemoBoxText(txtMemo, memoForBox(member->memoText()));
             m_memoBaseline = MemoBaseline::of(*member);
             lblDateWritingMemo->setText(text::DateWritingMemo + memoDateText(member->dateWritingMemo));
             placePath = m_main.nodePath(keys::groupKey(member->parentId));

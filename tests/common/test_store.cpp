@@ -1005,6 +1005,52 @@ private Q_SLOTS:
         QVERIFY(!shownLocation(location).contains(QStringLiteral("secret")));
     }
 
+    void unreadableLocationIsNotRepeatedPastItsHost_data()
+    {
+        QTest::addColumn<QString>("location");
+        QTest::addColumn<QString>("host");
+        QTest::newRow("encoded password parameter")
+            << QStringLiteral("postgresql://db.example.jp/phone?password%3Ds3cretPW")
+            << QStringLiteral("postgresql://db.example.jp");
+        QTest::newRow("parameter without value")
+            << QStringLiteral("postgresql://vorla@db.example.jp/phone?sslmode=require&s3cret")
+            << QStringLiteral("postgresql://vorla@db.example.jp");
+        QTest::newRow("bad percent code") << QStringLiteral("postgres://db.example.jp/phone?application_name=%zzs3cret")
+                                          << QStringLiteral("postgres://db.example.jp");
+        QTest::newRow("unknown parameter") << QStringLiteral("postgresql://db.example.jp/phone?s3cret=1")
+                                           << QStringLiteral("postgresql://db.example.jp");
+        QTest::newRow("port not a number") << QStringLiteral("postgresql://db.example.jp/phone?port=s3cret")
+                                           << QStringLiteral("postgresql://db.example.jp");
+        QTest::newRow("unclosed address")
+            << QStringLiteral("postgresql://[::1/phone?application_name=s3cret") << QStringLiteral("postgresql://[::1");
+    }
+    void unreadableLocationIsNotRepeatedPastItsHost()
+    {
+        QFETCH(QString, location);
+        QFETCH(QString, host);
+        QString error;
+        QVERIFY(!parseServerLocation(location, &error));
+        QVERIFY2(error.startsWith(QStringLiteral("the location %1 cannot be read").arg(host)), qPrintable(error));
+        // Past the host: the database "phone" and a query holding "s3cret".
+        QVERIFY2(!error.contains(QStringLiteral("phone")) && !error.contains(QStringLiteral("s3cret")),
+                 qPrintable(error));
+        QCOMPARE(openFailure(location), DatabaseError::Kind::Missing);
+        try {
+            DirectoryStore store(location);
+        } catch (const DatabaseError &failure) {
+            QCOMPARE(failure.detail(), error);
+        }
+        // A password in such a location is refused before it is read.
+        const QString withPassword = location + QStringLiteral("&password=s3cret");
+        QVERIFY(locationHasPassword(withPassword));
+        try {
+            DirectoryStore store(withPassword);
+            QFAIL("opened");
+        } catch (const DatabaseError &failure) {
+            QVERIFY2(!failure.detail().contains(QStringLiteral("s3cret")), qPrintable(failure.detail()));
+        }
+    }
+
     void filePathsAreNoServers_data()
     {
         QTest::addColumn<QString>("path");

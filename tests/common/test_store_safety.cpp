@@ -12,10 +12,14 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QDir>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <sqlite3.h>
+#include <csignal>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -268,6 +272,106 @@ private Q_SLOTS:
         QVERIFY(refused);
         QVERIFY(!store.integrityCheck().isEmpty());
         QCOMPARE(stateOf(damaged), before);
+    }
+
+    void onlyTheFullCheckFindsAnIndexThatDisagreesWithItsTable()
+    {
+        QTemporaryDir folder;
+        const QString path = folder.filePath(QStringLiteral("mismatch.mdb"));
+        writeIndexMismatchDirectory(path);
+        const FileState before = stateOf(path);
+        DirectoryStore store(path, DirectoryStore::Access::ReadOnly);
+        store.quickCheck();
+        bool refused = false;
+        try {
+            store.fullCheck();
+        } catch (const DatabaseError &error) {
+            refused = error.isDamaged() && error.detail().contains(path)
+                      && error.detail().contains(QStringLiteral("tblMember_Parent"));
+        }
+        QVERIFY(refused);
+        QVERIFY(!store.integrityCheck().isEmpty());
+        QCOMPARE(stateOf(path), before);
+    }
+
+    void workingFilesOfADeadCreationAreRemovedByTheNextOne_data()
+    {
+        QTest::addColumn<QStringList>("leftovers");
+        QTest::addColumn<QStringList>("locked");
+        QTest::addColumn<QStringList>("kept");
+        const QString part = QStringLiteral(".new.mdb.4242-0.part");
+        QTest::newRow("a killed copy's file and journal")
+            << QStringList{part, part + QStringLiteral("-journal")} << QStringList() << QStringList();
+        QTest::newRow("a running copy's, locked")
+            << QStringList{part, part + QStringLiteral("-journal")} << QStringList{part}
+            << QStringList{part, part + QStringLiteral("-journal")};
+        QTest::newRow("a journal without its file")
+            << QStringList{QStringLiteral(".new.mdb.7-3.part-journal")} << QStringList() << QStringList();
+        QTest::newRow("another target's") << QStringList{QStringLiteral(".old.mdb.4242-0.part")} << QStringList()
+                                          << QStringList{QStringLiteral(".old.mdb.4242-0.part")};
+        QTest::newRow("names of no working file")
+            << QStringList{QStringLiteral(".new.mdb.x-0.part"), QStringLiteral("new.mdb.4242-0.part"),
+                           QStringLiteral("new.mdb.building")}
+            << QStringList()
+            << QStringList{QStringLiteral(".new.mdb.x-0.part"), QStringLiteral("new.mdb.4242-0.part"),
+                           QStringLiteral("new.mdb.building")};
+    }
+    void workingFilesOfADeadCreationAreRemovedByTheNextOne()
+    {
+        QFETCH(QStringList, leftovers);
+        QFETCH(QStringList, locked);
+        QFETCH(QStringList, kept);
+        QTemporaryDir folder;
+        const QDir dir(folder.path());
+        for (const QString &name : leftovers)
+            QVERIFY(writeFile(dir.filePath(name), "left over"));
+        // A running copy holds its working file's lock.
+        std::vector<int> holders;
+        for (const QString &name : locked) {
+            holders.push_back(::open(QFile::encodeName(dir.filePath(name)).constData(), O_RDONLY | O_CLOEXEC));
+            QCOMPARE(::flock(holders.back(), LOCK_EX | LOCK_NB), 0);
+        }
+        DirectoryStore::create(dir.filePath(QStringLiteral("new.mdb")),
+                               [](DirectoryStore &store) { store.addGroup(GroupRecord{}); });
+        for (const int holder : holders)
+            ::close(holder);
+        QStringList expected = kept + QStringList{QStringLiteral("new.mdb")};
+        expected.sort();
+        QCOMPARE(dir.entryList(QDir::Files | QDir::Hidden, QDir::Name), expected);
+        QCOMPARE(DirectoryStore(dir.filePath(QStringLiteral("new.mdb"))).countRows(RowKind::Group), 1);
+    }
+
+    void creationKilledMidwayLeavesWhatTheNextCreationRemoves()
+    {
+        QTemporaryDir folder;
+        const QDir dir(folder.path());
+        const QString path = dir.filePath(QStringLiteral("new.mdb"));
+        const pid_t child = fork();
+        if (child == 0) {
+            DirectoryStore::create(path, [&](DirectoryStore &store) {
+                for (int i = 0; i < 2000; ++i)
+                    store.addGroup(GroupRecord{});
+                // The working file is locked while its creation runs.
+                const QStringList working = dir.entryList({QStringLiteral(".new.mdb.*.part")},
+                                                          QDir::Files | QDir::Hidden);
+                const int probe = working.size() == 1
+                                      ? ::open(QFile::encodeName(dir.filePath(working.first())).constData(), O_RDONLY)
+                                      : -1;
+                if (probe < 0 || ::flock(probe, LOCK_EX | LOCK_NB) == 0)
+                    _exit(3);
+                ::raise(SIGKILL);
+            });
+            _exit(0);
+        }
+        int status = 0;
+        QCOMPARE(waitpid(child, &status, 0), child);
+        QVERIFY(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+        const QStringList left = dir.entryList(QDir::Files | QDir::Hidden, QDir::Name);
+        QCOMPARE(left.size(), 2);
+        QVERIFY(left.first().startsWith(QStringLiteral(".new.mdb.%1-").arg(child)));
+        QVERIFY(left.last().endsWith(QStringLiteral(".part-journal")));
+        DirectoryStore::create(path);
+        QCOMPARE(dir.entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("new.mdb")});
     }
 
     void damageIsToldApartFromFilesThatAreBusyOrForeign_data()

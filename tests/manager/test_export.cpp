@@ -1,6 +1,7 @@
 #include "common/core/Cp932.h"
 #include "common/core/DirectoryStore.h"
 #include "manager/logic/PhoneListExport.h"
+#include "manager/logic/PhoneListFiles.h"
 #include "tests/manager/PhoneListOf.h"
 #include "tests/support/SqlScript.h"
 #include "tests/support/TestDirectory.h"
@@ -232,6 +233,34 @@ private slots:
         QCOMPARE(readBytes(paths.member), QByteArray("old member list"));
         QVERIFY(!QFile::exists(paths.block));
         QCOMPARE(QDir(directory.folder()).entryList(QDir::Files).size(), 3);
+    }
+
+    void everyListIsWholeOnDiskBeforeTheFirstIsPutInPlace()
+    {
+        TestDirectory directory;
+        runSqlScript(directory, fixture(QStringLiteral("example-directory.sql")));
+        const ListPaths paths = pathsIn(directory);
+        for (const QString &path : {paths.group, paths.member, paths.block})
+            QVERIFY(writeFile(path, "old list"));
+        QList<std::pair<QString, QByteArray>> seen;
+        PhoneListFiles::setBeforeRenamesForTesting([&](const QList<std::pair<QString, QString>> &renames) {
+            for (const auto &[working, target] : renames) {
+                seen.append({target, readBytes(working)});
+                // No list is in place yet.
+                if (readBytes(target) != "old list")
+                    seen.append({target, QByteArray("renamed early")});
+            }
+        });
+        makePhoneListOf(directory.databasePath(), 3, 2, paths.group, paths.member, paths.block);
+        PhoneListFiles::setBeforeRenamesForTesting({});
+        QCOMPARE(seen.size(), 3);
+        QCOMPARE(seen.at(0).first, paths.group);
+        QCOMPARE(seen.at(1).first, paths.member);
+        QCOMPARE(seen.at(2).first, paths.block);
+        for (const auto &[target, bytes] : seen)
+            QCOMPARE(readBytes(target), bytes);
+        QCOMPARE(readBytes(paths.block), readBytes(fixture(QStringLiteral("example-BlockLt.CSV"))));
+        QCOMPARE(QDir(directory.folder()).entryList(QDir::Files).size(), 4);
     }
 
     void missingDatabaseWritesNothing()

@@ -326,11 +326,13 @@ private slots:
         QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::System).size(), 5);
     }
 
+    void damagedDirectoryIsRefusedBeforeAnyListIsWritten_data() { addDamagedDirectoryRows(); }
     void damagedDirectoryIsRefusedBeforeAnyListIsWritten()
     {
+        QFETCH(bool, indexMismatch);
         ExportWindow fixture;
         const QString damaged = fixture.directory.filePath(QStringLiteral("damaged.mdb"));
-        writeDamagedDirectory(damaged);
+        writeDamagedOf(damaged, indexMismatch);
         const QByteArray before = readBytes(damaged);
         fixture.window.LocalDatabaseFile = damaged;
         fixture.window.show();

@@ -252,11 +252,13 @@ private slots:
         QVERIFY(fixture.window.isVisible());
     }
 
+    void damagedDirectoryShowsTheDamageAndNoPreview_data() { addDamagedDirectoryRows(); }
     void damagedDirectoryShowsTheDamageAndNoPreview()
     {
+        QFETCH(bool, indexMismatch);
         PrintWindow fixture;
         fixture.window.LocalDatabaseFile = fixture.directory.filePath(QStringLiteral("damaged.mdb"));
-        writeDamagedDirectory(fixture.window.LocalDatabaseFile);
+        writeDamagedOf(fixture.window.LocalDatabaseFile, indexMismatch);
         PreviewSeen seen;
         recordPreview(seen);
         fixture.window.cmdForm[0]->click();

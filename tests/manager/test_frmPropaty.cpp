@@ -5,13 +5,17 @@
 #include "common/core/Keys.h"
 #include "manager/windows/ListCommands.h"
 #include "common/core/MemoDate.h"
+#include "common/core/MemoText.h"
 #include "common/core/Program.h"
 #include "tests/support/RecordingMessageService.h"
 #include "tests/support/TestDirectory.h"
+#include "common/ui/SystemBeep.h"
 #include "common/ui/Twips.h"
 #include "manager/windows/frmPropaty.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -228,6 +232,26 @@ private Q_SLOTS:
         QVERIFY(stored.dateWritingMemo >= before);
         QCOMPARE(dateLine, QStringLiteral("ﾒﾓ記入日時:") + memoDateText(stored.dateWritingMemo));
         QVERIFY(!changedAfterSave);
+    }
+
+    void memoBoxTakesNoMoreThanTheMemosLengthWithABeep()
+    {
+        int beeps = 0;
+        setSystemBeepForTesting([&beeps] { ++beeps; });
+        Fixture fixture;
+        const int id = fixture.directory.addMember(0, QStringLiteral("佐藤"), QStringLiteral("1"), 1);
+        fixture.main.CreateMemberList(0);
+        fixture.main.selectItems({keys::memberKey(id)});
+        frmPropaty::setTestDriver([&](frmPropaty &dialog) {
+            QApplication::clipboard()->setText(QString(70000, u'm'));
+            memoBox(dialog)->paste();
+            click(dialog, QStringLiteral("cmdForm_0"));
+        });
+        ListCommands(fixture.main).mnuOpListItem_Click(30);
+        setSystemBeepForTesting({});
+        QCOMPARE(beeps, 1);
+        QCOMPARE(DirectoryStore(fixture.directory.databasePath()).findMember(id)->memoText(),
+                 QString(MemoMaxLength, u'm'));
     }
 
     void memoChangedElsewhereIsOverwrittenOnlyAfterYes_data()

@@ -188,6 +188,52 @@ private slots:
                               QStringLiteral("next"), QStringLiteral("member b.txt"), QStringLiteral("next")}));
     }
 
+    void entryHoldingANulIsSkippedWithItsBoxAndTheImportGoesOn_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("dropped text") << QStringLiteral("text");
+        QTest::newRow("favourite's target") << QStringLiteral("favourite");
+        QTest::newRow("folder's group") << QStringLiteral("group");
+    }
+    void entryHoldingANulIsSkippedWithItsBoxAndTheImportGoesOn()
+    {
+        QFETCH(QString, kind);
+        const QString withNul = QStringLiteral("Bad") + QChar(u'\0') + QStringLiteral("Name");
+        QTemporaryDir temporary;
+        const QString root = temporary.filePath(QStringLiteral("Favorites"));
+        QVERIFY(writeFile(root + QStringLiteral("/Bad.url"),
+                          "[InternetShortcut]\r\nURL=http://bad.jp/" + QByteArray(1, '\0') + "x\r\n"));
+        QVERIFY(writeFile(root + QStringLiteral("/Good.url"), internetShortcut(QStringLiteral("http://good.jp/"))));
+        TestDirectory directory;
+        DirectoryStore store(directory.databasePath());
+        QStringList events;
+        ImportHooks hooks;
+        hooks.recordFailed = recordingInto(events);
+        if (kind == QLatin1String("text")) {
+            QCOMPARE(importDroppedText(store, withNul, 0, hooks), 0);
+            QCOMPARE(importDroppedText(store, QStringLiteral("Good"), 0, hooks) > 0, true);
+            QCOMPARE(events, QStringList{QStringLiteral("member BadName")});
+        } else if (kind == QLatin1String("favourite")) {
+            ImportFolder(store, root, 0, ShortcutReading::ReadInternetShortcuts, hooks);
+            QCOMPARE(events, QStringList{QStringLiteral("member Bad")});
+        } else {
+            QString name = withNul;
+            QCOMPARE(CreateNewGroup(store, name, 0, hooks.recordFailed), 0);
+            QCOMPARE(events, QStringList{QStringLiteral("group BadName")});
+            QVERIFY(store.groupsUnder(0).isEmpty());
+            return;
+        }
+        QStringList names;
+        QList<MemberRecord> members = store.membersUnder(0);
+        for (const GroupRecord &group : store.groupsUnder(0))
+            members += store.membersUnder(group.id);
+        for (const MemberRecord &member : members)
+            names << member.name;
+        QCOMPARE(names, QStringList{QStringLiteral("Good")});
+        for (const MemberRecord &member : members)
+            QVERIFY(!member.phoneNumber.contains(QChar(u'\0')));
+    }
+
     // For a caller whose store cannot be opened at all: the name of the
     // member it would have made, cut as CreateNewMember cuts it.
     void importedNameIsTheCutName()

@@ -238,11 +238,13 @@ private slots:
         QVERIFY(fixture.main.widget.isEnabled());
     }
 
+    void cleanupOfADamagedDirectoryIsRefusedWithItsBox_data() { addDamagedDirectoryRows(); }
     void cleanupOfADamagedDirectoryIsRefusedWithItsBox()
     {
+        QFETCH(bool, indexMismatch);
         Fixture fixture;
         program().databasePath = fixture.directory.filePath(QStringLiteral("damaged.mdb"));
-        writeDamagedDirectory(program().databasePath);
+        writeDamagedOf(program().databasePath, indexMismatch);
         const QByteArray before = readBytes(program().databasePath);
         ToolCommands(fixture.main).mnuToolItem_Click(2);
         QCOMPARE(fixture.messages.count(), 2);

@@ -1,4 +1,5 @@
 #include "common/core/DirectoryStore.h"
+#include "common/core/MemoText.h"
 #include "common/core/Program.h"
 #include "manager/logic/VCardExport.h"
 #include "manager/logic/VCardImport.h"
@@ -422,6 +423,86 @@ private slots:
             QFAIL("the file was read");
         } catch (const vcard::VCardError &error) {
             QCOMPARE(error.line(), line);
+        }
+        QCOMPARE(store.countMembersUnder(0), 0);
+    }
+
+    void cardHoldingANulIsRefusedAtItsLineWithoutItsText_data()
+    {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<int>("line");
+        const QByteArray good = "BEGIN:VCARD\r\nVERSION:4.0\r\nFN:Good\r\nEND:VCARD\r\n";
+        const QByteArray nul("\0", 1);
+        QTest::newRow("in the name") << good + "BEGIN:VCARD\r\nVERSION:4.0\r\nFN:Hidden" + nul + "Text\r\nEND:VCARD\r\n"
+                                     << 7;
+        QTest::newRow("in the note") << good + "BEGIN:VCARD\r\nVERSION:4.0\r\nFN:Bad\r\nNOTE:Hidden" + nul
+                                            + "Text\r\nEND:VCARD\r\n"
+                                     << 8;
+        QTest::newRow("on a folded line")
+            << good + "BEGIN:VCARD\r\nVERSION:4.0\r\nFN:Bad\r\nNOTE:Hidden\r\n T" + nul + "ext\r\nEND:VCARD\r\n"
+            << 8;
+        QTest::newRow("quoted-printable =00")
+            << good + "BEGIN:VCARD\r\nVERSION:2.1\r\nN;ENCODING=QUOTED-PRINTABLE:Hidden=00Text\r\nEND:VCARD\r\n"
+            << 7;
+        QTest::newRow("quoted-printable =00 in code page 932")
+            << good
+                   + "BEGIN:VCARD\r\nVERSION:2.1\r\nFN;CHARSET=SHIFT_JIS;ENCODING=QUOTED-PRINTABLE:Hidden=00Text\r\n"
+                     "END:VCARD\r\n"
+            << 7;
+        QTest::newRow("in a property name")
+            << good + "BEGIN:VCARD\r\nVERSION:4.0\r\nFN:Bad\r\nX-Hidden" + nul + "Text:1\r\nEND:VCARD\r\n"
+            << 8;
+    }
+    void cardHoldingANulIsRefusedAtItsLineWithoutItsText()
+    {
+        QFETCH(QByteArray, file);
+        QFETCH(int, line);
+        TestDirectory directory;
+        DirectoryStore store(directory.databasePath());
+        try {
+            importVCards(store, file, 0, Now);
+            QFAIL("the file was read");
+        } catch (const vcard::VCardError &error) {
+            QCOMPARE(error.line(), line);
+            QVERIFY2(!QByteArray(error.what()).contains("Hidden") && !QByteArray(error.what()).contains("Text"),
+                     error.what());
+        }
+        QCOMPARE(store.countMembersUnder(0), 0);
+    }
+
+    void memoPastItsLengthIsRefusedNamingTheMember_data()
+    {
+        QTest::addColumn<QByteArray>("note");
+        QTest::addColumn<bool>("fits");
+        QTest::newRow("65,535 characters") << QByteArray(65535, 'm') << true;
+        QTest::newRow("65,536 characters") << QByteArray(65536, 'm') << false;
+        // A line break is stored as CR LF: two characters.
+        QTest::newRow("a line break at the limit") << QByteArray(65533, 'm') + "\\n" << true;
+        QTest::newRow("a line break past the limit") << QByteArray(65534, 'm') + "\\n" << false;
+        // One character beyond the Basic Multilingual Plane counts once.
+        QTest::newRow("a character of two halves at the limit") << QByteArray(65534, 'm') + "\xF0\x9F\x93\x9E" << true;
+        QTest::newRow("65,536 kana") << QString(65536, QChar(u'\u30E1')).toUtf8() << false;
+    }
+    void memoPastItsLengthIsRefusedNamingTheMember()
+    {
+        QFETCH(QByteArray, note);
+        QFETCH(bool, fits);
+        TestDirectory directory;
+        DirectoryStore store(directory.databasePath());
+        const QByteArray file = "BEGIN:VCARD\r\nVERSION:4.0\r\nFN:Good\r\nEND:VCARD\r\n"
+                                "BEGIN:VCARD\r\nVERSION:4.0\r\nFN:Long Memo\r\nNOTE:"
+                                + note + "\r\nEND:VCARD\r\n";
+        if (fits) {
+            QCOMPARE(importVCards(store, file, 0, Now), 2);
+            QCOMPARE(memoLength(store.membersUnder(0).last().memoText()), MemoMaxLength);
+            return;
+        }
+        try {
+            importVCards(store, file, 0, Now);
+            QFAIL("the long memo was imported");
+        } catch (const vcard::VCardError &error) {
+            QCOMPARE(error.line(), 5);
+            QVERIFY2(QByteArray(error.what()).contains("\"Long Memo\""), error.what());
         }
         QCOMPARE(store.countMembersUnder(0), 0);
     }

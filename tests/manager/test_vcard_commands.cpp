@@ -143,16 +143,31 @@ private slots:
                             QStringLiteral("vCard取込成功画面"), MessageButtons::Ok, MessageIcon::Information));
     }
 
+    void vcardInOfAnUnreadableFileNamesTheLineAndAddsNothing_data()
+    {
+        QTest::addColumn<QByteArray>("card");
+        QTest::addColumn<QString>("box");
+        QTest::newRow("a line without a colon") << QByteArray("BEGIN:VCARD\r\nFN C\r\nEND:VCARD\r\n")
+                                                << QStringLiteral("vCardﾌｧｲﾙの 11 行目が読めません。");
+        QTest::newRow("a NUL") << QByteArray("BEGIN:VCARD\r\nFN:C\0D\r\nEND:VCARD\r\n", 32)
+                               << QStringLiteral("vCardﾌｧｲﾙの 11 行目が読めません。");
+        // The card's first line names the member.
+        QTest::newRow("a memo too long") << "BEGIN:VCARD\r\nFN:C\r\nNOTE:" + QByteArray(65536, 'm')
+                                                + "\r\nEND:VCARD\r\n"
+                                         << QStringLiteral("vCardﾌｧｲﾙの 10 行目が読めません。");
+    }
     void vcardInOfAnUnreadableFileNamesTheLineAndAddsNothing()
     {
+        QFETCH(QByteArray, card);
+        QFETCH(QString, box);
         Fixture fixture;
         const QString path = fixture.file(QStringLiteral("in.vcf"));
-        QVERIFY(writeFile(path, TwoCards + "BEGIN:VCARD\r\nFN C\r\nEND:VCARD\r\n"));
+        QVERIFY(writeFile(path, TwoCards + card));
         Chooser chooser(path);
         ToolCommands(fixture.main).mnuToolItem_Click(5);
         QCOMPARE(fixture.membersOf(fixture.group), 1);
-        QVERIFY(sameRequest(fixture.messages.last(), QStringLiteral("vCardﾌｧｲﾙの 11 行目が読めません。"),
-                            QStringLiteral("vCard取込失敗画面"), MessageButtons::Ok, MessageIcon::Warning));
+        QVERIFY(sameRequest(fixture.messages.last(), box, QStringLiteral("vCard取込失敗画面"), MessageButtons::Ok,
+                            MessageIcon::Warning));
     }
 
     void vcardOutOverTheDatabaseIsRefused()
@@ -167,11 +182,13 @@ private slots:
         QCOMPARE(readBytes(fixture.directory.databasePath()), before);
     }
 
+    void vcardInToADamagedDirectoryShowsTheDamageAndAddsNothing_data() { addDamagedDirectoryRows(); }
     void vcardInToADamagedDirectoryShowsTheDamageAndAddsNothing()
     {
+        QFETCH(bool, indexMismatch);
         Fixture fixture;
         const QString damaged = fixture.file(QStringLiteral("damaged.mdb"));
-        writeDamagedDirectory(damaged);
+        writeDamagedOf(damaged, indexMismatch);
         const QByteArray before = readBytes(damaged);
         program().databasePath = damaged;
         const QString path = fixture.file(QStringLiteral("in.vcf"));

@@ -320,6 +320,30 @@ private slots:
         QVERIFY2(staysShown(root), "the root menu window closed with the memo");
     }
 
+    void typingPastTheMemosLengthStopsThere()
+    {
+        Journey journey(*m_display);
+        // 65,530 characters as the column counts them, in lines of 64.
+        QString memo;
+        while (memo.size() + 66 <= 65530)
+            memo += QString(64, u'm') + QStringLiteral("\r\n");
+        memo += QString(65530 - memo.size(), u'm');
+        journey.folder.execute(QStringLiteral("UPDATE tblMember SET Memo = ? WHERE ID = 1"), {memo});
+        QVERIFY(journey.startViewer());
+        const RealDisplay::WindowId window = openRepresentativeMemo(journey);
+        QVERIFY2(window, "a double click on 代表電話 opened no memo window");
+        const phone::frmMemo places;
+        m_display->click(m_display->at(window, controlCentre(places, QStringLiteral("txtMemo"))));
+        m_display->key(QStringLiteral("ctrl+End"));
+        m_display->type(QStringLiteral("abcdefgh"));
+        journey.shot(QStringLiteral("full"));
+        m_display->click(m_display->at(window, controlCentre(places, QStringLiteral("cmdForm_1"))));
+        QVERIFY2(RealDisplay::waitUntil([&] { return !m_display->isViewable(window); }),
+                 qPrintable(journey.phone->errors()));
+        QCOMPARE(journey.folder.value(QStringLiteral("SELECT Memo FROM tblMember WHERE ID = 1")).toString(),
+                 memo + QStringLiteral("abcde"));
+    }
+
     void memoWrittenInADirectoryOnAServerIsStoredThere()
     {
         if (testServerLocation().isEmpty())

@@ -362,13 +362,28 @@ private Q_SLOTS:
         QVERIFY(QDir().mkpath(favourites));
         const QString shortcut = favourites + QStringLiteral("/odd.url");
         QVERIFY(writeFile(shortcut, content));
+        // A target holding a NUL cannot be stored: the entry is told and
+        // skipped, and the import goes on.
+        bool readable = false;
+        const bool targetHoldsNul = readShortcutTarget(shortcut, &readable).contains(QChar(u'\0'));
         content.clear();
         QVERIFY(QDir().mkpath(favourites + QStringLiteral("/folder.url")));
         RecordingMessageService messages;
         DirectoryStore store(directory.databasePath());
-        const int groupId = ImportFolder(store, favourites, 0, ShortcutReading::ReadInternetShortcuts);
+        QStringList told;
+        ImportHooks hooks;
+        hooks.recordFailed = [&told](RowKind, const QString &name) { told << name; };
+        const int groupId = ImportFolder(store, favourites, 0, ShortcutReading::ReadInternetShortcuts, hooks);
         QVERIFY(groupId != 0);
         const QList<MemberRecord> members = store.membersUnder(groupId);
+        if (targetHoldsNul) {
+            QVERIFY(target == QStringLiteral("any"));
+            QVERIFY(members.isEmpty());
+            QCOMPARE(told, QStringList{QStringLiteral("odd")});
+            QCOMPARE(store.groupsUnder(groupId).size(), 1);
+            return;
+        }
+        QVERIFY(told.isEmpty());
         QCOMPARE(members.size(), 1);
         QCOMPARE(members.at(0).name, QStringLiteral("odd"));
         // Too large to be a shortcut: the member holds the file's path.

@@ -6,6 +6,7 @@
 #include <QList>
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <QTest>
 
 #include <stdexcept>
 
@@ -68,4 +69,73 @@ void writeDamagedDirectory(const QString &path)
             throw std::runtime_error("cannot damage the generated directory");
     }
     file.close();
+}
+
+void writeIndexMismatchDirectory(const QString &path)
+{
+    kobaru::GenerateOptions options;
+    options.groups = 200;
+    options.members = IndexMismatchMemberId - 1;
+    options.depth = 3;
+    kobaru::writeGeneratedDirectory(path, options);
+
+    qint64 pageSize = 0;
+    QList<qint64> indexPages;
+    const QString name = QStringLiteral("index-mismatch-directory");
+    {
+        QSqlDatabase database = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        database.setDatabaseName(path);
+        if (!database.open())
+            throw std::runtime_error("cannot open the generated directory");
+        QSqlQuery query(database);
+        if (!query.exec(QStringLiteral("INSERT INTO tblMember (ID, ParentID, Name, PhoneNumber, SortNumber) "
+                                       "VALUES (%1, 77, 'index', '1', 9999)")
+                            .arg(IndexMismatchMemberId)))
+            throw std::runtime_error("cannot add the member of the index mismatch");
+        if (query.exec(QStringLiteral("PRAGMA page_size")) && query.next())
+            pageSize = query.value(0).toLongLong();
+        if (!query.exec(QStringLiteral("SELECT pageno FROM dbstat WHERE name = 'tblMember_Parent' ORDER BY pageno")))
+            throw std::runtime_error("SQLite has no page map (dbstat)");
+        while (query.next())
+            indexPages << query.value(0).toLongLong();
+        query.finish();
+        database.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+
+    // The member's index record (ParentID, SortNumber, rowid): a header of
+    // four bytes (its length, then the serial types of a one-byte and two
+    // two-byte integers), then 77, 9999 and 4001.
+    static_assert(IndexMismatchMemberId == 0x0FA1);
+    const QByteArray record("\x04\x01\x02\x02\x4D\x27\x0F\x0F\xA1", 9);
+    QFile file(path);
+    if (!file.open(QIODevice::ReadWrite))
+        throw std::runtime_error("cannot change the generated directory");
+    for (const qint64 page : indexPages) {
+        file.seek((page - 1) * pageSize);
+        const QByteArray bytes = file.read(pageSize);
+        const qsizetype at = bytes.indexOf(record);
+        if (at < 0)
+            continue;
+        file.seek((page - 1) * pageSize + at + 4);
+        if (!file.putChar('\x4E'))
+            throw std::runtime_error("cannot change the generated directory");
+        return;
+    }
+    throw std::runtime_error("the member's index record was not found");
+}
+
+void addDamagedDirectoryRows()
+{
+    QTest::addColumn<bool>("indexMismatch");
+    QTest::newRow("blocks overwritten") << false;
+    QTest::newRow("an index byte changed") << true;
+}
+
+void writeDamagedOf(const QString &path, bool indexMismatch)
+{
+    if (indexMismatch)
+        writeIndexMismatchDirectory(path);
+    else
+        writeDamagedDirectory(path);
 }

@@ -209,11 +209,68 @@ private Q_SLOTS:
         QCOMPARE(dump(database.location()), dump(file));
     }
 
+    void memoPastItsLengthIsRefusedByCopyAndByTheServersTable_data()
+    {
+        QTest::addColumn<int>("length");
+        QTest::addColumn<bool>("toServer");
+        QTest::newRow("65,535 to a server") << 65535 << true;
+        QTest::newRow("65,536 to a server") << 65536 << true;
+        QTest::newRow("65,535 to a file") << 65535 << false;
+        QTest::newRow("65,536 to a file") << 65536 << false;
+    }
+    void memoPastItsLengthIsRefusedByCopyAndByTheServersTable()
+    {
+        QFETCH(int, length);
+        QFETCH(bool, toServer);
+        QTemporaryDir folder;
+        const QString source = folder.filePath(QStringLiteral("demo.mdb"));
+        kobaru::writeDemoDirectory(source);
+        const int id = queryValueOn(source, QStringLiteral("SELECT MAX(ID) FROM tblMember")).toInt();
+        executeOn(source, QStringLiteral("UPDATE tblMember SET Memo = substr(replace(hex(zeroblob(40000)), '0', "
+                                         "'メ'), 1, %1) WHERE ID = %2")
+                              .arg(length)
+                              .arg(id));
+        QCOMPARE(
+            queryValueOn(source, QStringLiteral("SELECT length(Memo) FROM tblMember WHERE ID = %1").arg(id)).toInt(),
+            length);
+        TestServerDatabase database;
+        const QString target = toServer ? database.location() : folder.filePath(QStringLiteral("copy.mdb"));
+        const ProcessRun run = runKobaru({QStringLiteral("copy"), source, target});
+        if (length <= 65535) {
+            QCOMPARE(run.exitCode, 0);
+            QCOMPARE(DirectoryStore(target).findMember(id)->memoText().size(), length);
+        } else {
+            QCOMPARE(run.exitCode, 1);
+            const QString name =
+                queryValueOn(source, QStringLiteral("SELECT Name FROM tblMember WHERE ID = %1").arg(id)).toString();
+            QVERIFY2(run.err.contains(QStringLiteral("member %1 (%2)").arg(id).arg(name).toUtf8()),
+                     run.err.constData());
+            if (toServer)
+                QCOMPARE(queryValueOn(database.location(),
+                                      QStringLiteral("SELECT COUNT(*) FROM information_schema.tables "
+                                                     "WHERE table_schema = 'public'"))
+                             .toInt(),
+                         0);
+            else
+                QVERIFY(!QFile::exists(target));
+            return;
+        }
+        if (!toServer)
+            return;
+        // The table itself refuses one character more, whoever writes it.
+        QVERIFY_THROWS_EXCEPTION(
+            std::runtime_error,
+            executeOn(target, QStringLiteral("UPDATE tblMember SET Memo = Memo || 'x' WHERE ID = %1").arg(id)));
+        executeOn(target, QStringLiteral("UPDATE tblMember SET Memo = left(Memo, -1) || 'x' WHERE ID = %1").arg(id));
+    }
+
+    void copyRefusesADamagedFileAndWritesNothing_data() { addDamagedDirectoryRows(); }
     void copyRefusesADamagedFileAndWritesNothing()
     {
+        QFETCH(bool, indexMismatch);
         QTemporaryDir folder;
         const QString damaged = folder.filePath(QStringLiteral("damaged.mdb"));
-        writeDamagedDirectory(damaged);
+        writeDamagedOf(damaged, indexMismatch);
         TestServerDatabase database;
         const QString fileTarget = folder.filePath(QStringLiteral("copy.mdb"));
         for (const QString &target : {database.location(), fileTarget}) {

@@ -135,23 +135,36 @@ private slots:
     void damagedDirectoryIsRefusedByEveryWholeDirectoryCommand_data()
     {
         QTest::addColumn<QStringList>("arguments");
-        QTest::newRow("export") << QStringList{QStringLiteral("export"), QStringLiteral("@"), QStringLiteral("--group"),
-                                               QStringLiteral("g.csv"), QStringLiteral("--member"), QStringLiteral("m.csv"),
-                                               QStringLiteral("--block"), QStringLiteral("b.csv")};
-        QTest::newRow("cleanup") << QStringList{QStringLiteral("cleanup"), QStringLiteral("@")};
-        QTest::newRow("print") << QStringList{QStringLiteral("print"), QStringLiteral("@"), QStringLiteral("--pdf"),
-                                              QStringLiteral("list.pdf")};
-        QTest::newRow("export --vcard") << QStringList{QStringLiteral("export"), QStringLiteral("@"),
-                                                       QStringLiteral("--vcard"), QStringLiteral("out.vcf")};
-        QTest::newRow("import") << QStringList{QStringLiteral("import"), QStringLiteral("@"), QStringLiteral("--vcard"),
-                                               QStringLiteral("in.vcf"), QStringLiteral("--group"), QStringLiteral("0")};
+        QTest::addColumn<bool>("indexMismatch");
+        const QList<std::pair<const char *, QStringList>> commands{
+            {"export",
+             {QStringLiteral("export"), QStringLiteral("@"), QStringLiteral("--group"), QStringLiteral("g.csv"),
+              QStringLiteral("--member"), QStringLiteral("m.csv"), QStringLiteral("--block"), QStringLiteral("b.csv")}},
+            {"cleanup", {QStringLiteral("cleanup"), QStringLiteral("@")}},
+            {"print",
+             {QStringLiteral("print"), QStringLiteral("@"), QStringLiteral("--pdf"), QStringLiteral("list.pdf")}},
+            {"export --vcard",
+             {QStringLiteral("export"), QStringLiteral("@"), QStringLiteral("--vcard"), QStringLiteral("out.vcf")}},
+            {"import",
+             {QStringLiteral("import"), QStringLiteral("@"), QStringLiteral("--vcard"), QStringLiteral("in.vcf"),
+              QStringLiteral("--group"), QStringLiteral("0")}},
+            {"copy", {QStringLiteral("copy"), QStringLiteral("@"), QStringLiteral("copy.mdb")}},
+        };
+        for (const auto &[name, arguments] : commands) {
+            QTest::addRow("%s, blocks overwritten", name) << arguments << false;
+            QTest::addRow("%s, an index byte changed", name) << arguments << true;
+        }
     }
     void damagedDirectoryIsRefusedByEveryWholeDirectoryCommand()
     {
         QFETCH(QStringList, arguments);
+        QFETCH(bool, indexMismatch);
         QTemporaryDir folder;
         const QString damaged = folder.filePath(QStringLiteral("damaged.mdb"));
-        writeDamagedDirectory(damaged);
+        if (indexMismatch)
+            writeIndexMismatchDirectory(damaged);
+        else
+            writeDamagedDirectory(damaged);
         const QByteArray before = readBytes(damaged);
         arguments.replace(arguments.indexOf(QStringLiteral("@")), damaged);
         const ProcessRun run = runProcess(QStringLiteral(KOBARU_EXECUTABLE), arguments, folder.path());
@@ -159,7 +172,7 @@ private slots:
         QVERIFY2(run.err.contains("is damaged") && run.err.contains(damaged.toUtf8()), run.err.constData());
         QVERIFY(run.out.isEmpty());
         QCOMPARE(readBytes(damaged), before);
-        QCOMPARE(QDir(folder.path()).entryList(QDir::Files), QStringList{QStringLiteral("damaged.mdb")});
+        QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("damaged.mdb")});
     }
 
     void checkSaysOkOrListsTheProblems()

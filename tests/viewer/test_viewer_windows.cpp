@@ -2,6 +2,9 @@
 #include "common/core/Cp932.h"
 #include "common/core/DirectoryStore.h"
 #include "common/core/HelpFile.h"
+#include "common/core/MemoText.h"
+#include "common/core/Program.h"
+#include "common/ui/SystemBeep.h"
 #include "tests/support/Controls.h"
 #include "tests/support/RecordingMessageService.h"
 #include "tests/support/RecordingShellOpener.h"
@@ -362,6 +365,32 @@ private Q_SLOTS:
         frmMemo::setTestDriver([&](frmMemo &shown) { focused = shown.focusWidget(); });
         memo.showModal();
         QCOMPARE(focused, memo.cmdForm[2]);
+    }
+
+    void memoWindowTakesNoMoreThanTheMemosLengthWithABeep()
+    {
+        int beeps = 0;
+        setSystemBeepForTesting([&beeps] { ++beeps; });
+        // 65,535 characters as the column counts them: lines of 64 letters
+        // and CR LF.
+        QString full;
+        while (memoLength(full) + 66 <= MemoMaxLength)
+            full += QString(64, u'm') + LineSeparator;
+        full += QString(MemoMaxLength - memoLength(full), u'm');
+        const int id = directory->addMember(
+            memberWithMemo(0, QStringLiteral("山田"), QStringLiteral("1234"), full, FixedNow));
+        frmMemo memo;
+        QCOMPARE(memo.SetMember(id), QStringLiteral(" %1").arg(id));
+        QCOMPARE(memoForColumn(memo.txtMemo->toPlainText()), full);
+        memo.txtMemo->moveCursor(QTextCursor::End);
+        QTest::keyClicks(memo.txtMemo, QStringLiteral("xy"));
+        QCOMPARE(memoForColumn(memo.txtMemo->toPlainText()), full);
+        QCOMPARE(beeps, 2);
+        QTest::keyClick(memo.txtMemo, Qt::Key_Backspace);
+        QTest::keyClicks(memo.txtMemo, QStringLiteral("xy"));
+        QCOMPARE(memoForColumn(memo.txtMemo->toPlainText()), full.chopped(1) + u'x');
+        QCOMPARE(beeps, 3);
+        setSystemBeepForTesting({});
     }
 
     void memberWithNullNameOrNumberIsNotLoaded_data()

@@ -82,11 +82,14 @@ const QList<Command> &commands()
          "write the phone lists in code page 932",
          "--group CSV --member CSV [--block CSV [--rows R] [--cols C]] | --vcard VCF",
          "Writes the phone lists of the directory FILE in code page 932, replacing\n"
-         "existing ones: all of them or, on a failure, none. A damaged FILE, or a list\n"
-         "that would be written over FILE or over another list, writes none. With\n"
-         "--vcard alone, writes instead one vCard 4.0 for every member the tree\n"
-         "reaches and for every group with a number or fax, whole or not at all.\n"
-         "A list or VCF named - goes to standard output, one at a time.",
+         "existing ones: all of them or, on a failure, none. Every list is written\n"
+         "and flushed to the disk before the first is renamed into place; then they\n"
+         "are renamed one after another, so only a crash within those renames can\n"
+         "leave new lists beside old ones. A damaged FILE (SQLite's full integrity\n"
+         "check), or a list that would be written over FILE or over another list,\n"
+         "writes none. With --vcard alone, writes instead one vCard 4.0 for every\n"
+         "member the tree reaches and for every group with a number or fax, whole or\n"
+         "not at all. A list or VCF named - goes to standard output, one at a time.",
          {{"group", "CSV", "the list of groups"},
           {"member", "CSV", "the list of members"},
           {"block", "CSV", "the list in blocks of R rows by C columns"},

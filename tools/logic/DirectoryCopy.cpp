@@ -1,6 +1,7 @@
 #include "tools/logic/DirectoryCopy.h"
 
 #include "common/core/DirectoryStore.h"
+#include "common/core/MemoText.h"
 
 namespace kobaru {
 
@@ -8,8 +9,18 @@ CopyCounts copyDirectory(DirectoryStore &source, const QString &to)
 {
     // A damaged file would be copied as far as it reads, and the copy look
     // sound: it is refused first (a server checks nothing here).
-    source.quickCheck();
+    source.fullCheck();
     const DirectoryStore::ReadSnapshot snapshot(source);
+    // A memo no program would write (another tool's) is refused before the
+    // target is made, naming its member: a server's table would refuse it
+    // in the middle of the copy.
+    if (const std::optional<MemberRecord> member = source.firstMemberWithMemoOver(MemoMaxLength))
+        throw DatabaseError(DatabaseError::Kind::Failed,
+                            QStringLiteral(
+                                "the memo of member %1 (%2) is longer than %3 characters; nothing was copied")
+                                .arg(member->id)
+                                .arg(member->name)
+                                .arg(MemoMaxLength));
     const qint64 groupsHandedOut = source.lastIdHandedOut(RowKind::Group);
     const qint64 membersHandedOut = source.lastIdHandedOut(RowKind::Member);
     CopyCounts counts;

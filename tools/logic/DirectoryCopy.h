@@ -18,7 +18,9 @@ struct CopyCounts {
 // database); it is made and filled all at once or not at all. Afterwards its
 // IDs are handed out past both the highest ID copied and the highest one the
 // source ever handed out, so no later row takes the ID of one deleted in
-// the source. A damaged source file is refused before anything is written.
+// the source. A damaged source file (SQLite's full integrity check), or a
+// member whose memo passes MemoMaxLength, is refused before anything is
+// written.
 // Throws DatabaseError.
 CopyCounts copyDirectory(DirectoryStore &source, const QString &to);
 

@@ -12,6 +12,7 @@
 #include "common/ui/ModalDialog.h"
 #include "common/core/Program.h"
 #include "common/ui/Twips.h"
+#include "common/ui/MemoBox.h"
 #include "viewer/windows/ViewerScreen.h"
 #include "viewer/windows/ViewerTexts.h"
 
@@ -61,6 +62,7 @@ frmMemo::frmMemo(QWidget *parent) : QDialog(parent)
     txtMemo->setFont(memoFont(15.75));
     txtMemo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     txtMemo->setTabChangesFocus(true);
+    limitMemoLength(txtMemo);
 
     const std::array<QString, 3> captions{texts::memo::Update, texts::memo::Ok, texts::memo::Close};
     createButtonArray(this, cmdForm, QStringLiteral("cmdForm"), captions,
@@ -93,7 +95,7 @@ QString frmMemo::SetMember(int FindID)
             showDate(member->dateWritingMemo);
             lblName->setText(member->name);
             lblNumber->setText(member->phoneNumber);
-            txtMemo->setPlainText(memoForBox(member->memoText()));
+            setMemoBoxText(txtMemo, memoForBox(member->memoText()));
             return u' ' + QString::number(MemberID);
         }
     } catch (const DatabaseError &) {
