@@ -22,6 +22,10 @@ inline const QString DatabaseDamagedTitle = QStringLiteral("ﾃﾞｰﾀﾍﾞ�
 inline const QString PasswordInLocationFirst = QStringLiteral("接続先にﾊﾟｽﾜｰﾄﾞは書けません。");
 inline const QString PasswordInLocationSecond = QStringLiteral("ﾊﾟｽﾜｰﾄﾞはﾊﾟｽﾜｰﾄﾞﾌｧｲﾙ(.pgpass)に置いてください。");
 
+// A server that gave no answer within the deadline, under
+// DatabaseErrorTitle, in both programs.
+inline const QString ServerNotAnswering = QStringLiteral("ﾃﾞｰﾀﾍﾞｰｽｻｰﾊﾞｰが応答しません。");
+
 // ReadSettings, under the application's title.
 inline const QString SettingsFileMissing = QStringLiteral("Phone.ini ファイルが見つかりませんでした");
 

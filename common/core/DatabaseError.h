@@ -16,6 +16,7 @@ public:
         ReadOnly,     // a write to a file that may only be read
         Damaged,      // SQLite found the file's pages broken, or a check did
         Failed,       // any other failure of a statement
+        NoAnswer,     // the server gave no answer within the deadline
     };
 
     // damaged: SQLite itself called the file corrupt or no database although

@@ -18,6 +18,8 @@ void showViewerDatabaseError()
 
 void showViewerDatabaseError(const DatabaseError &failure)
 {
+    if (showServerNotAnswering(failure))
+        return;
     if (failure.isDamaged())
         showDatabaseDamaged();
     else

@@ -11,6 +11,7 @@
 #include "common/core/MessageService.h"
 #include "common/ui/ModalDialog.h"
 #include "common/core/Program.h"
+#include "common/core/ShowDatabaseError.h"
 #include "common/ui/Twips.h"
 #include "viewer/windows/ViewerScreen.h"
 #include "viewer/windows/ViewerTexts.h"
@@ -96,8 +97,10 @@ QString frmMemo::SetMember(int FindID)
             txtMemo->setPlainText(memoForBox(member->memoText()));
             return u' ' + QString::number(MemberID);
         }
-    } catch (const DatabaseError &) {
-        // Shown as a member that was not found.
+    } catch (const DatabaseError &error) {
+        // Shown as a member that was not found, after the box of a server
+        // that did not answer.
+        showServerNotAnswering(error);
     }
     MemberID = 0;
     lblName->clear();
@@ -131,8 +134,11 @@ bool frmMemo::UpdateMemo()
         // Declined: nothing written, and the typed text stays on screen.
         if (result.outcome == MemoWriteOutcome::ChangedElsewhere)
             return false;
-    } catch (const DatabaseError &) {
-        // Reported below, like a member that is gone.
+    } catch (const DatabaseError &error) {
+        // Reported below, like a member that is gone, unless the server did
+        // not answer: that has a box of its own, and the typed text stays.
+        if (showServerNotAnswering(error))
+            return false;
     }
     showMessage(texts::memo::SaveFailed, program().applicationTitle);
     return false;
