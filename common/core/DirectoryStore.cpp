@@ -1,6 +1,7 @@
 #include "common/core/DirectoryStore.h"
 
 #include "common/core/Location.h"
+#include "common/core/RequestWaiter.h"
 #include "common/core/Schema.h"
 #include "common/core/ServerAnswerWatch.h"
 #include "common/core/UnicodeLike.h"
@@ -206,7 +207,7 @@ QSqlDatabase connectServer(const QString &locationText, const QString &name)
             options << connectOption(keyword, value);
     }
     database.setConnectOptions(options.join(u';'));
-    if (!database.open())
+    if (!requestWaiter().wait([&database] { return database.open(); }))
         throw DatabaseError(DatabaseError::Kind::Missing, database.lastError().text());
     return database;
 }
@@ -271,7 +272,7 @@ void DirectoryStore::openServer()
         {
             ServerAnswerWatch watch(serverSocketOf(entry.database), serverAnswerDeadlineMs());
             QSqlQuery ping(entry.database);
-            alive = ping.exec(QStringLiteral("SELECT 1"));
+            alive = requestWaiter().wait([&ping] { return ping.exec(QStringLiteral("SELECT 1")); });
             watch.disarm();
             unanswered = watch.fired();
         }
@@ -336,7 +337,7 @@ void DirectoryStore::openConnection(bool readOnly)
     try {
         m_database.setDatabaseName(directoryUri(m_path, readOnly));
         m_database.setConnectOptions(directoryConnectOptions(readOnly));
-        if (!m_database.open()) {
+        if (!requestWaiter().wait([this] { return m_database.open(); })) {
             const QSqlError error = m_database.lastError();
             throw errorOf(error,
                           kindOf(error) == DatabaseError::Kind::Failed ? DatabaseError::Kind::Missing : kindOf(error));

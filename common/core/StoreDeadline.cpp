@@ -1,6 +1,7 @@
 // The deadline of every request on a server connection: the one place the
 // store's statements pass through on their way to the server.
 #include "common/core/DirectoryStore.h"
+#include "common/core/RequestWaiter.h"
 #include "common/core/ServerAnswerWatch.h"
 
 #include <QAtomicInteger>
@@ -62,9 +63,9 @@ int DirectoryStore::requestDeadlineMs() const
 bool DirectoryStore::answered(const std::function<bool()> &request)
 {
     if (!m_server)
-        return request();
+        return requestWaiter().wait(request);
     ServerAnswerWatch watch(serverSocketOf(m_database), requestDeadlineMs());
-    const bool done = request();
+    const bool done = requestWaiter().wait(request);
     watch.disarm();
     if (watch.fired())
         throwUnanswered();
