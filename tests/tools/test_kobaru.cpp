@@ -157,6 +157,13 @@ private Q_SLOTS:
         QTest::newRow("help after a command's file")
             << QStringList{QStringLiteral("export"), QStringLiteral("x.mdb"), QStringLiteral("-h")}
             << QStringLiteral("--block CSV");
+        const QString waits = QStringLiteral("waits up to %1 s for each answer of the server");
+        QTest::newRow("a request's wait on a server") << QStringList{QStringLiteral("search"), QStringLiteral("--help")}
+                                                      << waits.arg(DirectoryStore::ServerAnswerDeadlineMs / 1000);
+        for (const char *command : {"copy", "export", "import", "cleanup", "check", "generate"})
+            QTest::addRow("%s waits longer on a server", command)
+                << QStringList{QLatin1String(command), QStringLiteral("--help")}
+                << waits.arg(DirectoryStore::WholeDirectoryAnswerDeadlineMs / 1000);
         QTest::newRow("--version") << QStringList{QStringLiteral("--version")}
                                    << QStringLiteral("kobaru " KOBARU_VERSION "\n");
     }
