@@ -1,7 +1,8 @@
 // Phone on a server that stops answering (its processes stopped with
 // SIGSTOP, a server of the journey's own): the window that asked keeps
 // painting and its Help menu works while the request waits, the server's
-// box comes at the deadline, and after SIGCONT the next request works.
+// box comes at the deadline, and after SIGCONT the next request works; a
+// memo saved meanwhile keeps its window and its text for the next try.
 
 #include "tests/realdisplay/Journey.h"
 
@@ -9,6 +10,8 @@
 #include "tests/support/StoppableServer.h"
 #include "viewer/windows/ViewerTexts.h"
 #include "viewer/windows/frmMain.h"
+#include "viewer/windows/frmMemo.h"
+#include "viewer/windows/frmMemo.h"
 
 #include <QElapsedTimer>
 #include <QMenu>
@@ -112,6 +115,51 @@ private slots:
         journey.shot(QStringLiteral("after-resume"));
         QVERIFY2(submenu,
                  qPrintable(QStringLiteral("no submenu after the server went on: ") + journey.phone->errors()));
+    }
+    void aMemoSavedOnAStoppedServerGetsTheBoxAndKeepsItsText()
+    {
+        StoppableServer server;
+        if (!server.isRunning())
+            QSKIP(qPrintable(QStringLiteral("no test server: ") + server.error()));
+        Journey journey(*m_display, server.newDatabase(QStringLiteral("stalledmemo")));
+        QVERIFY(journey.startViewer());
+        const RealDisplay::WindowId root = journey.openRootMenu();
+        QVERIFY2(root && journey.waitUntilDrawn(root), "番号一覧 opened no root menu window");
+        const QList<RealDisplay::WindowId> before = journey.phone->windows();
+        m_display->doubleClick(m_display->at(root, ViewerPlaces::menuRow(RepresentativeRow)));
+        const RealDisplay::WindowId memo = journey.waitForNewWindow(*journey.phone, before);
+        QVERIFY2(memo, "a double click on 代表電話 opened no memo window");
+        const phone::frmMemo places;
+        m_display->click(m_display->at(memo, controlCentre(places, QStringLiteral("txtMemo"))));
+        m_display->type(QStringLiteral("call back"));
+
+        server.stop();
+        QElapsedTimer waited;
+        waited.start();
+        // 更新: the save waits on the server.
+        m_display->click(m_display->at(memo, controlCentre(places, QStringLiteral("cmdForm_0"))));
+        const RealDisplay::WindowId box = journey.phone->waitForWindow(QRegularExpression::escape(
+                                                                           phone::texts::errors::DatabaseTitle),
+                                                                       3 * DirectoryStore::ServerAnswerDeadlineMs);
+        const qint64 boxAfter = waited.elapsed();
+        journey.shot(QStringLiteral("no-answer"));
+        QVERIFY2(box,
+                 qPrintable(QStringLiteral("no box came while the server was stopped: ") + journey.phone->errors()));
+        QVERIFY2(boxAfter >= DirectoryStore::ServerAnswerDeadlineMs, qPrintable(QString::number(boxAfter)));
+        QVERIFY(journey.waitForFocus(box));
+        m_display->key(QStringLiteral("Return"));
+        QVERIFY(RealDisplay::waitUntil([&] { return !m_display->isViewable(box); }));
+        QVERIFY2(m_display->isViewable(memo), "the memo window closed with the failed save");
+
+        // The typed text is still there: 更新 once more stores it.
+        server.resume();
+        m_display->click(m_display->at(memo, controlCentre(places, QStringLiteral("cmdForm_0"))));
+        QVERIFY2(RealDisplay::waitUntil([&] {
+                     return journey.folder.value(QStringLiteral("SELECT Memo FROM tblMember WHERE ID = 1"))
+                            == QStringLiteral("call back");
+                 }),
+                 qPrintable(journey.phone->errors()));
+        journey.shot(QStringLiteral("stored"));
     }
 };
 
