@@ -26,6 +26,9 @@ inline const QString PasswordInLocationSecond = QStringLiteral("ﾊﾟｽﾜｰ�
 // joined by LineSeparator, under DatabaseErrorTitle.
 inline const QString ServerDriverMissingFirst = QStringLiteral("ﾃﾞｰﾀﾍﾞｰｽｻｰﾊﾞｰに接続できません。");
 inline const QString ServerDriverMissingSecond = QStringLiteral("libqt6sql6-psql をｲﾝｽﾄｰﾙしてください。");
+// A server that gave no answer within the deadline, under
+// DatabaseErrorTitle, in both programs.
+inline const QString ServerNotAnswering = QStringLiteral("ﾃﾞｰﾀﾍﾞｰｽｻｰﾊﾞｰが応答しません。");
 
 // ReadSettings, under the application's title.
 inline const QString SettingsFileMissing = QStringLiteral("Phone.ini ファイルが見つかりませんでした");

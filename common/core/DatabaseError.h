@@ -16,8 +16,8 @@ public:
         ReadOnly,     // a write to a file that may only be read
         Damaged,      // SQLite found the file's pages broken, or a check did
         Failed,       // any other failure of a statement
-        // A server location, and Qt's PostgreSQL driver is not installed.
-        DriverMissing,
+        DriverMissing, // a server location, and Qt's PostgreSQL driver is not installed
+        NoAnswer,     // the server gave no answer within the deadline
     };
 
     // damaged: SQLite itself called the file corrupt or no database although

@@ -1,7 +1,9 @@
 #include "common/core/DirectoryStore.h"
 
 #include "common/core/Location.h"
+#include "common/core/RequestWaiter.h"
 #include "common/core/Schema.h"
+#include "common/core/ServerAnswerWatch.h"
 #include "common/core/UnicodeLike.h"
 #include "common/core/WorkingFile.h"
 
@@ -13,6 +15,7 @@
 #include <QSqlDriver>
 #include <QUrl>
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -212,8 +215,18 @@ QSqlDatabase connectServer(const QString &locationText, const QString &name)
     if (!hasConnectTimeout)
         options << connectOption(QStringLiteral("connect_timeout"),
                                  QString::number(std::max(2, (busyTimeout.loadRelaxed() + 999) / 1000)));
+    // A link lost while a connection waits in the pool, or while the server
+    // works on a request, is found by TCP within seconds rather than after
+    // the kernel's retransmission time (libpq ignores these on a Unix
+    // socket). A location's own values stand.
+    for (const auto &[keyword, value] : serverLinkOptions()) {
+        const bool given = std::any_of(location->options.cbegin(), location->options.cend(),
+                                       [&keyword](const auto &option) { return option.first == keyword; });
+        if (!given)
+            options << connectOption(keyword, value);
+    }
     database.setConnectOptions(options.join(u';'));
-    if (!database.open())
+    if (!requestWaiter().wait([&database] { return database.open(); }))
         throw DatabaseError(DatabaseError::Kind::Missing, database.lastError().text());
     return database;
 }
@@ -274,9 +287,13 @@ void DirectoryStore::openServer()
         // restart, an idle timeout) from a live one; a dropped one is
         // closed and a new one made.
         bool alive = false;
+        bool unanswered = false;
         {
+            ServerAnswerWatch watch(serverSocketOf(entry.database), serverAnswerDeadlineMs());
             QSqlQuery ping(entry.database);
-            alive = ping.exec(QStringLiteral("SELECT 1"));
+            alive = requestWaiter().wait([&ping] { return ping.exec(QStringLiteral("SELECT 1")); });
+            watch.disarm();
+            unanswered = watch.fired();
         }
         if (alive) {
             m_connectionName = entry.name;
@@ -288,6 +305,8 @@ void DirectoryStore::openServer()
         entry.database.close();
         entry.database = QSqlDatabase();
         QSqlDatabase::removeDatabase(entry.name);
+        if (unanswered)
+            throwUnanswered();
         break;
     }
 
@@ -337,7 +356,7 @@ void DirectoryStore::openConnection(bool readOnly)
     try {
         m_database.setDatabaseName(directoryUri(m_path, readOnly));
         m_database.setConnectOptions(directoryConnectOptions(readOnly));
-        if (!m_database.open()) {
+        if (!requestWaiter().wait([this] { return m_database.open(); })) {
             const QSqlError error = m_database.lastError();
             throw errorOf(error,
                           kindOf(error) == DatabaseError::Kind::Failed ? DatabaseError::Kind::Missing : kindOf(error));
@@ -617,7 +636,7 @@ QSqlQuery &DirectoryStore::prepared(const QString &sql)
     // connection until read to its end; a server's answers are taken whole
     // instead, so that a walk may run other statements under it as on a file.
     query.setForwardOnly(!m_server);
-    if (!query.prepare(sql))
+    if (!answered([&query, &sql] { return query.prepare(sql); }))
         fail(query);
     return m_statements.emplace(sql, query).first->second;
 }
@@ -627,7 +646,7 @@ QSqlQuery &DirectoryStore::run(const QString &sql, const QVariantList &values)
     QSqlQuery &query = prepared(sql);
     for (qsizetype i = 0; i < values.size(); ++i)
         query.bindValue(int(i), values.at(i));
-    if (!query.exec())
+    if (!answered([&query] { return query.exec(); }))
         fail(query);
     return query;
 }
@@ -636,7 +655,7 @@ QSqlQuery DirectoryStore::walk(const QString &sql)
 {
     QSqlQuery query(m_database);
     query.setForwardOnly(!m_server);
-    if (!query.exec(sql))
+    if (!answered([&query, &sql] { return query.exec(sql); }))
         fail(query);
     return query;
 }
@@ -644,7 +663,7 @@ QSqlQuery DirectoryStore::walk(const QString &sql)
 void DirectoryStore::execute(const QString &sql)
 {
     QSqlQuery query(m_database);
-    if (!query.exec(sql))
+    if (!answered([&query, &sql] { return query.exec(sql); }))
         fail(query);
 }
 

@@ -73,6 +73,23 @@ public:
     static void setServerDriverForTesting(const QString &driverName);
     static int busyTimeoutMs();
 
+    // How long a request on a server connection waits without a byte from
+    // the server: five seconds, so that a stalled server or a lost link
+    // never holds a window for long while a large menu over a slow link
+    // (whose bytes keep coming) still opens. A request inside a writer's
+    // transaction may wait the lock timeout on top. When it passes, the
+    // connection is closed (its socket shut down: a cancel request would
+    // wait on a stopped server too), the request throws NoAnswer, and the
+    // next store opens a new connection.
+    static constexpr int ServerAnswerDeadlineMs = 5000;
+    // What the whole-directory commands of the administrator's command
+    // (copy, cleanup, import, export, print, check) wait instead, as their
+    // help says: one statement there may sort the whole directory.
+    static constexpr int WholeDirectoryAnswerDeadlineMs = 60000;
+    // The deadline of the process's requests from now on.
+    static void setServerAnswerDeadlineMs(int milliseconds);
+    static int serverAnswerDeadlineMs();
+
     QString path() const { return m_path; }
     bool isReadOnly() const { return m_readOnly; }
     bool isServer() const { return m_server; }
@@ -254,6 +271,13 @@ private:
     // commit() resets them all: read a statement to its end (and finish it)
     // before either.
     QSqlQuery &run(const QString &sql, const QVariantList &values = {});
+    // One round trip to the server (preparing or running a statement), under
+    // the answer deadline on a server; throws NoAnswer when it passed.
+    bool answered(const std::function<bool()> &request);
+    int requestDeadlineMs() const;
+    [[noreturn]] void throwUnanswered();
+    // The socket of a server connection; -1 for a file's.
+    static int serverSocketOf(const QSqlDatabase &database);
     // Throws the DatabaseError that matches a failed query.
     [[noreturn]] void fail(const QSqlQuery &query) const;
     // One statement that changes rows, in a WriteTurn: how many rows it
@@ -310,6 +334,11 @@ private:
 // opened: "mode=rw" (or "ro") keeps SQLite from creating a missing file.
 QString directoryUri(const QString &path, bool readOnly);
 QString directoryConnectOptions(bool readOnly);
+// The libpq options every server connection gets unless its location names
+// them: TCP keepalives from five seconds of silence on, one probe a second,
+// five unanswered ones end the link; and ten seconds for sent data to be
+// acknowledged.
+QList<std::pair<QString, QString>> serverLinkOptions();
 
 // Text and dates as stored.
 QString storedDateText(const QDateTime &dateTime);

@@ -37,7 +37,7 @@ void ShowDatabaseError()
 
 void ShowDatabaseError(const std::exception &failure)
 {
-    if (showServerDriverMissing(failure))
+    if (showServerDriverMissing(failure) || showServerNotAnswering(failure))
         return;
     if (isDamagedDatabase(failure))
         showDatabaseDamaged();
@@ -64,4 +64,23 @@ bool isDamagedDatabase(const std::exception &failure)
 {
     const auto *error = dynamic_cast<const DatabaseError *>(&failure);
     return error && error->isDamaged();
+}
+
+bool isServerNotAnswering(const std::exception &failure)
+{
+    const auto *error = dynamic_cast<const DatabaseError *>(&failure);
+    return error && error->kind() == DatabaseError::Kind::NoAnswer;
+}
+
+bool showServerNotAnswering(const std::exception &failure)
+{
+    if (!isServerNotAnswering(failure))
+        return false;
+    try {
+        showMessage(CoreTexts::ServerNotAnswering, CoreTexts::DatabaseErrorTitle, MessageButtons::Ok,
+                    MessageIcon::Critical);
+    } catch (...) {
+        // A failure while showing the box is ignored.
+    }
+    return true;
 }

@@ -27,6 +27,14 @@ bool showServerDriverMissing(const std::exception &failure);
 // restored, waiting for another program does not help. Both programs show it.
 void showDatabaseDamaged();
 
+// A request the server gave no answer to within the deadline: shows
+// "ﾃﾞｰﾀﾍﾞｰｽｻｰﾊﾞｰが応答しません。", OK, stop icon, under the database error's
+// title, and answers true; answers false and shows nothing for any other
+// failure. The boxes above and the programs' own failure boxes give way to
+// it, since waiting for the server is the remedy.
+bool showServerNotAnswering(const std::exception &failure);
+bool isServerNotAnswering(const std::exception &failure);
+
 // Whether a caught failure is a DatabaseError whose file is damaged.
 bool isDamagedDatabase(const std::exception &failure);
 

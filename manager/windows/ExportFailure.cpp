@@ -7,6 +7,8 @@ namespace vorla {
 
 void showExportFailed(const std::exception &failure, const QString &text, const QString &title)
 {
+    if (showServerNotAnswering(failure))
+        return;
     if (isDamagedDatabase(failure))
         showDatabaseDamaged();
     else

@@ -19,6 +19,8 @@ public:
     explicit Journey(RealDisplay &onDisplay, TestBackend backend = TestBackend::File)
         : display(onDisplay), folder(backend)
     {}
+    // The demo in a database of the journey's own (JourneyFolder's).
+    Journey(RealDisplay &onDisplay, const QString &serverDatabase) : display(onDisplay), folder(serverDatabase) {}
     ~Journey();
 
     // Starts Vorla on the demo and waits for its main window and its places.

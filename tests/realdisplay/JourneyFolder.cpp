@@ -56,8 +56,21 @@ JourneyFolder::JourneyFolder(TestBackend backend)
               && settings.write(cp932::encode(QStringLiteral("DatabaseFile=%1\r\n").arg(databasePath()))) > 0;
 }
 
+JourneyFolder::JourneyFolder(const QString &serverDatabase) : m_serverDatabase(serverDatabase)
+{
+    const QString file = m_folder.filePath(QStringLiteral("demo.mdb"));
+    ProcessRun demo = runProcess(QStringLiteral(KOBARU_TOOL), {QStringLiteral("demo"), file});
+    if (demo.exitCode == 0)
+        demo = runProcess(QStringLiteral(KOBARU_TOOL), {QStringLiteral("copy"), file, serverDatabase});
+    QFile settings(m_folder.filePath(SettingsFileName));
+    m_ready = demo.exitCode == 0 && settings.open(QIODevice::WriteOnly)
+              && settings.write(cp932::encode(QStringLiteral("DatabaseFile=%1\r\n").arg(databasePath()))) > 0;
+}
+
 QString JourneyFolder::databasePath() const
 {
+    if (!m_serverDatabase.isEmpty())
+        return m_serverDatabase;
     return m_server ? m_server->location() : m_folder.filePath(QStringLiteral("demo.mdb"));
 }
 

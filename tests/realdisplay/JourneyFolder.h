@@ -18,6 +18,9 @@
 class JourneyFolder {
 public:
     explicit JourneyFolder(TestBackend backend = TestBackend::File);
+    // The demo copied into an empty database the journey made itself (on a
+    // server of its own), which "Phone.ini" names.
+    explicit JourneyFolder(const QString &serverDatabase);
 
     bool isReady() const { return m_ready; }
     QString path() const { return m_folder.path(); }
@@ -38,5 +41,6 @@ public:
 private:
     QTemporaryDir m_folder;
     std::unique_ptr<TestServerDatabase> m_server;
+    QString m_serverDatabase;
     bool m_ready = false;
 };

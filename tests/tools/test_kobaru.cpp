@@ -230,6 +230,13 @@ private Q_SLOTS:
                                     << QStringLiteral("usage: kobaru search FILE KEY [--number]");
         // print starts Qt's GUI application, which has most to say.
         QTest::newRow("print's help") << QStringList{QStringLiteral("print"), QStringLiteral("--help")} << printUsage;
+        const QString waits = QStringLiteral("waits up to %1 s for each answer of the server");
+        QTest::newRow("a request's wait on a server") << QStringList{QStringLiteral("search"), QStringLiteral("--help")}
+                                                      << waits.arg(DirectoryStore::ServerAnswerDeadlineMs / 1000);
+        for (const char *command : {"copy", "export", "import", "cleanup", "check", "generate"})
+            QTest::addRow("%s waits longer on a server", command)
+                << QStringList{QLatin1String(command), QStringLiteral("--help")}
+                << waits.arg(DirectoryStore::WholeDirectoryAnswerDeadlineMs / 1000);
         QTest::newRow("--version") << QStringList{QStringLiteral("--version")}
                                    << QStringLiteral("kobaru " KOBARU_VERSION "\n");
     }

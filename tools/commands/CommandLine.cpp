@@ -15,6 +15,7 @@
 
 #include "common/core/CoreTexts.h"
 #include "common/core/DatabaseError.h"
+#include "common/core/DirectoryStore.h"
 #include "common/core/Location.h"
 
 #include <QCoreApplication>
@@ -164,6 +165,28 @@ const QList<Command> &commands()
     return table;
 }
 
+// The commands that read or write a whole directory: on a server one of
+// their statements may sort or write all of it, so they wait longer for an
+// answer than a single request does.
+bool isWholeDirectory(const Command &command)
+{
+    static const QStringList names{QStringLiteral("generate"), QStringLiteral("export"), QStringLiteral("print"),
+                                   QStringLiteral("import"),   QStringLiteral("copy"),   QStringLiteral("cleanup"),
+                                   QStringLiteral("check")};
+    return names.contains(QLatin1String(command.name));
+}
+
+QString answerWaitHelp(const Command &command)
+{
+    if (isWholeDirectory(command))
+        return QStringLiteral("\nOn a server it waits up to %1 s for each answer of the server, longer than\n"
+                              "other commands (%2 s): it works on the whole directory.")
+            .arg(DirectoryStore::WholeDirectoryAnswerDeadlineMs / 1000)
+            .arg(DirectoryStore::ServerAnswerDeadlineMs / 1000);
+    return QStringLiteral("\nOn a server it waits up to %1 s for each answer of the server.")
+        .arg(DirectoryStore::ServerAnswerDeadlineMs / 1000);
+}
+
 using Row = std::pair<QString, QString>;
 
 // Two columns, the second one lined up.
@@ -213,8 +236,8 @@ QString commandHelp(const Command &command)
     const QString usage = QStringLiteral("usage: kobaru %1 %2 %3")
                               .arg(QLatin1String(command.name), QLatin1String(command.arguments),
                                    QLatin1String(command.optionUsage));
-    return usage.trimmed() + QLatin1Char('\n') + QLatin1String(command.description) + QStringLiteral("\n\nOptions:\n")
-           + columns(rows);
+    return usage.trimmed() + QLatin1Char('\n') + QLatin1String(command.description) + answerWaitHelp(command)
+           + QStringLiteral("\n\nOptions:\n") + columns(rows);
 }
 
 const Command *commandNamed(const QString &name)
@@ -305,6 +328,8 @@ int runCommand(const Command &command, const QStringList &arguments)
             if (parser.values(QLatin1String(option.name)).size() > 1)
                 throw UsageError(QStringLiteral("--%1 is given more than once").arg(QLatin1String(option.name)));
         }
+        if (isWholeDirectory(command))
+            DirectoryStore::setServerAnswerDeadlineMs(DirectoryStore::WholeDirectoryAnswerDeadlineMs);
         return command.run(CommandArguments(parser, valueNames));
     } catch (const UsageError &error) {
         return usageError(QString::fromStdString(error.what()), name);

@@ -18,7 +18,7 @@ void showViewerDatabaseError()
 
 void showViewerDatabaseError(const DatabaseError &failure)
 {
-    if (showServerDriverMissing(failure))
+    if (showServerDriverMissing(failure) || showServerNotAnswering(failure))
         return;
     if (failure.isDamaged())
         showDatabaseDamaged();

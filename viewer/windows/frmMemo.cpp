@@ -11,6 +11,7 @@
 #include "common/core/MessageService.h"
 #include "common/ui/ModalDialog.h"
 #include "common/core/Program.h"
+#include "common/core/ShowDatabaseError.h"
 #include "common/ui/Twips.h"
 #include "common/ui/MemoBox.h"
 #include "viewer/windows/ViewerScreen.h"
@@ -98,8 +99,10 @@ QString frmMemo::SetMember(int FindID)
             setMemoBoxText(txtMemo, memoForBox(member->memoText()));
             return u' ' + QString::number(MemberID);
         }
-    } catch (const DatabaseError &) {
-        // Shown as a member that was not found.
+    } catch (const DatabaseError &error) {
+        // Shown as a member that was not found, after the box of a server
+        // that did not answer.
+        showServerNotAnswering(error);
     }
     MemberID = 0;
     lblName->clear();
@@ -133,8 +136,11 @@ bool frmMemo::UpdateMemo()
         // Declined: nothing written, and the typed text stays on screen.
         if (result.outcome == MemoWriteOutcome::ChangedElsewhere)
             return false;
-    } catch (const DatabaseError &) {
-        // Reported below, like a member that is gone.
+    } catch (const DatabaseError &error) {
+        // Reported below, like a member that is gone, unless the server did
+        // not answer: that has a box of its own, and the typed text stays.
+        if (showServerNotAnswering(error))
+            return false;
     }
     showMessage(texts::memo::SaveFailed, program().applicationTitle);
     return false;
