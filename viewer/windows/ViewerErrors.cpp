@@ -20,6 +20,8 @@ void showViewerDatabaseError(const DatabaseError &failure)
 {
     if (failure.isDamaged())
         showDatabaseDamaged();
+    else if (failure.kind() == DatabaseError::Kind::Denied)
+        showDatabaseDenied();
     else
         showViewerDatabaseError();
 }

@@ -9,7 +9,8 @@ namespace phone {
 void showViewerDatabaseError();
 
 // The same for a caught failure: a damaged file shows the box that says so
-// (the manager's too) instead.
+// (the manager's too) instead, and a login that may not read the directory
+// the box that says that.
 void showViewerDatabaseError(const DatabaseError &failure);
 
 } // namespace phone
