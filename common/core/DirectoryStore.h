@@ -221,16 +221,16 @@ public:
     // USAGE on the tables' schema, SELECT on tblGroup and tblMember, EXECUTE
     // on the memo function; every other privilege of the role on the three
     // tables (an older directory's UPDATE of the memo columns) is revoked,
-    // so nothing it holds lets it lock a row. Only the database's owner (or
-    // a member of its role) may grant, and not to its own role. The role's
+    // so nothing it holds lets it lock a row. A directory made before the
+    // writers' turn and the memo function gets them first: true when it
+    // made them. Only the database's owner (or a member of its role) may
+    // grant, and not to its own role. All or nothing, in the caller's
+    // transaction or one of its own that takes no writers' turn. The role's
     // name is quoted by the server as an identifier. A file has no roles:
     // there it throws.
-    void grantViewerRole(const QString &role);
-    // Takes back everything grantViewerRole gave role.
+    bool grantViewerRole(const QString &role);
+    // Takes back everything grantViewerRole gave role, the same way.
     void revokeViewerRole(const QString &role);
-    // Makes what a directory made before the writers' turn and the memo
-    // function lacks of them, as their owner; true when it made anything.
-    bool addMissingServerParts();
 
     // The table whose one row is the writers' turn on a server, and the memo
     // function through which the viewers' role writes memos.
@@ -322,6 +322,9 @@ private:
     void requireDatabaseOwner(bool tables);
     // Only the owner and the roles named may connect to the database.
     void restrictConnectToNamedRoles();
+    // Makes what a directory made before the writers' turn and the memo
+    // function lacks of them, as their owner; true when it made anything.
+    bool addMissingServerParts();
     // A statement the server writes from a template through format(): %1$I
     // the database, %2$I role, %3$I the tables' schema, each quoted by the
     // server as an identifier.

@@ -6,6 +6,8 @@
 
 #include "common/core/Schema.h"
 
+#include <memory>
+
 namespace {
 
 // The key of the advisory lock through which the writers of a directory
@@ -178,11 +180,14 @@ const QString OwnsDatabaseQuery = QStringLiteral(
 
 } // namespace
 
-void DirectoryStore::grantViewerRole(const QString &role)
+bool DirectoryStore::grantViewerRole(const QString &role)
 {
+    std::unique_ptr<Transaction> transaction;
+    if (m_server && !m_inTransaction)
+        transaction.reset(new Transaction(*this, Transaction::Turn::RowsOnly));
     requireDatabaseOwner(true);
     refuseOwnersRole(run(OwnsDatabaseQuery, {role}), role);
-    addMissingServerParts();
+    const bool added = addMissingServerParts();
     const QStringList templates{
         QStringLiteral("REVOKE ALL ON %3$I.tblGroup, %3$I.tblMember, %3$I.tblWriterTurn FROM %2$I"),
         QStringLiteral("GRANT CONNECT ON DATABASE %1$I TO %2$I"),
@@ -192,10 +197,16 @@ void DirectoryStore::grantViewerRole(const QString &role)
     };
     for (const QString &statementTemplate : templates)
         execute(serverStatement(statementTemplate, role));
+    if (transaction)
+        transaction->commit();
+    return added;
 }
 
 void DirectoryStore::revokeViewerRole(const QString &role)
 {
+    std::unique_ptr<Transaction> transaction;
+    if (m_server && !m_inTransaction)
+        transaction.reset(new Transaction(*this, Transaction::Turn::RowsOnly));
     requireDatabaseOwner(true);
     refuseOwnersRole(run(OwnsDatabaseQuery, {role}), role);
     QSqlQuery &present = run(QStringLiteral("SELECT to_regclass(?) IS NOT NULL, to_regprocedure(?) IS NOT NULL"),
@@ -213,6 +224,8 @@ void DirectoryStore::revokeViewerRole(const QString &role)
               << QStringLiteral("REVOKE CONNECT ON DATABASE %1$I FROM %2$I");
     for (const QString &statementTemplate : templates)
         execute(serverStatement(statementTemplate, role));
+    if (transaction)
+        transaction->commit();
 }
 
 QList<LockHolder> DirectoryStore::lockHoldersAt(const QString &location)

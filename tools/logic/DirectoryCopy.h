@@ -19,7 +19,9 @@ struct CopyCounts {
 // IDs are handed out past both the highest ID copied and the highest one the
 // source ever handed out, so no later row takes the ID of one deleted in
 // the source. A damaged source file is refused before anything is written.
-// Throws DatabaseError.
-CopyCounts copyDirectory(DirectoryStore &source, const QString &to);
+// On a server, only the target database's owner may copy into it; a
+// viewerRole is granted as DirectoryStore::grantViewerRole grants, in the
+// same transaction. Throws DatabaseError.
+CopyCounts copyDirectory(DirectoryStore &source, const QString &to, const QString &viewerRole = QString());
 
 } // namespace kobaru
