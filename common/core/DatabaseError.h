@@ -40,8 +40,7 @@ public:
           m_detail(detail),
           m_damaged(damaged || kind == Kind::Damaged)
     {}
-    DatabaseError(Kind kind, const QString &detail, const QList<LockHolder> &holders)
-        : DatabaseError(kind, detail)
+    DatabaseError(Kind kind, const QString &detail, const QList<LockHolder> &holders) : DatabaseError(kind, detail)
     {
         m_holders = holders;
     }

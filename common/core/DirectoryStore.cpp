@@ -604,9 +604,9 @@ void DirectoryStore::checkSchema()
                 const bool denied = readable.next() && !readable.value(0).isNull() && !readable.value(0).toBool();
                 readable.finish();
                 if (denied)
-                    throw DatabaseError(DatabaseError::Kind::Denied,
-                                        QStringLiteral("the login may not read %1 (it lacks the viewers' grants)")
-                                            .arg(table));
+                    throw DatabaseError(
+                        DatabaseError::Kind::Denied,
+                        QStringLiteral("the login may not read %1 (it lacks the viewers' grants)").arg(table));
             }
             throw DatabaseError(DatabaseError::Kind::NotDirectory,
                                 QStringLiteral("%1 has no field %2").arg(table, column));

@@ -259,7 +259,7 @@ QList<LockHolder> DirectoryStore::lockHoldersAt(const QString &location)
                 "   AND l.classid = CAST(? AS oid) AND l.objid = CAST(? AS oid) AND l.objsubid = 1)))"
                 " ORDER BY 3, 1 LIMIT 3")
                 .arg(readsTurnTable ? QStringLiteral(" OR l.transactionid IN (SELECT xmax FROM tblWriterTurn)")
-                                  : QString()),
+                                    : QString()),
             {qint64(quint64(WriterLockKey) >> 32), qint64(WriterLockKey & 0xFFFFFFFF)});
         while (query.next()) {
             LockHolder holder;

@@ -141,16 +141,14 @@ private Q_SLOTS:
         QStringList taken;
         for (const QString &table :
              {QStringLiteral("tblGroup"), QStringLiteral("tblMember"), QStringLiteral("tblWriterTurn")}) {
-            for (const QString &strength :
-                 {QStringLiteral("UPDATE"), QStringLiteral("NO KEY UPDATE"), QStringLiteral("SHARE"),
-                  QStringLiteral("KEY SHARE")})
+            for (const QString &strength : {QStringLiteral("UPDATE"), QStringLiteral("NO KEY UPDATE"),
+                                            QStringLiteral("SHARE"), QStringLiteral("KEY SHARE")})
                 if (hostile.exec(QStringLiteral("SELECT 1 FROM %1 FOR %2").arg(table, strength)).isEmpty())
                     taken << table + QStringLiteral(" FOR ") + strength;
-            for (const QString &mode :
-                 {QStringLiteral("ROW SHARE"), QStringLiteral("ROW EXCLUSIVE"), QStringLiteral("SHARE UPDATE EXCLUSIVE"),
-                  QStringLiteral("SHARE"), QStringLiteral("SHARE ROW EXCLUSIVE"), QStringLiteral("EXCLUSIVE"),
-                  QStringLiteral("ACCESS EXCLUSIVE")})
-            {
+            for (const QString &mode : {QStringLiteral("ROW SHARE"), QStringLiteral("ROW EXCLUSIVE"),
+                                        QStringLiteral("SHARE UPDATE EXCLUSIVE"), QStringLiteral("SHARE"),
+                                        QStringLiteral("SHARE ROW EXCLUSIVE"), QStringLiteral("EXCLUSIVE"),
+                                        QStringLiteral("ACCESS EXCLUSIVE")}) {
                 hostile.exec(QStringLiteral("BEGIN"));
                 const bool locked = hostile.exec(QStringLiteral("LOCK TABLE %1 IN %2 MODE").arg(table, mode)).isEmpty();
                 hostile.exec(QStringLiteral("ROLLBACK"));
@@ -202,8 +200,8 @@ private Q_SLOTS:
         RecordingMessageService messages;
         ShowDatabaseError(error);
         QCOMPARE(messages.last().text, CoreTexts::DatabaseErrorFirst + QStringLiteral("\r\n")
-                                           + CoreTexts::DatabaseErrorSecond + QStringLiteral("\r\n")
-                                           + directory.viewer + QStringLiteral(" が使用中です"));
+                                           + CoreTexts::DatabaseErrorSecond + QStringLiteral("\r\n") + directory.viewer
+                                           + QStringLiteral(" が使用中です"));
 
         QCOMPARE(hostile.exec(QStringLiteral("COMMIT")), QString());
         QVERIFY(manager.setName(RowKind::Member, directory.first, QStringLiteral("一の二")));
@@ -237,14 +235,14 @@ private Q_SLOTS:
         QCOMPARE(named.address, QString());
         QVERIFY(named.since >= before && named.since <= QDateTime::currentDateTime());
         const QString since = named.since.toString(QStringLiteral("HH:mm"));
-        QCOMPARE(lockHolderLine(named), directory.manager + QStringLiteral(" が使用中です（") + since
-                                            + QStringLiteral(" から）"));
+        QCOMPARE(lockHolderLine(named),
+                 directory.manager + QStringLiteral(" が使用中です（") + since + QStringLiteral(" から）"));
 
         // kobaru says the same in English.
-        const ProcessRun cleanup = runProcess(QStringLiteral(KOBARU_TOOL), {QStringLiteral("cleanup"), colleagueLocation});
+        const ProcessRun cleanup = runProcess(QStringLiteral(KOBARU_TOOL),
+                                              {QStringLiteral("cleanup"), colleagueLocation});
         QCOMPARE(cleanup.exitCode, 1);
-        QVERIFY2(QString::fromUtf8(cleanup.err)
-                     .contains(QStringLiteral("in use by %1 (since ").arg(directory.manager)),
+        QVERIFY2(QString::fromUtf8(cleanup.err).contains(QStringLiteral("in use by %1 (since ").arg(directory.manager)),
                  cleanup.err.constData());
         transaction.commit();
         QVERIFY(waiting.setName(RowKind::Member, directory.second, QStringLiteral("二の二")));
@@ -299,8 +297,8 @@ private Q_SLOTS:
                  MemoWriteOutcome::MemberGone);
 
         const MemoBaseline locked = MemoBaseline::of(*viewer.findMember(directory.first));
-        const DatabaseError error
-            = lockedFailureOf([&] { writeMemoIfUnchanged(viewer, directory.first, locked, QStringLiteral("y"), now); });
+        const DatabaseError error = lockedFailureOf(
+            [&] { writeMemoIfUnchanged(viewer, directory.first, locked, QStringLiteral("y"), now); });
         QCOMPARE(error.kind(), DatabaseError::Kind::Locked);
         QCOMPARE(error.lockHolders().size(), 1);
         QCOMPARE(error.lockHolders().first().name, directory.manager);
@@ -318,14 +316,22 @@ private Q_SLOTS:
         QTest::addColumn<QString>("memo");
         QTest::addColumn<QString>("date");
         QTest::addColumn<QString>("outcome");
-        QTest::newRow("the longest memo") << QStringLiteral("NULL") << QStringLiteral("repeat('あ', 65535)") << nowText() << QStringLiteral("written");
-        QTest::newRow("one character longer") << QStringLiteral("NULL") << QStringLiteral("repeat('あ', 65536)") << nowText() << QStringLiteral("22001");
-        QTest::newRow("a memo read before") << QStringLiteral("'other'") << QStringLiteral("'x'") << nowText() << QStringLiteral("unchanged");
-        QTest::newRow("a date in another form") << QStringLiteral("NULL") << QStringLiteral("'x'") << QStringLiteral("'2027/01/01 09:00'") << QStringLiteral("22007");
-        QTest::newRow("no such day") << QStringLiteral("NULL") << QStringLiteral("'x'") << QStringLiteral("'2027-02-30T09:00:00'") << QStringLiteral("22008");
-        QTest::newRow("three days ahead") << QStringLiteral("NULL") << QStringLiteral("'x'") << nowText(3 * 86400) << QStringLiteral("22007");
-        QTest::newRow("a year back") << QStringLiteral("NULL") << QStringLiteral("'x'") << nowText(-365 * 86400) << QStringLiteral("22007");
-        QTest::newRow("no date") << QStringLiteral("NULL") << QStringLiteral("'x'") << QStringLiteral("NULL") << QStringLiteral("22007");
+        QTest::newRow("the longest memo") << QStringLiteral("NULL") << QStringLiteral("repeat('あ', 65535)")
+                                          << nowText() << QStringLiteral("written");
+        QTest::newRow("one character longer")
+            << QStringLiteral("NULL") << QStringLiteral("repeat('あ', 65536)") << nowText() << QStringLiteral("22001");
+        QTest::newRow("a memo read before")
+            << QStringLiteral("'other'") << QStringLiteral("'x'") << nowText() << QStringLiteral("unchanged");
+        QTest::newRow("a date in another form") << QStringLiteral("NULL") << QStringLiteral("'x'")
+                                                << QStringLiteral("'2027/01/01 09:00'") << QStringLiteral("22007");
+        QTest::newRow("no such day") << QStringLiteral("NULL") << QStringLiteral("'x'")
+                                     << QStringLiteral("'2027-02-30T09:00:00'") << QStringLiteral("22008");
+        QTest::newRow("three days ahead")
+            << QStringLiteral("NULL") << QStringLiteral("'x'") << nowText(3 * 86400) << QStringLiteral("22007");
+        QTest::newRow("a year back") << QStringLiteral("NULL") << QStringLiteral("'x'") << nowText(-365 * 86400)
+                                     << QStringLiteral("22007");
+        QTest::newRow("no date") << QStringLiteral("NULL") << QStringLiteral("'x'") << QStringLiteral("NULL")
+                                 << QStringLiteral("22007");
     }
     void memoFunctionChecksLengthDateAndWhatTheWindowRead()
     {
@@ -343,9 +349,9 @@ private Q_SLOTS:
             result = viewer.exec(call);
         }
         QCOMPARE(result, outcome);
-        const QVariant stored = queryValueOn(directory.database.location(),
-                                             QStringLiteral("SELECT length(Memo) FROM tblMember WHERE ID = %1")
-                                                 .arg(directory.first));
+        const QVariant stored = queryValueOn(
+            directory.database.location(),
+            QStringLiteral("SELECT length(Memo) FROM tblMember WHERE ID = %1").arg(directory.first));
         QCOMPARE(stored.isNull() ? 0 : stored.toInt(), outcome == QLatin1String("written") ? 65535 : 0);
     }
 
@@ -379,7 +385,8 @@ private Q_SLOTS:
         QCOMPARE(openFailure(directory.viewerLocation), DatabaseError::Kind::Denied);
         RecordingMessageService messages;
         ShowDatabaseError(DatabaseError(DatabaseError::Kind::Denied, QStringLiteral("denied")));
-        QCOMPARE(messages.last().text, QStringLiteral("このﾃﾞｰﾀﾍﾞｰｽを読む権限がありません。\r\n管理者に連絡してください。"));
+        QCOMPARE(messages.last().text,
+                 QStringLiteral("このﾃﾞｰﾀﾍﾞｰｽを読む権限がありません。\r\n管理者に連絡してください。"));
         QCOMPARE(messages.last().title, QStringLiteral("ﾃﾞｰﾀﾍﾞｰｽｵｰﾌﾟﾝｴﾗｰ"));
         QCOMPARE(messages.last().buttons, MessageButtons::Ok);
         QCOMPARE(messages.last().icon, MessageIcon::Critical);

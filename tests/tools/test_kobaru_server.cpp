@@ -157,9 +157,9 @@ private Q_SLOTS:
             QVERIFY_THROWS_EXCEPTION(DatabaseError, viewer.setName(RowKind::Member, id, QStringLiteral("x")));
         }
         for (const QString &sql :
-             {QStringLiteral("SELECT ID FROM tblMember FOR UPDATE"), QStringLiteral("SELECT ID FROM tblGroup FOR SHARE"),
-              QStringLiteral("UPDATE tblMember SET Memo = 'x'"), QStringLiteral("SELECT 1 FROM tblWriterTurn FOR UPDATE"),
-              QStringLiteral("DELETE FROM tblMember")}) {
+             {QStringLiteral("SELECT ID FROM tblMember FOR UPDATE"),
+              QStringLiteral("SELECT ID FROM tblGroup FOR SHARE"), QStringLiteral("UPDATE tblMember SET Memo = 'x'"),
+              QStringLiteral("SELECT 1 FROM tblWriterTurn FOR UPDATE"), QStringLiteral("DELETE FROM tblMember")}) {
             try {
                 executeOn(roleLocation, sql);
                 QFAIL(qPrintable(QStringLiteral("the role may run ") + sql));
@@ -168,8 +168,8 @@ private Q_SLOTS:
             }
         }
 
-        const ProcessRun revoked = runKobaru({QStringLiteral("grant"), database.location(), role,
-                                              QStringLiteral("--revoke")});
+        const ProcessRun revoked = runKobaru(
+            {QStringLiteral("grant"), database.location(), role, QStringLiteral("--revoke")});
         QCOMPARE(revoked.exitCode, 0);
         QVERIFY(revoked.out.contains("may no longer read"));
         DirectoryStore::closeIdleConnections();
@@ -242,7 +242,8 @@ private Q_SLOTS:
         QTest::addColumn<bool>("onFile");
         QTest::addColumn<int>("exitCode");
         QTest::addColumn<QByteArray>("message");
-        QTest::newRow("the owner's own role") << QStringLiteral("kobaru") << false << 1 << QByteArray("owns the directory");
+        QTest::newRow("the owner's own role")
+            << QStringLiteral("kobaru") << false << 1 << QByteArray("owns the directory");
         QTest::newRow("no such role") << QStringLiteral("nobody_at_all") << false << 1 << QByteArray("does not exist");
         QTest::newRow("a file") << QStringLiteral("phone") << true << 2 << QByteArray("for a directory on a server");
     }
@@ -258,8 +259,8 @@ private Q_SLOTS:
         TestServerDatabase database;
         QCOMPARE(runKobaru({QStringLiteral("copy"), demo, database.location()}).exitCode, 0);
         for (const QStringList &extra : {QStringList(), QStringList{QStringLiteral("--revoke")}}) {
-            const ProcessRun run
-                = runKobaru(QStringList{QStringLiteral("grant"), onFile ? demo : database.location(), role} + extra);
+            const ProcessRun run = runKobaru(
+                QStringList{QStringLiteral("grant"), onFile ? demo : database.location(), role} + extra);
             QCOMPARE(run.exitCode, exitCode);
             QVERIFY2(run.err.contains(message), run.err.constData());
         }
