@@ -80,12 +80,21 @@ void DirectoryStore::takeWritersTurn()
                               {QStringLiteral("%1ms").arg(std::max(1, busyTimeoutMs())), WriterTurnTable.toLower()});
     const bool hasTurnTable = settings.next() && settings.value(1).toBool();
     settings.finish();
+    if (!hasTurnTable) {
+        run(QStringLiteral("SELECT pg_advisory_xact_lock(?)"), {WriterLockKey}).finish();
+        // The directory may have got its turn table while this writer
+        // waited (addMissingServerParts holds the advisory lock as it makes
+        // it): then this writer takes that turn too, so that it never writes
+        // beside one that took only the new turn.
+        QSqlQuery &appeared = run(QStringLiteral("SELECT to_regclass(?) IS NOT NULL"), {WriterTurnTable.toLower()});
+        const bool madeMeanwhile = appeared.next() && appeared.value(0).toBool();
+        appeared.finish();
+        if (!madeMeanwhile)
+            return;
+    }
     // Locking a row FOR UPDATE needs the UPDATE privilege on its table,
     // which no role but the owner's has on this one.
-    if (hasTurnTable)
-        run(QStringLiteral("SELECT Turn FROM tblWriterTurn FOR UPDATE")).finish();
-    else
-        run(QStringLiteral("SELECT pg_advisory_xact_lock(?)"), {WriterLockKey}).finish();
+    run(QStringLiteral("SELECT Turn FROM tblWriterTurn FOR UPDATE")).finish();
 }
 
 QString DirectoryStore::serverStatement(const QString &statementTemplate, const QString &role)
@@ -136,7 +145,7 @@ void DirectoryStore::restrictConnectToNamedRoles()
         execute(serverStatement(statementTemplate));
 }
 
-bool DirectoryStore::addMissingServerParts()
+bool DirectoryStore::addMissingServerParts(bool existingDirectory)
 {
     QSqlQuery &present = run(QStringLiteral("SELECT to_regclass(?) IS NOT NULL, to_regprocedure(?) IS NOT NULL"),
                              {WriterTurnTable.toLower(), MemoFunctionSignature});
@@ -146,6 +155,11 @@ bool DirectoryStore::addMissingServerParts()
     if (hasTurn && hasFunction)
         return false;
     requireDatabaseOwner(true);
+    // The writers of a directory without its turn table take turns through
+    // the advisory lock: held while the table is made, no such writer is
+    // left halfway when the first writer takes the new turn.
+    if (!hasTurn && existingDirectory)
+        run(QStringLiteral("SELECT pg_advisory_xact_lock(?)"), {WriterLockKey}).finish();
     QStringList templates;
     if (!hasTurn)
         templates << QStringLiteral("CREATE TABLE %3$I.tblWriterTurn (Turn INTEGER PRIMARY KEY)")

@@ -355,6 +355,36 @@ private Q_SLOTS:
         QCOMPARE(stored.isNull() ? 0 : stored.toInt(), outcome == QLatin1String("written") ? 65535 : 0);
     }
 
+    void olderDirectoryTakesTheOldTurnUntilGrantMakesTheNewOne()
+    {
+        ServerDirectory directory;
+        // As an older create left it: no turn table, no memo function.
+        executeOn(directory.database.location(),
+                  QStringLiteral("DROP TABLE tblWriterTurn; "
+                                 "DROP FUNCTION WriteMemoIfUnchanged(integer, text, text, text, text)"));
+        DirectoryStore manager(directory.managerLocation);
+        QVERIFY(manager.setName(RowKind::Member, directory.first, QStringLiteral("一の二")));
+        {
+            // Its writers still take turns through the advisory lock, which
+            // anyone may hold; the failure names who does.
+            RawSession hostile(directory.viewerLocation);
+            QCOMPARE(hostile.exec(QStringLiteral("SELECT pg_advisory_lock(%1)").arg(OldWriterLockKey)), QString());
+            for (const std::function<void()> &write : std::initializer_list<std::function<void()>>{
+                     [&] { manager.setName(RowKind::Member, directory.second, QStringLiteral("二の二")); },
+                     [&] { manager.grantViewerRole(directory.viewer); }}) {
+                const DatabaseError error = lockedFailureOf(write);
+                QCOMPARE(error.kind(), DatabaseError::Kind::Locked);
+                QCOMPARE(error.lockHolders().size(), 1);
+                QCOMPARE(error.lockHolders().first().name, directory.viewer);
+            }
+        }
+        QVERIFY(manager.grantViewerRole(directory.viewer));
+        QVERIFY(!manager.grantViewerRole(directory.viewer));
+        RawSession hostile(directory.viewerLocation);
+        QCOMPARE(hostile.exec(QStringLiteral("SELECT pg_advisory_lock(%1)").arg(OldWriterLockKey)), QString());
+        QVERIFY(manager.setName(RowKind::Member, directory.second, QStringLiteral("二の二")));
+    }
+
     void loginWithoutTheGrantsIsDeniedNotLocked()
     {
         ServerDirectory directory;
