@@ -192,9 +192,13 @@ QSqlDatabase connectServer(const QString &locationText, const QString &name)
     database.setConnectOptions(options.join(u';'));
     if (!database.open()) {
         // libpq gives no SQLSTATE for a refused connection; the server's
-        // message names the privilege, untranslated in every language.
+        // message names the privilege, untranslated in every language (the
+        // host, which libpq's part of the message names, is left out).
         const QString message = database.lastError().text();
-        const bool denied = message.contains(QLatin1String("CONNECT"));
+        QString reply = message;
+        if (!location->host.isEmpty())
+            reply.remove(location->host);
+        const bool denied = reply.contains(QLatin1String("CONNECT"));
         throw DatabaseError(denied ? DatabaseError::Kind::Denied : DatabaseError::Kind::Missing,
                             denied ? QStringLiteral("the login may not connect to this directory's database (it "
                                                     "lacks the viewers' grants): %1")
