@@ -426,7 +426,7 @@ void DirectoryStore::createTablesOnServer()
                             QStringLiteral("the database already holds the directory's tables"));
     for (const QString &statement : schema::serverCreateStatements())
         execute(statement);
-    addMissingServerParts(false);
+    completeServerDirectory(false);
     restrictConnectToNamedRoles();
 }
 

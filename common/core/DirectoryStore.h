@@ -325,7 +325,7 @@ private:
     // Makes what a directory made before the writers' turn and the memo
     // function lacks of them, as their owner; true when it made anything.
     // An existing directory's writers are waited for first.
-    bool addMissingServerParts(bool existingDirectory = true);
+    bool completeServerDirectory(bool existingDirectory = true);
     // A statement the server writes from a template through format(): %1$I
     // the database, %2$I role, %3$I the tables' schema, each quoted by the
     // server as an identifier.

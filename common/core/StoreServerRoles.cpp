@@ -56,14 +56,14 @@ thread_local bool lookingUpHolders = false;
 
 QString lockHolderText(const LockHolder &holder)
 {
-    QStringList parts;
+    QStringList details;
     if (!holder.address.isEmpty())
-        parts << holder.address;
+        details << holder.address;
     if (holder.since.isValid())
-        parts << QStringLiteral("since %1").arg(holder.since.toLocalTime().toString(QStringLiteral("HH:mm")));
+        details << QStringLiteral("since %1").arg(holder.since.toLocalTime().toString(QStringLiteral("HH:mm")));
     QString text = QStringLiteral("in use by %1").arg(holder.name);
-    if (!parts.isEmpty())
-        text += QStringLiteral(" (%1)").arg(parts.join(QStringLiteral(", ")));
+    if (!details.isEmpty())
+        text += QStringLiteral(" (%1)").arg(details.join(QStringLiteral(", ")));
     return text;
 }
 
@@ -83,7 +83,7 @@ void DirectoryStore::takeWritersTurn()
     if (!hasTurnTable) {
         run(QStringLiteral("SELECT pg_advisory_xact_lock(?)"), {WriterLockKey}).finish();
         // The directory may have got its turn table while this writer
-        // waited (addMissingServerParts holds the advisory lock as it makes
+        // waited (completeServerDirectory holds the advisory lock as it makes
         // it): then this writer takes that turn too, so that it never writes
         // beside one that took only the new turn.
         QSqlQuery &appeared = run(QStringLiteral("SELECT to_regclass(?) IS NOT NULL"), {WriterTurnTable.toLower()});
@@ -145,7 +145,7 @@ void DirectoryStore::restrictConnectToNamedRoles()
         execute(serverStatement(statementTemplate));
 }
 
-bool DirectoryStore::addMissingServerParts(bool existingDirectory)
+bool DirectoryStore::completeServerDirectory(bool existingDirectory)
 {
     QSqlQuery &present = run(QStringLiteral("SELECT to_regclass(?) IS NOT NULL, to_regprocedure(?) IS NOT NULL"),
                              {WriterTurnTable.toLower(), MemoFunctionSignature});
@@ -201,7 +201,7 @@ bool DirectoryStore::grantViewerRole(const QString &role)
         transaction.reset(new Transaction(*this, Transaction::Turn::RowsOnly));
     requireDatabaseOwner(true);
     refuseOwnersRole(run(OwnsDatabaseQuery, {role}), role);
-    const bool added = addMissingServerParts();
+    const bool added = completeServerDirectory();
     const QStringList templates{
         QStringLiteral("REVOKE ALL ON %3$I.tblGroup, %3$I.tblMember, %3$I.tblWriterTurn FROM %2$I"),
         QStringLiteral("GRANT CONNECT ON DATABASE %1$I TO %2$I"),
