@@ -124,7 +124,8 @@ QList<BenchFigure> serverFigures(const BenchContext &context)
                               "AND Name ILIKE $2 ESCAPE ''",
                               {QByteArray("0"), pattern});
                     })});
-    // A memo save is a write: its turn (the advisory lock) and its commit.
+    // A memo save is a write: its turn (the row of tblWriterTurn) and its
+    // commit.
     const QDateTime written = QDateTime::currentDateTime();
     figures.append({QStringLiteral("server.memo"),
                     perOperation([&] {
@@ -133,8 +134,9 @@ QList<BenchFigure> serverFigures(const BenchContext &context)
                     }),
                     perOperation([&] {
                         query(raw, "BEGIN");
-                        query(raw, "SELECT set_config('lock_timeout', $1, true)", {QByteArray("3000ms")});
-                        query(raw, "SELECT pg_advisory_xact_lock($1)", {QByteArray("7741514455144792065")});
+                        query(raw, "SELECT set_config('lock_timeout', $1, true), to_regclass($2) IS NOT NULL",
+                              {QByteArray("3000ms"), QByteArray("tblwriterturn")});
+                        query(raw, "SELECT Turn FROM tblWriterTurn FOR UPDATE");
                         query(raw, "UPDATE tblMember SET Memo=$1, DateWritingMemo=$2 WHERE ID=$3",
                               {QByteArray("bench"), storedDateText(written).toUtf8(), memberText});
                         query(raw, "COMMIT");

@@ -17,6 +17,20 @@ inline const QString DatabaseDamagedFirst = QStringLiteral("ﾃﾞｰﾀﾍﾞ�
 inline const QString DatabaseDamagedSecond = QStringLiteral("ﾊﾞｯｸｱｯﾌﾟから戻すか、管理者に連絡してください。");
 inline const QString DatabaseDamagedTitle = QStringLiteral("ﾃﾞｰﾀﾍﾞｰｽｴﾗｰ");
 
+// A login on a server that may not read the directory (its role lacks the
+// viewers' grants), in both programs: two lines joined by LineSeparator,
+// under DatabaseErrorTitle.
+inline const QString DatabaseDeniedFirst = QStringLiteral("このﾃﾞｰﾀﾍﾞｰｽを読む権限がありません。");
+inline const QString DatabaseDeniedSecond = QStringLiteral("管理者に連絡してください。");
+
+// A further line of the manager's database error box for each login that
+// holds what a write on a server waited for: "NAME が使用中です", followed,
+// as far as the writer may read them, by "（ADDRESS、HH:MM から）".
+inline const QString LockHolderLine = QStringLiteral("%1 が使用中です");
+inline const QString LockHolderDetails = QStringLiteral("（%1）");
+inline const QString LockHolderSince = QStringLiteral("%1 から");
+inline const QString LockHolderSeparator = QStringLiteral("、");
+
 // A server location with a password in it: two lines joined by
 // LineSeparator, under DatabaseErrorTitle.
 inline const QString PasswordInLocationFirst = QStringLiteral("接続先にﾊﾟｽﾜｰﾄﾞは書けません。");

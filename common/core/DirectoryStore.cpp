@@ -132,10 +132,6 @@ bool hasSqliteHeader(const QString &path)
     return file.read(16) == header;
 }
 
-// The key of the advisory lock that serialises the writers of one server
-// database ("kobaru" and a version number in its bytes).
-constexpr qint64 WriterLockKey = 0x6b6f626172750001;
-
 // Idle server connections of this thread, each with its prepared
 // statements, kept for the next store opened on the same location.
 struct IdleConnection {
@@ -226,8 +222,21 @@ QSqlDatabase connectServer(const QString &locationText, const QString &name)
             options << connectOption(keyword, value);
     }
     database.setConnectOptions(options.join(u';'));
-    if (!requestWaiter().wait([&database] { return database.open(); }))
-        throw DatabaseError(DatabaseError::Kind::Missing, database.lastError().text());
+    if (!requestWaiter().wait([&database] { return database.open(); })) {
+        // libpq gives no SQLSTATE for a refused connection; the server's
+        // message names the privilege, untranslated in every language (the
+        // host, which libpq's part of the message names, is left out).
+        const QString message = database.lastError().text();
+        QString reply = message;
+        if (!location->host.isEmpty())
+            reply.remove(location->host);
+        const bool denied = reply.contains(QLatin1String("CONNECT"));
+        throw DatabaseError(denied ? DatabaseError::Kind::Denied : DatabaseError::Kind::Missing,
+                            denied ? QStringLiteral("the login may not connect to this directory's database (it "
+                                                    "lacks the viewers' grants): %1")
+                                         .arg(message)
+                                   : message);
+    }
     return database;
 }
 
@@ -428,6 +437,7 @@ DirectoryStore::DirectoryStore(const QString &location, NewServerDirectory) : m_
 
 void DirectoryStore::createTablesOnServer()
 {
+    requireDatabaseOwner(false);
     QSqlQuery &database = run(QStringLiteral("SELECT pg_encoding_to_char(encoding), datctype, datlocprovider "
                                              "FROM pg_database WHERE datname = current_database()"));
     if (!database.next())
@@ -454,6 +464,8 @@ void DirectoryStore::createTablesOnServer()
                             QStringLiteral("the database already holds the directory's tables"));
     for (const QString &statement : schema::serverCreateStatements())
         execute(statement);
+    completeServerDirectory(false);
+    restrictConnectToNamedRoles();
 }
 
 void DirectoryStore::createOnServer(const QString &location, const std::function<void(DirectoryStore &)> &fill)
@@ -615,10 +627,24 @@ void DirectoryStore::checkSchema()
                 present << query.value(1).toString();
             query.finish();
         }
-        for (const QString &column : columns)
-            if (!present.contains(column, Qt::CaseInsensitive))
-                throw DatabaseError(DatabaseError::Kind::NotDirectory,
-                                    QStringLiteral("%1 has no field %2").arg(table, column));
+        for (const QString &column : columns) {
+            if (present.contains(column, Qt::CaseInsensitive))
+                continue;
+            // The server shows only the columns the login may use: a table
+            // that is there but may not be read lacks a grant, not a field.
+            if (m_server) {
+                QSqlQuery &readable = run(QStringLiteral("SELECT has_table_privilege(to_regclass(?), 'SELECT')"),
+                                          {table.toLower()});
+                const bool denied = readable.next() && !readable.value(0).isNull() && !readable.value(0).toBool();
+                readable.finish();
+                if (denied)
+                    throw DatabaseError(
+                        DatabaseError::Kind::Denied,
+                        QStringLiteral("the login may not read %1 (it lacks the viewers' grants)").arg(table));
+            }
+            throw DatabaseError(DatabaseError::Kind::NotDirectory,
+                                QStringLiteral("%1 has no field %2").arg(table, column));
+        }
     };
     requireColumns(schema::GroupTable, schema::groupColumns());
     requireColumns(schema::MemberTable, schema::memberColumns());
@@ -674,6 +700,18 @@ void DirectoryStore::fail(const QSqlQuery &query) const
     DatabaseError::Kind kind = m_server ? serverKindOf(error) : kindOf(error);
     if (m_readOnly && kind == DatabaseError::Kind::Failed)
         kind = DatabaseError::Kind::ReadOnly;
+    // A store that only reads and may not: the login lacks the grants.
+    if (m_server && m_readOnly && error.nativeErrorCode() == QLatin1String("42501"))
+        kind = DatabaseError::Kind::Denied;
+    // The lock timeout ran out: the message names who holds the turn or the
+    // rows.
+    if (m_server && error.nativeErrorCode() == QLatin1String("55P03")) {
+        const QList<LockHolder> holders = lockHoldersAt(m_path);
+        QString detail = error.text();
+        for (const LockHolder &holder : holders)
+            detail += u'\n' + lockHolderText(holder);
+        throw DatabaseError(kind, detail, holders);
+    }
     throw errorOf(error, kind);
 }
 
@@ -737,7 +775,9 @@ int DirectoryStore::changeRows(const QString &sql, const QVariantList &values)
     return count;
 }
 
-DirectoryStore::Transaction::Transaction(DirectoryStore &store) : m_store(store)
+DirectoryStore::Transaction::Transaction(DirectoryStore &store) : Transaction(store, Turn::Directory) {}
+
+DirectoryStore::Transaction::Transaction(DirectoryStore &store, Turn turn) : m_store(store)
 {
     m_store.requireWritable();
     if (!m_store.m_server) {
@@ -747,15 +787,13 @@ DirectoryStore::Transaction::Transaction(DirectoryStore &store) : m_store(store)
         m_store.m_inTransaction = true;
         return;
     }
-    // The viewer's role may not LOCK TABLE; an advisory lock needs no grant.
     m_store.execute(QStringLiteral("BEGIN"));
     m_store.m_inTransaction = true;
     try {
-        m_store
-            .run(QStringLiteral("SELECT set_config('lock_timeout', ?, true)"),
-                 {QStringLiteral("%1ms").arg(std::max(1, busyTimeout.loadRelaxed()))})
-            .finish();
-        m_store.run(QStringLiteral("SELECT pg_advisory_xact_lock(?)"), {WriterLockKey}).finish();
+        if (turn == Turn::Directory)
+            m_store.takeWritersTurn();
+        else
+            m_store.setLockTimeout();
     } catch (...) {
         QSqlQuery query(m_store.m_database);
         query.exec(QStringLiteral("ROLLBACK"));

@@ -150,6 +150,11 @@ public:
 
     std::optional<GroupRecord> findGroup(int id);
     std::optional<MemberRecord> findMember(int id);
+    // findMember inside a Transaction that goes on to change the row: on a
+    // server the row stays locked to the end of the transaction, so a memo
+    // compared here cannot change before it is written (a viewer's memo
+    // save takes no turn). A file's transaction holds the whole file.
+    std::optional<MemberRecord> findMemberForUpdate(int id);
 
     // Adds a row and returns the ID the store assigned (the record's id is
     // ignored). IDs are never 0 and never reused after a delete.
@@ -180,6 +185,24 @@ public:
     // gone or has moved.
     bool setSortNumberUnder(RowKind kind, int id, int parentId, int sortNumber);
     bool setMemo(int memberId, const QString &memo, const QDateTime &written);
+
+    // A member's memo and its date exactly as stored, NULL as nothing.
+    struct StoredMemo {
+        std::optional<QString> memo;
+        std::optional<QString> date;
+        bool operator==(const StoredMemo &) const = default;
+    };
+    // Nothing when no member has that ID.
+    std::optional<StoredMemo> storedMemo(int memberId);
+    // Writes memo and written only while the member's stored memo and date
+    // are still exactly expected: comparing and writing are one statement,
+    // which takes no directory-wide turn, in a short transaction of its own
+    // on a server. False when nothing was written (the member is gone or its
+    // memo changed). A login that may not update the memo columns itself (a
+    // viewer's role) writes through the directory's memo function, which
+    // also refuses a memo longer than 65,535 characters and a date that is
+    // not a stored date within two days of the server's clock.
+    bool setMemoIfStored(int memberId, const StoredMemo &expected, const QString &memo, const QDateTime &written);
 
     bool deleteGroup(int id);
     bool deleteMember(int id);
@@ -223,17 +246,36 @@ public:
     void forEachGroup(const std::function<void(const GroupRecord &)> &visit);
     void forEachMember(const std::function<void(const MemberRecord &)> &visit);
 
-    // On a server: lets role read the directory and write memos, and nothing
-    // else (SELECT on both tables, UPDATE of tblMember's Memo and
-    // DateWritingMemo; the writers' lock is an advisory lock, which needs no
-    // grant). The role's name is quoted by the server as an identifier. A
-    // file has no roles: there it throws.
-    void grantViewerRole(const QString &role);
+    // On a server: lets role connect, read the directory and write memos
+    // through the memo function, and nothing else: CONNECT on the database,
+    // USAGE on the tables' schema, SELECT on tblGroup and tblMember, EXECUTE
+    // on the memo function; every other privilege of the role on the three
+    // tables (an older directory's UPDATE of the memo columns) is revoked,
+    // so nothing it holds lets it lock a row. A directory made before the
+    // writers' turn and the memo function gets them first: true when it
+    // made them. Only the database's owner (or a member of its role) may
+    // grant, and not to its own role. All or nothing, in the caller's
+    // transaction or one of its own that takes no writers' turn. The role's
+    // name is quoted by the server as an identifier. A file has no roles:
+    // there it throws.
+    bool grantViewerRole(const QString &role);
+    // Takes back everything grantViewerRole gave role, the same way.
+    void revokeViewerRole(const QString &role);
+
+    // The table whose one row is the writers' turn on a server, and the memo
+    // function through which the viewers' role writes memos.
+    static inline const QString WriterTurnTable = QStringLiteral("tblWriterTurn");
+    static inline const QString MemoFunction = QStringLiteral("WriteMemoIfUnchanged");
 
     // Several changes that must succeed or fail together. One writer at a
-    // time: a file's write lock, or on a server an advisory lock held to the
-    // end of the transaction; either is waited for up to the busy timeout,
-    // and one not had in time throws Locked.
+    // time: a file's write lock, or on a server the writers' turn, the row
+    // of tblWriterTurn locked to the end of the transaction, which only a
+    // login that may update that table can take (the directory's owner and
+    // the members of its role; never the viewers' role). A directory made
+    // before that table existed takes an advisory lock instead. Either is
+    // waited for up to the busy timeout, as are the rows a statement
+    // changes; one not had in time throws Locked, naming on a server who
+    // holds it (DatabaseError::lockHolders).
     class Transaction {
     public:
         explicit Transaction(DirectoryStore &store);
@@ -241,6 +283,10 @@ public:
         void commit();
 
     private:
+        friend class DirectoryStore;
+        enum class Turn { Directory, RowsOnly };
+        Transaction(DirectoryStore &store, Turn turn);
+
         DirectoryStore &m_store;
         bool m_done = false;
     };
@@ -309,6 +355,25 @@ private:
     // A connection to a server database that holds no directory yet.
     DirectoryStore(const QString &location, NewServerDirectory);
     void createTablesOnServer();
+    // The writers' turn and the lock timeout of a server transaction.
+    void takeWritersTurn();
+    void setLockTimeout();
+    // Throws unless the login owns the database (or is a member of the
+    // owner's role); tables too: unless it owns the directory's tables.
+    void requireDatabaseOwner(bool tables);
+    // Only the owner and the roles named may connect to the database.
+    void restrictConnectToNamedRoles();
+    // Makes what a directory made before the writers' turn and the memo
+    // function lacks of them, as their owner; true when it made anything.
+    // An existing directory's writers are waited for first.
+    bool completeServerDirectory(bool existingDirectory = true);
+    // A statement the server writes from a template through format(): %1$I
+    // the database, %2$I role, %3$I the tables' schema, each quoted by the
+    // server as an identifier.
+    QString serverStatement(const QString &statementTemplate, const QString &role = QString());
+    // Who holds the locks a writer at location waits for, asked on a
+    // connection of its own: the failed one's transaction is aborted.
+    static QList<LockHolder> lockHoldersAt(const QString &location);
     void openConnection(bool readOnly);
     QList<MemberSearchHit> searchMembersWhere(const QString &criterion, const QString &value);
     QSqlQuery &prepared(const QString &sql);
@@ -339,6 +404,10 @@ QString directoryConnectOptions(bool readOnly);
 // five unanswered ones end the link; and ten seconds for sent data to be
 // acknowledged.
 QList<std::pair<QString, QString>> serverLinkOptions();
+
+// Who holds a lock, as kobaru prints it: "in use by NAME (ADDRESS, since
+// HH:MM)", leaving out what the server did not tell.
+QString lockHolderText(const LockHolder &holder);
 
 // Text and dates as stored.
 QString storedDateText(const QDateTime &dateTime);

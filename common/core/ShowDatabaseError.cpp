@@ -6,6 +6,8 @@
 #include "common/core/MessageService.h"
 #include "common/core/Program.h"
 
+#include <QStringList>
+
 namespace {
 
 void showCritical(const QString &first, const QString &second, const QString &title)
@@ -39,10 +41,43 @@ void ShowDatabaseError(const std::exception &failure)
 {
     if (showServerDriverMissing(failure) || showServerNotAnswering(failure))
         return;
-    if (isDamagedDatabase(failure))
+    const auto *error = dynamic_cast<const DatabaseError *>(&failure);
+    if (isDamagedDatabase(failure)) {
         showDatabaseDamaged();
-    else
+    } else if (isDeniedDatabase(failure)) {
+        showDatabaseDenied();
+    } else if (error && !error->lockHolders().isEmpty() && !locationHasPassword(program().databasePath)) {
+        QString second = CoreTexts::DatabaseErrorSecond;
+        for (const LockHolder &holder : error->lockHolders())
+            second += LineSeparator + lockHolderLine(holder);
+        showCritical(CoreTexts::DatabaseErrorFirst, second, CoreTexts::DatabaseErrorTitle);
+    } else {
         ShowDatabaseError();
+    }
+}
+
+void showDatabaseDenied()
+{
+    showCritical(CoreTexts::DatabaseDeniedFirst, CoreTexts::DatabaseDeniedSecond, CoreTexts::DatabaseErrorTitle);
+}
+
+bool isDeniedDatabase(const std::exception &failure)
+{
+    const auto *error = dynamic_cast<const DatabaseError *>(&failure);
+    return error && error->kind() == DatabaseError::Kind::Denied;
+}
+
+QString lockHolderLine(const LockHolder &holder)
+{
+    QStringList details;
+    if (!holder.address.isEmpty())
+        details << holder.address;
+    if (holder.since.isValid())
+        details << CoreTexts::LockHolderSince.arg(holder.since.toLocalTime().toString(QStringLiteral("HH:mm")));
+    QString line = CoreTexts::LockHolderLine.arg(holder.name);
+    if (!details.isEmpty())
+        line += CoreTexts::LockHolderDetails.arg(details.join(CoreTexts::LockHolderSeparator));
+    return line;
 }
 
 void showDatabaseDamaged()

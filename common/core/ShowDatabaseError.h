@@ -4,6 +4,8 @@
 
 #include <exception>
 
+struct LockHolder;
+
 // The one message box that reports a directory database that cannot be
 // opened or written: "ﾃﾞｰﾀﾍﾞｰｽが開けませんでした。" on two lines, OK, stop icon.
 // When the database path is a server location with a password in it, the
@@ -12,9 +14,25 @@ void ShowDatabaseError();
 
 // The same report for a failure that was caught: a DatabaseError whose file
 // is damaged shows showDatabaseDamaged's box instead, one of kind
-// DriverMissing the box of showServerDriverMissing, anything else the box
-// above.
+// DriverMissing the box of showServerDriverMissing, one of kind NoAnswer
+// showServerNotAnswering's, one whose login may not read the directory
+// showDatabaseDenied's, anything else the box above,
+// with a line for each login that holds what a write on a server waited for
+// (lockHolderLine).
 void ShowDatabaseError(const std::exception &failure);
+
+// "このﾃﾞｰﾀﾍﾞｰｽを読む権限がありません。" on two lines, OK, stop icon: a server's
+// login whose role lacks the viewers' grants. Both programs show it.
+void showDatabaseDenied();
+
+// Whether a caught failure is a DatabaseError whose login may not read the
+// directory.
+bool isDeniedDatabase(const std::exception &failure);
+
+// "NAME が使用中です（ADDRESS、HH:MM から）", leaving out the address and
+// the time where the server did not tell them (the address is empty for a
+// local socket): a line of the lock box.
+QString lockHolderLine(const LockHolder &holder);
 
 // When failure is a DatabaseError of kind DriverMissing (a server location,
 // and Qt's PostgreSQL driver is not installed), shows "ﾃﾞｰﾀﾍﾞｰｽｻｰﾊﾞｰに接続

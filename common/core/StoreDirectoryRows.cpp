@@ -1,6 +1,6 @@
 // The operations of DirectoryStore on the whole directory: its counts, every
-// row's parent, a group deleted with everything below it, the rows of a copy
-// and a server role's grants.
+// row's parent, a group deleted with everything below it, the rows of a
+// copy.
 #include "common/core/DirectoryStore.h"
 
 #include "common/core/Keys.h"
@@ -101,23 +101,4 @@ int DirectoryStore::copyRowsFrom(DirectoryStore &source, RowKind kind)
     rows.finish();
     flush(count % RowsPerInsert);
     return count;
-}
-
-void DirectoryStore::grantViewerRole(const QString &role)
-{
-    if (!m_server)
-        throw DatabaseError(DatabaseError::Kind::Failed, QStringLiteral("a directory file has no roles to grant"));
-    // GRANT takes no bound values: the server writes the statement, quoting
-    // the role with format()'s %I, and it is run as the server wrote it.
-    const QStringList templates{
-        QStringLiteral("GRANT SELECT ON tblGroup, tblMember TO %I"),
-        QStringLiteral("GRANT UPDATE (Memo, DateWritingMemo) ON tblMember TO %I"),
-    };
-    for (const QString &statementTemplate : templates) {
-        QSqlQuery &format = run(QStringLiteral("SELECT format(CAST(? AS TEXT), CAST(? AS TEXT))"),
-                                {statementTemplate, role});
-        const QString statement = format.next() ? format.value(0).toString() : QString();
-        format.finish();
-        execute(statement);
-    }
 }

@@ -241,6 +241,18 @@ std::optional<MemberRecord> DirectoryStore::findMember(int id)
     return member;
 }
 
+std::optional<MemberRecord> DirectoryStore::findMemberForUpdate(int id)
+{
+    QSqlQuery &query = run(QStringLiteral("SELECT %1 FROM tblMember WHERE ID=?").arg(MemberFields)
+                               + (m_server ? QStringLiteral(" FOR UPDATE") : QString()),
+                           {id});
+    std::optional<MemberRecord> member;
+    if (query.next())
+        member = memberAt(query);
+    query.finish();
+    return member;
+}
+
 // The server names the new row's ID in the insert's own answer; the file's
 // driver asks SQLite for the last row inserted on the connection.
 int DirectoryStore::insertGroup(const GroupRecord &group, bool keepNulls)
@@ -322,6 +334,50 @@ bool DirectoryStore::setMemo(int memberId, const QString &memo, const QDateTime 
 {
     return changeOneRow(QStringLiteral("UPDATE tblMember SET Memo=?, DateWritingMemo=? WHERE ID=?"),
                         {text(memo), date(written), memberId});
+}
+
+std::optional<DirectoryStore::StoredMemo> DirectoryStore::storedMemo(int memberId)
+{
+    QSqlQuery &query = run(QStringLiteral("SELECT Memo, DateWritingMemo FROM tblMember WHERE ID=?"), {memberId});
+    std::optional<StoredMemo> stored;
+    if (query.next())
+        stored = StoredMemo{optionalTextAt(query, 0), optionalTextAt(query, 1)};
+    query.finish();
+    return stored;
+}
+
+bool DirectoryStore::setMemoIfStored(int memberId, const StoredMemo &expected, const QString &memo,
+                                     const QDateTime &written)
+{
+    // The new memo and date, then the row and what it must still hold.
+    const QVariantList values{text(memo), date(written), memberId, nullable(expected.memo), nullable(expected.date)};
+    if (!m_server)
+        return changeOneRow(QStringLiteral("UPDATE tblMember SET Memo=?, DateWritingMemo=? "
+                                           "WHERE ID=? AND Memo IS ? AND DateWritingMemo IS ?"),
+                            values);
+    requireWritable();
+    Transaction transaction(*this, Transaction::Turn::RowsOnly);
+    QSqlQuery &route = run(QStringLiteral("SELECT has_column_privilege(?, 'memo', 'UPDATE') "
+                                          "AND has_column_privilege(?, 'datewritingmemo', 'UPDATE')"),
+                           {schema::MemberTable.toLower(), schema::MemberTable.toLower()});
+    const bool direct = route.next() && route.value(0).toBool();
+    route.finish();
+    bool changed = false;
+    if (direct) {
+        QSqlQuery &update = run(QStringLiteral("UPDATE tblMember SET Memo=?, DateWritingMemo=? WHERE ID=? "
+                                               "AND Memo IS NOT DISTINCT FROM ? "
+                                               "AND DateWritingMemo IS NOT DISTINCT FROM ?"),
+                                values);
+        changed = update.numRowsAffected() > 0;
+        update.finish();
+    } else {
+        QSqlQuery &call = run(QStringLiteral("SELECT WriteMemoIfUnchanged(?, ?, ?, ?, ?)"),
+                              {memberId, nullable(expected.memo), nullable(expected.date), text(memo), date(written)});
+        changed = call.next() && call.value(0).toBool();
+        call.finish();
+    }
+    transaction.commit();
+    return changed;
 }
 
 bool DirectoryStore::deleteGroup(int id)

@@ -93,7 +93,10 @@ bool updateMemberFromProperties(DirectoryStore &store, int id, const MemberPrope
 MemberUpdate updateMemberCheckingMemo(DirectoryStore &store, int id, const MemberProperties &member,
                                       const MemoBaseline &baseline, const QDateTime &now, MemoBaseline &stored)
 {
-    const std::optional<MemberRecord> current = store.findMember(id);
+    // Locked to the end of the caller's transaction: a viewer's memo save,
+    // which takes no writers' turn, cannot come between the check and the
+    // write.
+    const std::optional<MemberRecord> current = store.findMemberForUpdate(id);
     if (!current)
         return MemberUpdate::Gone;
     stored = MemoBaseline::of(*current);

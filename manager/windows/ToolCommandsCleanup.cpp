@@ -25,20 +25,18 @@ void ToolCommands::DeleteBugData()
         != MessageAnswer::Yes)
         return;
     const toolcommands::MainWindowDisabled disabled(m_main);
-    bool failed = false;
-    bool damaged = false;
+    std::exception_ptr failure;
     {
         const PleaseWait wait(m_main.dialogParent(), text::Cleaning);
         try {
             DirectoryStore store(program().databasePath);
             vorla::DeleteBugData(store, toolcommands::letMessagesRun);
-        } catch (const std::exception &error) {
-            failed = true;
-            damaged = isDamagedDatabase(error);
+        } catch (const std::exception &) {
+            failure = std::current_exception();
         }
     }
-    if (failed) {
-        toolcommands::showFailure(damaged);
+    if (failure) {
+        toolcommands::showFailure(failure);
         return;
     }
     showMessage(text::CleanupDone, text::CleanupDoneTitle, MessageButtons::Ok, MessageIcon::Information);

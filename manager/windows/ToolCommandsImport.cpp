@@ -78,8 +78,7 @@ void ToolCommands::importFavorites()
         return;
     }
     const int parentId = m_main.lvwParentID();
-    bool failed = false;
-    bool damaged = false;
+    std::exception_ptr failure;
     {
         const PleaseWait wait(m_main.dialogParent(), text::ImportingFavorites);
         try {
@@ -92,14 +91,13 @@ void ToolCommands::importFavorites()
                 m_main.setNodeText(keys::groupKey(groupId), text::FavoritesGroupName);
                 store.setName(RowKind::Group, groupId, text::FavoritesGroupName);
             }
-        } catch (const std::exception &error) {
-            failed = true;
-            damaged = isDamagedDatabase(error);
+        } catch (const std::exception &) {
+            failure = std::current_exception();
         }
         m_main.CreateMemberList(parentId);
     }
-    if (failed) {
-        toolcommands::showFailure(damaged);
+    if (failure) {
+        toolcommands::showFailure(failure);
         return;
     }
     showMessage(text::FavoritesDone, text::FavoritesDoneTitle, MessageButtons::Ok, MessageIcon::Information);

@@ -38,12 +38,13 @@ QString chooseVCardFile(QWidget *owner, const QString &caption, const QString &p
     return chooser.strSelectedFile;
 }
 
-void showFailure(bool damaged)
+void showFailure(const std::exception_ptr &failure)
 {
-    if (damaged)
-        showDatabaseDamaged();
-    else
-        ShowDatabaseError();
+    try {
+        std::rethrow_exception(failure);
+    } catch (const std::exception &error) {
+        ShowDatabaseError(error);
+    }
 }
 
 } // namespace vorla::toolcommands

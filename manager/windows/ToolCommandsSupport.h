@@ -4,6 +4,8 @@
 #include <QString>
 #include <QWidget>
 
+#include <exception>
+
 namespace vorla {
 
 class MainWindowContext;
@@ -30,10 +32,11 @@ private:
 // the user closed it or left the box empty.
 QString chooseVCardFile(QWidget *owner, const QString &caption, const QString &path);
 
-// The box of a command that failed on the directory: the damaged-file box
-// or the database box. Shown after the please-wait window has gone, so it
+// The box of a command that failed on the directory, as ShowDatabaseError
+// shows the failure (the damaged-file box, or the database box naming who
+// holds the directory). Shown after the please-wait window has gone, so it
 // is not hidden behind it.
-void showFailure(bool damaged);
+void showFailure(const std::exception_ptr &failure);
 
 } // namespace toolcommands
 

@@ -37,6 +37,38 @@ private slots:
                  MemoWriteOutcome::MemberGone);
     }
 
+    void aMemoIsComparedWithTheTextAsStored()
+    {
+        TestDirectory directory;
+        const int id = directory.addMember(0, QStringLiteral("田中"));
+        // Another program left no memo and its date in another form.
+        directory.execute(
+            QStringLiteral("UPDATE tblMember SET Memo = NULL, DateWritingMemo = '2026-12-24 09:00:00' WHERE ID = %1")
+                .arg(id));
+        DirectoryStore store(directory.databasePath());
+        const std::optional<DirectoryStore::StoredMemo> stored = store.storedMemo(id);
+        QVERIFY(stored);
+        QCOMPARE(*stored, (DirectoryStore::StoredMemo{std::nullopt, QStringLiteral("2026-12-24 09:00:00")}));
+        QVERIFY(!store.setMemoIfStored(id, {QStringLiteral(""), QStringLiteral("2026-12-24T09:00:00")},
+                                       QStringLiteral("x"), Noon));
+        QVERIFY(!store.storedMemo(id)->memo);
+        QVERIFY(store.setMemoIfStored(id, *stored, QStringLiteral("x"), Noon));
+        QCOMPARE(*store.storedMemo(id),
+                 (DirectoryStore::StoredMemo{QStringLiteral("x"), QStringLiteral("2026-12-24T12:00:00")}));
+        QVERIFY(!store.storedMemo(id + 1));
+
+        // The window's baseline reads the same memo and date: it is written
+        // over, with no question.
+        directory.execute(
+            QStringLiteral("UPDATE tblMember SET Memo = NULL, DateWritingMemo = '2026-12-24 09:00:00' WHERE ID = %1")
+                .arg(id));
+        const MemoBaseline baseline = MemoBaseline::of(*store.findMember(id));
+        QCOMPARE(baseline, (MemoBaseline{QString(), Morning}));
+        const MemoWriteResult result = writeMemoIfUnchanged(store, id, baseline, QStringLiteral("二"), Noon);
+        QCOMPARE(result.outcome, MemoWriteOutcome::Written);
+        QCOMPARE(result.stored, (MemoBaseline{QStringLiteral("二"), Noon}));
+    }
+
     void onlyTheDateChangingIsAConflictToo()
     {
         TestDirectory directory;

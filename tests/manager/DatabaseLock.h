@@ -10,7 +10,7 @@
 // holds the write lock, so no one else may begin writing; a reader holds a
 // read transaction, so others may write but not commit; an exclusive
 // holder keeps everyone else from reading too. On a server only a writer
-// holds anyone up (it takes the writers' advisory lock); readers never do.
+// holds anyone up (it takes the writers' turn); readers never do.
 class DatabaseLock {
 public:
     enum class Kind { Writer, Reader, Exclusive };
@@ -31,7 +31,7 @@ public:
             if (kind == Kind::Writer) {
                 QSqlQuery query(m_database);
                 query.exec(QStringLiteral("BEGIN"));
-                query.exec(QStringLiteral("SELECT pg_advisory_xact_lock(7741514455144792065)"));
+                query.exec(QStringLiteral("SELECT Turn FROM tblWriterTurn FOR UPDATE"));
             }
             return;
         }

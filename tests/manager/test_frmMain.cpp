@@ -8,6 +8,7 @@
 #include "common/core/HelpFile.h"
 #include "common/ui/JapaneseFonts.h"
 #include "common/core/Keys.h"
+#include "common/core/Location.h"
 #include "manager/windows/MemberImages.h"
 #include "tests/support/RecordingMessageService.h"
 #include "tests/support/RecordingShellOpener.h"
@@ -171,6 +172,35 @@ private Q_SLOTS:
         QCOMPARE(window.findChild<QLabel *>(QStringLiteral("lblFileName"))->text(),
                  OpenFilePrompt + directory.databasePath());
         QCOMPARE(messages.count(), 0);
+    }
+
+    void loginWithoutTheGrantsGetsItsOwnBoxNotTheLockBox_data()
+    {
+        QTest::addColumn<bool>("mayConnect");
+        QTest::newRow("may not connect") << false;
+        QTest::newRow("may connect, not read") << true;
+    }
+    void loginWithoutTheGrantsGetsItsOwnBoxNotTheLockBox()
+    {
+        QFETCH(bool, mayConnect);
+        if (testServerLocation().isEmpty())
+            QSKIP("no PostgreSQL server for the tests (KOBARU_TEST_PG is not set)");
+        WorkingFolder folder;
+        TestDirectory directory(TestBackend::Server);
+        directory.addGroup(0, QStringLiteral("総務部"), 1);
+        const QString stranger = makeTestLogin(QStringLiteral("stranger"));
+        if (mayConnect)
+            directory.execute(QStringLiteral("GRANT CONNECT ON DATABASE %1 TO %2")
+                                  .arg(parseServerLocation(directory.databasePath())->databaseName, stranger));
+        RecordingMessageService messages;
+        frmMain window(locationAs(directory.databasePath(), stranger));
+        verifyNoDatabase(window);
+        QCOMPARE(messages.count(), 1);
+        QCOMPARE(messages.last().text,
+                 QStringLiteral("このﾃﾞｰﾀﾍﾞｰｽを読む権限がありません。\r\n管理者に連絡してください。"));
+        QCOMPARE(messages.last().title, QStringLiteral("ﾃﾞｰﾀﾍﾞｰｽｵｰﾌﾟﾝｴﾗｰ"));
+        QCOMPARE(messages.last().buttons, MessageButtons::Ok);
+        QCOMPARE(messages.last().icon, MessageIcon::Critical);
     }
 
     void listColumnsHaveTheirHeadersAndWidths()

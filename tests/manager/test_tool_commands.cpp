@@ -1,4 +1,5 @@
 #include "common/core/DirectoryStore.h"
+#include "common/core/Location.h"
 #include "tests/manager/DatabaseLock.h"
 #include "tests/support/DamagedDirectory.h"
 #include "tests/support/FakeMainWindow.h"
@@ -252,6 +253,36 @@ private slots:
                             MessageIcon::Critical));
         QCOMPARE(readBytes(program().databasePath), before);
         QVERIFY(pleaseWaitText().isEmpty());
+        QVERIFY(fixture.main.widget.isEnabled());
+    }
+
+    void cleanupThatCannotGetItsTurnOnAServerNamesWhoHoldsIt()
+    {
+        if (testServerLocation().isEmpty())
+            QSKIP("no PostgreSQL server for the tests (KOBARU_TEST_PG is not set)");
+        Fixture fixture;
+        TestDirectory server(TestBackend::Server);
+        server.addMember(9999, QStringLiteral("迷子"));
+        program().databasePath = server.databasePath();
+        const int timeout = DirectoryStore::busyTimeoutMs();
+        DirectoryStore::setBusyTimeoutMsForTesting(300);
+        {
+            // Another manager's transaction, on the local socket.
+            const DatabaseLock lock(server.databasePath(), DatabaseLock::Kind::Writer);
+            ToolCommands(fixture.main).mnuToolItem_Click(2);
+        }
+        DirectoryStore::setBusyTimeoutMsForTesting(timeout);
+        QCOMPARE(fixture.messages.count(), 2);
+        const QStringList lines = fixture.messages.last().text.split(QStringLiteral("\r\n"));
+        QCOMPARE(lines.size(), 3);
+        QCOMPARE(lines.at(0), QStringLiteral("ﾃﾞｰﾀﾍﾞｰｽが開けませんでした。"));
+        QCOMPARE(lines.at(1), QStringLiteral("排他ﾛｯｸがされている可能性があります。"));
+        const QString holder = parseServerLocation(server.databasePath())->user;
+        QVERIFY2(lines.at(2).startsWith(holder + QStringLiteral(" が使用中です（"))
+                     && lines.at(2).endsWith(QStringLiteral(" から）")),
+                 qPrintable(lines.at(2)));
+        QCOMPARE(fixture.messages.last().title, QStringLiteral("ﾃﾞｰﾀﾍﾞｰｽｵｰﾌﾟﾝｴﾗｰ"));
+        QCOMPARE(DirectoryStore(server.databasePath()).countMembersUnder(9999), 1);
         QVERIFY(fixture.main.widget.isEnabled());
     }
 

@@ -8,6 +8,7 @@
 #include <QSqlQuery>
 #include <QAtomicInteger>
 #include <QCoreApplication>
+#include <QUrl>
 #include <QVariant>
 
 #include <cstdio>
@@ -90,6 +91,26 @@ QVariant queryValueOn(const QString &location, const QString &sql)
             throw std::runtime_error(query.lastError().text().toStdString());
         return query.next() ? query.value(0) : QVariant();
     });
+}
+
+QString makeTestLogin(const QString &prefix)
+{
+    static QAtomicInteger<int> loginCounter;
+    const QString name = QStringLiteral("%1_%2_%3")
+                             .arg(prefix)
+                             .arg(QCoreApplication::applicationPid())
+                             .arg(loginCounter.fetchAndAddRelaxed(1));
+    executeOn(testServerLocation(), QStringLiteral("CREATE ROLE %1 LOGIN").arg(name));
+    return name;
+}
+
+QString locationAs(const QString &location, const QString &login)
+{
+    const std::optional<ServerLocation> parsed = parseServerLocation(location);
+    if (!parsed)
+        throw std::runtime_error("cannot read " + location.toStdString());
+    return QStringLiteral("postgresql://%1@/%2?host=%3")
+        .arg(QString::fromLatin1(QUrl::toPercentEncoding(login)), parsed->databaseName, parsed->host);
 }
 
 TestServerDatabase::TestServerDatabase(const QString &options)

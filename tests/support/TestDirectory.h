@@ -28,6 +28,14 @@ QString testServerLocation();
 void executeOn(const QString &location, const QString &sql);
 QVariant queryValueOn(const QString &location, const QString &sql);
 
+// A login role of its own on the suite's server (roles belong to the whole
+// server: the name holds the test program's process ID), which may log in
+// without a password as the suite's server admits every login.
+QString makeTestLogin(const QString &prefix);
+// location (a database on the suite's server) with login in place of its
+// user.
+QString locationAs(const QString &location, const QString &login);
+
 // An empty database of its own on the suite's server (no tables yet),
 // dropped at the end; options are CREATE DATABASE's (ENCODING, LC_CTYPE).
 class TestServerDatabase {

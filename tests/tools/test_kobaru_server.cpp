@@ -2,6 +2,7 @@
 // viewers' role, check, and copy between files and servers.
 #include "common/core/DirectoryStore.h"
 #include "common/core/Location.h"
+#include "common/core/MemoWrite.h"
 #include "tests/support/DamagedDirectory.h"
 #include "tests/support/ProcessRun.h"
 #include "tests/support/TestDirectory.h"
@@ -80,11 +81,192 @@ private Q_SLOTS:
                                                 parseServerLocation(database.location())->host);
         DirectoryStore viewer(viewerLocation);
         QCOMPARE(viewer.searchMembers(QStringLiteral("山")).size(), 1);
-        QVERIFY(viewer.setMemo(id, QStringLiteral("折り返し"), QDateTime(QDate(2026, 12, 24), QTime(9, 0))));
+        // Memos through the memo window's compare-then-write alone.
+        QCOMPARE(writeMemoIfUnchanged(viewer, id, MemoBaseline::of(*viewer.findMember(id)), QStringLiteral("折り返し"),
+                                      QDateTime::fromSecsSinceEpoch(QDateTime::currentSecsSinceEpoch()))
+                     .outcome,
+                 MemoWriteOutcome::Written);
         QCOMPARE(*viewer.findMember(id)->memo, QStringLiteral("折り返し"));
+        QVERIFY_THROWS_EXCEPTION(DatabaseError, viewer.setMemo(id, QStringLiteral("x"), QDateTime::currentDateTime()));
         QVERIFY_THROWS_EXCEPTION(DatabaseError, viewer.setName(RowKind::Member, id, QStringLiteral("x")));
         QVERIFY_THROWS_EXCEPTION(DatabaseError, viewer.addGroup(GroupRecord{}));
         QVERIFY_THROWS_EXCEPTION(DatabaseError, viewer.deleteMember(id));
+    }
+
+    void copyAndGrantLetTheRoleReadAndWriteMemosOnlyAndRevokeTakesItBack_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("copy --viewer-role") << QStringLiteral("copy");
+        QTest::newRow("grant after a copy") << QStringLiteral("grant");
+        QTest::newRow("grant on a directory of an older create") << QStringLiteral("older");
+    }
+    void copyAndGrantLetTheRoleReadAndWriteMemosOnlyAndRevokeTakesItBack()
+    {
+        QFETCH(QString, how);
+        QTemporaryDir folder;
+        const QString demo = folder.filePath(QStringLiteral("demo.mdb"));
+        kobaru::writeDemoDirectory(demo);
+        TestServerDatabase database;
+        const QString role = makeTestLogin(QStringLiteral("phone"));
+        const QString roleLocation = locationAs(database.location(), role);
+        QStringList copy{QStringLiteral("copy"), demo, database.location()};
+        if (how == QLatin1String("copy"))
+            copy << QStringLiteral("--viewer-role") << role;
+        const ProcessRun copied = runKobaru(copy);
+        QCOMPARE(copied.exitCode, 0);
+        QCOMPARE(copied.out.contains("may read it and write memos"), how == QLatin1String("copy"));
+        if (how == QLatin1String("older")) {
+            // What create made and granted before the writers' turn.
+            executeOn(database.location(),
+                      QStringLiteral("DROP TABLE tblWriterTurn; DROP FUNCTION WriteMemoIfUnchanged(integer, text, "
+                                     "text, text, text); GRANT CONNECT ON DATABASE %1 TO PUBLIC; "
+                                     "GRANT SELECT ON tblGroup, tblMember TO %2; "
+                                     "GRANT UPDATE (Memo, DateWritingMemo) ON tblMember TO %2")
+                          .arg(database.name(), role));
+            // Its managers and viewers still write, taking turns as before.
+            DirectoryStore manager(database.location());
+            QVERIFY(manager.setName(RowKind::Member, 1, QStringLiteral("改名")));
+            DirectoryStore viewer(roleLocation);
+            QCOMPARE(writeMemoIfUnchanged(viewer, 1, MemoBaseline::of(*viewer.findMember(1)), QStringLiteral("旧"),
+                                          QDateTime::fromSecsSinceEpoch(QDateTime::currentSecsSinceEpoch()))
+                         .outcome,
+                     MemoWriteOutcome::Written);
+            executeOn(roleLocation, QStringLiteral("SELECT ID FROM tblMember FOR UPDATE"));
+        }
+        if (how != QLatin1String("copy")) {
+            const ProcessRun granted = runKobaru({QStringLiteral("grant"), database.location(), role});
+            QCOMPARE(granted.exitCode, 0);
+            QVERIFY(granted.out.contains(QStringLiteral("%1 may read").arg(role).toUtf8()));
+            QCOMPARE(granted.out.contains("made the writers' turn"), how == QLatin1String("older"));
+        }
+        DirectoryStore::closeIdleConnections();
+
+        // The role reads and writes memos, and nothing else: no row can it
+        // lock, no other field can it write.
+        const ProcessRun search = runKobaru({QStringLiteral("search"), roleLocation, QStringLiteral("田")});
+        QCOMPARE(search.exitCode, 0);
+        QVERIFY(!search.out.isEmpty());
+        {
+            DirectoryStore viewer(roleLocation);
+            const int id = viewer.searchMembers(QStringLiteral("田")).first().id;
+            QCOMPARE(writeMemoIfUnchanged(viewer, id, MemoBaseline::of(*viewer.findMember(id)),
+                                          QStringLiteral("折り返し"),
+                                          QDateTime::fromSecsSinceEpoch(QDateTime::currentSecsSinceEpoch()))
+                         .outcome,
+                     MemoWriteOutcome::Written);
+            QVERIFY_THROWS_EXCEPTION(DatabaseError, viewer.setName(RowKind::Member, id, QStringLiteral("x")));
+        }
+        for (const QString &sql :
+             {QStringLiteral("SELECT ID FROM tblMember FOR UPDATE"),
+              QStringLiteral("SELECT ID FROM tblGroup FOR SHARE"), QStringLiteral("UPDATE tblMember SET Memo = 'x'"),
+              QStringLiteral("SELECT 1 FROM tblWriterTurn FOR UPDATE"), QStringLiteral("DELETE FROM tblMember")}) {
+            try {
+                executeOn(roleLocation, sql);
+                QFAIL(qPrintable(QStringLiteral("the role may run ") + sql));
+            } catch (const std::runtime_error &error) {
+                QVERIFY2(QString::fromStdString(error.what()).contains(QStringLiteral("42501")), error.what());
+            }
+        }
+
+        const ProcessRun revoked = runKobaru(
+            {QStringLiteral("grant"), database.location(), role, QStringLiteral("--revoke")});
+        QCOMPARE(revoked.exitCode, 0);
+        QVERIFY(revoked.out.contains("may no longer read"));
+        DirectoryStore::closeIdleConnections();
+        const ProcessRun refused = runKobaru({QStringLiteral("search"), roleLocation, QStringLiteral("田")});
+        QCOMPARE(refused.exitCode, 1);
+        QVERIFY2(refused.err.contains("may not"), refused.err.constData());
+        QVERIFY(refused.out.isEmpty());
+        // A directory of an older create keeps PUBLIC's CONNECT; the role
+        // connects there but reads nothing all the same.
+        QCOMPARE(refused.err.contains("may not connect"), how != QLatin1String("older"));
+    }
+
+    void createCopyAndGrantByALoginThatDoesNotOwnTheDatabaseWriteNothing_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::newRow("create") << QStringLiteral("create");
+        QTest::newRow("copy") << QStringLiteral("copy");
+        QTest::newRow("grant") << QStringLiteral("grant");
+    }
+    void createCopyAndGrantByALoginThatDoesNotOwnTheDatabaseWriteNothing()
+    {
+        QFETCH(QString, command);
+        QTemporaryDir folder;
+        const QString demo = folder.filePath(QStringLiteral("demo.mdb"));
+        kobaru::writeDemoDirectory(demo);
+        TestServerDatabase database;
+        if (command == QLatin1String("grant"))
+            QCOMPARE(runKobaru({QStringLiteral("copy"), demo, database.location()}).exitCode, 0);
+        const QString stranger = makeTestLogin(QStringLiteral("stranger"));
+        const QString role = makeTestLogin(QStringLiteral("phone"));
+        // It may connect and make tables (and read the directory that is
+        // there), but owns nothing.
+        executeOn(database.location(),
+                  QStringLiteral("GRANT CONNECT, CREATE ON DATABASE %1 TO %2; GRANT CREATE ON SCHEMA public TO %2")
+                      .arg(database.name(), stranger));
+        if (command == QLatin1String("grant"))
+            executeOn(database.location(), QStringLiteral("GRANT SELECT ON tblGroup, tblMember TO %1").arg(stranger));
+        // The tables, the database's grants and the tables' grants.
+        const auto state = [&] {
+            return queryValueOn(database.location(),
+                                QStringLiteral("SELECT array_to_string(ARRAY(SELECT table_name FROM "
+                                               "information_schema.tables WHERE table_schema = 'public' ORDER BY 1), "
+                                               "',') || ' ' || (SELECT COALESCE(datacl::text, '') FROM pg_database "
+                                               "WHERE datname = current_database()) || ' ' || COALESCE((SELECT "
+                                               "string_agg(COALESCE(relacl::text, ''), ';' ORDER BY relname) FROM "
+                                               "pg_class WHERE relname IN ('tblgroup', 'tblmember')), '')"))
+                .toString();
+        };
+        const QString before = state();
+        const QString location = locationAs(database.location(), stranger);
+        QStringList arguments{command};
+        if (command == QLatin1String("copy"))
+            arguments << demo;
+        arguments << location;
+        if (command == QLatin1String("grant"))
+            arguments << role;
+        else
+            arguments << QStringLiteral("--viewer-role") << role;
+        const ProcessRun run = runKobaru(arguments);
+        QCOMPARE(run.exitCode, 1);
+        QCOMPARE(run.err.count('\n'), 1);
+        QVERIFY2(run.err.contains(QStringLiteral("%1 does not own the database").arg(stranger).toUtf8()),
+                 run.err.constData());
+        QCOMPARE(state(), before);
+    }
+
+    void grantRefusesTheOwnersRoleAnUnknownRoleAndAFile_data()
+    {
+        QTest::addColumn<QString>("role");
+        QTest::addColumn<bool>("onFile");
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QByteArray>("message");
+        QTest::newRow("the owner's own role")
+            << QStringLiteral("kobaru") << false << 1 << QByteArray("owns the directory");
+        QTest::newRow("no such role") << QStringLiteral("nobody_at_all") << false << 1 << QByteArray("does not exist");
+        QTest::newRow("a file") << QStringLiteral("phone") << true << 2 << QByteArray("for a directory on a server");
+    }
+    void grantRefusesTheOwnersRoleAnUnknownRoleAndAFile()
+    {
+        QFETCH(QString, role);
+        QFETCH(bool, onFile);
+        QFETCH(int, exitCode);
+        QFETCH(QByteArray, message);
+        QTemporaryDir folder;
+        const QString demo = folder.filePath(QStringLiteral("demo.mdb"));
+        kobaru::writeDemoDirectory(demo);
+        TestServerDatabase database;
+        QCOMPARE(runKobaru({QStringLiteral("copy"), demo, database.location()}).exitCode, 0);
+        for (const QStringList &extra : {QStringList(), QStringList{QStringLiteral("--revoke")}}) {
+            const ProcessRun run = runKobaru(
+                QStringList{QStringLiteral("grant"), onFile ? demo : database.location(), role} + extra);
+            QCOMPARE(run.exitCode, exitCode);
+            QVERIFY2(run.err.contains(message), run.err.constData());
+        }
+        // The owner still reads and writes.
+        DirectoryStore manager(database.location());
+        QVERIFY(manager.setName(RowKind::Member, 1, QStringLiteral("改名")));
     }
 
     void createAndCopyRefuseADatabaseThatHoldsADirectory()

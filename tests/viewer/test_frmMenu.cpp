@@ -771,6 +771,23 @@ private Q_SLOTS:
         QCOMPARE(messages.last().icon, MessageIcon::Critical);
     }
 
+    void loginWithoutTheGrantsGetsItsOwnBoxNotTheLockBox()
+    {
+        if (!directory->isServer())
+            QSKIP("a file has no logins");
+        directory->addGroup(0, QStringLiteral("総務部"), 1);
+        program().databasePath = locationAs(directory->databasePath(), makeTestLogin(QStringLiteral("stranger")));
+        RecordingMessageService messages;
+        main->Show0Group(0);
+        QCOMPARE(openMenus().size(), 0);
+        QCOMPARE(messages.count(), 1);
+        QCOMPARE(messages.last().text,
+                 QStringLiteral("このﾃﾞｰﾀﾍﾞｰｽを読む権限がありません。\r\n管理者に連絡してください。"));
+        QCOMPARE(messages.last().title, QStringLiteral("ﾃﾞｰﾀﾍﾞｰｽｵｰﾌﾟﾝｴﾗｰ"));
+        QCOMPARE(messages.last().buttons, MessageButtons::Ok);
+        QCOMPARE(messages.last().icon, MessageIcon::Critical);
+    }
+
     void browsingAWalFileAnotherToolHoldsLeavesItAsItWas()
     {
         KOBARU_FILE_ONLY();

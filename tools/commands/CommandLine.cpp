@@ -58,7 +58,9 @@ const QList<Command> &commands()
          "Writes an empty directory database to LOCATION: a file, which must not exist\n"
          "yet, or a PostgreSQL URI (postgresql://user@host/dbname), whose database must\n"
          "hold no directory yet, be UTF8 and have a real LC_CTYPE (not C or POSIX).\n"
-         "On a server, --viewer-role lets ROLE read the directory and write memos only.",
+         "On a server, only the database's owner may create, and only the owner and\n"
+         "ROLE may connect; --viewer-role lets ROLE read the directory and write memos\n"
+         "only.",
          {{"viewer-role", "ROLE", "the server role of the viewers' logins"}},
          runCreate},
         {"demo",
@@ -137,13 +139,26 @@ const QList<Command> &commands()
         {"copy",
          "FROM TO",
          "copy a whole directory between two locations",
-         "",
+         "[--viewer-role ROLE]",
          "Copies the directory at FROM to TO, a file or a server database each: every\n"
          "row with its ID, sort number and fields. TO must not hold a directory yet (no\n"
          "file; no tables in the database); it is written all at once or not at all,\n"
-         "and its IDs go on past every ID FROM ever handed out.",
-         {},
+         "and its IDs go on past every ID FROM ever handed out. On a server, only the\n"
+         "database's owner may copy into it, and only the owner and ROLE may connect;\n"
+         "--viewer-role lets ROLE read the directory and write memos only.",
+         {{"viewer-role", "ROLE", "the server role of the viewers' logins"}},
          runCopy},
+        {"grant",
+         "LOCATION ROLE",
+         "let a server role read a directory and write memos",
+         "[--revoke]",
+         "Lets ROLE connect to the server directory LOCATION, read it and write\n"
+         "members' memos, and nothing else, as create --viewer-role does; with\n"
+         "--revoke, takes all of that back. Run by the database's owner. A directory\n"
+         "made by an older create first gets the writers' turn and the memo function,\n"
+         "and the role loses the column grant it had; run grant for each of its roles.",
+         {{"revoke", "", "take the role's grants back"}},
+         runGrant},
         {"cleanup",
          "FILE",
          "remove the groups and members the tree cannot reach",

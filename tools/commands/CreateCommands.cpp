@@ -40,12 +40,17 @@ int runCopy(const CommandArguments &arguments)
     const QStringList positional = arguments.positional();
     if (positional.size() != 2 || positional.at(0).isEmpty() || positional.at(1).isEmpty())
         throw UsageError(QStringLiteral("copy takes two locations, FROM and TO"));
+    const std::optional<QString> viewerRole = arguments.textOption(QStringLiteral("viewer-role"));
+    if (viewerRole && !isServerLocation(positional.at(1)))
+        throw UsageError(QStringLiteral("--viewer-role is for a directory on a server"));
     DirectoryStore source(positional.at(0), DirectoryStore::Access::ReadOnly);
-    const CopyCounts counts = copyDirectory(source, positional.at(1));
+    const CopyCounts counts = copyDirectory(source, positional.at(1), viewerRole.value_or(QString()));
     report(QStringLiteral("copied %1 groups and %2 members to %3")
                .arg(counts.groups)
                .arg(counts.members)
                .arg(shownLocation(positional.at(1))));
+    if (viewerRole)
+        report(QStringLiteral("%1 may read it and write memos").arg(*viewerRole));
     return 0;
 }
 

@@ -5,7 +5,7 @@
 
 namespace kobaru {
 
-CopyCounts copyDirectory(DirectoryStore &source, const QString &to)
+CopyCounts copyDirectory(DirectoryStore &source, const QString &to, const QString &viewerRole)
 {
     // A damaged file would be copied as far as it reads, and the copy look
     // sound: it is refused first (a server checks nothing here).
@@ -29,6 +29,8 @@ CopyCounts copyDirectory(DirectoryStore &source, const QString &to)
         counts.members = target.copyRowsFrom(source, RowKind::Member);
         target.handOutIdsAfter(RowKind::Group, groupsHandedOut);
         target.handOutIdsAfter(RowKind::Member, membersHandedOut);
+        if (!viewerRole.isEmpty())
+            target.grantViewerRole(viewerRole);
     });
     return counts;
 }

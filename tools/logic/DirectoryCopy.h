@@ -20,8 +20,9 @@ struct CopyCounts {
 // source ever handed out, so no later row takes the ID of one deleted in
 // the source. A damaged source file (SQLite's full integrity check), or a
 // member whose memo passes MemoMaxLength, is refused before anything is
-// written.
-// Throws DatabaseError.
-CopyCounts copyDirectory(DirectoryStore &source, const QString &to);
+// written. On a server, only the target database's owner may copy into it; a
+// viewerRole is granted as DirectoryStore::grantViewerRole grants, in the
+// same transaction. Throws DatabaseError.
+CopyCounts copyDirectory(DirectoryStore &source, const QString &to, const QString &viewerRole = QString());
 
 } // namespace kobaru

@@ -22,6 +22,8 @@ void showViewerDatabaseError(const DatabaseError &failure)
         return;
     if (failure.isDamaged())
         showDatabaseDamaged();
+    else if (failure.kind() == DatabaseError::Kind::Denied)
+        showDatabaseDenied();
     else
         showViewerDatabaseError();
 }
