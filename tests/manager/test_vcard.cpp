@@ -394,7 +394,7 @@ private slots:
         QCOMPARE(names.mid(3), (QStringList{QStringLiteral("Frank Dawson"), QStringLiteral("Tim Howes")}));
     }
 
-    void unreadableFileNamesItsLineAndImportsNothing_data()
+    void unreadableFileNamesItsLineWithoutItsTextAndImportsNothing_data()
     {
         QTest::addColumn<QByteArray>("file");
         QTest::addColumn<int>("line");
@@ -411,27 +411,8 @@ private slots:
         QTest::newRow("a folded bad line counts from its start")
             << good + "BEGIN:VCARD\r\nVERSION:4.0\r\nFN\r\n  Bad\r\nEND:VCARD\r\n"
             << 7;
-    }
-    void unreadableFileNamesItsLineAndImportsNothing()
-    {
-        QFETCH(QByteArray, file);
-        QFETCH(int, line);
-        TestDirectory directory;
-        DirectoryStore store(directory.databasePath());
-        try {
-            importVCards(store, file, 0, Now);
-            QFAIL("the file was read");
-        } catch (const vcard::VCardError &error) {
-            QCOMPARE(error.line(), line);
-        }
-        QCOMPARE(store.countMembersUnder(0), 0);
-    }
-
-    void cardHoldingANulIsRefusedAtItsLineWithoutItsText_data()
-    {
-        QTest::addColumn<QByteArray>("file");
-        QTest::addColumn<int>("line");
-        const QByteArray good = "BEGIN:VCARD\r\nVERSION:4.0\r\nFN:Good\r\nEND:VCARD\r\n";
+        // A NUL anywhere, raw or decoded, refuses the file; the message names
+        // the line and repeats nothing of the card.
         const QByteArray nul("\0", 1);
         QTest::newRow("in the name") << good + "BEGIN:VCARD\r\nVERSION:4.0\r\nFN:Hidden" + nul + "Text\r\nEND:VCARD\r\n"
                                      << 7;
@@ -453,7 +434,7 @@ private slots:
             << good + "BEGIN:VCARD\r\nVERSION:4.0\r\nFN:Bad\r\nX-Hidden" + nul + "Text:1\r\nEND:VCARD\r\n"
             << 8;
     }
-    void cardHoldingANulIsRefusedAtItsLineWithoutItsText()
+    void unreadableFileNamesItsLineWithoutItsTextAndImportsNothing()
     {
         QFETCH(QByteArray, file);
         QFETCH(int, line);
@@ -469,6 +450,7 @@ private slots:
         }
         QCOMPARE(store.countMembersUnder(0), 0);
     }
+
 
     void memoPastItsLengthIsRefusedNamingTheMember_data()
     {
