@@ -451,7 +451,6 @@ private slots:
         QCOMPARE(store.countMembersUnder(0), 0);
     }
 
-
     void memoPastItsLengthIsRefusedNamingTheMember_data()
     {
         QTest::addColumn<QByteArray>("note");
