@@ -22,15 +22,15 @@ struct LockHolder {
 class DatabaseError : public std::runtime_error {
 public:
     enum class Kind {
-        Missing,      // no file at the path
-        NotDirectory, // not SQLite, or without the two tables and their fields
-        Locked,       // another program holds the file
-        ReadOnly,     // a write to a file that may only be read
-        Damaged,      // SQLite found the file's pages broken, or a check did
-        Failed,       // any other failure of a statement
+        Missing,       // no file at the path
+        NotDirectory,  // not SQLite, or without the two tables and their fields
+        Locked,        // another program holds the file
+        ReadOnly,      // a write to a file that may only be read
+        Damaged,       // SQLite found the file's pages broken, or a check did
+        Failed,        // any other failure of a statement
         DriverMissing, // a server location, and Qt's PostgreSQL driver is not installed
-        NoAnswer,     // the server gave no answer within the deadline
-        Denied,       // the server's login may not read the directory (no grants)
+        NoAnswer,      // the server gave no answer within the deadline
+        Denied,        // the server's login may not read the directory (no grants)
     };
 
     // damaged: SQLite itself called the file corrupt or no database although

@@ -276,10 +276,9 @@ private slots:
         QTest::newRow("Vorla, an absolute directory file kept")
             << QStringLiteral("kobaru-vorla") << QStringLiteral("Vorla") << QStringList{QStringLiteral("/srv/a.mdb")}
             << QStringLiteral("/srv/a.mdb");
-        QTest::newRow("Vorla, a server location kept")
-            << QStringLiteral("kobaru-vorla") << QStringLiteral("Vorla")
-            << QStringList{QStringLiteral("postgresql://db.example/kobaru")}
-            << QStringLiteral("postgresql://db.example/kobaru");
+        QTest::newRow("Vorla, a server location kept") << QStringLiteral("kobaru-vorla") << QStringLiteral("Vorla")
+                                                       << QStringList{QStringLiteral("postgresql://db.example/kobaru")}
+                                                       << QStringLiteral("postgresql://db.example/kobaru");
         QTest::newRow("Vorla without a file")
             << QStringLiteral("kobaru-vorla") << QStringLiteral("Vorla") << QStringList() << QString();
         QTest::newRow("Phone, its arguments passed on")

@@ -230,9 +230,8 @@ private slots:
         directory.addMember(sales, QStringLiteral("山田"), QStringLiteral("03-1234-2041"), 1);
         directory.addMember(sales, QStringLiteral("2041号室"), QStringLiteral("5555"), 2);
         directory.addMember(0, QStringLiteral("受付"), QStringLiteral("内線 ２０４１"), 1);
-        const ProcessRun run = runKobaru(
-            {QStringLiteral("search"), QStringLiteral("--number"), directory.databasePath(), QStringLiteral("--"),
-             QStringLiteral("-2041")});
+        const ProcessRun run = runKobaru({QStringLiteral("search"), QStringLiteral("--number"),
+                                          directory.databasePath(), QStringLiteral("--"), QStringLiteral("-2041")});
         QCOMPARE(run.exitCode, 0);
         QCOMPARE(QString::fromUtf8(run.out), QStringLiteral("営業部\t山田\t03-1234-2041\t\nﾏｲﾌﾞｯｸ\t受付\t内線 ２０４１\t\n"));
     }
