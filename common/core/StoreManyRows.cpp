@@ -35,8 +35,9 @@ int DirectoryStore::setParentIds(RowKind kind, const QList<int> &ids, int parent
 {
     if (ids.isEmpty())
         return 0;
-    return changeRows(QStringLiteral("UPDATE %1 SET ParentID=? WHERE %2").arg(schema::tableOf(kind), listedIdsCondition()),
-                      {parentId, idList(ids, m_server)});
+    return changeRows(
+        QStringLiteral("UPDATE %1 SET ParentID=? WHERE %2").arg(schema::tableOf(kind), listedIdsCondition()),
+        {parentId, idList(ids, m_server)});
 }
 
 int DirectoryStore::deleteMembers(const QList<int> &ids)

@@ -113,8 +113,8 @@ private Q_SLOTS:
         QCOMPARE(store.findGroup(items.subgroup)->parentId, items.target);
         QCOMPARE(store.findGroup(items.target)->parentId, 0);
         // Only the place changed: the sort numbers are the ones given.
-        QCOMPARE(items.count(QStringLiteral("SELECT SUM(SortNumber) FROM tblMember WHERE ParentID = %1")
-                                 .arg(items.target)),
+        QCOMPARE(items.count(
+                     QStringLiteral("SELECT SUM(SortNumber) FROM tblMember WHERE ParentID = %1").arg(items.target)),
                  ManyItems::Members * (ManyItems::Members - 1) / 2);
     }
 
