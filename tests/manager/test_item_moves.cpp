@@ -30,10 +30,10 @@ void refuseGroupChanges(const TestDirectory &directory, const QString &change)
     }
 }
 
-// A directory of a source group with Members members and a subgroup, and an
-// empty target group beside it.
+// A directory of a source group with as many members as a big drop moves and
+// a subgroup, and an empty target group beside it.
 struct ManyItems {
-    static constexpr int Members = 1200;
+    static constexpr int Members = 50000;
     TestDirectory directory;
     int source = directory.addGroup(0, QStringLiteral("元"));
     int target = directory.addGroup(0, QStringLiteral("先"));
@@ -56,10 +56,10 @@ struct ManyItems {
         keys << keys::groupKey(subgroup);
     }
 
-    int count(const QString &sql) const { return directory.queryValue(sql).toInt(); }
+    qint64 count(const QString &sql) const { return directory.queryValue(sql).toLongLong(); }
     int membersUnder(int parent) const
     {
-        return count(QStringLiteral("SELECT COUNT(*) FROM tblMember WHERE ParentID = %1").arg(parent));
+        return int(count(QStringLiteral("SELECT COUNT(*) FROM tblMember WHERE ParentID = %1").arg(parent)));
     }
 };
 
@@ -115,7 +115,7 @@ private Q_SLOTS:
         // Only the place changed: the sort numbers are the ones given.
         QCOMPARE(items.count(
                      QStringLiteral("SELECT SUM(SortNumber) FROM tblMember WHERE ParentID = %1").arg(items.target)),
-                 ManyItems::Members * (ManyItems::Members - 1) / 2);
+                 qint64(ManyItems::Members) * (ManyItems::Members - 1) / 2);
     }
 
     void aMoveThatFailsInTheMiddleMovesNothing()
