@@ -53,7 +53,7 @@ private:
         const int group = folder.groupId(name);
         folder.execute(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < ?) "
                                       "INSERT INTO tblMember (ParentID, Name, PhoneNumber, SortNumber) "
-                                      "SELECT ?, 'm' || i, '', i FROM n"),
+                                      "SELECT CAST(? AS INTEGER), 'm' || i, '', i FROM n"),
                        {count, group});
         return group;
     }
@@ -78,9 +78,19 @@ private slots:
 
     void cleanupTestCase() { m_display.reset(); }
 
+    void aDropOfFiftyThousandMembersShowsThePleaseWaitWindowAndDropsAClickMadeMeanwhile_data()
+    {
+        QTest::addColumn<bool>("server");
+        QTest::newRow("file") << false;
+        QTest::newRow("server") << true;
+    }
+
     void aDropOfFiftyThousandMembersShowsThePleaseWaitWindowAndDropsAClickMadeMeanwhile()
     {
-        Journey journey(*m_display);
+        QFETCH(bool, server);
+        if (server && testServerLocation().isEmpty())
+            QSKIP("no PostgreSQL server for the tests (KOBARU_TEST_PG is not set)");
+        Journey journey(*m_display, server ? TestBackend::Server : TestBackend::File);
         const int crowded = addCrowdedGroup(journey.folder, QStringLiteral("大量"), ManyMembers);
         QVERIFY(journey.startManager());
         journey.display.click(journey.node(Journey::groupKey(crowded)));
@@ -96,7 +106,7 @@ private slots:
         const QString caption = journey.managerCaption();
         const QList<RealDisplay::WindowId> windows = journey.vorla->windows();
 
-        // Another program holds the file's write lock: the move waits for it,
+        // Another program holds the writers' lock: the move waits for it,
         // long enough for the please-wait window, within the lock timeout.
         auto held = std::make_unique<DatabaseLock>(journey.folder.databasePath(), DatabaseLock::Kind::Writer);
         journey.display.drag(journey.item(Journey::memberKey(first)), journey.node(Journey::groupKey(Engineering)));
