@@ -118,6 +118,30 @@ private Q_SLOTS:
                  qint64(ManyItems::Members) * (ManyItems::Members - 1) / 2);
     }
 
+    void theStoreChangesOnlyTheListedRowsAndCountsThem()
+    {
+        TestDirectory directory;
+        const int group = directory.addGroup(0, QStringLiteral("G"));
+        const int other = directory.addGroup(0, QStringLiteral("H"));
+        const int first = directory.addMember(0, QStringLiteral("一"));
+        const int second = directory.addMember(0, QStringLiteral("二"));
+        const int third = directory.addMember(0, QStringLiteral("三"));
+        DirectoryStore store(directory.databasePath());
+        // An ID without a row is passed over; a listed ID counts once.
+        QCOMPARE(store.setParentIds(RowKind::Member, {first, third, third + 100, first}, group), 2);
+        QCOMPARE(store.setParentIds(RowKind::Group, {other}, group), 1);
+        QCOMPARE(store.setParentIds(RowKind::Member, {}, group), 0);
+        QCOMPARE(store.findMember(first)->parentId, group);
+        QCOMPARE(store.findMember(second)->parentId, 0);
+        QCOMPARE(store.findMember(third)->parentId, group);
+        QCOMPARE(store.findGroup(other)->parentId, group);
+        QCOMPARE(store.deleteMembers({second, third, third + 100}), 2);
+        QCOMPARE(store.deleteMembers({}), 0);
+        QVERIFY(store.findMember(first));
+        QVERIFY(!store.findMember(second));
+        QVERIFY(!store.findMember(third));
+    }
+
     void aMoveThatFailsInTheMiddleMovesNothing()
     {
         ManyItems items;
