@@ -218,6 +218,16 @@ public:
     // Deletes every member of one group; returns how many.
     int deleteMembersOf(int parentId);
 
+    // Many rows named by their IDs, in one statement however many they are
+    // (StoreManyRows.cpp): inside a Transaction a part of it, outside one a
+    // write of its own. IDs without a row are passed over. Each returns how
+    // many rows it changed.
+    // Makes every listed row of that kind a child of parentId; only ParentID
+    // changes.
+    int setParentIds(RowKind kind, const QList<int> &ids, int parentId);
+    // Deletes the listed members.
+    int deleteMembers(const QList<int> &ids);
+
     // The member search: members whose Name contains the key, ignoring letter
     // case (beyond ASCII too); SQLite's "%" and "_" in the key keep their
     // pattern meaning. Members of real groups first, by ID, then the root's
@@ -331,6 +341,8 @@ private:
     int changeRows(const QString &sql, const QVariantList &values);
     bool changeOneRow(const QString &sql, const QVariantList &values) { return changeRows(sql, values) > 0; }
     int insertGroup(const GroupRecord &group, bool keepNulls);
+    // "ID is one of the bound list" in the dialect of the store.
+    QString listedIdsCondition() const;
     static void createFile(const QString &path, const std::function<void(DirectoryStore &)> &fill);
     static void createOnServer(const QString &location, const std::function<void(DirectoryStore &)> &fill);
 

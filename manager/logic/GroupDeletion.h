@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QStringList>
+
 class DirectoryStore;
 
 namespace vorla {
@@ -21,5 +23,11 @@ bool deleteGroupWithContents(DirectoryStore &store, int id);
 
 // Deletes one member; false when its record was no longer there.
 bool deleteMemberRecord(DirectoryStore &store, int id);
+
+// Deletes the listed items (member keys "12M", and group keys "12G" with
+// everything below each group) in one transaction: all of them, or none
+// when a statement fails. The root group's key and records no longer there
+// are passed over.
+void deleteItems(DirectoryStore &store, const QStringList &keys);
 
 } // namespace vorla

@@ -23,6 +23,24 @@ void MoveItem(DirectoryStore &store, const QString &key, const QString &targetKe
     store.setParentId(kindOfKey(key), keys::idOfKey(key), keys::idOfKey(targetKey));
 }
 
+void MoveItems(DirectoryStore &store, const QStringList &keys, const QString &targetKey)
+{
+    QList<int> members;
+    QList<int> groups;
+    for (const QString &key : keys) {
+        if (key.isEmpty() || key == targetKey)
+            continue;
+        (keys::isMemberKey(key) ? members : groups).append(keys::idOfKey(key));
+    }
+    if (members.isEmpty() && groups.isEmpty())
+        return;
+    const int targetId = keys::idOfKey(targetKey);
+    DirectoryStore::Transaction transaction(store);
+    store.setParentIds(RowKind::Member, members, targetId);
+    store.setParentIds(RowKind::Group, groups, targetId);
+    transaction.commit();
+}
+
 bool IsInsideGroup(const QString &groupKey, const QString &targetKey,
                    const std::function<QString(const QString &)> &parentKeyOf)
 {

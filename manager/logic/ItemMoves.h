@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -16,6 +17,13 @@ namespace vorla {
 // keeps its SortNumber. Nothing happens when key equals targetKey or the
 // record no longer exists.
 void MoveItem(DirectoryStore &store, const QString &key, const QString &targetKey);
+
+// Makes every listed item a child of the target group, as MoveItem does, in
+// one transaction of one statement for the members and one for the groups,
+// however many they are: all move, or none when a statement fails. The
+// target's own key, empty keys and vanished records are passed over; the
+// caller has refused a group that would land inside itself (IsInsideGroup).
+void MoveItems(DirectoryStore &store, const QStringList &keys, const QString &targetKey);
 
 // Whether a group must not be dropped on the target: the root itself, the
 // group itself, or any group in its subtree. parentKeyOf gives the key of a

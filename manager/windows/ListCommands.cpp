@@ -65,17 +65,37 @@ void ListCommands::showProperties()
 
 void ListCommands::deleteSelectedItems()
 {
-    // From the last item to the first; the list itself changes only with
-    // the refill at the end, so its positions stay valid during the walk.
-    const QList<ListItemInfo> items = m_main.listItems();
-    for (qsizetype position = items.size() - 1; position >= 0; --position) {
-        const ListItemInfo &item = items.at(position);
-        if (!item.selected)
-            continue;
-        m_main.selectListItem(item.key);
-        DeleteListItem(item.key, item.text);
-    }
+    QList<ListItemInfo> selected;
+    for (const ListItemInfo &item : m_main.listItems())
+        if (item.selected)
+            selected << item;
+    if (selected.size() == 1)
+        DeleteListItem(selected.first().key, selected.first().text);
+    else if (selected.size() > 1)
+        deleteItemsAtOnce(selected);
     m_main.CreateMemberList(m_main.lvwParentID());
+}
+
+void ListCommands::deleteItemsAtOnce(const QList<ListItemInfo> &items)
+{
+    const MessageAnswer answer = showMessage(text::DeleteSelectedPrefix + QString::number(items.size())
+                                                 + text::DeleteSelectedSuffix + LineSeparator + text::DeleteConfirm,
+                                             text::DeleteSelectedTitle, MessageButtons::YesNo, MessageIcon::Question);
+    if (answer == MessageAnswer::No)
+        return;
+    QStringList itemKeys;
+    for (const ListItemInfo &item : items)
+        itemKeys << item.key;
+    try {
+        DirectoryStore store(program().databasePath);
+        deleteItems(store, itemKeys);
+    } catch (const DatabaseError &error) {
+        ShowDatabaseError(error);
+        return;
+    }
+    for (const QString &key : std::as_const(itemKeys))
+        if (keys::isGroupKey(key) && keys::idOfKey(key) != keys::RootGroupID)
+            m_main.removeNode(key);
 }
 
 void ListCommands::DeleteListItem(const QString &key, const QString &name)

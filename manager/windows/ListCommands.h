@@ -1,11 +1,13 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 
 namespace vorla {
 
 class MainWindowContext;
 class frmSort;
+struct ListItemInfo;
 
 // The commands of the member list's pop-up menu "ﾘｽﾄ操作": new member, new
 // group, sorting, deleting and properties. The main window hands every click
@@ -27,7 +29,10 @@ public:
     frmSort *openSortDialog() const;
 
 private:
+    // One selected item is deleted with its own question; more than one
+    // with one question for all, in one transaction: all of them or none.
     void deleteSelectedItems();
+    void deleteItemsAtOnce(const QList<ListItemInfo> &items);
     void showProperties();
 
     MainWindowContext &m_main;

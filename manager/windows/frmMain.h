@@ -150,11 +150,15 @@ private:
     std::optional<QStringList> draggedKeysOf(QObject *source, const QMimeData &dragData) const;
     void dropOnNode(QObject *source, const QStringList &dragged, const QTreeWidgetItem *target);
     void dropOnListItem(QStringList dragged, const QString &targetKey);
+    // Moves the dragged items onto the target group in the store, all or
+    // none, and their groups' nodes in the tree.
+    void moveItems(const QStringList &dragged, const QString &targetKey);
     // Selects the tree node of the group the list shows, as after a drag
     // ends, and names it in the caption.
     void showListedGroupInTree();
-    // Puts the moved group's node and everything below it under the target.
-    void moveGroupNode(const QString &key, const QString &targetKey);
+    // Puts the moved groups' nodes and everything below them under the
+    // target.
+    void moveGroupNodes(const QStringList &groupKeys, const QString &targetKey);
 
     // Renaming in place; the label keeps its old text unless the new one is
     // stored.

@@ -8,6 +8,8 @@
 #include "common/core/Keys.h"
 #include "manager/windows/MemberList.h"
 #include "common/core/Program.h"
+#include "common/core/RequestWaiter.h"
+#include "manager/windows/frmMainTexts.h"
 #include "manager/windows/ToolCommands.h"
 
 #include <QDragMoveEvent>
@@ -118,7 +120,7 @@ void frmMain::tvwGroup_DragDrop(QObject *source, const QMimeData &dragData)
         try {
             dropOnNode(source, *dragged, target);
         } catch (const std::exception &) {
-            // A failed move ends the drop quietly; the moves done so far stay.
+            // A failed move ends the drop quietly; nothing of it moved.
         }
     }
     tvwGroup->setDropHighlight(nullptr);
@@ -134,22 +136,14 @@ void frmMain::dropOnNode(QObject *source, const QStringList &dragged, const QTre
                 return;
         // Nothing selected opens nothing: the list is refilled even when the
         // file has gone.
-        if (!dragged.isEmpty()) {
-            DirectoryStore store(program().databasePath);
-            for (const QString &key : dragged) {
-                MoveItem(store, key, targetKey);
-                if (keys::isGroupKey(key))
-                    moveGroupNode(key, targetKey);
-            }
-        }
+        if (!dragged.isEmpty())
+            moveItems(dragged, targetKey);
         CreateMemberList(m_lvwParentID);
     } else if (source == tvwGroup) {
         const QString &key = dragged.first();
         if (IsInsideGroup(key, targetKey, parentKeyOf))
             return;
-        DirectoryStore store(program().databasePath);
-        MoveItem(store, key, targetKey);
-        moveGroupNode(key, targetKey);
+        moveItems(dragged, targetKey);
     }
 }
 
@@ -162,7 +156,7 @@ void frmMain::lvwMember_DragDrop(QObject *source, const QMimeData &dragData)
             dropOnListItem(*dragged, MemberListWidget::keyOf(target));
             CreateMemberList(m_lvwParentID);
         } catch (const std::exception &) {
-            // A failed move ends the drop quietly; the moves done so far stay.
+            // A failed move ends the drop quietly; nothing of it moved.
         }
     }
     lvwMember->setDropHighlight(nullptr);
@@ -182,20 +176,35 @@ void frmMain::dropOnListItem(QStringList dragged, const QString &targetKey)
             return;
     if (dragged.isEmpty())
         return;
-    DirectoryStore store(program().databasePath);
-    for (auto key = dragged.crbegin(); key != dragged.crend(); ++key) {
-        MoveItem(store, *key, targetKey);
-        if (keys::isGroupKey(*key))
-            moveGroupNode(*key, targetKey);
-    }
+    moveItems(dragged, targetKey);
 }
 
-void frmMain::moveGroupNode(const QString &key, const QString &targetKey)
+void frmMain::moveItems(const QStringList &dragged, const QString &targetKey)
+{
+    // However many items, one transaction: a failure moves none of them.
+    // Waiting for it, the window shows the please-wait window after a while
+    // and drops the input made meanwhile (WindowRequestWaiter).
+    {
+        const LongCommand command(frmMainTexts::Moving);
+        DirectoryStore store(program().databasePath);
+        MoveItems(store, dragged, targetKey);
+    }
+    QStringList groups;
+    for (const QString &key : dragged)
+        if (keys::isGroupKey(key) && key != targetKey)
+            groups << key;
+    if (!groups.isEmpty())
+        moveGroupNodes(groups, targetKey);
+}
+
+void frmMain::moveGroupNodes(const QStringList &groupKeys, const QString &targetKey)
 {
     // Removing the selected node (or one above it) selects another; the
     // moved node is selected again so that the commands keep their group.
+    // The tree is read once for all of them.
     const QString selected = selectedNodeKey();
-    removeNode(key);
+    for (const QString &key : groupKeys)
+        removeNode(key);
     AddChildNodes(targetKey);
     if (selectedNodeKey() != selected)
         if (QTreeWidgetItem *node = tvwGroup->node(selected))

@@ -53,6 +53,8 @@ inline const QString ItemNotFound = QStringLiteral("メンバーもしくはグ�
 inline const QString OpenDatabaseCaption = QStringLiteral("ﾃﾞｰﾀﾍﾞｰｽﾌｧｲﾙを開く");
 inline const QString DatabasePattern = QStringLiteral("*.mdb");
 inline const QString ReadingFile = QStringLiteral("ただいまファイルを読込中です");
+// Shown while a drop moves its items, when the move keeps the window waiting.
+inline const QString Moving = QStringLiteral("ただいま、移動中です");
 
 inline const QString HelpFileName = QStringLiteral("Vorla.hlp");
 

@@ -7,6 +7,8 @@
 #include "common/core/DirectoryStore.h"
 #include "common/ui/JapaneseFonts.h"
 #include "common/core/Keys.h"
+#include "common/core/RequestWaiter.h"
+#include "manager/windows/frmMainTexts.h"
 #include "tests/support/RecordingMessageService.h"
 #include "tests/support/TestDirectory.h"
 
@@ -131,6 +133,24 @@ struct MovesFixture {
     QHash<QString, QString> names;
     RecordingMessageService messages;
     std::unique_ptr<frmMain> window;
+};
+
+// Runs each request of the store as the plain waiter does, keeping the text
+// of the long command it ran in (null outside one).
+class LongCommandWaiter final : public RequestWaiter {
+public:
+    LongCommandWaiter() { installRequestWaiter(this); }
+    ~LongCommandWaiter() override { installRequestWaiter(nullptr); }
+    LongCommandWaiter(const LongCommandWaiter &) = delete;
+    LongCommandWaiter &operator=(const LongCommandWaiter &) = delete;
+
+    bool wait(const std::function<bool()> &request) override
+    {
+        texts << LongCommand::currentText();
+        return request();
+    }
+
+    QStringList texts;
 };
 
 QMimeData *droppedText(const QString &text)
@@ -488,6 +508,51 @@ private Q_SLOTS:
         fixture.window->lvwMember_DragOver(QPoint(-5, -5));
         fixture.window->lvwMember_DragDrop(fixture.list(), *data);
         QCOMPARE(fixture.stored(), rows);
+    }
+
+    void theMoveOfADropWaitsUnderThePleaseWaitText()
+    {
+        MovesFixture fixture;
+        fixture.selectInList({QStringLiteral("M1"), QStringLiteral("M2"), QStringLiteral("AB")});
+        const auto data = fixture.listDrag();
+        fixture.dragListOverNode(*data, "C");
+        LongCommandWaiter waiter;
+        fixture.window->tvwGroup_DragDrop(fixture.list(), *data);
+        QCOMPARE(fixture.storedParent("M2"), QString::number(keys::idOfKey(fixture.key("C"))));
+        // The store is opened, the transaction begun, the rows changed and
+        // committed under the text; the list's refill afterwards is no move.
+        QVERIFY2(waiter.texts.count(frmMainTexts::Moving) >= 4, qPrintable(waiter.texts.join(u'|')));
+        QCOMPARE(waiter.texts.first(), frmMainTexts::Moving);
+        QVERIFY(waiter.texts.last().isNull());
+    }
+
+    void aDropThatFailsInTheMiddleMovesNoneOfItsItems_data()
+    {
+        QTest::addColumn<bool>("ontoTree");
+        QTest::newRow("onto a tree node") << true;
+        QTest::newRow("onto a listed group") << false;
+    }
+    void aDropThatFailsInTheMiddleMovesNoneOfItsItems()
+    {
+        QFETCH(bool, ontoTree);
+        MovesFixture fixture;
+        // The members' rows move; the group's row refuses after them.
+        fixture.directory.execute(QStringLiteral(
+            "CREATE TRIGGER refuse BEFORE UPDATE ON tblGroup BEGIN SELECT RAISE(ABORT, 'refused'); END"));
+        const auto rows = fixture.stored();
+        const QStringList outline = treeOutline(*fixture.tree());
+        fixture.selectInList({QStringLiteral("M1"), QStringLiteral("M2"), QStringLiteral("AB")});
+        const auto data = fixture.listDrag();
+        if (ontoTree) {
+            fixture.dragListOverNode(*data, "C");
+            fixture.window->tvwGroup_DragDrop(fixture.list(), *data);
+        } else {
+            fixture.dragListOverItem("C");
+            fixture.window->lvwMember_DragDrop(fixture.list(), *data);
+        }
+        QCOMPARE(fixture.stored(), rows);
+        QCOMPARE(treeOutline(*fixture.tree()), outline);
+        QCOMPARE(fixture.messages.count(), 0);
     }
 
     void failedDropEndsQuietlyAndClearsTheHighlight_data()

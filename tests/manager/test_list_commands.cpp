@@ -97,7 +97,7 @@ private Q_SLOTS:
         QCOMPARE(fixture.main.listTexts(), QStringList{QStringLiteral("営業部")});
     }
 
-    void eachSelectedItemGoesWithOneRefill_data()
+    void theSelectedItemsGoAfterOneQuestionWithOneRefill_data()
     {
         QTest::addColumn<QStringList>("selected");
         QTest::addColumn<int>("groupsLeft");
@@ -115,7 +115,7 @@ private Q_SLOTS:
             << QStringList{QStringLiteral("0G"), QStringLiteral("E"), QStringLiteral("F")};
     }
 
-    void eachSelectedItemGoesWithOneRefill()
+    void theSelectedItemsGoAfterOneQuestionWithOneRefill()
     {
         QFETCH(QStringList, selected);
         QFETCH(int, groupsLeft);
@@ -141,7 +141,7 @@ private Q_SLOTS:
 
         ListCommands(fixture.main).mnuOpListItem_Click(20);
 
-        QCOMPARE(fixture.messages.requests.size(), selected.size());
+        QCOMPARE(fixture.messages.requests.size(), 1);
         QCOMPARE(fixture.count(QStringLiteral("SELECT COUNT(*) FROM tblGroup")), groupsLeft);
         QCOMPARE(fixture.count(QStringLiteral("SELECT COUNT(*) FROM tblMember")), membersLeft);
         QStringList expectedNodes;
@@ -151,59 +151,53 @@ private Q_SLOTS:
         QCOMPARE(fixture.main.memberListFills.size(), fills + 1);
     }
 
-    void aGroupAndAMemberSelectedTogetherAreBothDeletedGroupFirst()
+    void severalSelectedItemsAreAskedForOnce_data()
     {
-        Fixture fixture;
-        const int group = fixture.directory.addGroup(0, QStringLiteral("G"));
-        const int kept = fixture.directory.addMember(0, QStringLiteral("残る"), QString(), 1);
-        const int member = fixture.directory.addMember(0, QStringLiteral("M"), QString(), 2);
-        fixture.main.openAt(keys::RootGroupKey);
-        fixture.main.selectItems({keys::memberKey(member), keys::groupKey(group)});
-        const int fills = fixture.main.memberListFills.size();
-
-        ListCommands(fixture.main).mnuOpListItem_Click(20);
-
-        QCOMPARE(fixture.messages.titles(),
-                 QStringList({QStringLiteral("グループ削除確認"), QStringLiteral("メンバー削除確認")}));
-        QCOMPARE(fixture.messages.requests.last().text,
-                 QStringLiteral("メンバー M を削除します。\r\nよろしいですか？"));
-        QCOMPARE(fixture.count(QStringLiteral("SELECT COUNT(*) FROM tblGroup")), 0);
-        QCOMPARE(fixture.count(QStringLiteral("SELECT ID FROM tblMember")), kept);
-        QCOMPARE(fixture.main.nodeKeys(), QStringList{keys::RootGroupKey});
-        QCOMPARE(fixture.main.memberListFills.size(), fills + 1);
+        QTest::addColumn<bool>("yes");
+        QTest::newRow("yes deletes them all") << true;
+        QTest::newRow("no deletes none") << false;
     }
 
-    void noAtTheConfirmationLeavesTheItemAndTheWalkGoesOn()
+    void severalSelectedItemsAreAskedForOnce()
     {
+        QFETCH(bool, yes);
         Fixture fixture;
         const int first = fixture.directory.addMember(0, QStringLiteral("一"), QString(), 1);
-        const int second = fixture.directory.addMember(0, QStringLiteral("二"), QString(), 2);
+        const int kept = fixture.directory.addMember(0, QStringLiteral("残る"), QString(), 2);
+        const int second = fixture.directory.addMember(0, QStringLiteral("二"), QString(), 3);
         const int group = fixture.directory.addGroup(0, QStringLiteral("G"));
-        fixture.directory.addMember(group, QStringLiteral("中の人"));
+        const int sub = fixture.directory.addGroup(group, QStringLiteral("S"));
+        fixture.directory.addMember(sub, QStringLiteral("中の人"));
         fixture.main.openAt(keys::RootGroupKey);
         fixture.main.selectItems({keys::memberKey(first), keys::memberKey(second), keys::groupKey(group)});
-        fixture.messages.answers = {MessageAnswer::No, MessageAnswer::Yes, MessageAnswer::Yes};
+        fixture.messages.answers = {yes ? MessageAnswer::Yes : MessageAnswer::No};
         const int fills = fixture.main.memberListFills.size();
 
         ListCommands(fixture.main).mnuOpListItem_Click(20);
 
-        QCOMPARE(fixture.messages.requests.size(), 3);
-        QCOMPARE(fixture.count(QStringLiteral("SELECT COUNT(*) FROM tblGroup")), 1);
-        QCOMPARE(fixture.count(QStringLiteral("SELECT COUNT(*) FROM tblMember WHERE ParentID=%1").arg(group)), 1);
-        QCOMPARE(fixture.count(QStringLiteral("SELECT COUNT(*) FROM tblMember WHERE ParentID=0")), 0);
-        QVERIFY(fixture.main.hasNode(keys::groupKey(group)));
+        QCOMPARE(fixture.messages.requests.size(), 1);
+        const MessageRequest &question = fixture.messages.requests.first();
+        QCOMPARE(question.title, QStringLiteral("削除確認"));
+        QCOMPARE(question.text, QStringLiteral("選択した 3 件を削除します。\r\nよろしいですか？"));
+        QCOMPARE(question.buttons, MessageButtons::YesNo);
+        QCOMPARE(question.icon, MessageIcon::Question);
+        const bool deleted = yes;
+        QCOMPARE(fixture.count(QStringLiteral("SELECT COUNT(*) FROM tblGroup")), deleted ? 0 : 2);
+        QCOMPARE(fixture.count(QStringLiteral("SELECT COUNT(*) FROM tblMember")), deleted ? 1 : 4);
+        QCOMPARE(fixture.count(QStringLiteral("SELECT COUNT(*) FROM tblMember WHERE ID=%1").arg(kept)), 1);
+        QCOMPARE(fixture.main.hasNode(keys::groupKey(group)), !deleted);
+        QCOMPARE(fixture.main.hasNode(keys::groupKey(sub)), !deleted);
         QCOMPARE(fixture.main.memberListFills.size(), fills + 1);
-        QCOMPARE(fixture.main.listTexts(), QStringList{QStringLiteral("G")});
     }
 
-    void aLockedFileDeletesNothingOfThatItemAndTheWalkGoesOn_data()
+    void aLockedFileDeletesNoneOfTheSelectedItems_data()
     {
         QTest::addColumn<DatabaseLock::Kind>("lock");
         QTest::newRow("another writer") << DatabaseLock::Kind::Writer;
         QTest::newRow("a reader refuses the commit") << DatabaseLock::Kind::Reader;
     }
 
-    void aLockedFileDeletesNothingOfThatItemAndTheWalkGoesOn()
+    void aLockedFileDeletesNoneOfTheSelectedItems()
     {
         QFETCH(DatabaseLock::Kind, lock);
         Fixture fixture;
@@ -225,11 +219,9 @@ private Q_SLOTS:
         };
         ListCommands(fixture.main).mnuOpListItem_Click(20);
 
-        QCOMPARE(fixture.messages.titles(), QStringList({QStringLiteral("グループ削除確認"), DatabaseErrorTitle,
-                                                         QStringLiteral("メンバー削除確認")}));
+        QCOMPARE(fixture.messages.titles(), QStringList({QStringLiteral("削除確認"), DatabaseErrorTitle}));
         QCOMPARE(fixture.count(QStringLiteral("SELECT COUNT(*) FROM tblGroup")), 2);
-        QCOMPARE(fixture.count(QStringLiteral("SELECT COUNT(*) FROM tblMember")), 2);
-        QCOMPARE(fixture.count(QStringLiteral("SELECT COUNT(*) FROM tblMember WHERE ID=%1").arg(member)), 0);
+        QCOMPARE(fixture.count(QStringLiteral("SELECT COUNT(*) FROM tblMember")), 3);
         QVERIFY(fixture.main.hasNode(keys::groupKey(group)));
         QVERIFY(fixture.main.hasNode(keys::groupKey(sub)));
     }
