@@ -1,6 +1,6 @@
 #include "viewer/windows/WholeTextLabel.h"
 
-#include <QAbstractTextDocumentLayout>
+#include <QScrollBar>
 #include <QTextDocument>
 #include <QTextOption>
 
@@ -18,7 +18,8 @@ WholeTextLabel::WholeTextLabel(QWidget *parent) : QTextEdit(parent)
     setFocusPolicy(Qt::ClickFocus);
     setFrameStyle(QFrame::NoFrame);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    document()->setDocumentMargin(2);
     setLineWrapMode(QTextEdit::WidgetWidth);
     QTextOption option = document()->defaultTextOption();
     option.setAlignment(Qt::AlignHCenter);
@@ -29,6 +30,9 @@ WholeTextLabel::WholeTextLabel(QWidget *parent) : QTextEdit(parent)
     ground.setColor(QPalette::Base, ground.color(QPalette::Window));
     setPalette(ground);
     viewport()->setCursor(Qt::IBeamCursor);
+    // The text is laid out after it is set: it is centred once its height
+    // is known.
+    connect(verticalScrollBar(), &QScrollBar::rangeChanged, this, [this] { centreVertically(); });
 }
 
 void WholeTextLabel::setText(const QString &text)
@@ -37,15 +41,26 @@ void WholeTextLabel::setText(const QString &text)
     centreVertically();
 }
 
-int WholeTextLabel::wholeTextHeight(int width) const
+int WholeTextLabel::extraHeight(int width) const
+{
+    return std::max(0, heightOf(toPlainText(), width) - heightOf(QStringLiteral(" "), width));
+}
+
+int WholeTextLabel::heightOf(const QString &text, int width) const
 {
     QTextDocument measured;
     measured.setDefaultFont(font());
     measured.setDocumentMargin(document()->documentMargin());
     measured.setDefaultTextOption(document()->defaultTextOption());
-    measured.setPlainText(toPlainText());
+    measured.setPlainText(text);
     measured.setTextWidth(std::max(1, width - 2 * frameWidth()));
-    return int(std::ceil(measured.size().height())) + 2 * frameWidth();
+    return int(std::ceil(measured.size().height()));
+}
+
+void WholeTextLabel::setScrolling(bool scrolling)
+{
+    setVerticalScrollBarPolicy(scrolling ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+    centreVertically();
 }
 
 void WholeTextLabel::resizeEvent(QResizeEvent *event)
@@ -57,10 +72,12 @@ void WholeTextLabel::resizeEvent(QResizeEvent *event)
 void WholeTextLabel::centreVertically()
 {
     const int inside = height() - 2 * frameWidth();
-    const int taken = wholeTextHeight(width()) - 2 * frameWidth();
+    const int taken = heightOf(toPlainText(), width());
     const int top = std::max(0, (inside - taken) / 2);
     if (viewportMargins().top() != top)
         setViewportMargins(0, top, 0, 0);
+    if (verticalScrollBarPolicy() == Qt::ScrollBarAlwaysOff)
+        verticalScrollBar()->setValue(std::max(0, (taken - inside) / 2));
 }
 
 } // namespace phone

@@ -11,7 +11,10 @@ namespace phone {
 // text can be selected with the mouse and the keys and copied (Ctrl+C, the
 // pop-up menu) exactly as it is: nothing is inserted into it for the
 // wrapping. It takes the keyboard only when clicked, so Tab passes it by.
-// When its height is held below what the text takes, it scrolls.
+// Its designed height holds one line, as the label's did (a line of its font
+// may be a little taller: it then stands centred, its leading cut as a
+// label's is); further lines make it taller, and when its height is held
+// below that it scrolls.
 class WholeTextLabel final : public QTextEdit {
 public:
     explicit WholeTextLabel(QWidget *parent = nullptr);
@@ -19,14 +22,16 @@ public:
     QString text() const { return toPlainText(); }
     void setText(const QString &text);
 
-    // The height the whole text takes at width (frame included), in the
-    // label's font.
-    int wholeTextHeight(int width) const;
+    // How much taller than one line the whole text is at width.
+    int extraHeight(int width) const;
+    // Whether it is held below its whole text, and scrolls.
+    void setScrolling(bool scrolling);
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
+    int heightOf(const QString &text, int width) const;
     // A text shorter than the label stands in its middle, as in a label.
     void centreVertically();
 };

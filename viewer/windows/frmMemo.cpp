@@ -93,9 +93,13 @@ void frmMemo::fitLabelsToTexts()
     const QRect screen = viewerScreen(parentWidget());
     // The window's title bar stands on the screen too.
     const int titleBar = style()->pixelMetric(QStyle::PM_TitleBarHeight);
-    const MemoLabelHeights heights = memoLabelHeights(
-        m_designedName.height(), lblName->wholeTextHeight(m_designedName.width()), m_designedNumber.height(),
-        lblNumber->wholeTextHeight(m_designedNumber.width()), screen.height() - titleBar - m_designedSize.height());
+    const int neededName = m_designedName.height() + lblName->extraHeight(m_designedName.width());
+    const int neededNumber = m_designedNumber.height() + lblNumber->extraHeight(m_designedNumber.width());
+    const MemoLabelHeights heights = memoLabelHeights(m_designedName.height(), neededName, m_designedNumber.height(),
+                                                      neededNumber,
+                                                      screen.height() - titleBar - m_designedSize.height());
+    lblName->setScrolling(heights.name < neededName);
+    lblNumber->setScrolling(heights.number < neededNumber);
     lblName->setGeometry(m_designedName.adjusted(0, 0, 0, heights.extraName));
     lblNumber->setGeometry(m_designedNumber.translated(0, heights.extraName).adjusted(0, 0, 0, heights.extraNumber));
     for (const auto &[control, place] : std::as_const(m_designedBelow))
