@@ -19,7 +19,7 @@ WholeTextLabel::WholeTextLabel(QWidget *parent) : QTextEdit(parent)
     setFrameStyle(QFrame::NoFrame);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    document()->setDocumentMargin(2);
+    document()->setDocumentMargin(4);
     setLineWrapMode(QTextEdit::WidgetWidth);
     QTextOption option = document()->defaultTextOption();
     option.setAlignment(Qt::AlignHCenter);
