@@ -597,8 +597,7 @@ void DirectoryStore::checkSchema()
     // driver; anything else is read again below, which names the problem.
     // Reading the schema waits out a lock another program holds: through the
     // request waiter, like every request.
-    if (sqlite3 *connection = handleOf(m_database);
-        connection && requestWaiter().wait([connection] {
+    if (sqlite3 *connection = handleOf(m_database); connection && requestWaiter().wait([connection] {
             return hasColumns(connection, schema::GroupTable, schema::groupColumns())
                    && hasColumns(connection, schema::MemberTable, schema::memberColumns());
         }))

@@ -82,8 +82,8 @@ frmMemo::frmMemo(QWidget *parent) : QDialog(parent)
     m_designedSize = twips::toPixels(WidthTwips, HeightTwips);
     m_designedName = lblName->geometry();
     m_designedNumber = lblNumber->geometry();
-    for (QWidget *control : std::initializer_list<QWidget *>{lblDateWritingMemo, txtMemo, cmdForm[0], cmdForm[1],
-                                                              cmdForm[2]})
+    for (QWidget *control :
+         std::initializer_list<QWidget *>{lblDateWritingMemo, txtMemo, cmdForm[0], cmdForm[1], cmdForm[2]})
         m_designedBelow.append({control, control->geometry()});
     fitLabelsToTexts();
 }
