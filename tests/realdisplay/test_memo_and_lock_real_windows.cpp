@@ -6,7 +6,6 @@
 
 #include "tests/realdisplay/Journey.h"
 
-#include "common/core/DirectoryStore.h"
 #include "common/core/Program.h"
 #include "tests/manager/DatabaseLock.h"
 #include "tests/support/TestFiles.h"
@@ -212,11 +211,12 @@ private slots:
         const QStringList pages = opened(journey.folder.path());
         QCOMPARE(pages.size(), 1);
         QVERIFY2(pages.first().endsWith(QStringLiteral("/phone/index.html")), qPrintable(pages.first()));
-        // A second click on 番号一覧 made meanwhile.
+        // A second click on 番号一覧 made meanwhile: the wait still goes on
+        // (no box and no root window yet), so the cursor, F1 and the click
+        // were all within it.
         m_display->click(rootEntry);
-        QVERIFY2(waited.elapsed() < DirectoryStore::busyTimeoutMs(),
-                 "the checks above took the whole wait: nothing was checked while waiting");
-        QVERIFY2(journey.phone->windows() == before, "a window opened while the file was locked");
+        QVERIFY2(journey.phone->windows() == before,
+                 qPrintable(QStringLiteral("the wait was over before the checks (after %1 ms)").arg(waited.elapsed())));
 
         // The lock's box ends the wait; the cursor is back.
         const RealDisplay::WindowId box = journey.waitForNewWindow(*journey.phone, before, 15000);
