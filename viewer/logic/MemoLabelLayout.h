@@ -7,10 +7,11 @@ namespace phone {
 struct MemoLabelHeights {
     int name = 0;
     int number = 0;
-    // How much taller than designed the window becomes.
-    int growth() const { return extraName + extraNumber; }
+    // How much taller than designed each label is.
     int extraName = 0;
     int extraNumber = 0;
+    // How much taller than designed the window becomes.
+    int growth() const { return extraName + extraNumber; }
 };
 
 // A label keeps its designed height while its text fits and grows to the
