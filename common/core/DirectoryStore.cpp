@@ -607,9 +607,12 @@ void DirectoryStore::checkSchema()
 {
     // The usual case, a sound directory, is settled without the Qt SQL
     // driver; anything else is read again below, which names the problem.
-    if (sqlite3 *connection = handleOf(m_database);
-        connection && hasColumns(connection, schema::GroupTable, schema::groupColumns())
-        && hasColumns(connection, schema::MemberTable, schema::memberColumns()))
+    // Reading the schema waits out a lock another program holds: through the
+    // request waiter, like every request.
+    if (sqlite3 *connection = handleOf(m_database); connection && requestWaiter().wait([connection] {
+            return hasColumns(connection, schema::GroupTable, schema::groupColumns())
+                   && hasColumns(connection, schema::MemberTable, schema::memberColumns());
+        }))
         return;
     const auto requireColumns = [this](const QString &table, const QStringList &columns) {
         QStringList present;

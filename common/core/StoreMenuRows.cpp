@@ -3,6 +3,7 @@
 // server through the driver.
 #include "common/core/DirectoryStore.h"
 
+#include "common/core/RequestWaiter.h"
 #include "common/core/StoreRowMapping.h"
 #include "common/core/StoreStatements.h"
 
@@ -109,15 +110,28 @@ private:
 };
 
 // The rows a statement with one bound ID yields, each mapped by recordOf
-// (a mapping of StoreRowMapping.h, inlined into the loop).
+// (a mapping of StoreRowMapping.h, inlined into the loop). The preparing
+// (which may read the schema) and the first step are where SQLite waits out
+// a lock another program holds, up to the busy timeout: they go to the
+// request waiter like the driver's requests, so a window keeps its busy
+// cursor, its F1 and its dropped input meanwhile. The rows that follow are
+// read under the lock the first step took, on the calling thread.
 template <typename RecordOf>
 auto rowsOf(sqlite3 *connection, const char *sql, int id, RecordOf recordOf)
 {
-    const Statement statement = prepare(connection, sql);
-    sqlite3_bind_int(statement.get(), 1, id);
+    sqlite3_stmt *prepared = nullptr;
+    int result = SQLITE_OK;
+    requestWaiter().wait([&] {
+        result = sqlite3_prepare_v2(connection, sql, -1, &prepared, nullptr);
+        if (result == SQLITE_OK) {
+            sqlite3_bind_int(prepared, 1, id);
+            result = sqlite3_step(prepared);
+        }
+        return result == SQLITE_ROW || result == SQLITE_DONE;
+    });
+    const Statement statement(prepared);
     QList<decltype(recordOf(SqliteRow(statement.get())))> rows;
-    int result;
-    while ((result = sqlite3_step(statement.get())) == SQLITE_ROW)
+    for (; result == SQLITE_ROW; result = sqlite3_step(statement.get()))
         rows.append(recordOf(SqliteRow(statement.get())));
     if (result != SQLITE_DONE)
         throw errorOf(connection, result);

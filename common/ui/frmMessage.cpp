@@ -5,6 +5,7 @@
 #include "common/ui/Twips.h"
 #include "common/ui/frmMessageTexts.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -92,4 +93,20 @@ PleaseWait::PleaseWait(QWidget *owner, const QString &text) : m_window(new frmMe
 PleaseWait::~PleaseWait()
 {
     delete m_window.data();
+}
+
+PleaseWaitHidden::PleaseWaitHidden()
+{
+    for (QWidget *window : QApplication::topLevelWidgets())
+        if (auto *message = qobject_cast<frmMessage *>(window); message && message->isVisible()) {
+            message->hide();
+            m_hidden.append(message);
+        }
+}
+
+PleaseWaitHidden::~PleaseWaitHidden()
+{
+    for (const QPointer<frmMessage> &message : std::as_const(m_hidden))
+        if (message)
+            message->show();
 }

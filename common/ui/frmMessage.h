@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QPointer>
 #include <QWidget>
 
@@ -48,4 +49,17 @@ public:
 
 private:
     QPointer<frmMessage> m_window;
+};
+
+// The please-wait windows shown are hidden for a scope (a box the work asks
+// meanwhile stands alone) and shown again after it.
+class PleaseWaitHidden {
+public:
+    PleaseWaitHidden();
+    ~PleaseWaitHidden();
+    PleaseWaitHidden(const PleaseWaitHidden &) = delete;
+    PleaseWaitHidden &operator=(const PleaseWaitHidden &) = delete;
+
+private:
+    QList<QPointer<frmMessage>> m_hidden;
 };

@@ -24,6 +24,8 @@
 #include <QMimeData>
 #include <QUrl>
 
+#include <optional>
+
 namespace vorla {
 
 namespace {
@@ -42,10 +44,11 @@ QStringList droppedPaths(const QMimeData &data)
     return paths;
 }
 
-// The box of one record an import could not make; the import goes on once
-// the user has answered it.
+// The box of one record an import could not make, without the please-wait
+// window; the import goes on once the user has answered it.
 void showRecordFailed(RowKind kind, const QString &name)
 {
+    const PleaseWaitHidden hidden;
     if (kind == RowKind::Group)
         showMessage(text::GroupFailedText, program().applicationTitle);
     else
@@ -162,11 +165,12 @@ void ToolCommands::importDrop(const QMimeData &data)
         return;
     }
     const toolcommands::MainWindowDisabled disabled(m_main);
-    const PleaseWait wait(m_main.dialogParent(), text::ImportingFiles);
+    std::optional<PleaseWait> wait(std::in_place, m_main.dialogParent(), text::ImportingFiles);
     try {
         DirectoryStore store(program().databasePath);
         importDroppedPaths(store, paths, parentId, importHooks(m_main));
     } catch (const DatabaseError &error) {
+        wait.reset();
         ShowDatabaseError(error);
     } catch (const std::exception &) {
         // An unreadable entry ends the import; what was made so far stays.

@@ -15,6 +15,7 @@
 #include <QFileInfo>
 
 #include <exception>
+#include <optional>
 
 namespace vorla {
 
@@ -33,7 +34,8 @@ void frmMain::openDatabase()
 
     if (showPasswordInLocationError(path))
         return;
-    PleaseWait wait(this, frmMainTexts::ReadingFile);
+    // Gone before any box shows.
+    std::optional<PleaseWait> wait(std::in_place, this, frmMainTexts::ReadingFile);
     if (!locationExists(path))
         return;
     // Only a file that opens as a directory database replaces what the
@@ -42,6 +44,7 @@ void frmMain::openDatabase()
     try {
         groups = checkDatabase(path);
     } catch (const std::exception &error) {
+        wait.reset();
         ShowDatabaseError(error);
         return;
     }
@@ -56,6 +59,7 @@ void frmMain::openDatabase()
     } catch (const std::exception &error) {
         // The file changed after the check: go back to the previous
         // database rather than leave a half-built tree of this one.
+        wait.reset();
         ShowDatabaseError(error);
         program().databasePath = previous;
         try {

@@ -10,10 +10,14 @@
 #include "manager/windows/ExportFailure.h"
 #include "manager/windows/frmPrintPhoneListTexts.h"
 
+#include <QAction>
 #include <QButtonGroup>
+#include <QCoreApplication>
+#include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QPushButton>
 #include <QRadioButton>
@@ -45,6 +49,68 @@ std::function<void(QPrintPreviewDialog &)> &previewDriver()
 {
     static std::function<void(QPrintPreviewDialog &)> driver;
     return driver;
+}
+
+// The chooser of the PDF a preview is saved to. A name that the export
+// refuses (the directory's own file, its journal) is refused with the export
+// window's box before the chooser asks whether to overwrite an existing file,
+// and the chooser stays for another name.
+class PdfTargetChooser final : public QFileDialog {
+public:
+    PdfTargetChooser(QWidget *parent, const QString &database, const QString &previous)
+        : QFileDialog(parent, QCoreApplication::translate("QPrintPreviewDialog", "Export to PDF"), previous,
+                      QStringLiteral("*.pdf")),
+          m_database(database)
+    {
+        setObjectName(QStringLiteral("pdfTargetChooser"));
+        setAcceptMode(QFileDialog::AcceptSave);
+        setDefaultSuffix(QStringLiteral("pdf"));
+        // The check must run in accept(), which a desktop's own chooser
+        // never calls.
+        setOption(QFileDialog::DontUseNativeDialog);
+    }
+
+    void accept() override
+    {
+        const QStringList files = selectedFiles();
+        if (!files.isEmpty() && !checkExportTargets(m_database, {files.first()}).passes()) {
+            showMessage(text::TargetIsDatabase, text::TargetRefusedTitle, MessageButtons::Ok, MessageIcon::Critical);
+            return;
+        }
+        QFileDialog::accept();
+    }
+
+private:
+    QString m_database;
+};
+
+// Qt's preview saves a PDF through a chooser that asks whether to overwrite
+// before anything can check the name, and closes the preview whatever
+// follows: its print action is taken over for PDF output, where a refused
+// name leaves the preview open. Printing on a printer stays Qt's.
+void takeOverPdfSaving(QPrintPreviewDialog &preview, const QString &database)
+{
+    const QString printText = QCoreApplication::translate("QPrintPreviewDialog", "Print");
+    for (QAction *action : preview.findChildren<QAction *>()) {
+        if (action->text() != printText)
+            continue;
+        action->setObjectName(QStringLiteral("previewPrint"));
+        QObject::disconnect(action, &QAction::triggered, &preview, nullptr);
+        QObject::connect(action, &QAction::triggered, &preview, [&preview, database] {
+            QPrinter *printer = preview.printer();
+            if (printer->outputFormat() == QPrinter::NativeFormat) {
+                QMetaObject::invokeMethod(&preview, "_q_print");
+                return;
+            }
+            PdfTargetChooser chooser(&preview, database, printer->outputFileName());
+            if (chooser.exec() != QDialog::Accepted || chooser.selectedFiles().isEmpty())
+                return;
+            printer->setOutputFileName(chooser.selectedFiles().first());
+            if (auto *pages = preview.findChild<QPrintPreviewWidget *>())
+                pages->print();
+            preview.accept();
+        });
+    }
 }
 
 // A size the export accepts for its block list: digits only, from 2 to the
@@ -205,6 +271,7 @@ void frmPrintPhoneList::showPreview()
             failed = true;
         }
     });
+    takeOverPdfSaving(preview, database);
     if (previewDriver()) {
         preview.show();
         previewDriver()(preview);

@@ -134,6 +134,13 @@ bool frmSort::UpdateSortNumber()
 
 void frmSort::cmdForm_Click(int index)
 {
+    // OK stores, then closes: after a failed store too, once its box is
+    // answered. 更新 keeps the window and its order for another try.
+    if (index == 1) {
+        UpdateSortNumber();
+        accept();
+        return;
+    }
     clickUpdateOkClose(*this, index, [this] { return UpdateSortNumber(); });
 }
 

@@ -20,6 +20,8 @@
 #include <QPushButton>
 #include <QTest>
 
+#include <algorithm>
+
 using namespace vorla;
 
 using namespace frmMainTexts;
@@ -315,7 +317,16 @@ private Q_SLOTS:
         }
         const Shown before = shownBy(window);
         chooserAnswers(damaged);
+        // The please-wait window is gone before the box shows.
+        bool pleaseWaitAtBox = true;
+        messages.whenShown([&pleaseWaitAtBox](const MessageRequest &) {
+            const QWidgetList windows = QApplication::topLevelWidgets();
+            pleaseWaitAtBox = std::any_of(windows.cbegin(), windows.cend(), [](const QWidget *shown) {
+                return qobject_cast<const frmMessage *>(shown) && shown->isVisible();
+            });
+        });
         openThroughTheMenu(window);
+        QVERIFY(!pleaseWaitAtBox);
         QCOMPARE(messages.count(), 1);
         QCOMPARE(messages.last().text, DamagedBoxText);
         QCOMPARE(messages.last().title, DamagedBoxTitle);

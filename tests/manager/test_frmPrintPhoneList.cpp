@@ -10,7 +10,11 @@
 #include "tests/support/TestDirectory.h"
 #include "tests/support/TestFiles.h"
 
+#include <QAction>
+#include <QApplication>
+#include <QFileDialog>
 #include <QLabel>
+#include <QTimer>
 #include <QMenu>
 #include <QLineEdit>
 #include <QPrintPreviewDialog>
@@ -284,6 +288,55 @@ private slots:
                             {QStringLiteral("出力先にﾃﾞｰﾀﾍﾞｰｽﾌｧｲﾙは指定できません。"),
                              QStringLiteral("ファイル出力警告"), MessageButtons::Ok, MessageIcon::Critical}));
         QCOMPARE(readBytes(database), before);
+    }
+
+    // Saved as PDF from the preview's print button: the directory's own file
+    // is refused in the chooser, before any question whether to overwrite
+    // it, and the chooser and the preview stay; another name is written and
+    // closes the preview.
+    void pdfNamingTheDatabaseIsRefusedBeforeTheOverwriteQuestionAndThePreviewStays()
+    {
+        PrintWindow fixture;
+        const QString database = fixture.directory.databasePath();
+        const QByteArray before = readBytes(database);
+        const QString pdf = fixture.directory.filePath(QStringLiteral("lists.pdf"));
+        QList<bool> chooserOpenAfterAnswer;
+        bool previewOpenAfterRefusal = false;
+        bool previewOpenAfterSave = true;
+        frmPrintPhoneList::setPreviewDriverForTesting([&](QPrintPreviewDialog &preview) {
+            preview.printer()->setOutputFormat(QPrinter::PdfFormat);
+            auto *print = preview.findChild<QAction *>(QStringLiteral("previewPrint"));
+            QVERIFY(print);
+            // The chooser answers with name, then is cancelled if it stays.
+            const auto answerWith = [&](const QString &name) {
+                QTimer::singleShot(0, &preview, [&, name] {
+                    auto *chooser = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+                    if (!chooser)
+                        return;
+                    chooser->selectFile(name);
+                    QMetaObject::invokeMethod(chooser, "accept", Qt::DirectConnection);
+                    chooserOpenAfterAnswer << chooser->isVisible();
+                    if (chooser->isVisible())
+                        chooser->reject();
+                });
+                print->trigger();
+            };
+            answerWith(database);
+            previewOpenAfterRefusal = preview.isVisible();
+            answerWith(pdf);
+            previewOpenAfterSave = preview.isVisible();
+        });
+        fixture.window.cmdForm[0]->click();
+        frmPrintPhoneList::setPreviewDriverForTesting({});
+        QCOMPARE(chooserOpenAfterAnswer, QList<bool>({true, false}));
+        QCOMPARE(fixture.messages.count(), 1);
+        QVERIFY(sameRequest(fixture.messages.requests().first(),
+                            {QStringLiteral("出力先にﾃﾞｰﾀﾍﾞｰｽﾌｧｲﾙは指定できません。"),
+                             QStringLiteral("ファイル出力警告"), MessageButtons::Ok, MessageIcon::Critical}));
+        QVERIFY(previewOpenAfterRefusal);
+        QVERIFY(!previewOpenAfterSave);
+        QCOMPARE(readBytes(database), before);
+        QVERIFY(readBytes(pdf).startsWith("%PDF"));
     }
 
     void choicesStayForTheNextOpeningDuringTheRun()

@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 
@@ -260,25 +261,46 @@ private Q_SLOTS:
         QCOMPARE(fixture.messages.last().title, QStringLiteral("ﾃﾞｰﾀﾍﾞｰｽｵｰﾌﾟﾝｴﾗｰ"));
     }
 
+    // 更新 keeps the window and its order for another try; OK stores, then
+    // closes, after the box of a failed store too.
+    void aFailedUpdateShowsErrorAndKeepsTheOrderOnScreen_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<bool>("staysOpen");
+        QTest::newRow("更新") << QStringLiteral("cmdForm_0") << true;
+        QTest::newRow("OK") << QStringLiteral("cmdForm_1") << false;
+    }
     void aFailedUpdateShowsErrorAndKeepsTheOrderOnScreen()
     {
+        QFETCH(QString, button);
+        QFETCH(bool, staysOpen);
         Fixture fixture;
         const int a = fixture.directory.addMember(0, QStringLiteral("A"), QString(), 1);
         fixture.directory.addMember(0, QStringLiteral("B"), QString(), 2);
-        frmSort *dialog = fixture.sort(0);
+        const QPointer<frmSort> dialog = fixture.sort(0);
         dialog->findChild<QListWidget *>(QStringLiteral("lstMember"))->setCurrentRow(0);
         click(*dialog, QStringLiteral("cmdMoveMember_1"));
+        bool openAtBox = false;
+        fixture.messages.whenShown([&](const MessageRequest &) { openAtBox = dialog && dialog->isVisible(); });
         {
             DatabaseLock held(fixture.directory.databasePath(), DatabaseLock::Kind::Writer);
-            click(*dialog, QStringLiteral("cmdForm_1"));
+            click(*dialog, button);
         }
+        fixture.messages.whenShown({});
+        QVERIFY(openAtBox);
         QCOMPARE(fixture.messages.count(), 1);
         QCOMPARE(fixture.messages.last().text, QStringLiteral("Error"));
         QCOMPARE(fixture.messages.last().title, ApplicationTitle);
         QCOMPARE(fixture.messages.last().buttons, MessageButtons::Ok);
+        QCOMPARE(fixture.value(QStringLiteral("SELECT SortNumber FROM tblMember WHERE ID=%1").arg(a)).toInt(), 1);
+        if (!staysOpen) {
+            QVERIFY(!dialog || !dialog->isVisible());
+            closeAndDelete(dialog);
+            QVERIFY(!dialog);
+            return;
+        }
         QVERIFY(dialog->isVisible());
         QCOMPARE(entries(*dialog, "lstMember"), QStringList({QStringLiteral("B"), QStringLiteral("A")}));
-        QCOMPARE(fixture.value(QStringLiteral("SELECT SortNumber FROM tblMember WHERE ID=%1").arg(a)).toInt(), 1);
         closeAndDelete(dialog);
     }
 

@@ -21,6 +21,8 @@
 #include <QTest>
 #include <QUrl>
 
+#include <algorithm>
+
 using namespace vorla;
 
 namespace {
@@ -53,6 +55,18 @@ struct Fixture {
     FakeMainWindow main;
     int current = 0;
 };
+
+} // namespace
+
+namespace {
+
+bool pleaseWaitShown()
+{
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    return std::any_of(windows.cbegin(), windows.cend(), [](const QWidget *window) {
+        return qobject_cast<const frmMessage *>(window) && window->isVisible();
+    });
+}
 
 } // namespace
 
@@ -368,10 +382,17 @@ private slots:
                       QUrl::fromLocalFile(temporary.filePath(QStringLiteral("Folder")))});
         const int timeout = DirectoryStore::busyTimeoutMs();
         DirectoryStore::setBusyTimeoutMsForTesting(100);
+        // Each box stands alone: the please-wait window is hidden while it
+        // shows, and back for the work that follows.
+        QList<bool> pleaseWaitAtBox;
+        fixture.messages.whenShown([&](const MessageRequest &) { pleaseWaitAtBox << pleaseWaitShown(); });
         {
             const DatabaseLock lock(fixture.directory.databasePath(), DatabaseLock::Kind::Writer);
             ToolCommands(fixture.main).importDrop(data);
         }
+        fixture.messages.whenShown({});
+        QCOMPARE(pleaseWaitAtBox, QList<bool>({false, false}));
+        QVERIFY(!pleaseWaitShown());
         DirectoryStore::setBusyTimeoutMsForTesting(timeout);
         QCOMPARE(fixture.messages.count(), 2);
         QVERIFY(sameRequest(fixture.messages.requests().at(0), QStringLiteral("メンバー a.txt の登録に失敗しました"),

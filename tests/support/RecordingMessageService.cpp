@@ -13,6 +13,8 @@ RecordingMessageService::~RecordingMessageService()
 MessageAnswer RecordingMessageService::show(const MessageRequest &request)
 {
     m_requests.append(request);
+    if (m_look)
+        m_look(request);
     if (!m_script.isEmpty())
         return m_script.takeFirst();
     return firstAnswer(request.buttons);

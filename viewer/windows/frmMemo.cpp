@@ -16,11 +16,17 @@
 #include "common/ui/MemoBox.h"
 #include "viewer/windows/ViewerScreen.h"
 #include "viewer/windows/ViewerTexts.h"
+#include "viewer/windows/WholeTextLabel.h"
+#include "viewer/logic/MemoLabelLayout.h"
 
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QStyle>
+
+#include <algorithm>
+#include <initializer_list>
 
 namespace phone {
 
@@ -43,12 +49,10 @@ frmMemo::frmMemo(QWidget *parent) : QDialog(parent)
     setWindowFlags(FixedWindowFlags);
     setUpFixedWindow(*this, QStringLiteral("frmMemo"), texts::memo::Caption, WidthTwips, HeightTwips);
 
-    lblName = placeControl(new QLabel(this), QStringLiteral("lblName"), 120, 120, 5655, 735);
-    lblName->setAlignment(Qt::AlignCenter);
+    lblName = placeControl(new WholeTextLabel(this), QStringLiteral("lblName"), 120, 120, 5655, 735);
     lblName->setFont(gothicFont(36, true));
 
-    lblNumber = placeControl(new QLabel(this), QStringLiteral("lblNumber"), 120, 960, 5655, 855);
-    lblNumber->setAlignment(Qt::AlignCenter);
+    lblNumber = placeControl(new WholeTextLabel(this), QStringLiteral("lblNumber"), 120, 960, 5655, 855);
     lblNumber->setFrameStyle(QFrame::Box | QFrame::Plain);
     QFont numberFont = gothicFont(36, true);
     numberFont.setItalic(true);
@@ -75,9 +79,35 @@ frmMemo::frmMemo(QWidget *parent) : QDialog(parent)
     setTabOrder(txtMemo, cmdForm[0]);
     setTabOrder(cmdForm[0], cmdForm[1]);
 
-    const QRect screen = viewerScreen(parent);
-    const QSize size = twips::toPixels(WidthTwips, HeightTwips);
-    move(screen.left() + (screen.width() - size.width()) / 2, screen.top() + (screen.height() - size.height()) / 3);
+    m_designedSize = twips::toPixels(WidthTwips, HeightTwips);
+    m_designedName = lblName->geometry();
+    m_designedNumber = lblNumber->geometry();
+    for (QWidget *control :
+         std::initializer_list<QWidget *>{lblDateWritingMemo, txtMemo, cmdForm[0], cmdForm[1], cmdForm[2]})
+        m_designedBelow.append({control, control->geometry()});
+    fitLabelsToTexts();
+}
+
+void frmMemo::fitLabelsToTexts()
+{
+    const QRect screen = viewerScreen(parentWidget());
+    // The window's title bar stands on the screen too.
+    const int titleBar = style()->pixelMetric(QStyle::PM_TitleBarHeight);
+    const int neededName = m_designedName.height() + lblName->extraHeight(m_designedName.width());
+    const int neededNumber = m_designedNumber.height() + lblNumber->extraHeight(m_designedNumber.width());
+    const MemoLabelHeights heights = memoLabelHeights(m_designedName.height(), neededName, m_designedNumber.height(),
+                                                      neededNumber,
+                                                      screen.height() - titleBar - m_designedSize.height());
+    lblName->setScrolling(heights.name < neededName);
+    lblNumber->setScrolling(heights.number < neededNumber);
+    lblName->setGeometry(m_designedName.adjusted(0, 0, 0, heights.extraName));
+    lblNumber->setGeometry(m_designedNumber.translated(0, heights.extraName).adjusted(0, 0, 0, heights.extraNumber));
+    for (const auto &[control, place] : std::as_const(m_designedBelow))
+        control->setGeometry(place.translated(0, heights.growth()));
+    setFixedSize(m_designedSize + QSize(0, heights.growth()));
+    const int lowest = std::max(0, screen.height() - titleBar - height());
+    move(screen.left() + (screen.width() - width()) / 2,
+         screen.top() + std::clamp((screen.height() - height()) / 3, 0, lowest));
 }
 
 frmMemo::~frmMemo() = default;
@@ -97,6 +127,7 @@ QString frmMemo::SetMember(int FindID)
             lblName->setText(member->name);
             lblNumber->setText(member->phoneNumber);
             setMemoBoxText(txtMemo, memoForBox(member->memoText()));
+            fitLabelsToTexts();
             return u' ' + QString::number(MemberID);
         }
     } catch (const DatabaseError &error) {
@@ -105,9 +136,10 @@ QString frmMemo::SetMember(int FindID)
         showServerNotAnswering(error);
     }
     MemberID = 0;
-    lblName->clear();
-    lblNumber->clear();
+    lblName->setText(QString());
+    lblNumber->setText(QString());
     txtMemo->clear();
+    fitLabelsToTexts();
     return QString();
 }
 

@@ -1,12 +1,18 @@
 #pragma once
 
 #include "common/core/MemoWrite.h"
+#include "viewer/windows/WholeTextLabel.h"
 
 #include <QDialog>
 #include <QString>
 
+#include <QList>
+#include <QRect>
+#include <QSize>
+
 #include <array>
 #include <functional>
+#include <utility>
 
 class QLabel;
 class QPlainTextEdit;
@@ -35,8 +41,10 @@ public:
     int showModal();
     static void setTestDriver(std::function<void(frmMemo &)> driver);
 
-    QLabel *lblName = nullptr;
-    QLabel *lblNumber = nullptr;
+    // The name and the number are shown whole: the window grows for a long
+    // one (up to the screen's height) and they can be selected and copied.
+    WholeTextLabel *lblName = nullptr;
+    WholeTextLabel *lblNumber = nullptr;
     QLabel *lblDateWritingMemo = nullptr;
     QPlainTextEdit *txtMemo = nullptr;
     std::array<QPushButton *, 3> cmdForm{};
@@ -51,9 +59,18 @@ private:
     bool UpdateMemo();
     void cmdForm_Click(int index);
     void showDate(const QDateTime &written);
+    // Sizes the labels and the window to the texts shown, and places the
+    // window on the screen.
+    void fitLabelsToTexts();
 
     // The memo as this window last read or wrote it.
     MemoBaseline m_memoBaseline;
+    // The designed places, from which a long text moves the controls below
+    // its label down.
+    QSize m_designedSize;
+    QRect m_designedName;
+    QRect m_designedNumber;
+    QList<std::pair<QWidget *, QRect>> m_designedBelow;
 };
 
 } // namespace phone
