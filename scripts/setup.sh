@@ -9,12 +9,13 @@
 set -euo pipefail
 
 # Building the three programs (the configure step also finds what the tests
-# link, which qt6-base-dev brings) and what they load at run time: Qt's
-# SQLite driver and SVG plug-in, the Japanese font and Qt's Japanese texts.
+# link: X11, which qt6-base-dev brings, and XFixes) and what they load at run
+# time: Qt's SQLite driver and SVG plug-in, the Japanese font and Qt's
+# Japanese texts.
 demo_packages=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libqt6svg6 qt6-svg-dev
-  libsqlite3-dev libgl-dev libpq-dev libx11-dev
+  libsqlite3-dev libgl-dev libpq-dev libx11-dev libxfixes-dev
   fonts-ipafont-gothic qt6-translations-l10n
 )
 # The test suite: the PostgreSQL server it starts, the real-window journeys'
