@@ -106,16 +106,19 @@ bool installComparableNumber(sqlite3 *connection)
 
 QString serverFunctionStatement()
 {
-    // translate() maps the full-width digits, listed first, to the ASCII
-    // ones and drops the characters past the end of its third argument: the
-    // separators. Every character is a constant of this file.
-    QString from;
-    for (int digit = 0; digit <= 9; ++digit)
-        from += QChar(char16_t(FullWidthZero + digit));
-    from += Separators;
-    return QStringLiteral("CREATE FUNCTION %1(text) RETURNS text LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE "
-                          "AS $$SELECT translate($1, '%2', '0123456789')$$")
-        .arg(QLatin1String(ComparableNumberFunction), from);
+    // A text of ASCII alone (as many characters as bytes) needs only its
+    // four ASCII separators dropped, which takes a quarter of the time of
+    // the whole chain of REPLACEs; translate() is slower than both. Not
+    // STRICT: PostgreSQL inlines a strict function only when its body is
+    // strict, which a CASE is not, and a NULL gives NULL all the same. Every
+    // character is a constant of this file.
+    QString ascii = QStringLiteral("$1");
+    for (const QChar c : Separators)
+        if (c.unicode() < 0x80)
+            ascii = QStringLiteral("replace(%1,'%2','')").arg(ascii, c);
+    return QStringLiteral("CREATE FUNCTION %1(text) RETURNS text LANGUAGE sql IMMUTABLE PARALLEL SAFE "
+                          "AS $$SELECT CASE WHEN octet_length($1) = char_length($1) THEN %2 ELSE %3 END$$")
+        .arg(QLatin1String(ComparableNumberFunction), ascii, comparableColumn(QStringLiteral("$1")));
 }
 
 } // namespace number_search

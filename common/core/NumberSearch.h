@@ -33,10 +33,10 @@ QString comparableColumn(const QString &column);
 // so SQLite may compute it once per row); false when SQLite refuses.
 bool installComparableNumber(sqlite3 *connection);
 
-// The server's function, immutable, in plain SQL: translate() drops the
-// separators and folds the full-width digits, the same text as ours. No
-// B-tree index is made of it: a B-tree refuses an entry past about 2.7 kB,
-// which a number may be, and cannot serve a search inside the text.
+// The server's function, immutable, in plain SQL, which PostgreSQL inlines:
+// the same text as ours. No B-tree index is made of it: a B-tree refuses an
+// entry past about 2.7 kB, which a number may be, and cannot serve a search
+// inside the text.
 QString serverFunctionStatement();
 
 } // namespace number_search

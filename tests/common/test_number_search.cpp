@@ -98,6 +98,17 @@ private slots:
         QCOMPARE(QString::fromStdString(bytes), key);
     }
 
+    void aMissingNumberHasNoComparableForm()
+    {
+        TestDirectory directory;
+        DirectoryStore store(directory.databasePath());
+        QSqlQuery &query = StoreTestAccess::run(
+            store, QStringLiteral("SELECT %1(NULL)").arg(QLatin1String(number_search::ComparableNumberFunction)));
+        QVERIFY(query.next());
+        QVERIFY(query.value(0).isNull());
+        query.finish();
+    }
+
     void numberSearchKeepsTheSearchOrderAndSearchesNoNames()
     {
         TestDirectory directory;
