@@ -5,6 +5,7 @@
 #include "common/core/Schema.h"
 #include "common/core/ServerAnswerWatch.h"
 #include "common/core/UnicodeLike.h"
+#include "common/core/NumberSearch.h"
 #include "common/core/WorkingFile.h"
 
 #include <QAtomicInteger>
@@ -379,6 +380,7 @@ void DirectoryStore::openConnection(bool readOnly)
         if (sqlite3 *connection = handleOf(m_database); connection && !readOnly)
             sqlite3_db_config(connection, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
         installUnicodeLike(m_database);
+        number_search::installComparableNumber(handleOf(m_database));
         checkSchema();
         // Through bare SQLite on every open; should it fail, the driver's
         // statement names the failure.

@@ -388,6 +388,8 @@ private:
     static QList<LockHolder> lockHoldersAt(const QString &location);
     void openConnection(bool readOnly);
     QList<MemberSearchHit> searchMembersWhere(const QString &criterion, const QString &value);
+    // Whether the server's schema holds the number search's function.
+    bool hasComparableNumberFunction();
     QSqlQuery &prepared(const QString &sql);
     QSqlQuery walk(const QString &sql);
     void execute(const QString &sql);

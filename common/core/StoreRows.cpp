@@ -410,10 +410,29 @@ QList<MemberSearchHit> DirectoryStore::searchMembersByNumber(const QString &key)
     const QString comparable = number_search::comparableKey(key);
     if (comparable.isEmpty())
         return {};
+    const QString column = QStringLiteral("tblMember.PhoneNumber");
+    // Each row's comparable form comes from our own function, once per row:
+    // on a file the one every connection registers, on a server the one its
+    // create or copy made. A server directory made before that function
+    // existed compares through SQL's REPLACE, with the same hits.
+    const QString comparableColumn = !m_server || hasComparableNumberFunction()
+                                         ? QStringLiteral("%1(%2)").arg(
+                                             QLatin1String(number_search::ComparableNumberFunction), column)
+                                         : number_search::comparableColumn(column);
     // PostgreSQL names SQLite's instr() strpos().
-    return searchMembersWhere((m_server ? QStringLiteral("strpos(%1, ?) > 0") : QStringLiteral("instr(%1, ?) > 0"))
-                                  .arg(number_search::comparableColumn(QStringLiteral("tblMember.PhoneNumber"))),
-                              comparable);
+    return searchMembersWhere(
+        (m_server ? QStringLiteral("strpos(%1, ?) > 0") : QStringLiteral("instr(%1, ?) > 0")).arg(comparableColumn),
+        comparable);
+}
+
+bool DirectoryStore::hasComparableNumberFunction()
+{
+    QSqlQuery &query = run(QStringLiteral("SELECT COUNT(*) FROM pg_proc WHERE proname = ? "
+                                          "AND pronamespace = current_schema()::regnamespace"),
+                           {QLatin1String(number_search::ComparableNumberFunction)});
+    const bool present = query.next() && query.value(0).toInt() > 0;
+    query.finish();
+    return present;
 }
 
 QList<MemberSearchHit> DirectoryStore::searchMembersWhere(const QString &criterion, const QString &value)

@@ -1,6 +1,9 @@
 #include "common/core/DirectoryStore.h"
 #include "common/core/NumberSearch.h"
+#include "tests/support/StoreTestAccess.h"
 #include "tests/support/TestDirectory.h"
+
+#include <QSqlQuery>
 
 #include <QTest>
 
@@ -51,8 +54,59 @@ private slots:
         QFETCH(bool, found);
         TestDirectory directory;
         directory.addMember(directory.addGroup(0, QStringLiteral("総務部")), QStringLiteral("田中"), number);
+        {
+            DirectoryStore store(directory.databasePath());
+            QCOMPARE(store.searchMembersByNumber(key).size(), found ? 1 : 0);
+        }
+        if (!directory.isServer())
+            return;
+        // A server directory made before the number search had a function of
+        // its own compares through SQL alone, with the same hits.
+        directory.execute(
+            QStringLiteral("DROP FUNCTION %1(text)").arg(QLatin1String(number_search::ComparableNumberFunction)));
         DirectoryStore store(directory.databasePath());
         QCOMPARE(store.searchMembersByNumber(key).size(), found ? 1 : 0);
+    }
+
+    void everyRouteGivesTheSameComparableForm_data()
+    {
+        QTest::addColumn<QString>("number");
+        QTest::newRow("every separator and full-width digit")
+            << QStringLiteral(" \u3000-\uFF0D\u2010\u2212\u30FC()\uFF08\uFF09０１２３４５６７８９");
+        QTest::newRow("letters, kana and a character outside the BMP") << QStringLiteral("内線ｲﾁ-Ext.(12)𠮷－７");
+        QTest::newRow("look-alikes that stay") << QStringLiteral("\u2011\u2013\uFF5E\u301C_/.");
+        QTest::newRow("empty") << QStringLiteral("");
+    }
+    void everyRouteGivesTheSameComparableForm()
+    {
+        // The store's function (SQLite's on a file, the server's SQL
+        // function), the bytes' own pass and the key's form agree.
+        QFETCH(QString, number);
+        TestDirectory directory;
+        DirectoryStore store(directory.databasePath());
+        QSqlQuery &query = StoreTestAccess::run(
+            store, QStringLiteral("SELECT %1(?)").arg(QLatin1String(number_search::ComparableNumberFunction)),
+            {number});
+        QVERIFY(query.next());
+        const QString stored = query.value(0).toString();
+        query.finish();
+        const QByteArray utf8 = number.toUtf8();
+        std::string bytes;
+        number_search::appendComparableUtf8(utf8.constData(), utf8.size(), bytes);
+        const QString key = number_search::comparableKey(number);
+        QCOMPARE(stored, key);
+        QCOMPARE(QString::fromStdString(bytes), key);
+    }
+
+    void aMissingNumberHasNoComparableForm()
+    {
+        TestDirectory directory;
+        DirectoryStore store(directory.databasePath());
+        QSqlQuery &query = StoreTestAccess::run(
+            store, QStringLiteral("SELECT %1(NULL)").arg(QLatin1String(number_search::ComparableNumberFunction)));
+        QVERIFY(query.next());
+        QVERIFY(query.value(0).isNull());
+        query.finish();
     }
 
     void numberSearchKeepsTheSearchOrderAndSearchesNoNames()

@@ -76,7 +76,7 @@ private:
     // The submenu of row i of the window, opened as the pause would open it.
     frmMenu *submenu(frmMenu *parent, int i)
     {
-        parent->ShowSubMenu(qint16(i));
+        parent->ShowSubMenu(i);
         return main->cascade().frmMenus[parent->frmIndex + 1];
     }
 
@@ -141,8 +141,8 @@ private Q_SLOTS:
         frmMenu *menu = submenu(root(), 0);
         QVERIFY(menu && menu->isVisible());
         QCOMPARE(menu->frmIndex, qint16(1));
-        QCOMPARE(menu->MemberNumber, qint16(2));
-        QCOMPARE(menu->GroupNumber, qint16(1));
+        QCOMPARE(menu->MemberNumber, qsizetype(2));
+        QCOMPARE(menu->GroupNumber, qsizetype(1));
         QCOMPARE(menu->row(0).lblMember, QStringLiteral("青木"));
         QCOMPARE(menu->row(0).lblNumber, QStringLiteral("1001"));
         QCOMPARE(menu->row(1).lblMember, QStringLiteral("後藤"));
@@ -1116,6 +1116,64 @@ private Q_SLOTS:
         QCOMPARE(openMenus().size(), 2);
         QTest::mousePress(main->menuBar(), Qt::LeftButton, {}, QPoint(200, 5));
         QCOMPARE(openMenus().size(), 0);
+    }
+    void largeGroupKeepsItsRowsItsNumbersAndItsSubgroup_data()
+    {
+        QTest::addColumn<int>("members");
+        QTest::addColumn<bool>("subgroup");
+        for (const int members : {32767, 32768, 100000})
+            for (const bool subgroup : {false, true})
+                QTest::addRow("%d members%s", members, subgroup ? " and a subgroup" : "") << members << subgroup;
+    }
+    void largeGroupKeepsItsRowsItsNumbersAndItsSubgroup()
+    {
+        QFETCH(int, members);
+        QFETCH(bool, subgroup);
+        const QString number = QStringLiteral("03-1234-5678");
+        const int few = directory->addGroup(0, QStringLiteral("小部屋"), 1);
+        // Its one member is named as the large group's widest, so that both
+        // windows lay out the same columns.
+        directory->addMember(few, QStringLiteral("M%1").arg(members), number, 1);
+        const int many = directory->addGroup(0, QStringLiteral("大部屋"), 2);
+        // One statement makes the members, on a file and on a server alike.
+        directory->execute(
+            QStringLiteral("INSERT INTO tblMember (ParentID, Name, PhoneNumber, SortNumber) "
+                           "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
+                           "SELECT %2, 'M' || i, '%3', i FROM n")
+                .arg(members)
+                .arg(many)
+                .arg(number));
+        if (subgroup)
+            directory->addMember(directory->addGroup(many, QStringLiteral("別室"), 1), QStringLiteral("乙"), number, 1);
+
+        frmMenu *menu = root();
+        QVERIFY(menu);
+        frmMenu *small = submenu(menu, rowNamed(menu, QStringLiteral("小部屋")));
+        QVERIFY(small);
+        const int numberWidth = small->numberRect(0).width();
+        frmMenu *large = submenu(menu, rowNamed(menu, QStringLiteral("大部屋")));
+        QVERIFY(large && large->isVisible());
+        QCOMPARE(large->MemberNumber, qsizetype(members));
+        QCOMPARE(large->GroupNumber, qsizetype(subgroup ? 1 : 0));
+        QCOMPARE(large->rowCount(), qsizetype(members + (subgroup ? 1 : 0)));
+        QCOMPARE(large->row(members - 1).lblMember, QStringLiteral("M%1").arg(members));
+        // The number column is as wide as a small group's with the same number.
+        QVERIFY(large->row(members - 1).lblNumberVisible);
+        QCOMPARE(large->numberRect(members - 1).width(), numberWidth);
+        if (!subgroup)
+            return;
+        // The subgroup after the members, marked from the keyboard (scrolled
+        // into view), opens after the pointing pause.
+        QCOMPARE(large->row(members).lblMember, QStringLiteral("別室"));
+        large->markRow(members);
+        QVERIFY(large->isPointed(members));
+        QCOMPARE(large->PointIndex, qsizetype(members));
+        QVERIFY(large->backgroundRect(members).intersects(large->rect()));
+        timers->advance(frmMenu::PointingPauseMs);
+        frmMenu *inner = main->cascade().frmMenus[2];
+        QVERIFY(inner && inner->isVisible());
+        QCOMPARE(inner->rowCount(), qsizetype(1));
+        QCOMPARE(inner->row(0).lblMember, QStringLiteral("乙"));
     }
     void f10ReachesTheBarAndEnterOpensOneRootWindowWithTheKeyboard()
     {

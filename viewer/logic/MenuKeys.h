@@ -17,11 +17,11 @@ struct KeyRow {
 
 // The next markable row after from (forward) or before it; from may be -1
 // (nothing marked). -1 when there is none.
-int nextMarkable(const QList<KeyRow> &rows, int from, bool forward);
+qsizetype nextMarkable(const QList<KeyRow> &rows, qsizetype from, bool forward);
 
 // The next markable row after from whose name begins with the typed text,
 // ignoring letter case and wrapping round to the top; -1 when none does.
-int nextStartingWith(const QList<KeyRow> &rows, int from, const QString &typed);
+qsizetype nextStartingWith(const QList<KeyRow> &rows, qsizetype from, const QString &typed);
 
 } // namespace menu_keys
 

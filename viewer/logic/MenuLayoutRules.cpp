@@ -33,7 +33,7 @@ PhoneLines phoneLinesFor(bool root, const QString &phone, const QString &fax)
     return lines;
 }
 
-ItemSize columnBytes(ItemSize phoneLines, int memberRows, ItemSize members, int groupRows, ItemSize groups)
+ItemSize columnBytes(ItemSize phoneLines, qsizetype memberRows, ItemSize members, qsizetype groupRows, ItemSize groups)
 {
     ItemSize size = memberRows > 0 ? members : phoneLines;
     int a = size.nameBytes;
@@ -68,12 +68,12 @@ int heightLimitFor(bool root, int top, int screenHeight)
     return root ? screenHeight - BottomMargin - top : screenHeight - 1000;
 }
 
-Height heightFor(bool root, int visibleLines, int firstRowTop, int rowCount, int heightLimit)
+Height heightFor(bool root, int visibleLines, int firstRowTop, qsizetype rowCount, int heightLimit)
 {
     Height result;
     // The root has no phone lines and 100 twips of room below its rows.
     int height = root ? 100 : LineHeight * visibleLines + 80;
-    for (int i = 0; i < rowCount; ++i) {
+    for (qsizetype i = 0; i < rowCount; ++i) {
         height += RowHeight;
         if (height > heightLimit) {
             height = height - RowHeight + 10;
@@ -81,7 +81,7 @@ Height heightFor(bool root, int visibleLines, int firstRowTop, int rowCount, int
             result.upperMarkerTop = LineHeight * visibleLines;
             // The lower marker covers the last row that fits; on a screen
             // too small for even one row it covers the first.
-            result.lowerMarkerTop = firstRowTop + RowHeight * std::max(i - 1, 0);
+            result.lowerMarkerTop = firstRowTop + RowHeight * int(std::max<qsizetype>(i - 1, 0));
             break;
         }
     }

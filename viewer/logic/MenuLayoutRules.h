@@ -52,7 +52,7 @@ PhoneLines phoneLinesFor(bool root, const QString &phone, const QString &fax);
 // The name and number columns of a window filled with these rows: the TEL and
 // FAX lines count only when there are no member rows; numbers count as at
 // most 15 bytes.
-ItemSize columnBytes(ItemSize phoneLines, int memberRows, ItemSize members, int groupRows, ItemSize groups);
+ItemSize columnBytes(ItemSize phoneLines, qsizetype memberRows, ItemSize members, qsizetype groupRows, ItemSize groups);
 
 struct Columns {
     int nameLeft = NameLeft;
@@ -84,7 +84,7 @@ struct Height {
     int lowerMarkerTop = 0;
 };
 
-Height heightFor(bool root, int visibleLines, int firstRowTop, int rowCount, int heightLimit);
+Height heightFor(bool root, int visibleLines, int firstRowTop, qsizetype rowCount, int heightLimit);
 
 // A submenu whose bottom would come within 500 twips of the screen's bottom
 // edge moves up.

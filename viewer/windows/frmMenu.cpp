@@ -124,11 +124,11 @@ qint16 frmMenu::SetItem(int FilterID)
     const qsizetype memberCount = members.size();
     if (!members.isEmpty())
         memberSize = SetRows(std::move(members), 0);
-    MemberNumber = qint16(memberCount);
+    MemberNumber = memberCount;
     menu::ItemSize groupSize;
     if (!groups.isEmpty())
         groupSize = SetRows(groups, MemberNumber);
-    GroupNumber = qint16(groups.size());
+    GroupNumber = groups.size();
 
     const menu::ItemSize columns = menu::columnBytes(phoneSize, MemberNumber, memberSize, GroupNumber, groupSize);
     SetLayout(columns.nameBytes, columns.numberBytes);
@@ -148,10 +148,10 @@ menu::ItemSize frmMenu::SetPhoneLabels(const GroupRecord *group)
     return m_lines.size;
 }
 
-menu::ItemSize frmMenu::SetRows(QList<MenuMemberRow> &&members, int start)
+menu::ItemSize frmMenu::SetRows(QList<MenuMemberRow> &&members, qsizetype start)
 {
     menu::ItemSize largest;
-    int i = start;
+    qsizetype i = start;
     MemoIcons icons(viewerNow());
     LinkNumbers links(members.size());
     for (MenuMemberRow &member : members)
@@ -159,21 +159,21 @@ menu::ItemSize frmMenu::SetRows(QList<MenuMemberRow> &&members, int start)
     return largest;
 }
 
-menu::ItemSize frmMenu::SetRows(const QList<GroupRecord> &groups, int start)
+menu::ItemSize frmMenu::SetRows(const QList<GroupRecord> &groups, qsizetype start)
 {
     menu::ItemSize largest;
-    int i = start;
+    qsizetype i = start;
     for (const GroupRecord &group : groups)
         largest = menu::widerOf(largest, SetRow(group, i++));
     return largest;
 }
 
-int frmMenu::nextRowTop(int i) const
+qint64 frmMenu::nextRowTop(qsizetype i) const
 {
     return i == 0 ? m_lines.rowsTop() : m_rows.at(i - 1).top + menu::RowHeight;
 }
 
-menu::ItemSize frmMenu::SetRow(MenuMemberRow &&member, int i, MemoIcons &icons, LinkNumbers &links)
+menu::ItemSize frmMenu::SetRow(MenuMemberRow &&member, qsizetype i, MemoIcons &icons, LinkNumbers &links)
 {
     MenuRowControls row;
     row.top = nextRowTop(i);
@@ -205,7 +205,7 @@ menu::ItemSize frmMenu::SetRow(MenuMemberRow &&member, int i, MemoIcons &icons, 
     return size;
 }
 
-menu::ItemSize frmMenu::SetRow(const GroupRecord &group, int i)
+menu::ItemSize frmMenu::SetRow(const GroupRecord &group, qsizetype i)
 {
     MenuRowControls row;
     row.top = nextRowTop(i);
@@ -247,7 +247,7 @@ void frmMenu::SetLayout(int nameBytes, int numberBytes)
         }
         ScrollItems(true);
     }
-    for (int i = 0; i < rowCount(); ++i)
+    for (qsizetype i = 0; i < rowCount(); ++i)
         SetSeparator(m_rows.at(i).lblMember, i);
 
     // The root stays just below the bar, whose commands it must not cover.
@@ -274,7 +274,7 @@ void frmMenu::fitLineText(QLabel *line, const QString &text)
         line->setText(fittedText(line->fontMetrics(), text, line->width()));
 }
 
-void frmMenu::SetSeparator(const QString &text, int i)
+void frmMenu::SetSeparator(const QString &text, qsizetype i)
 {
     if (text != texts::menu::Separator)
         return;
@@ -302,7 +302,7 @@ void frmMenu::SetShowSide()
     move(menu::keptOnScreen(x() - screen.left(), width(), screen.width()) + screen.left(), y());
 }
 
-void frmMenu::ShowSubMenu(qint16 Index)
+void frmMenu::ShowSubMenu(qsizetype Index)
 {
     if (Index < 0 || Index >= rowCount())
         return;
@@ -331,7 +331,7 @@ bool frmMenu::showGroup(int FilterID)
     return true;
 }
 
-void frmMenu::ShowMemo(const QString &MemberID, int Index)
+void frmMenu::ShowMemo(const QString &MemberID, qsizetype Index)
 {
     const int id = MemberID.trimmed().toInt();
     QPointer<frmMenu> self(this);

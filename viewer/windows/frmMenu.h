@@ -26,7 +26,9 @@ class MenuTimer;
 // thousand members opens at once; the fields carry the controls' names.
 // Tops and sizes are in twips.
 struct MenuRowControls {
-    int top = 0; // shared by every control of the row
+    // Shared by every control of the row; wide, as the rows of a large
+    // group reach far past an int of twips below the window.
+    qint64 top = 0;
     QString lblMember;
     QString lblNumber;
     QString lblID;
@@ -54,9 +56,10 @@ public:
     ~frmMenu() override;
 
     qint16 frmIndex = 0;
-    qint16 MemberNumber = 0;
-    qint16 GroupNumber = 0;
-    qint16 PointIndex = 0;
+    // Row counts and indexes hold any group's rows.
+    qsizetype MemberNumber = 0;
+    qsizetype GroupNumber = 0;
+    qsizetype PointIndex = 0;
     bool ShowSide = true;
 
     // Fills the still hidden window with the group's rows and sizes it.
@@ -68,21 +71,21 @@ public:
     // cannot be read, closes the window and shows the database error instead;
     // false then.
     bool showGroup(int FilterID);
-    void ShowSubMenu(qint16 Index);
-    void ShowMemo(const QString &MemberID, int Index);
+    void ShowSubMenu(qsizetype Index);
+    void ShowMemo(const QString &MemberID, qsizetype Index);
 
-    int rowCount() const { return int(m_rows.size()); }
+    qsizetype rowCount() const { return m_rows.size(); }
     // The row of the subgroup or the member with that ID; -1 when none.
-    int rowOfGroup(int groupId) const;
-    int rowOfMember(int memberId) const;
-    const MenuRowControls &row(int i) const { return m_rows.at(i); }
-    bool isPointed(int i) const { return m_pointed == i; }
+    qsizetype rowOfGroup(int groupId) const;
+    qsizetype rowOfMember(int memberId) const;
+    const MenuRowControls &row(qsizetype i) const { return m_rows.at(i); }
+    bool isPointed(qsizetype i) const { return m_pointed == i; }
     // Where the row's controls are drawn, in window pixels.
-    QRect backgroundRect(int i) const;
-    QRect memberRect(int i) const;
-    QRect numberRect(int i) const;
-    QRect noteRect(int i) const;
-    QRect parentRect(int i) const;
+    QRect backgroundRect(qsizetype i) const;
+    QRect memberRect(qsizetype i) const;
+    QRect numberRect(qsizetype i) const;
+    QRect noteRect(qsizetype i) const;
+    QRect parentRect(qsizetype i) const;
     int widthTwips() const { return m_columns.windowWidth; }
     int heightTwips() const { return m_heightTwips; }
     bool isPointingPending() const { return m_waiting; }
@@ -90,7 +93,7 @@ public:
     void finishPointing();
 
     // The keyboard's side: a marked row is a pointed row, scrolled into view.
-    void markRow(int i);
+    void markRow(qsizetype i);
     void markFirstRow();
     // Gives this window the keyboard.
     void takeKeyboard();
@@ -100,7 +103,7 @@ public:
     void wheelTurned(int angleDelta) override;
     // Opens the submenu of the group row i at once, its first row marked and
     // the keyboard in it; the new window, or nothing.
-    frmMenu *openSubMenuNow(int i);
+    frmMenu *openSubMenuNow(qsizetype i);
 
     QLabel *lblPhone = nullptr;
     QLabel *lblFax = nullptr;
@@ -114,34 +117,36 @@ private:
     enum class Zone { None, Background, Note, Member, Number, Parent };
 
     menu::ItemSize SetPhoneLabels(const GroupRecord *group);
-    menu::ItemSize SetRows(QList<MenuMemberRow> &&members, int start);
-    menu::ItemSize SetRows(const QList<GroupRecord> &groups, int start);
+    menu::ItemSize SetRows(QList<MenuMemberRow> &&members, qsizetype start);
+    menu::ItemSize SetRows(const QList<GroupRecord> &groups, qsizetype start);
     // icons and links: the rules for all the rows of one fill.
-    menu::ItemSize SetRow(MenuMemberRow &&member, int i, MemoIcons &icons, LinkNumbers &links);
-    menu::ItemSize SetRow(const GroupRecord &group, int i);
+    menu::ItemSize SetRow(MenuMemberRow &&member, qsizetype i, MemoIcons &icons, LinkNumbers &links);
+    menu::ItemSize SetRow(const GroupRecord &group, qsizetype i);
     void SetLayout(int nameBytes, int numberBytes);
-    void SetSeparator(const QString &text, int i);
+    void SetSeparator(const QString &text, qsizetype i);
     void fitLineText(QLabel *line, const QString &text);
-    int nextRowTop(int i) const;
+    qint64 nextRowTop(qsizetype i) const;
 
-    void PointItem(int i);
+    void PointItem(qsizetype i);
     // Ends a pointing's pause without opening anything.
     void endPause();
     void ScrollItems(bool down);
-    void openRow(int i);
+    // Moves every row by rows of RowHeight at once (down when positive).
+    void moveRows(qint64 rows);
+    void openRow(qsizetype i);
     void imgUpDown_Click(int index);
     void closeDeeperMenus();
-    void ensureRowVisible(int i);
+    void ensureRowVisible(qsizetype i);
     void closeFromKeyboard();
 
     // Mouse handling of the painted rows.
-    Zone zoneAt(QPoint pixel, int *rowIndex) const;
+    Zone zoneAt(QPoint pixel, qsizetype *rowIndex) const;
     void pointerMoved(QPoint pixel) override;
     void buttonPressed(QPoint pixel, Qt::MouseButton button, Qt::KeyboardModifiers modifiers) override;
     void buttonReleased(QPoint pixel, Qt::MouseButton button) override;
     void doubleClicked(QPoint pixel) override;
     void paintRows(QPainter &painter, const QRect &area) override;
-    QRect rowPixels(int i, int left, int width) const;
+    QRect rowPixels(qsizetype i, int left, int width) const;
 
     MenuCascade &m_cascade;
     MenuCanvas *m_canvas = nullptr;
@@ -149,8 +154,8 @@ private:
     menu::PhoneLines m_lines;
     menu::Columns m_columns;
     int m_heightTwips = 0;
-    int m_pointed = -1;
-    int m_pressRow = -1;
+    qsizetype m_pointed = -1;
+    qsizetype m_pressRow = -1;
     Zone m_pressZone = Zone::None;
     bool PointFinished = false;
     bool m_waiting = false; // a pointing is in its pause

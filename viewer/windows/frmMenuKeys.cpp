@@ -23,7 +23,7 @@ QList<menu_keys::KeyRow> keyRowsOf(const frmMenu &menu)
 {
     QList<menu_keys::KeyRow> rows;
     rows.reserve(menu.rowCount());
-    for (int i = 0; i < menu.rowCount(); ++i) {
+    for (qsizetype i = 0; i < menu.rowCount(); ++i) {
         const MenuRowControls &row = menu.row(i);
         rows.append({row.lblBackGroundVisible && !row.lneSeparetorVisible, row.lblMember});
     }
@@ -32,24 +32,24 @@ QList<menu_keys::KeyRow> keyRowsOf(const frmMenu &menu)
 
 } // namespace
 
-int frmMenu::rowOfGroup(int groupId) const
+qsizetype frmMenu::rowOfGroup(int groupId) const
 {
-    for (int i = 0; i < rowCount(); ++i)
+    for (qsizetype i = 0; i < rowCount(); ++i)
         if (m_rows.at(i).imgParentVisible && m_rows.at(i).lblParentID.trimmed().toInt() == groupId)
             return i;
     return -1;
 }
 
-int frmMenu::rowOfMember(int memberId) const
+qsizetype frmMenu::rowOfMember(int memberId) const
 {
     const QString id = QString::number(memberId);
-    for (int i = 0; i < rowCount(); ++i)
+    for (qsizetype i = 0; i < rowCount(); ++i)
         if (!m_rows.at(i).imgParentVisible && m_rows.at(i).lblID == id)
             return i;
     return -1;
 }
 
-void frmMenu::markRow(int i)
+void frmMenu::markRow(qsizetype i)
 {
     if (i < 0 || i >= rowCount())
         return;
@@ -68,16 +68,22 @@ void frmMenu::takeKeyboard()
     setFocus(Qt::OtherFocusReason);
 }
 
-void frmMenu::ensureRowVisible(int i)
+void frmMenu::ensureRowVisible(qsizetype i)
 {
     if (imgUpDown[0]->isHidden())
         return;
     const int upperLimit = twips::fromPixelsY(imgUpDown[0]->y()) + menu::RowHeight;
     const int lowerLimit = twips::fromPixelsY(imgUpDown[1]->y());
-    while (m_rows.at(i).top < upperLimit && scrollRows(false)) {
-    }
-    while (m_rows.at(i).top + menu::RowHeight > lowerLimit && scrollRows(true)) {
-    }
+    // The rows move in one pass as far as scrolling them one by one would
+    // take them: the first and the last row stop at the markers no earlier
+    // than the marked one reaches the room between them. A row thousands of
+    // rows away so costs one pass, not one pass a row.
+    const qint64 top = m_rows.at(i).top;
+    const auto rowsFor = [](qint64 twips) { return (twips + menu::RowHeight - 1) / menu::RowHeight; };
+    if (top < upperLimit)
+        moveRows(rowsFor(upperLimit - top));
+    else if (top + menu::RowHeight > lowerLimit)
+        moveRows(-rowsFor(top + menu::RowHeight - lowerLimit));
 }
 
 void frmMenu::wheelTurned(int angleDelta)
@@ -95,7 +101,7 @@ void frmMenu::wheelTurned(int angleDelta)
     }
 }
 
-frmMenu *frmMenu::openSubMenuNow(int i)
+frmMenu *frmMenu::openSubMenuNow(qsizetype i)
 {
     if (i < 0 || i >= rowCount() || !m_rows.at(i).imgParentVisible)
         return nullptr;
@@ -103,7 +109,7 @@ frmMenu *frmMenu::openSubMenuNow(int i)
     endPause();
     PointFinished = true;
     closeDeeperMenus();
-    ShowSubMenu(qint16(i));
+    ShowSubMenu(i);
     frmMenu *child = m_cascade.childOf(*this);
     if (!child || !child->isVisible())
         return nullptr;
@@ -131,11 +137,11 @@ void frmMenu::closeFromKeyboard()
 
 void frmMenu::keyPressEvent(QKeyEvent *event)
 {
-    const int marked = m_pointed;
+    const qsizetype marked = m_pointed;
     switch (event->key()) {
     case Qt::Key_Down:
     case Qt::Key_Up: {
-        const int next = menu_keys::nextMarkable(keyRowsOf(*this), marked, event->key() == Qt::Key_Down);
+        const qsizetype next = menu_keys::nextMarkable(keyRowsOf(*this), marked, event->key() == Qt::Key_Down);
         if (next >= 0)
             markRow(next);
         break;

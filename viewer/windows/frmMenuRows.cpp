@@ -52,18 +52,18 @@ void showTwoAts(const QString &target)
     showMessage(target, program().applicationTitle);
 }
 
-int floorDiv(int value, int divisor)
+qint64 floorDiv(qint64 value, int divisor)
 {
-    return int(std::floor(double(value) / divisor));
+    return qint64(std::floor(double(value) / divisor));
 }
 
 } // namespace
 
-void frmMenu::PointItem(int i)
+void frmMenu::PointItem(qsizetype i)
 {
     if (PointIndex == i && m_pointed == i)
         return;
-    PointIndex = qint16(i);
+    PointIndex = i;
     m_pointed = i;
     m_canvas->update();
     closeDeeperMenus();
@@ -80,9 +80,9 @@ void frmMenu::finishPointing()
         return;
     endPause();
     PointFinished = true;
-    const int i = PointIndex;
+    const qsizetype i = PointIndex;
     if (i >= 0 && i < rowCount() && m_rows.at(i).imgParentVisible)
-        ShowSubMenu(qint16(i));
+        ShowSubMenu(i);
 }
 
 void frmMenu::endPause()
@@ -98,7 +98,12 @@ void frmMenu::closeDeeperMenus()
 
 void frmMenu::ScrollItems(bool down)
 {
-    const int step = down ? menu::RowHeight : -menu::RowHeight;
+    moveRows(down ? 1 : -1);
+}
+
+void frmMenu::moveRows(qint64 rows)
+{
+    const qint64 step = rows * menu::RowHeight;
     for (MenuRowControls &row : m_rows)
         row.top += step;
     m_canvas->update();
@@ -128,7 +133,7 @@ bool frmMenu::scrollRows(bool towardsLater)
     return true;
 }
 
-void frmMenu::openRow(int i)
+void frmMenu::openRow(qsizetype i)
 {
     const MenuRowControls &row = m_rows.at(i);
     if (OpenLink(LeftButton, ShiftAlone, row.lblNumber, showTwoAts) != 0)
@@ -137,46 +142,48 @@ void frmMenu::openRow(int i)
         ShowMemo(row.lblID, i);
 }
 
-QRect frmMenu::rowPixels(int i, int left, int width) const
+QRect frmMenu::rowPixels(qsizetype i, int left, int width) const
 {
-    const int top = m_rows.at(i).top;
+    // Only rows at the window are drawn or pointed at, so their tops fit in
+    // the pixels of a screen.
+    const int top = int(m_rows.at(i).top);
     const int y = twips::toPixelsY(top);
     const int x = twips::toPixelsX(left);
     return QRect(x, y, twips::toPixelsX(left + width) - x, twips::toPixelsY(top + menu::RowHeight) - y);
 }
 
-QRect frmMenu::backgroundRect(int i) const
+QRect frmMenu::backgroundRect(qsizetype i) const
 {
     return rowPixels(i, 0, m_columns.windowWidth).translated(Border, Border);
 }
 
-QRect frmMenu::memberRect(int i) const
+QRect frmMenu::memberRect(qsizetype i) const
 {
     return rowPixels(i, m_columns.nameLeft, m_columns.nameWidth).translated(Border, Border);
 }
 
-QRect frmMenu::numberRect(int i) const
+QRect frmMenu::numberRect(qsizetype i) const
 {
     return rowPixels(i, m_columns.numberLeft, m_columns.numberWidth).translated(Border, Border);
 }
 
-QRect frmMenu::noteRect(int i) const
+QRect frmMenu::noteRect(qsizetype i) const
 {
     return rowPixels(i, NoteLeft, NoteSize).translated(Border, Border);
 }
 
-QRect frmMenu::parentRect(int i) const
+QRect frmMenu::parentRect(qsizetype i) const
 {
     return rowPixels(i, m_columns.parentLeft, ParentWidth).translated(Border, Border);
 }
 
-frmMenu::Zone frmMenu::zoneAt(QPoint pixel, int *rowIndex) const
+frmMenu::Zone frmMenu::zoneAt(QPoint pixel, qsizetype *rowIndex) const
 {
     *rowIndex = -1;
     if (m_rows.isEmpty())
         return Zone::None;
-    const int guess = floorDiv(twips::fromPixelsY(pixel.y()) - m_rows.first().top, menu::RowHeight);
-    for (int i = std::max(guess - 1, 0); i <= guess + 1 && i < rowCount(); ++i) {
+    const qsizetype guess = floorDiv(twips::fromPixelsY(pixel.y()) - m_rows.first().top, menu::RowHeight);
+    for (qsizetype i = std::max<qsizetype>(guess - 1, 0); i <= guess + 1 && i < rowCount(); ++i) {
         const MenuRowControls &row = m_rows.at(i);
         const QPoint at = pixel + QPoint(Border, Border);
         if (!backgroundRect(i).contains(at))
@@ -199,7 +206,7 @@ frmMenu::Zone frmMenu::zoneAt(QPoint pixel, int *rowIndex) const
 
 void frmMenu::pointerMoved(QPoint pixel)
 {
-    int i = -1;
+    qsizetype i = -1;
     const Zone zone = zoneAt(pixel, &i);
     // The background alone does not point at its row: only its labels and
     // pictures do.
@@ -209,7 +216,7 @@ void frmMenu::pointerMoved(QPoint pixel)
 
 void frmMenu::buttonPressed(QPoint pixel, Qt::MouseButton button, Qt::KeyboardModifiers modifiers)
 {
-    int i = -1;
+    qsizetype i = -1;
     const Zone zone = zoneAt(pixel, &i);
     m_pressRow = i;
     m_pressZone = zone;
@@ -219,7 +226,7 @@ void frmMenu::buttonPressed(QPoint pixel, Qt::MouseButton button, Qt::KeyboardMo
 
 void frmMenu::buttonReleased(QPoint pixel, Qt::MouseButton button)
 {
-    int i = -1;
+    qsizetype i = -1;
     const Zone zone = zoneAt(pixel, &i);
     // A click is the left button's, pressed and released on the same row.
     const bool click = button == Qt::LeftButton && zone == Zone::Background && m_pressZone == Zone::Background && i == m_pressRow;
@@ -231,7 +238,7 @@ void frmMenu::buttonReleased(QPoint pixel, Qt::MouseButton button)
 
 void frmMenu::doubleClicked(QPoint pixel)
 {
-    int i = -1;
+    qsizetype i = -1;
     const Zone zone = zoneAt(pixel, &i);
     m_pressRow = -1;
     m_pressZone = Zone::None;
@@ -257,12 +264,13 @@ void frmMenu::paintRows(QPainter &painter, const QRect &area)
     painter.fillRect(area, face);
     if (m_rows.isEmpty())
         return;
-    const int first = std::max(0, floorDiv(twips::fromPixelsY(area.top()) - m_rows.first().top, menu::RowHeight) - 1);
-    const int last = std::min(rowCount() - 1,
-                              floorDiv(twips::fromPixelsY(area.bottom()) - m_rows.first().top, menu::RowHeight) + 1);
+    const qsizetype first = std::max<qint64>(
+        0, floorDiv(twips::fromPixelsY(area.top()) - m_rows.first().top, menu::RowHeight) - 1);
+    const qsizetype last = std::min<qint64>(
+        rowCount() - 1, floorDiv(twips::fromPixelsY(area.bottom()) - m_rows.first().top, menu::RowHeight) + 1);
     const int flags = Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine;
     const QPoint origin(-Border, -Border);
-    for (int i = first; i <= last; ++i) {
+    for (qsizetype i = first; i <= last; ++i) {
         const MenuRowControls &row = m_rows.at(i);
         const bool pointed = m_pointed == i;
         if (row.lblBackGroundVisible)
@@ -281,7 +289,7 @@ void frmMenu::paintRows(QPainter &painter, const QRect &area)
         if (row.imgParentVisible)
             painter.drawPixmap(parentRect(i).translated(origin), m_arrowPictures.at(pointed ? 1 : 0));
         if (row.lneSeparetorVisible) {
-            const int y = twips::toPixelsY(row.top + menu::SeparatorOffset);
+            const int y = twips::toPixelsY(int(row.top + menu::SeparatorOffset));
             painter.setPen(palette().color(QPalette::Dark));
             painter.drawLine(twips::toPixelsX(SeparatorLeft), y,
                              twips::toPixelsX(m_columns.windowWidth - SeparatorRightGap), y);
