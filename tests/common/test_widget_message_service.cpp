@@ -77,7 +77,7 @@ private Q_SLOTS:
         QTest::newRow("はい") << int(MessageButtons::YesNo) << int(QMessageBox::Yes) << int(MessageAnswer::Yes);
         QTest::newRow("いいえ") << int(MessageButtons::YesNo) << int(QMessageBox::No) << int(MessageAnswer::No);
         QTest::newRow("キャンセル") << int(MessageButtons::OkCancel) << int(QMessageBox::Cancel)
-                                  << int(MessageAnswer::Cancel);
+                                    << int(MessageAnswer::Cancel);
     }
     void enterPressesTheFocusedButtonOfABox()
     {
@@ -96,9 +96,9 @@ private Q_SLOTS:
                 box->done(-1);
         });
         WidgetMessageService service;
-        const MessageAnswer given = service.show(
-            MessageRequest{QStringLiteral("よろしいですか？"), QStringLiteral("確認"), MessageButtons(buttons),
-                           MessageIcon::Question});
+        const MessageAnswer given = service.show(MessageRequest{QStringLiteral("よろしいですか？"),
+                                                                QStringLiteral("確認"), MessageButtons(buttons),
+                                                                MessageIcon::Question});
         QCOMPARE(int(given), answer);
     }
 };

@@ -344,8 +344,8 @@ private Q_SLOTS:
     {
         QTest::addColumn<int>("gesture");
         QTest::addColumn<bool>("withItems");
-        for (const auto &[name, gesture] :
-             {std::pair{"right button", RightButton}, std::pair{"Menu key", MenuKey}, std::pair{"Shift+F10", ShiftF10}}) {
+        for (const auto &[name, gesture] : {std::pair{"right button", RightButton}, std::pair{"Menu key", MenuKey},
+                                            std::pair{"Shift+F10", ShiftF10}}) {
             QTest::addRow("%s, empty group", name) << int(gesture) << false;
             QTest::addRow("%s, group with a member", name) << int(gesture) << true;
         }
@@ -366,8 +366,8 @@ private Q_SLOTS:
         // A key opens it on the current item, or at the list's corner.
         if (gesture != RightButton) {
             QWidget *viewport = window.lvwMember->viewport();
-            const QRect place =
-                withItems ? window.lvwMember->visualItemRect(window.lvwMember->topLevelItem(0)) : QRect(0, 0, 1, 1);
+            const QRect place = withItems ? window.lvwMember->visualItemRect(window.lvwMember->topLevelItem(0))
+                                          : QRect(0, 0, 1, 1);
             const QRect onScreen(viewport->mapToGlobal(place.topLeft()), place.size());
             QVERIFY2(onScreen.contains(window.mnuOpList->pos()),
                      qPrintable(QStringLiteral("menu at %1,%2").arg(window.mnuOpList->x()).arg(window.mnuOpList->y())));
