@@ -5,13 +5,17 @@
 #include "manager/windows/frmMainTexts.h"
 
 #include <QApplication>
+#include <QHeaderView>
 #include <QHash>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QScopedValueRollback>
+#include <QScrollBar>
 #include <QStringList>
 #include <QTreeWidgetItemIterator>
 
+#include <algorithm>
 #include <utility>
 
 namespace vorla {
@@ -21,6 +25,15 @@ GroupTreeWidget::GroupTreeWidget(const MemberImages &images, QWidget *parent)
       m_images(images),
       m_closedIcon(images.icon(MemberImages::CloseGroup))
 {
+    // The column's width is set here (fitLabelColumn), and a deep node's
+    // label is reached by scrolling across, pixel by pixel.
+    header()->setStretchLastSection(false);
+    setHorizontalScrollMode(ScrollPerPixel);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this] {
+        fitLabelColumn();
+        updateGeometries();
+    });
     // Selection follows a click only after the current item has moved, so the
     // images follow the selection itself.
     connect(selectionModel(), &QItemSelectionModel::selectionChanged, this,
@@ -229,6 +242,79 @@ void GroupTreeWidget::expandBelow(QTreeWidgetItem *node)
     }
 }
 
+QRect GroupTreeWidget::labelRect(const QModelIndex &index) const
+{
+    // The cell's left edge lies past the node's indentation; its width is
+    // what is left of the column, the label's is what the label needs.
+    const QRect cell = visualRect(index);
+    if (!index.isValid() || cell.height() <= 0)
+        return {};
+    return QRect(cell.left(), cell.top(), sizeHintForIndex(index).width(), cell.height());
+}
+
+int GroupTreeWidget::labelEnd(const QModelIndex &index) const
+{
+    const QRect label = labelRect(index);
+    return label.isNull() ? 0 : label.right() + 1 - columnViewportPosition(0);
+}
+
+void GroupTreeWidget::fitLabelColumn()
+{
+    if (m_fittingColumn || columnCount() == 0)
+        return;
+    const QScopedValueRollback fitting(m_fittingColumn, true);
+    int wanted = std::max(viewport()->width(), labelEnd(currentIndex()));
+    const int bottom = viewport()->height();
+    for (QModelIndex shown = indexAt(QPoint(0, 0)); shown.isValid() && visualRect(shown).top() < bottom;
+         shown = indexBelow(shown))
+        wanted = std::max(wanted, labelEnd(shown));
+    if (columnWidth(0) != wanted)
+        setColumnWidth(0, wanted);
+}
+
+void GroupTreeWidget::updateGeometries()
+{
+    // The column first: the scroll bars' ranges follow from its width.
+    fitLabelColumn();
+    KeyedTreeWidget::updateGeometries();
+}
+
+void GroupTreeWidget::currentChanged(const QModelIndex &current, const QModelIndex &previous)
+{
+    // Before the toolkit selects the new current node: it selects the node
+    // found at the middle of the node's cell, and a cell past the column's
+    // end finds none, which would leave no node current or selected.
+    fitLabelColumn();
+    updateGeometries();
+    KeyedTreeWidget::currentChanged(current, previous);
+}
+
+void GroupTreeWidget::scrollTo(const QModelIndex &index, ScrollHint hint)
+{
+    // The toolkit scrolls across to the column's left end, as the column is
+    // wider than the viewport; the node's label decides here instead.
+    QScrollBar *across = horizontalScrollBar();
+    const int acrossBefore = across->value();
+    KeyedTreeWidget::scrollTo(index, hint);
+    across->setValue(acrossBefore);
+    fitLabelColumn();
+    updateGeometries();
+    const QRect label = labelRect(index);
+    if (label.isNull())
+        return;
+    const int width = viewport()->width();
+    int left = label.left() - indentation();
+    if (label.right() - left >= width)
+        left = label.left();
+    int shift = 0;
+    if (label.right() - left >= width || left < 0)
+        shift = left;
+    else if (label.right() >= width)
+        shift = label.right() + 1 - width;
+    if (shift != 0)
+        across->setValue(across->value() + shift);
+}
+
 void GroupTreeWidget::keyPressEvent(QKeyEvent *event)
 {
     if (event->key() == Qt::Key_Asterisk) {
@@ -238,6 +324,10 @@ void GroupTreeWidget::keyPressEvent(QKeyEvent *event)
     }
     QTreeWidgetItem *before = currentItem();
     QTreeWidget::keyPressEvent(event);
+    // Right on a node without children scrolls across by a step; the
+    // current node's label stays in view all the same.
+    if (currentIndex().isValid())
+        scrollTo(currentIndex());
     if (currentItem() && currentItem() != before)
         Q_EMIT nodeChosenByKey(currentItem());
 }
@@ -258,9 +348,14 @@ void GroupTreeWidget::mousePressEvent(QMouseEvent *event)
     forgetPress();
     const QPoint at = event->position().toPoint();
     QTreeWidgetItem *pressed = itemAt(at);
+    // The toolkit would take the current node and its selection away.
+    if (!pressed) {
+        event->accept();
+        return;
+    }
     // Left of the label lie the node's button, which expands it at once, and
     // its indentation, which the base class handles as well.
-    if (!pressed || at.x() < visualItemRect(pressed).left()) {
+    if (at.x() < visualItemRect(pressed).left()) {
         QTreeWidget::mousePressEvent(event);
         return;
     }

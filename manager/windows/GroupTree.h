@@ -7,6 +7,7 @@
 #include <QList>
 #include <QPersistentModelIndex>
 #include <QPoint>
+#include <QRect>
 #include <QString>
 
 #include <memory>
@@ -77,17 +78,27 @@ public:
     // "*" does.
     void expandBelow(QTreeWidgetItem *node);
 
+    // The part of the viewport where the node's picture and label are drawn;
+    // empty when the node is not shown (an ancestor is collapsed).
+    QRect labelRect(const QModelIndex &index) const;
+    // Scrolls up or down as the toolkit does, and across so that the node's
+    // label (with its button, when both fit) is in view.
+    void scrollTo(const QModelIndex &index, ScrollHint hint = EnsureVisible) override;
+
 Q_SIGNALS:
     // The user moved the selection to another node with the keyboard.
     void nodeChosenByKey(QTreeWidgetItem *node);
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
+    void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
+    void updateGeometries() override;
     // Only the left button chooses, drags and edits nodes; the others do
     // nothing here, so the tree never shows another group selected than the
     // one the list and the caption show. As in the Windows tree view, a press
     // on a node chooses it only when the button comes up without a drag: a
-    // drag carries the pressed node and leaves the selection alone.
+    // drag carries the pressed node and leaves the selection alone. A press
+    // where no node is leaves the selection as it was.
     void mousePressEvent(QMouseEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
@@ -97,6 +108,14 @@ protected:
     QList<QTreeWidgetItem *> draggedItems() const override;
 
 private:
+    // The one column is as wide as the viewport, or as the labels of the
+    // current node and of the nodes in view need, whichever is wider: the
+    // toolkit draws a node only inside its column, and a node whose label
+    // would begin past the column's end is neither drawn nor selectable.
+    void fitLabelColumn();
+    // Where the node's label ends, from the column's left edge.
+    int labelEnd(const QModelIndex &index) const;
+    int labelIndentation(const QModelIndex &index) const;
     void forgetPress();
     static bool liesBelowDeepestExpandedLevel(const QTreeWidgetItem *node);
     void addNodesBelow(QTreeWidgetItem *detachedRoot, const QList<GroupOutline> &groups);
@@ -107,6 +126,7 @@ private:
     QIcon m_closedIcon;
     QPersistentModelIndex m_pressedIndex;
     std::unique_ptr<QMouseEvent> m_pendingPress;
+    bool m_fittingColumn = false;
 };
 
 } // namespace vorla

@@ -10,6 +10,7 @@
 #include <QStringList>
 #include <QStyledItemDelegate>
 
+#include <algorithm>
 #include <utility>
 
 namespace vorla {
@@ -79,7 +80,40 @@ void MemberListWidget::Filling::add(ContentsRow &&row)
 void MemberListWidget::keyPressEvent(QKeyEvent *event)
 {
     setDropHighlight(nullptr);
+    const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
+    if (event->key() == Qt::Key_Menu || (event->key() == Qt::Key_F10 && modifiers == Qt::ShiftModifier)) {
+        event->accept();
+        Q_EMIT menuKeyPressed(menuPlace());
+        return;
+    }
+    if (modifiers == Qt::NoModifier && state() != EditingState) {
+        switch (event->key()) {
+        case Qt::Key_Delete:
+            event->accept();
+            Q_EMIT deleteKeyPressed();
+            return;
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            event->accept();
+            Q_EMIT enterKeyPressed();
+            return;
+        default:
+            break;
+        }
+    }
     QTreeWidget::keyPressEvent(event);
+}
+
+QPoint MemberListWidget::menuPlace()
+{
+    QPoint inside(0, 0);
+    if (QTreeWidgetItem *current = currentItem()) {
+        scrollToItem(current);
+        const QRect cell = visualItemRect(current).intersected(viewport()->rect());
+        if (!cell.isEmpty())
+            inside = QPoint(cell.left() + std::min(cell.width(), columnWidth(NameColumn)) / 2, cell.center().y());
+    }
+    return viewport()->mapToGlobal(inside);
 }
 
 void MemberListWidget::keyReleaseEvent(QKeyEvent *event)

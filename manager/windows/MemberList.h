@@ -45,6 +45,12 @@ public:
 
 Q_SIGNALS:
     void rightButtonPressed(const QPoint &globalPosition);
+    // The Menu key or Shift+F10: the pop-up menu's place, on the current
+    // item (the list's top left corner when there is none).
+    void menuKeyPressed(const QPoint &globalPosition);
+    // Delete, and Enter, outside a label edit.
+    void deleteKeyPressed();
+    void enterKeyPressed();
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
@@ -55,6 +61,8 @@ protected:
     bool edit(const QModelIndex &index, EditTrigger trigger, QEvent *event) override;
 
 private:
+    QPoint menuPlace();
+
     const MemberImages &m_images;
 };
 

@@ -113,6 +113,9 @@ void frmMain::createControls()
     lvwMember->header()->setStretchLastSection(false);
     connect(lvwMember, &QTreeWidget::itemDoubleClicked, this, [this] { lvwMember_DblClick(); });
     connect(lvwMember, &MemberListWidget::rightButtonPressed, this, &frmMain::lvwMember_MouseDown);
+    connect(lvwMember, &MemberListWidget::menuKeyPressed, this, &frmMain::lvwMember_MouseDown);
+    connect(lvwMember, &MemberListWidget::deleteKeyPressed, this, &frmMain::lvwMember_DeleteKey);
+    connect(lvwMember, &MemberListWidget::enterKeyPressed, this, &frmMain::lvwMember_DblClick);
     connect(lvwMember, &MemberListWidget::dragMoved, this, &frmMain::lvwMember_DragEvent);
     connect(lvwMember, &MemberListWidget::dropped, this, &frmMain::lvwMember_DropEvent);
     connect(lvwMember, &MemberListWidget::labelEdited, this, &frmMain::lvwMember_AfterLabelEdit);

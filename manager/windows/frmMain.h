@@ -131,8 +131,12 @@ private:
     void setCaptionPath(const QString &path);
 
     void tvwGroup_NodeClick(QTreeWidgetItem *node);
+    // The double click, and Enter.
     void lvwMember_DblClick();
+    // The right button, and the Menu key or Shift+F10 at the current item.
     void lvwMember_MouseDown(const QPoint &globalPosition);
+    // Delete: the pop-up menu's 削除(&D).
+    void lvwMember_DeleteKey();
     void mnuFind_Click();
     void mnuToolItem_Click(int index);
     void openDatabase();

@@ -125,4 +125,11 @@ void frmMain::lvwMember_MouseDown(const QPoint &globalPosition)
         showMessage(frmMainTexts::NoDatabaseOpen, program().applicationTitle, MessageButtons::Ok, MessageIcon::None);
 }
 
+void frmMain::lvwMember_DeleteKey()
+{
+    // The menu, and with it its commands, is there only while a database is open.
+    if (isDatabaseOpen())
+        ListCommands(*this).mnuOpListItem_Click(20);
+}
+
 } // namespace vorla

@@ -1,6 +1,7 @@
 #include "manager/windows/frmMakePhoneListMain.h"
 
 #include "common/ui/ButtonArray.h"
+#include "common/ui/CommandButton.h"
 #include "common/ui/FixedWindow.h"
 #include "common/ui/JapaneseFonts.h"
 #include "common/core/MessageService.h"
@@ -75,7 +76,7 @@ frmMakePhoneListMain::frmMakePhoneListMain(QWidget *parent) : QDialog(parent)
         txtFileNameBox[i] = new QLineEdit(this);
         txtFileNameBox[i]->setFont(proportionalGothicFont(9));
         placeControl(txtFileNameBox[i], QStringLiteral("txtFileNameBox_%1").arg(i), 1200, top, 5415, 375);
-        cmdFileReference[i] = placeControl(new QPushButton(text::Reference, this),
+        cmdFileReference[i] = placeControl(new CommandButton(text::Reference, this),
                                            QStringLiteral("cmdFileReference_%1").arg(i), 6840, top, 735, 375);
         cmdFileReference[i]->setAutoDefault(false);
         connect(cmdFileReference[i], &QPushButton::clicked, this, [this, i]() { cmdFileReference_Click(i); });

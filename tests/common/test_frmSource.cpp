@@ -188,6 +188,40 @@ private Q_SLOTS:
         QVERIFY(!chooser.isVisible());
     }
 
+    // Enter presses the focused button; in the path box it is OK, also after
+    // 閉じる had the focus.
+    void enterPressesTheFocusedButton_data()
+    {
+        QTest::addColumn<QString>("focus");
+        QTest::addColumn<int>("result");
+        QTest::newRow("OK") << QStringLiteral("cmdForm_0") << int(QDialog::Accepted);
+        QTest::newRow("閉じる") << QStringLiteral("cmdForm_1") << int(QDialog::Rejected);
+        QTest::newRow("path box after 閉じる") << QStringLiteral("txtSource") << int(QDialog::Accepted);
+    }
+    void enterPressesTheFocusedButton()
+    {
+        QFETCH(QString, focus);
+        QFETCH(int, result);
+        const QString preset = QStringLiteral("/preset.mdb");
+        const QString typed = QStringLiteral("/typed.mdb");
+        frmSource chooser;
+        chooser.strSelectedFile = preset;
+        chooser.txtSource->setText(preset);
+        bool closed = false;
+        const int answer = runChooser(chooser, [&](frmSource &shown) {
+            shown.txtSource->setText(typed);
+            shown.cmdForm[1]->setFocus();
+            QWidget *target = shown.findChild<QWidget *>(focus);
+            QVERIFY(target);
+            target->setFocus();
+            QTest::keyClick(target, Qt::Key_Return);
+            closed = !shown.isVisible();
+        });
+        QVERIFY(closed);
+        QCOMPARE(answer, result);
+        QCOMPARE(chooser.strSelectedFile, result == QDialog::Accepted ? typed : preset);
+    }
+
     void okReturnsTheTextAsTyped_data()
     {
         QTest::addColumn<QString>("typed");

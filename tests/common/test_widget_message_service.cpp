@@ -2,6 +2,7 @@
 #include "common/ui/JapaneseFonts.h"
 #include "common/ui/WidgetMessageService.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QMessageBox>
 #include <QTest>
@@ -65,6 +66,40 @@ private Q_SLOTS:
         const Shown shown = showAndRead(QStringLiteral("「Kobaru」管理帳 ver.1.1.1"), QString());
         QVERIFY(!shown.windowTitle.isEmpty());
         QCOMPARE(shown.windowTitle.trimmed(), QString());
+    }
+
+    // Enter presses the button that has the focus, whichever it is.
+    void enterPressesTheFocusedButtonOfABox_data()
+    {
+        QTest::addColumn<int>("buttons");
+        QTest::addColumn<int>("focused");
+        QTest::addColumn<int>("answer");
+        QTest::newRow("はい") << int(MessageButtons::YesNo) << int(QMessageBox::Yes) << int(MessageAnswer::Yes);
+        QTest::newRow("いいえ") << int(MessageButtons::YesNo) << int(QMessageBox::No) << int(MessageAnswer::No);
+        QTest::newRow("キャンセル") << int(MessageButtons::OkCancel) << int(QMessageBox::Cancel)
+                                    << int(MessageAnswer::Cancel);
+    }
+    void enterPressesTheFocusedButtonOfABox()
+    {
+        QFETCH(int, buttons);
+        QFETCH(int, focused);
+        QFETCH(int, answer);
+        QTimer::singleShot(0, [focused] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            QVERIFY(box);
+            QAbstractButton *button = box->button(QMessageBox::StandardButton(focused));
+            QVERIFY(button);
+            button->setFocus();
+            QTest::keyClick(button, Qt::Key_Return);
+            // A box that is still open ends here, with no answer of its buttons.
+            if (box->isVisible())
+                box->done(-1);
+        });
+        WidgetMessageService service;
+        const MessageAnswer given = service.show(MessageRequest{QStringLiteral("よろしいですか？"),
+                                                                QStringLiteral("確認"), MessageButtons(buttons),
+                                                                MessageIcon::Question});
+        QCOMPARE(int(given), answer);
     }
 };
 

@@ -27,6 +27,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -540,6 +541,108 @@ private Q_SLOTS:
         QCOMPARE(window.windowTitle(), expectedCaption(QStringLiteral("ﾏｲﾌﾞｯｸ\\A")));
         QVERIFY(showsImage(window, nodeA, MemberImages::OpenGroup));
         QVERIFY(showsImage(window, nodeB, MemberImages::CloseGroup));
+    }
+
+    // A chain of groups under the root deeper than a node may be expanded
+    // (鎖1 one level below the root, 鎖n n levels), and the group 営業部
+    // after it.
+    void keysThroughADeepChainKeepTheCurrentNodeShown_data()
+    {
+        QTest::addColumn<QString>("route");
+        QTest::newRow("right down the chain") << QStringLiteral("right");
+        QTest::newRow("down through the expanded chain") << QStringLiteral("down");
+        QTest::newRow("up from below the expanded chain") << QStringLiteral("up");
+    }
+    void keysThroughADeepChainKeepTheCurrentNodeShown()
+    {
+        QFETCH(QString, route);
+        constexpr int ChainLength = GroupTreeWidget::MaxExpandedDepth + 5;
+        WorkingFolder folder;
+        TestDirectory directory;
+        directory.execute(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
+                                         "INSERT INTO tblGroup (ID, ParentID, Name, SortNumber) "
+                                         "SELECT i, i - 1, '鎖' || i, 1 FROM n")
+                              .arg(ChainLength));
+        const int sales = directory.addGroup(0, QStringLiteral("営業部"), 2);
+        RecordingMessageService messages;
+        frmMain window(directory.databasePath());
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        GroupTreeWidget *tree = window.tvwGroup;
+        tree->setFocus();
+        // The node the keys made current is the one selected, drawn in
+        // view with its whole label, and the group the list and the caption
+        // show.
+        const auto problemAfter = [&](Qt::Key key) -> QString {
+            QTest::keyClick(tree, key);
+            QTreeWidgetItem *current = tree->currentItem();
+            if (!current || !current->isSelected() || tree->selectedItems().size() != 1)
+                return QStringLiteral("no node current and selected");
+            if (!tree->viewport()->rect().contains(tree->labelRect(tree->currentIndex())))
+                return GroupTreeWidget::keyOf(current) + QStringLiteral(": label out of view");
+            if (window.windowTitle() != expectedCaption(GroupTreeWidget::fullPath(current))
+                || window.lvwParentID() != keys::idOfKey(GroupTreeWidget::keyOf(current)))
+                return GroupTreeWidget::keyOf(current) + QStringLiteral(": another group shown");
+            return {};
+        };
+        const QString deepestShown = keys::groupKey(GroupTreeWidget::MaxExpandedDepth + 1);
+        if (route == QStringLiteral("right")) {
+            // Each node is expanded by one press and entered by the next,
+            // down to the first node that may not be expanded.
+            for (int press = 0; press < 2 * ChainLength; ++press) {
+                const QString problem = problemAfter(Qt::Key_Right);
+                QVERIFY2(problem.isEmpty(), qPrintable(problem));
+            }
+            QCOMPARE(window.selectedNodeKey(), deepestShown);
+        } else {
+            QTest::keyClick(tree, Qt::Key_Asterisk);
+            QCOMPARE(window.selectedNodeKey(), keys::RootGroupKey);
+            if (route == QStringLiteral("down")) {
+                for (int press = 0; press <= GroupTreeWidget::MaxExpandedDepth + 1; ++press) {
+                    const QString problem = problemAfter(Qt::Key_Down);
+                    QVERIFY2(problem.isEmpty(), qPrintable(problem));
+                }
+                QCOMPARE(window.selectedNodeKey(), keys::groupKey(sales));
+            } else {
+                clickItem(tree, nodeOf(window, keys::groupKey(sales)));
+                QCOMPARE(window.lvwParentID(), sales);
+                const QString problem = problemAfter(Qt::Key_Up);
+                QVERIFY2(problem.isEmpty(), qPrintable(problem));
+                QCOMPARE(window.selectedNodeKey(), deepestShown);
+            }
+        }
+        // The tree scrolled across to the deep label, and back to the top
+        // level's labels.
+        QVERIFY(tree->horizontalScrollBar()->isVisible());
+        QVERIFY(tree->horizontalScrollBar()->value() > 0);
+        QTest::keyClick(tree, Qt::Key_Home);
+        QCOMPARE(window.selectedNodeKey(), keys::RootGroupKey);
+        QCOMPARE(tree->horizontalScrollBar()->value(), 0);
+        QCOMPARE(messages.count(), 0);
+    }
+
+    void pressBelowTheLastNodeLeavesTheChosenGroup()
+    {
+        WorkingFolder folder;
+        TestDirectory directory;
+        const int a = directory.addGroup(0, QStringLiteral("A"), 1);
+        directory.addMember(a, QStringLiteral("m"));
+        RecordingMessageService messages;
+        frmMain window(directory.databasePath());
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QTreeWidgetItem *nodeA = nodeOf(window, keys::groupKey(a));
+        clickItem(window.tvwGroup, nodeA);
+        QWidget *viewport = window.tvwGroup->viewport();
+        const QPoint below(viewport->width() / 3, viewport->height() - 5);
+        QVERIFY(!window.tvwGroup->itemAt(below));
+        QTest::mouseClick(viewport, Qt::LeftButton, {}, below);
+        QTest::mouseDClick(viewport, Qt::LeftButton, {}, below);
+        QCOMPARE(window.tvwGroup->currentItem(), nodeA);
+        QVERIFY(nodeA->isSelected());
+        QVERIFY(showsImage(window, nodeA, MemberImages::OpenGroup));
+        QCOMPARE(window.lvwParentID(), a);
+        QCOMPARE(window.windowTitle(), expectedCaption(QStringLiteral("ﾏｲﾌﾞｯｸ\\A")));
     }
 
     void addNodeAddsOnlyUnderAKnownParentAndOnlyNewKeys()

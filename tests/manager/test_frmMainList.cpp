@@ -2,6 +2,7 @@
 // pop-up menu and drop highlight.
 #include "tests/manager/ManagerTestSupport.h"
 
+#include "common/core/DirectoryStore.h"
 #include "common/ui/JapaneseFonts.h"
 #include "common/core/Keys.h"
 #include "manager/windows/MemberImages.h"
@@ -55,6 +56,31 @@ private:
         const QPoint at = list->topLevelItemCount() > 0 ? visiblePointOf(list, list->topLevelItem(0)) : QPoint(20, 20);
         QTest::mousePress(list->viewport(), Qt::RightButton, {}, at);
         QTest::mouseRelease(list->viewport(), Qt::RightButton, {}, at);
+    }
+    // The ways to the list's pop-up menu: the right button on the first
+    // item, or a key with the first item current.
+    static void addMenuGestures()
+    {
+        QTest::addColumn<int>("gesture");
+        QTest::newRow("right button") << int(RightButton);
+        QTest::newRow("Menu key") << int(MenuKey);
+        QTest::newRow("Shift+F10") << int(ShiftF10);
+    }
+    enum MenuGesture { RightButton, MenuKey, ShiftF10 };
+    static void openListMenu(frmMain &window, int gesture)
+    {
+        QTreeWidget *list = window.lvwMember;
+        if (gesture == RightButton) {
+            rightClickList(window);
+            return;
+        }
+        list->setFocus();
+        if (list->topLevelItemCount() > 0)
+            list->setCurrentItem(list->topLevelItem(0));
+        if (gesture == MenuKey)
+            QTest::keyClick(list, Qt::Key_Menu);
+        else
+            QTest::keyClick(list, Qt::Key_F10, Qt::ShiftModifier);
     }
 
 private Q_SLOTS:
@@ -223,8 +249,27 @@ private Q_SLOTS:
         QCOMPARE(messages.count(), 0);
     }
 
+    // Enter on the current item does what a double click on it does.
+    static void addOpenGestures()
+    {
+        QTest::addColumn<bool>("byEnter");
+        QTest::newRow("double click") << false;
+        QTest::newRow("Enter") << true;
+    }
+    static void openListItem(frmMain &window, QTreeWidgetItem *item, bool byEnter)
+    {
+        if (!byEnter) {
+            doubleClickItem(window.lvwMember, item);
+            return;
+        }
+        clickItem(window.lvwMember, item);
+        QTest::keyClick(window.lvwMember, Qt::Key_Return);
+    }
+
+    void doubleClickOnSubgroupOpensItInTreeAndList_data() { addOpenGestures(); }
     void doubleClickOnSubgroupOpensItInTreeAndList()
     {
+        QFETCH(bool, byEnter);
         WorkingFolder folder;
         TestDirectory directory;
         const int general = directory.addGroup(0, QStringLiteral("総務部"));
@@ -237,7 +282,7 @@ private Q_SLOTS:
         clickItem(window.tvwGroup, nodeOf(window, keys::groupKey(general)));
         QTreeWidgetItem *listed = window.lvwMember->item(keys::groupKey(personnel));
         QVERIFY(listed);
-        doubleClickItem(window.lvwMember, listed);
+        openListItem(window, listed, byEnter);
 
         QCOMPARE(window.lvwParentID(), personnel);
         QCOMPARE(window.lvwMember->topLevelItem(0)->data(0, Qt::UserRole).toString(), keys::memberKey(member));
@@ -252,8 +297,10 @@ private Q_SLOTS:
         QCOMPARE(window.windowTitle(), expectedCaption(QStringLiteral("ﾏｲﾌﾞｯｸ\\総務部\\人事課")));
     }
 
+    void doubleClickOnMemberShowsItsProperties_data() { addOpenGestures(); }
     void doubleClickOnMemberShowsItsProperties()
     {
+        QFETCH(bool, byEnter);
         WorkingFolder folder;
         TestDirectory directory;
         const int group = directory.addGroup(0, QStringLiteral("総務部"));
@@ -268,7 +315,7 @@ private Q_SLOTS:
             shown.append({dialog.PropatyType, dialog.lngID});
             dialog.reject();
         });
-        doubleClickItem(window.lvwMember, window.lvwMember->topLevelItem(1));
+        openListItem(window, window.lvwMember->topLevelItem(1), byEnter);
         frmPropaty::setTestDriver(nullptr);
         QCOMPARE(shown, (QList<std::pair<int, int>>{{frmPropaty::ExistingMember, member}}));
         QCOMPARE(window.lvwParentID(), group);
@@ -276,13 +323,15 @@ private Q_SLOTS:
         QCOMPARE(window.windowTitle(), expectedCaption(QStringLiteral("ﾏｲﾌﾞｯｸ\\総務部")));
     }
 
-    void rightClickWithoutDatabaseShowsTheMessageAndNoMenu()
+    void listMenuWithoutDatabaseShowsTheMessageAndNoMenu_data() { addMenuGestures(); }
+    void listMenuWithoutDatabaseShowsTheMessageAndNoMenu()
     {
+        QFETCH(int, gesture);
         WorkingFolder folder;
         RecordingMessageService messages;
         frmMain window{QString()};
         show(window);
-        rightClickList(window);
+        openListMenu(window, gesture);
         QCOMPARE(messages.count(), 1);
         QCOMPARE(messages.last().text, QStringLiteral("ﾃﾞｰﾀﾍﾞｰｽが開かれていません"));
         QCOMPARE(messages.last().title, ApplicationTitle);
@@ -291,14 +340,19 @@ private Q_SLOTS:
         QVERIFY(!window.mnuOpList->isVisible());
     }
 
-    void rightClickShowsTheListMenu_data()
+    void listMenuShowsItsItems_data()
     {
+        QTest::addColumn<int>("gesture");
         QTest::addColumn<bool>("withItems");
-        QTest::newRow("empty group") << false;
-        QTest::newRow("group with a member") << true;
+        for (const auto &[name, gesture] : {std::pair{"right button", RightButton}, std::pair{"Menu key", MenuKey},
+                                            std::pair{"Shift+F10", ShiftF10}}) {
+            QTest::addRow("%s, empty group", name) << int(gesture) << false;
+            QTest::addRow("%s, group with a member", name) << int(gesture) << true;
+        }
     }
-    void rightClickShowsTheListMenu()
+    void listMenuShowsItsItems()
     {
+        QFETCH(int, gesture);
         QFETCH(bool, withItems);
         WorkingFolder folder;
         TestDirectory directory;
@@ -307,8 +361,17 @@ private Q_SLOTS:
         RecordingMessageService messages;
         frmMain window(directory.databasePath());
         show(window);
-        rightClickList(window);
+        openListMenu(window, gesture);
         QVERIFY(window.mnuOpList->isVisible());
+        // A key opens it on the current item, or at the list's corner.
+        if (gesture != RightButton) {
+            QWidget *viewport = window.lvwMember->viewport();
+            const QRect place = withItems ? window.lvwMember->visualItemRect(window.lvwMember->topLevelItem(0))
+                                          : QRect(0, 0, 1, 1);
+            const QRect onScreen(viewport->mapToGlobal(place.topLeft()), place.size());
+            QVERIFY2(onScreen.contains(window.mnuOpList->pos()),
+                     qPrintable(QStringLiteral("menu at %1,%2").arg(window.mnuOpList->x()).arg(window.mnuOpList->y())));
+        }
         QCOMPARE(messages.count(), 0);
         QCOMPARE(opListItem(window, QStringLiteral("mnuOpListItem_30"))->isEnabled(), withItems);
         window.mnuOpList->close();
@@ -337,6 +400,35 @@ private Q_SLOTS:
         // Never on the menu bar.
         for (QAction *top : window.menuBar()->actions())
             QVERIFY(top->menu() != window.mnuOpList);
+    }
+
+    void deleteKeyRunsTheMenusDelete_data()
+    {
+        QTest::addColumn<MessageAnswer>("answer");
+        QTest::newRow("yes") << MessageAnswer::Yes;
+        QTest::newRow("no") << MessageAnswer::No;
+    }
+    void deleteKeyRunsTheMenusDelete()
+    {
+        QFETCH(MessageAnswer, answer);
+        WorkingFolder folder;
+        TestDirectory directory;
+        const int kept = directory.addMember(0, QStringLiteral("佐藤"), QString(), 1);
+        const int chosen = directory.addMember(0, QStringLiteral("山田"), QString(), 2);
+        RecordingMessageService messages;
+        frmMain window(directory.databasePath());
+        show(window);
+        clickItem(window.lvwMember, window.lvwMember->item(keys::memberKey(chosen)));
+        messages.answerNext(answer);
+        QTest::keyClick(window.lvwMember, Qt::Key_Delete);
+        QCOMPARE(messages.count(), 1);
+        QCOMPARE(messages.last().title, QStringLiteral("メンバー削除確認"));
+        QVERIFY(messages.last().text.startsWith(QStringLiteral("メンバー 山田 を削除します。")));
+        const QStringList left = answer == MessageAnswer::Yes
+                                     ? QStringList{keys::memberKey(kept)}
+                                     : QStringList{keys::memberKey(kept), keys::memberKey(chosen)};
+        QCOMPARE(listKeys(*window.lvwMember), left);
+        QCOMPARE(DirectoryStore(directory.databasePath()).findMember(chosen).has_value(), answer == MessageAnswer::No);
     }
 
     void dropHighlightClearsOnKeysAndMouseRelease_data()

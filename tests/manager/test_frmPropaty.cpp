@@ -501,6 +501,41 @@ private Q_SLOTS:
         QCOMPARE(fixture.messages.count(), 0);
     }
 
+    // Enter presses the button that has the focus, as the space bar does,
+    // and in a text box it presses none, also after a button had the focus.
+    void enterPressesTheFocusedButtonAndNoOther_data()
+    {
+        QTest::addColumn<QString>("focus");
+        QTest::addColumn<int>("saved");
+        QTest::addColumn<bool>("open");
+        QTest::newRow("更新") << QStringLiteral("cmdForm_0") << 1 << true;
+        QTest::newRow("OK") << QStringLiteral("cmdForm_1") << 1 << false;
+        QTest::newRow("閉じる") << QStringLiteral("cmdForm_2") << 0 << false;
+        QTest::newRow("name box after 閉じる") << QStringLiteral("txtName") << 0 << true;
+    }
+    void enterPressesTheFocusedButtonAndNoOther()
+    {
+        QFETCH(QString, focus);
+        QFETCH(int, saved);
+        QFETCH(bool, open);
+        Fixture fixture;
+        fixture.main.CreateMemberList(0);
+        bool openAfter = !open;
+        frmPropaty::setTestDriver([&](frmPropaty &dialog) {
+            box(dialog, "txtName")->setText(QStringLiteral("name"));
+            dialog.findChild<QWidget *>(QStringLiteral("cmdForm_2"))->setFocus();
+            QWidget *target = dialog.findChild<QWidget *>(focus);
+            QVERIFY(target);
+            target->setFocus();
+            QTest::keyClick(target, Qt::Key_Return);
+            openAfter = dialog.isVisible();
+        });
+        ListCommands(fixture.main).mnuOpListItem_Click(0);
+        QCOMPARE(openAfter, open);
+        QCOMPARE(fixture.value(QStringLiteral("SELECT COUNT(*) FROM tblMember")).toInt(), saved);
+        QCOMPARE(fixture.messages.count(), 0);
+    }
+
     void failedSaveKeepsTheDialogAndItsText_data()
     {
         QTest::addColumn<int>("command");

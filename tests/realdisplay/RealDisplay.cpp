@@ -7,6 +7,8 @@
 #include <QRegularExpression>
 #include <QTest>
 
+#include <algorithm>
+
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
@@ -32,6 +34,9 @@ constexpr int DragWiggleMs = 100;
 constexpr int NotchPauseMs = 40;
 constexpr int KeyGapMs = 60;
 constexpr int TypeGapMs = 40;
+// A key pressed over and over, as a key held down repeats (faster than a
+// keyboard's repeat, so a long walk takes seconds).
+constexpr int RepeatGapMs = 3;
 
 Display *xDisplay(void *display)
 {
@@ -403,6 +408,15 @@ void RealDisplay::wheel(QPoint screenPoint, int clicks) const
 void RealDisplay::key(const QString &keys) const
 {
     xdotool({QStringLiteral("key"), QStringLiteral("--delay"), QString::number(KeyGapMs), keys});
+}
+
+void RealDisplay::pressRepeatedly(const QString &key, int times) const
+{
+    // In runs short enough for xdotool's time limit.
+    constexpr int Run = 400;
+    for (int left = times; left > 0; left -= Run)
+        xdotool({QStringLiteral("key"), QStringLiteral("--repeat"), QString::number(std::min(left, Run)),
+                 QStringLiteral("--delay"), QString::number(RepeatGapMs), key});
 }
 
 void RealDisplay::keyDown(const QString &keys) const

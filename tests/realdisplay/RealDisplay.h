@@ -79,6 +79,8 @@ public:
     void wheel(QPoint screenPoint, int clicks) const;
     // X key names, e.g. "F2", "Return", "ctrl+a".
     void key(const QString &keys) const;
+    // One key pressed times over in a row, as a held key repeats.
+    void pressRepeatedly(const QString &key, int times) const;
     void keyDown(const QString &keys) const;
     void keyUp(const QString &keys) const;
     void type(const QString &text) const;
