@@ -216,7 +216,7 @@ void copyInDirectly(const QString &file, const QString &location)
 }
 
 // The limit of tools.copy.out: the server's rows read whole in one snapshot,
-// inserted into a new file in one transaction.
+// inserted into a new file in one transaction, its indexes made after.
 void copyOutDirectly(const QString &location, const QString &file)
 {
     Connection server = connect(location);
@@ -233,8 +233,13 @@ void copyOutDirectly(const QString &location, const QString &file)
             throw std::runtime_error(sqlite3_errmsg(database));
     };
     run("PRAGMA journal_mode=DELETE");
-    for (const QString &statement : schema::createStatements())
-        run(statement.toUtf8());
+    QStringList after;
+    for (const QString &statement : schema::createStatements()) {
+        if (statement.startsWith(QStringLiteral("CREATE TABLE")))
+            run(statement.toUtf8());
+        else
+            after << statement;
+    }
     run("BEGIN");
     for (const RowKind kind : {RowKind::Group, RowKind::Member}) {
         const QByteArray table = tableName(kind);
@@ -273,6 +278,8 @@ void copyOutDirectly(const QString &location, const QString &file)
         run("UPDATE sqlite_sequence SET seq = max(seq, " + QByteArray(PQgetvalue(last.get(), 0, 0))
             + ") WHERE name = '" + table + "'");
     }
+    for (const QString &statement : std::as_const(after))
+        run(statement.toUtf8());
     run("COMMIT");
     exec(connection, "COMMIT");
 }

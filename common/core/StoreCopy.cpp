@@ -441,19 +441,37 @@ int DirectoryStore::copyRowsFrom(DirectoryStore &source, RowKind kind)
         }
     };
 
-    if (!m_server) {
-        FileInsert insert(store_sqlite::handleOf(m_database),
-                          QStringLiteral("INSERT INTO %1 (%2) VALUES (?%3)")
-                              .arg(table, columnList, QStringLiteral(", ?").repeated(columnCount - 1)));
-        return copyInto(insert);
-    }
-
     // The table's indexes are made again after the rows are in, as a
     // restore makes them: an index built once over sorted rows is far
-    // quicker than one kept up to date row by row. The server writes the
-    // statements that drop and make them (names quoted as identifiers).
+    // quicker than one kept up to date row by row, whose pages no cache
+    // holds once the table is large. The engine writes the statements that
+    // drop and make them (names quoted as identifiers).
     QStringList dropping;
     QStringList making;
+    if (!m_server) {
+        QSqlQuery &indexes = run(QStringLiteral("SELECT 'DROP INDEX \"' || replace(name, '\"', '\"\"') || '\"', sql "
+                                                "FROM sqlite_master WHERE type = 'index' AND tbl_name = ? "
+                                                "AND sql IS NOT NULL ORDER BY rowid"),
+                                 {table});
+        while (indexes.next()) {
+            dropping << indexes.value(0).toString();
+            making << indexes.value(1).toString();
+        }
+        indexes.finish();
+        for (const QString &statement : std::as_const(dropping))
+            execute(statement);
+        int count = 0;
+        {
+            FileInsert insert(store_sqlite::handleOf(m_database),
+                              QStringLiteral("INSERT INTO %1 (%2) VALUES (?%3)")
+                                  .arg(table, columnList, QStringLiteral(", ?").repeated(columnCount - 1)));
+            count = copyInto(insert);
+        }
+        for (const QString &statement : std::as_const(making))
+            execute(statement);
+        return count;
+    }
+
     QSqlQuery &indexes = run(
         QStringLiteral(
             "SELECT CASE WHEN c.conname IS NULL THEN format('DROP INDEX %s', CAST(i.indexrelid AS regclass))"

@@ -238,7 +238,11 @@ private Q_SLOTS:
             query.finish();
             QCOMPARE(memos.mid(0, texts.size()), texts);
         }
-        // The indexes made again after the load are all there.
+        // The indexes made again after the load are all there, and sound.
+        const QString fileIndexes = QStringLiteral(
+            "SELECT group_concat(sql, '; ') FROM (SELECT sql FROM sqlite_master WHERE type = 'index' ORDER BY name)");
+        QCOMPARE(queryValueOn(back, fileIndexes).toString(), queryValueOn(source, fileIndexes).toString());
+        QCOMPARE(runKobaru({QStringLiteral("check"), back}).exitCode, 0);
         QCOMPARE(queryValueOn(database.location(),
                               QStringLiteral("SELECT string_agg(indexname, ',' ORDER BY indexname) FROM pg_indexes "
                                              "WHERE tablename IN ('tblgroup', 'tblmember')"))
