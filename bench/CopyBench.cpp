@@ -105,25 +105,17 @@ void copyOurs(const QString &from, const QString &to)
 
 void appendEscaped(QByteArray &out, const char *data, int size)
 {
+    int from = 0;
     for (int i = 0; i < size; ++i) {
         const char c = data[i];
-        switch (c) {
-        case '\\':
-            out.append("\\\\", 2);
-            break;
-        case '\t':
-            out.append("\\t", 2);
-            break;
-        case '\n':
-            out.append("\\n", 2);
-            break;
-        case '\r':
-            out.append("\\r", 2);
-            break;
-        default:
-            out.append(c);
-        }
+        if (c != '\\' && c != '\t' && c != '\n' && c != '\r')
+            continue;
+        out.append(data + from, i - from);
+        out.append('\\');
+        out.append(c == '\\' ? '\\' : c == '\t' ? 't' : c == '\n' ? 'n' : 'r');
+        from = i + 1;
     }
+    out.append(data + from, size - from);
 }
 
 qint64 sqliteValue(sqlite3 *database, const QByteArray &sql)
