@@ -37,7 +37,9 @@ constexpr Oid Int4Oid = 23;
 constexpr Oid Float4Oid = 700;
 constexpr Oid Float8Oid = 701;
 
-enum class FieldType { Null, Integer, Real, Text, Blob };
+// Text16 is a file's text that is not plain UTF-8, in SQLite's own UTF-16
+// reading of it, as the Qt SQL driver read it.
+enum class FieldType { Null, Integer, Real, Text, Text16, Blob };
 
 // One field of the row being copied; text and blobs view the reader's
 // buffers, valid until its next row.
@@ -47,6 +49,7 @@ struct Field {
     double real = 0;
     const char *data = nullptr;
     int size = 0;
+    const char16_t *text16 = nullptr;
 };
 
 PGconn *serverConnectionOf(const QSqlDatabase &database)
@@ -70,23 +73,24 @@ DatabaseError serverErrorOf(PGconn *connection, const PGresult *result)
 
 using Result = std::unique_ptr<PGresult, decltype(&PQclear)>;
 
-// The text of a file's field as the Qt SQL driver read it (through SQLite's
-// UTF-16) and wrote it again (as UTF-8): the stored bytes themselves where
-// they are UTF-8 without a byte order mark, which is every text the
-// programs write.
-const char *fileTextOf(sqlite3_stmt *statement, int column, int *size, QByteArray &spare)
+// A file's text field: the stored bytes themselves where they are UTF-8,
+// which is every text the programs write (a byte order mark before the
+// text included: SQLite's UTF-16 keeps it, and so does the copy); bytes that
+// are not UTF-8 as the Qt SQL driver read them, through SQLite's UTF-16,
+// which the field then carries (size counting UTF-16 units).
+void readFileText(sqlite3_stmt *statement, int column, Field &field)
 {
     const char *bytes = reinterpret_cast<const char *>(sqlite3_column_text(statement, column));
     const int length = sqlite3_column_bytes(statement, column);
-    const bool bom = length >= 3 && std::memcmp(bytes, "\xEF\xBB\xBF", 3) == 0;
-    if (!bom && QByteArrayView(bytes, length).isValidUtf8()) {
-        *size = length;
-        return bytes;
+    if (QByteArrayView(bytes, length).isValidUtf8()) {
+        field.type = FieldType::Text;
+        field.data = bytes;
+        field.size = length;
+        return;
     }
-    QString converted;
-    spare = store_sqlite::textAt(statement, column, converted).toUtf8();
-    *size = int(spare.size());
-    return spare.constData();
+    field.type = FieldType::Text16;
+    field.text16 = static_cast<const char16_t *>(sqlite3_column_text16(statement, column));
+    field.size = sqlite3_column_bytes16(statement, column) / 2;
 }
 
 // The rows of a table of a file, in ID order.
@@ -94,7 +98,7 @@ class FileRows {
 public:
     FileRows(sqlite3 *connection, const QString &sql, int columns)
         : m_connection(connection), m_statement(store_sqlite::prepare(connection, sql.toUtf8().constData())),
-          m_fields(std::size_t(columns)), m_spare(std::size_t(columns))
+          m_fields(std::size_t(columns))
     {}
 
     bool next()
@@ -125,8 +129,7 @@ public:
                 field.type = FieldType::Null;
                 break;
             default:
-                field.type = FieldType::Text;
-                field.data = fileTextOf(statement, i, &field.size, m_spare[std::size_t(i)]);
+                readFileText(statement, i, field);
                 break;
             }
         }
@@ -138,7 +141,6 @@ private:
     sqlite3 *m_connection;
     store_sqlite::Statement m_statement;
     std::vector<Field> m_fields;
-    std::vector<QByteArray> m_spare;
 };
 
 // The rows of a table on a server, in ID order, through a cursor of the
@@ -269,6 +271,12 @@ void appendCopyField(QByteArray &out, const Field &field)
     case FieldType::Blob:
         appendCopyText(out, field.data, field.size);
         break;
+    case FieldType::Text16: {
+        // As the Qt SQL driver sent such text: converted by Qt to UTF-8.
+        const QByteArray text = QStringView(field.text16, field.size).toUtf8();
+        appendCopyText(out, text.constData(), int(text.size()));
+        break;
+    }
     }
 }
 
@@ -381,6 +389,9 @@ public:
                 break;
             case FieldType::Text:
                 sqlite3_bind_text(statement, i + 1, field.data, field.size, SQLITE_STATIC);
+                break;
+            case FieldType::Text16:
+                sqlite3_bind_text16(statement, i + 1, field.text16, field.size * 2, SQLITE_STATIC);
                 break;
             case FieldType::Blob:
                 sqlite3_bind_blob(statement, i + 1, field.data, field.size, SQLITE_STATIC);

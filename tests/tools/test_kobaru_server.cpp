@@ -250,6 +250,29 @@ private Q_SLOTS:
                  QStringLiteral("tblgroup_parent,tblgroup_pkey,tblmember_parent,tblmember_pkey"));
     }
 
+    void copyOfTextThatIsNotUtf8HoldsWhatTheDriverReads()
+    {
+        QTemporaryDir folder;
+        const QString source = folder.filePath(QStringLiteral("demo.mdb"));
+        kobaru::writeDemoDirectory(source);
+        // Another tool's bytes: CP932, a lone continuation byte, a byte
+        // order mark before the text.
+        executeOn(source, QStringLiteral("INSERT INTO tblMember (ParentID, Name, Memo, SortNumber) VALUES "
+                                         "(0, CAST(X'8E52' AS TEXT), CAST(X'41BF42' AS TEXT), 1000001), "
+                                         "(0, CAST(X'EFBBBF41' AS TEXT), CAST(X'EFBBBF' AS TEXT), 1000002)"));
+        TestServerDatabase database;
+        const QString file = folder.filePath(QStringLiteral("copy.mdb"));
+        const QString back = folder.filePath(QStringLiteral("back.mdb"));
+        QCOMPARE(runKobaru({QStringLiteral("copy"), source, database.location()}).exitCode, 0);
+        QCOMPARE(runKobaru({QStringLiteral("copy"), source, file}).exitCode, 0);
+        QCOMPARE(runKobaru({QStringLiteral("copy"), database.location(), back}).exitCode, 0);
+        // A file's copy holds what the driver reads from the source; the
+        // server received those very bytes (its driver would drop the byte
+        // order mark on reading, so they are compared through a file).
+        QCOMPARE(dump(file), dump(source));
+        QCOMPARE(storedBytes(back), storedBytes(file));
+    }
+
     void copyThatFailsLeavesNoTablesBehind()
     {
         QTemporaryDir folder;
