@@ -141,12 +141,17 @@ void copyInDirectly(const QString &file, const QString &location)
     PGconn *connection = server.get();
     exec(connection, "BEGIN");
     QStringList after;
+    // The directory's two tables without their keys, which come after the
+    // rows with every other index; any other table as it is.
     for (const QString &statement : schema::serverCreateStatements()) {
-        if (statement.startsWith(QStringLiteral("CREATE TABLE"))) {
-            exec(connection, QString(statement).replace(QStringLiteral(" PRIMARY KEY"), QString()).toUtf8());
-            after << QStringLiteral("ALTER TABLE %1 ADD PRIMARY KEY (ID)").arg(statement.section(u' ', 2, 2));
-        } else {
+        const QString table = statement.section(u' ', 2, 2);
+        if (!statement.startsWith(QStringLiteral("CREATE TABLE"))) {
             after << statement;
+        } else if (table == schema::GroupTable || table == schema::MemberTable) {
+            exec(connection, QString(statement).replace(QStringLiteral(" PRIMARY KEY"), QString()).toUtf8());
+            after.prepend(QStringLiteral("ALTER TABLE %1 ADD PRIMARY KEY (ID)").arg(table));
+        } else {
+            exec(connection, statement.toUtf8());
         }
     }
     sqlite3_exec(database, "BEGIN", nullptr, nullptr, nullptr);
