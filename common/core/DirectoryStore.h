@@ -164,9 +164,12 @@ public:
     // directories written by other programs hold them.
     int addGroupKeepingNulls(const GroupRecord &group);
     // Adds every row of the source's table of that kind as the source stores
-    // it: its ID and every field, nulls and types as they are, in ID order, a
-    // batch of rows per statement (one round trip to a server per row would
-    // make a large directory's copy take minutes). Returns how many.
+    // it: its ID and every field, nulls and types as they are, in ID order.
+    // The rows stream past, never held whole: read from a file with bare
+    // SQLite or from a server through a cursor a batch at a time, written to
+    // a server through COPY (the table's indexes dropped first and made
+    // again over the loaded rows) or to a file through one prepared INSERT.
+    // Meant for a new directory's empty tables. Returns how many.
     int copyRowsFrom(DirectoryStore &source, RowKind kind);
 
     // Writes the properties of an existing row: PersonalID, Name, the numbers

@@ -1,6 +1,6 @@
 // The operations of DirectoryStore on the whole directory: its counts, every
-// row's parent, a group deleted with everything below it, the rows of a
-// copy.
+// row's parent, a group deleted with everything below it (the rows of a copy
+// are in StoreCopy.cpp, a server role's grants in StoreServerRoles.cpp).
 #include "common/core/DirectoryStore.h"
 
 #include "common/core/Keys.h"
@@ -20,22 +20,6 @@ const QString GroupsBelow = QStringLiteral(
     " UNION"
     " SELECT tblGroup.ID FROM tblGroup JOIN below ON tblGroup.ParentID = below.ID WHERE tblGroup.ID <> ?"
     ") ");
-
-// Rows a copy adds per statement.
-constexpr int RowsPerInsert = 200;
-
-QString insertStatement(const QString &table, const QStringList &columns, int rows)
-{
-    QStringList marks;
-    for (qsizetype i = 0; i < columns.size(); ++i)
-        marks << QStringLiteral("?");
-    const QString row = u'(' + marks.join(QStringLiteral(", ")) + u')';
-    QStringList rowList;
-    for (int i = 0; i < rows; ++i)
-        rowList << row;
-    return QStringLiteral("INSERT INTO %1 (%2) VALUES %3")
-        .arg(table, columns.join(QStringLiteral(", ")), rowList.join(QStringLiteral(", ")));
-}
 
 } // namespace
 
@@ -75,30 +59,4 @@ bool DirectoryStore::deleteGroupWithContents(int id)
     const bool found = deleteGroup(id);
     transaction.commit();
     return found;
-}
-
-int DirectoryStore::copyRowsFrom(DirectoryStore &source, RowKind kind)
-{
-    const QString table = tableOf(kind);
-    const QStringList columns = columnsOf(kind);
-    const QString fullInsert = insertStatement(table, columns, RowsPerInsert);
-    QSqlQuery &rows = source.run(
-        QStringLiteral("SELECT %1 FROM %2 ORDER BY ID").arg(columns.join(QStringLiteral(", ")), table));
-    int count = 0;
-    QVariantList values;
-    const auto flush = [&](int batchRows) {
-        if (batchRows == 0)
-            return;
-        run(batchRows == RowsPerInsert ? fullInsert : insertStatement(table, columns, batchRows), values).finish();
-        values.clear();
-    };
-    while (rows.next()) {
-        for (int i = 0; i < int(columns.size()); ++i)
-            values << rows.value(i);
-        if (++count % RowsPerInsert == 0)
-            flush(RowsPerInsert);
-    }
-    rows.finish();
-    flush(count % RowsPerInsert);
-    return count;
 }

@@ -2,6 +2,7 @@
 #include "tests/support/StoppableServer.h"
 
 #include <QElapsedTimer>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <functional>
@@ -92,6 +93,14 @@ private Q_SLOTS:
         QTest::newRow("read on an open connection") << true << read;
         QTest::newRow("menu read on an open connection") << true << menuRead;
         QTest::newRow("memo save on an open connection") << true << memoSave;
+        // A copy's read of a whole table, a batch of rows a request.
+        const Request copyRead = [](DirectoryStore &store) {
+            const QTemporaryDir folder;
+            DirectoryStore::create(folder.filePath(QStringLiteral("copy.mdb")), [&store](DirectoryStore &target) {
+                target.copyRowsFrom(store, RowKind::Member);
+            });
+        };
+        QTest::newRow("copy's read on an open connection") << true << copyRead;
         // The store takes the connection that the last one left idle.
         QTest::newRow("read on a store opened meanwhile") << false << read;
         QTest::newRow("memo save on a store opened meanwhile") << false << memoSave;

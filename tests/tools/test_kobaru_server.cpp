@@ -3,6 +3,7 @@
 #include "common/core/DirectoryStore.h"
 #include "common/core/Location.h"
 #include "common/core/MemoWrite.h"
+#include "common/core/Schema.h"
 #include "tests/support/DamagedDirectory.h"
 #include "tests/support/ProcessRun.h"
 #include "tests/support/TestDirectory.h"
@@ -42,6 +43,26 @@ QStringList dump(const QString &location)
                 fields << (query.value(i).isNull() ? QStringLiteral("<null>") : query.value(i).toString());
             rows << fields.join(u'|');
         }
+        query.finish();
+    }
+    return rows;
+}
+
+// Every field of both tables of a file as SQLite stores it: its type and its
+// bytes, in ID order.
+QStringList storedBytes(const QString &file)
+{
+    QStringList rows;
+    DirectoryStore store(file, DirectoryStore::Access::ReadOnly);
+    for (const RowKind kind : {RowKind::Group, RowKind::Member}) {
+        QStringList fields;
+        for (const QString &column : schema::columnsOf(kind))
+            fields << QStringLiteral("typeof(%1) || ':' || hex(%1)").arg(column);
+        QSqlQuery &query = StoreTestAccess::run(store, QStringLiteral("SELECT %1 FROM %2 ORDER BY ID")
+                                                           .arg(fields.join(QStringLiteral(" || '|' || ")),
+                                                                schema::tableOf(kind)));
+        while (query.next())
+            rows << query.value(0).toString();
         query.finish();
     }
     return rows;
@@ -329,6 +350,109 @@ private Q_SLOTS:
             DirectoryStore store(location);
             QVERIFY(store.addMember(MemberRecord{}) > deleted);
         }
+    }
+
+    void copyToAServerAndBackKeepsEveryCharacterAndEveryNull()
+    {
+        QTemporaryDir folder;
+        const QString source = folder.filePath(QStringLiteral("demo.mdb"));
+        kobaru::writeDemoDirectory(source);
+        // What COPY's text format must escape or could mistake for its own
+        // marks, beside text that needs none.
+        constexpr int FirstSortNumber = 1000000;
+        const QStringList texts{
+            QStringLiteral("tab\there"),
+            QStringLiteral("line\nfeed\r\nand CR\r"),
+            QStringLiteral("back\\slash \\N \\t \\\\"),
+            QStringLiteral("\\N"),
+            QStringLiteral("\\."),
+            QStringLiteral("\\.\n\\.\n"),
+            QStringLiteral("\t\n\\\r"),
+            QStringLiteral("鈴木 一郎\t折り返し\n内線２０１"),
+            QStringLiteral("ｽｽﾞｷ ｲﾁﾛｳ"),
+            QStringLiteral("💡 \u00e9\u0301 \u200b \ufeff"),
+            QStringLiteral(" "),
+            QStringLiteral(""),
+        };
+        {
+            DirectoryStore store(source);
+            int sort = FirstSortNumber;
+            for (const QString &text : texts)
+                StoreTestAccess::run(store,
+                                     QStringLiteral("INSERT INTO tblMember (ParentID, PersonalID, Name, LastName, "
+                                                    "FirstName, PhoneNumber, Memo, DateWritingMemo, SortNumber) "
+                                                    "VALUES (0, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                                     {text, text, text, text, text, text, text, ++sort})
+                    .finish();
+            // Null beside empty text in every text field of both tables.
+            StoreTestAccess::run(store, QStringLiteral("INSERT INTO tblMember (ParentID, PersonalID, Name, LastName, "
+                                                       "FirstName, PhoneNumber, Memo, DateWritingMemo, SortNumber) "
+                                                       "VALUES (0, NULL, NULL, NULL, NULL, NULL, NULL, NULL, ?)"),
+                                 {FirstSortNumber + 100})
+                .finish();
+            StoreTestAccess::run(store, QStringLiteral("INSERT INTO tblGroup (ParentID, PersonalID, Name, "
+                                                       "PhoneNumber, FaxNumber, SortNumber, MemberSort) "
+                                                       "VALUES (0, NULL, NULL, NULL, NULL, 300, NULL)"))
+                .finish();
+            StoreTestAccess::run(store, QStringLiteral("INSERT INTO tblGroup (ParentID, PersonalID, Name, "
+                                                       "PhoneNumber, FaxNumber, SortNumber, MemberSort) "
+                                                       "VALUES (0, '', ?, '\\', '\t', 301, 0)"),
+                                 {texts.at(1)})
+                .finish();
+        }
+        TestServerDatabase database;
+        const QString back = folder.filePath(QStringLiteral("back.mdb"));
+        QCOMPARE(runKobaru({QStringLiteral("copy"), source, database.location()}).exitCode, 0);
+        QCOMPARE(runKobaru({QStringLiteral("copy"), database.location(), back}).exitCode, 0);
+        const QStringList rows = dump(source);
+        QCOMPARE(dump(database.location()), rows);
+        QCOMPARE(storedBytes(back), storedBytes(source));
+        // Each text arrived on the server as it was written, not merely
+        // the same way back.
+        {
+            DirectoryStore server(database.location());
+            QStringList memos;
+            QSqlQuery &query = StoreTestAccess::run(
+                server, QStringLiteral("SELECT Memo FROM tblMember WHERE SortNumber > ? ORDER BY SortNumber"),
+                {FirstSortNumber});
+            while (query.next())
+                memos << query.value(0).toString();
+            query.finish();
+            QCOMPARE(memos.mid(0, texts.size()), texts);
+        }
+        // The indexes made again after the load are all there, and sound.
+        const QString fileIndexes = QStringLiteral(
+            "SELECT group_concat(sql, '; ') FROM (SELECT sql FROM sqlite_master WHERE type = 'index' ORDER BY name)");
+        QCOMPARE(queryValueOn(back, fileIndexes).toString(), queryValueOn(source, fileIndexes).toString());
+        QCOMPARE(runKobaru({QStringLiteral("check"), back}).exitCode, 0);
+        QCOMPARE(queryValueOn(database.location(),
+                              QStringLiteral("SELECT string_agg(indexname, ',' ORDER BY indexname) FROM pg_indexes "
+                                             "WHERE tablename IN ('tblgroup', 'tblmember')"))
+                     .toString(),
+                 QStringLiteral("tblgroup_parent,tblgroup_pkey,tblmember_parent,tblmember_pkey"));
+    }
+
+    void copyOfTextThatIsNotUtf8HoldsWhatTheDriverReads()
+    {
+        QTemporaryDir folder;
+        const QString source = folder.filePath(QStringLiteral("demo.mdb"));
+        kobaru::writeDemoDirectory(source);
+        // Another tool's bytes: CP932, a lone continuation byte, a byte
+        // order mark before the text.
+        executeOn(source, QStringLiteral("INSERT INTO tblMember (ParentID, Name, Memo, SortNumber) VALUES "
+                                         "(0, CAST(X'8E52' AS TEXT), CAST(X'41BF42' AS TEXT), 1000001), "
+                                         "(0, CAST(X'EFBBBF41' AS TEXT), CAST(X'EFBBBF' AS TEXT), 1000002)"));
+        TestServerDatabase database;
+        const QString file = folder.filePath(QStringLiteral("copy.mdb"));
+        const QString back = folder.filePath(QStringLiteral("back.mdb"));
+        QCOMPARE(runKobaru({QStringLiteral("copy"), source, database.location()}).exitCode, 0);
+        QCOMPARE(runKobaru({QStringLiteral("copy"), source, file}).exitCode, 0);
+        QCOMPARE(runKobaru({QStringLiteral("copy"), database.location(), back}).exitCode, 0);
+        // A file's copy holds what the driver reads from the source; the
+        // server received those very bytes (its driver would drop the byte
+        // order mark on reading, so they are compared through a file).
+        QCOMPARE(dump(file), dump(source));
+        QCOMPARE(storedBytes(back), storedBytes(file));
     }
 
     void copyThatFailsLeavesNoTablesBehind()
