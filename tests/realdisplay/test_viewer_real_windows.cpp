@@ -170,8 +170,9 @@ private:
     }
 
     // Saves a memo that another program changed since the window read it:
-    // firstSave asks, いいえ writes nothing and keeps the window; secondSave
-    // asks again, はい writes the typed text and closes the window.
+    // firstSave asks, and Enter answers いいえ, the default: nothing written,
+    // the window kept; secondSave asks again, and はい (its key Y) writes the
+    // typed text and closes the window.
     void declineThenConfirmOverwrite(Journey &journey, RunningProgram &program, RealDisplay::WindowId window,
                                      QPoint firstSave, QPoint secondSave, const std::function<QString()> &storedMemo,
                                      const QString &theirs, const QString &typed)
@@ -182,17 +183,17 @@ private:
         QVERIFY2(question, "saving over a memo changed meanwhile asked nothing");
         QVERIFY(journey.waitForFocus(question));
         journey.shot(QStringLiteral("question"));
-        m_display->key(QStringLiteral("Escape"));
+        m_display->key(QStringLiteral("Return"));
         QVERIFY(RealDisplay::waitUntil([&] { return !m_display->isViewable(question); }));
         m_display->click(m_display->at(window, secondSave));
         question = journey.waitForNewWindow(program, before, 5000);
-        QVERIFY2(question, "saving again after いいえ asked nothing");
-        // The program asks again only after it has done with いいえ: what it
-        // wrote then is stored by now.
+        QVERIFY2(question, "saving again after Enter asked nothing");
+        // The program asks again only after it has done with the first
+        // answer: had Enter written, the typed text would be stored by now.
         QCOMPARE(storedMemo(), theirs);
         QVERIFY(m_display->isViewable(window));
         QVERIFY(journey.waitForFocus(question));
-        m_display->key(QStringLiteral("Return"));
+        m_display->key(QStringLiteral("y"));
         QVERIFY(RealDisplay::waitUntil([&] { return storedMemo() == typed; }));
         QVERIFY(RealDisplay::waitUntil([&] { return !m_display->isViewable(window); }));
     }

@@ -15,5 +15,5 @@ MessageAnswer RecordingMessageService::show(const MessageRequest &request)
     m_requests.append(request);
     if (!m_script.isEmpty())
         return m_script.takeFirst();
-    return firstAnswer(request.buttons);
+    return defaultAnswerOf(request);
 }

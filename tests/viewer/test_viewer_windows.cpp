@@ -471,6 +471,8 @@ private Q_SLOTS:
                  QStringLiteral("このﾒﾓは開いた後に他の場所で変更されました。\r\n上書きしますか？"));
         QCOMPARE(messages.last().buttons, MessageButtons::YesNo);
         QCOMPARE(messages.last().icon, MessageIcon::Question);
+        // Enter answers いいえ.
+        QCOMPARE(messages.last().defaultAnswer, std::optional(MessageAnswer::No));
         QCOMPARE(stillOpen, !overwrite);
         QCOMPARE(memo.txtMemo->toPlainText(), QStringLiteral("私のﾒﾓ"));
         QCOMPARE(DirectoryStore(directory->databasePath()).findMember(id)->memoText(),
