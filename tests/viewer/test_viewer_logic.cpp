@@ -427,6 +427,34 @@ private Q_SLOTS:
         QCOMPARE(menu::heightLimitFor(root, top, 9000), limit);
     }
 
+    void rootOpensAboveALowBarOnlyWhenItDoesNotFitBelow_data()
+    {
+        QTest::addColumn<int>("top");
+        QTest::addColumn<int>("roomAbove");
+        QTest::addColumn<int>("wholeHeight");
+        QTest::addColumn<bool>("above");
+        QTest::addColumn<int>("limit");
+        // A 9000-twip screen: below a bar whose bottom is at 8000 there are
+        // 500 twips.
+        QTest::newRow("fits below a bar at the top") << 700 << 0 << 2125 << false << 7800;
+        QTest::newRow("fits below a low bar just") << 8000 << 7300 << 500 << false << 500;
+        QTest::newRow("too tall below a low bar") << 8000 << 7300 << 2125 << true << 7300;
+        QTest::newRow("taller than the room above too") << 8000 << 7300 << 20000 << true << 7300;
+        QTest::newRow("more room below") << 3000 << 2300 << 20000 << false << 5500;
+        QTest::newRow("the same room both ways") << 4000 << 4500 << 20000 << false << 4500;
+    }
+    void rootOpensAboveALowBarOnlyWhenItDoesNotFitBelow()
+    {
+        QFETCH(int, top);
+        QFETCH(int, roomAbove);
+        QFETCH(int, wholeHeight);
+        QFETCH(bool, above);
+        QFETCH(int, limit);
+        const menu::RootPlace place = menu::rootPlaceFor(top, roomAbove, 9000, wholeHeight);
+        QCOMPARE(place.aboveBar, above);
+        QCOMPARE(place.heightLimit, limit);
+    }
+
     void columnsNeverMakeTheWindowWiderThanTheLimit_data()
     {
         QTest::addColumn<int>("nameBytes");

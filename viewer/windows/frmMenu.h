@@ -133,6 +133,10 @@ private:
     void closeDeeperMenus();
     void ensureRowVisible(int i);
     void closeFromKeyboard();
+    // After a dialog or box opened from this window has closed: the keyboard
+    // comes back here, on the row that was marked.
+    void keyboardBackAfterBox();
+    void reportTwoAts(const QString &target);
 
     // Mouse handling of the painted rows.
     Zone zoneAt(QPoint pixel, int *rowIndex) const;

@@ -68,6 +68,17 @@ void frmMenu::takeKeyboard()
     setFocus(Qt::OtherFocusReason);
 }
 
+void frmMenu::keyboardBackAfterBox()
+{
+    // The box's window has gone, and the window manager (or, without one,
+    // the X server) has handed the keyboard to the bar or to no window.
+    if (!isVisible())
+        return;
+    if (m_pointed >= 0 && m_pointed < rowCount())
+        ensureRowVisible(m_pointed);
+    takeKeyboard();
+}
+
 void frmMenu::ensureRowVisible(int i)
 {
     if (imgUpDown[0]->isHidden())
