@@ -1172,6 +1172,28 @@ private Q_SLOTS:
         QTest::mousePress(main->menuBar(), Qt::LeftButton, {}, QPoint(200, 5));
         QCOMPARE(openMenus().size(), 0);
     }
+    void f10InASubmenuTurnsToTheBarAndClosesTheCascade()
+    {
+        const int sales = directory->addGroup(0, QStringLiteral("営業部"));
+        directory->addMember(sales, QStringLiteral("受付"), QStringLiteral("100"));
+        main->show();
+        QVERIFY(QTest::qWaitForWindowActive(main.get()));
+        frmMenu *menu = submenu(root(), 0);
+        focus(menu);
+        menu->markFirstRow();
+        QTest::keyClick(menu, Qt::Key_F10);
+        settle();
+        QCOMPARE(openMenus().size(), 0);
+        QTRY_COMPARE(QGuiApplication::focusWindow(), main->windowHandle());
+        QMenuBar *bar = main->menuBar();
+        QVERIFY(bar->hasFocus());
+        QCOMPARE(bar->activeAction(), main->mnu0Group);
+        // The keys act in the bar: Enter opens a root window with the keyboard.
+        QTest::keyClick(bar, Qt::Key_Return);
+        QCOMPARE(openMenus().size(), 1);
+        QVERIFY(main->cascade().frmMenus[0]->isPointed(0));
+    }
+
     void f10ReachesTheBarAndEnterOpensOneRootWindowWithTheKeyboard()
     {
         directory->addMember(0, QStringLiteral("受付"), QStringLiteral("100"), 1);

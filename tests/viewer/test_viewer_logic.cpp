@@ -8,6 +8,7 @@
 #include "viewer/logic/MenuKeys.h"
 #include "viewer/logic/MenuLayoutRules.h"
 #include "viewer/logic/MenuPath.h"
+#include "viewer/logic/SearchPlacement.h"
 #include "common/core/Program.h"
 #include "tests/support/RecordingMessageService.h"
 #include "tests/support/RecordingShellOpener.h"
@@ -453,6 +454,33 @@ private Q_SLOTS:
         const menu::RootPlace place = menu::rootPlaceFor(top, roomAbove, 9000, wholeHeight);
         QCOMPARE(place.aboveBar, above);
         QCOMPARE(place.heightLimit, limit);
+    }
+
+    void searchWindowsStandClearOfTheBar_data()
+    {
+        QTest::addColumn<QRect>("bar");
+        QTest::addColumn<bool>("second");
+        QTest::addColumn<QPoint>("corner");
+        // A 1280 by 1024 screen, a 500 by 300 frame, a title bar of 20.
+        const QRect high(85, 80, 290, 47);
+        const QRect low(85, 975, 290, 47);
+        QTest::newRow("below a bar high up") << high << false << QPoint(118, 127);
+        QTest::newRow("a second one below a bar high up") << high << true << QPoint(138, 147);
+        QTest::newRow("above a bar low down") << low << false << QPoint(118, 655);
+        QTest::newRow("a second one above a bar low down") << low << true << QPoint(138, 675);
+    }
+    void searchWindowsStandClearOfTheBar()
+    {
+        QFETCH(QRect, bar);
+        QFETCH(bool, second);
+        QFETCH(QPoint, corner);
+        const QRect screen(0, 0, 1280, 1024);
+        const QSize frame(500, 300);
+        const QPoint first = phone::searchWindowCorner(screen, bar, frame, 33, 20, std::nullopt);
+        const QPoint placed = second ? phone::searchWindowCorner(screen, bar, frame, 33, 20, first) : first;
+        QCOMPARE(placed, corner);
+        QVERIFY(!QRect(placed, frame).intersects(bar));
+        QVERIFY(screen.contains(QRect(placed, frame)));
     }
 
     void columnsNeverMakeTheWindowWiderThanTheLimit_data()

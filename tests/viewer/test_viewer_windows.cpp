@@ -175,6 +175,34 @@ private Q_SLOTS:
         QCOMPARE(messages.last().icon, MessageIcon::None);
     }
 
+    void aSecondSearchWindowOpensOneTitleBarDownAndRightOfTheFirst()
+    {
+        frmMain main;
+        main.move(100, 40);
+        main.show();
+        main.mnuFind->trigger();
+        main.mnuFindNumber->trigger();
+        QList<frmFind *> windows = main.findChildren<frmFind *>();
+        QCOMPARE(windows.size(), 2);
+        // The name search first, then the number search.
+        if (windows.at(0)->windowTitle() != QStringLiteral("ﾒﾝﾊﾞｰ検索画面"))
+            windows.swapItemsAt(0, 1);
+        const QRect first = windows.at(0)->frameGeometry();
+        const QRect second = windows.at(1)->frameGeometry();
+        // The top of the frame that the platform puts round the bar.
+        const int title = main.geometry().top() - main.frameGeometry().top();
+        QVERIFY(title > 0);
+        QCOMPARE(second.topLeft(), first.topLeft() + QPoint(title, title));
+        QVERIFY(!first.intersects(main.frameGeometry()));
+        QVERIFY(!second.intersects(main.frameGeometry()));
+        // One closed, the next opens in the first place again.
+        windows.at(0)->close();
+        windows.at(1)->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        main.mnuFindNumber->trigger();
+        QCOMPARE(main.findChild<frmFind *>()->frameGeometry().topLeft(), first.topLeft());
+    }
+
     void closingTheBarClosesTheSearchWindow()
     {
         frmMain main;
