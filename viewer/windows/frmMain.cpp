@@ -88,6 +88,7 @@ frmMain::frmMain()
     bar->installEventFilter(this);
     m_activation = std::make_unique<BarActivation>(
         *this, [this](const QWindow *window) { return m_cascade.holdsWindow(window); }, [this] { closeAllMenus(); });
+    m_cascade.setBoxClosedCallback([this](bool closed) { m_activation->setBoxJustClosed(closed); });
 
     // F10 in a menu window turns to the bar as Alt does: the cascade closes
     // and the bar takes the keyboard, on the entry F10 marked.

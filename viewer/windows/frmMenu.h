@@ -159,6 +159,8 @@ private:
     bool PointFinished = false;
     bool m_waiting = false; // a pointing is in its pause
     std::unique_ptr<MenuTimer> m_pause;
+    // Set while the keyboard is on its way back here after a box.
+    QMetaObject::Connection m_keyboardReturn;
     int m_wheelRemainder = 0;
     std::array<QPixmap, 3> m_notePictures;
     std::array<QPixmap, 2> m_arrowPictures; // normal, pointed
