@@ -45,7 +45,7 @@ void installMessageService(MessageService *service)
 MessageAnswer showMessage(const QString &text, const QString &title,
                           MessageButtons buttons, MessageIcon icon)
 {
-    return messageService().show(MessageRequest{text, title, buttons, icon, std::nullopt});
+    return messageService().show(MessageRequest{text, title, buttons, icon});
 }
 
 MessageAnswer showMessage(const MessageRequest &request)

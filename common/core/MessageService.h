@@ -11,6 +11,13 @@ enum class MessageIcon { None, Information, Warning, Critical, Question };
 enum class MessageAnswer { Ok, Cancel, Yes, No };
 
 struct MessageRequest {
+    MessageRequest() = default;
+    MessageRequest(QString requestText, QString requestTitle, MessageButtons requestButtons = MessageButtons::Ok,
+                   MessageIcon requestIcon = MessageIcon::None, std::optional<MessageAnswer> requestDefault = {})
+        : text(std::move(requestText)), title(std::move(requestTitle)), buttons(requestButtons), icon(requestIcon),
+          defaultAnswer(requestDefault)
+    {}
+
     QString text;
     QString title;
     MessageButtons buttons = MessageButtons::Ok;

@@ -33,7 +33,7 @@ private:
             box->accept();
         });
         WidgetMessageService service;
-        service.show(MessageRequest{text, title, MessageButtons::Ok, MessageIcon::None, std::nullopt});
+        service.show(MessageRequest{text, title, MessageButtons::Ok, MessageIcon::None});
         return shown;
     }
 
