@@ -624,14 +624,26 @@ private slots:
     void theKeyboardComesBackToTheMenuWindowAfterTheMemo_data()
     {
         QTest::addColumn<bool>("byOk");
-        QTest::newRow("Esc") << false;
-        QTest::newRow("OK") << true;
+        QTest::addColumn<bool>("windowManager");
+        QTest::newRow("Esc") << false << true;
+        QTest::newRow("OK") << true << true;
+        QTest::newRow("Esc, without a window manager") << false << false;
     }
     void theKeyboardComesBackToTheMenuWindowAfterTheMemo()
     {
         QFETCH(bool, byOk);
+        QFETCH(bool, windowManager);
+        if (!windowManager)
+            m_display->stopWindowManager();
+        auto restore = qScopeGuard([&] {
+            if (!windowManager)
+                m_display->startWindowManager();
+        });
         Journey journey(*m_display);
         QVERIFY(journey.startViewer());
+        // Without a window manager the bar takes the keyboard once clicked.
+        if (!windowManager)
+            m_display->click(journey.barEntry(QStringLiteral("mnuBlank_0")));
         QVERIFY2(journey.waitForFocus(journey.viewerBar), "the bar did not take the focus");
         const QList<RealDisplay::WindowId> bar = journey.phone->windows();
         m_display->key(QStringLiteral("F10"));
