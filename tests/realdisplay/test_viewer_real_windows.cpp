@@ -345,6 +345,37 @@ private slots:
                  memo + QStringLiteral("abcde"));
     }
 
+    // OK on a member gone meanwhile: the box, then the window stays with the
+    // typed text, and once the member is back OK stores that text.
+    void okAfterAFailedSaveKeepsTheWindowAndTheText()
+    {
+        Journey journey(*m_display);
+        QVERIFY(journey.startViewer());
+        const RealDisplay::WindowId memo = openRepresentativeMemo(journey);
+        QVERIFY2(memo, "a double click on 代表電話 opened no memo window");
+        const phone::frmMemo places;
+        QVERIFY(typeInto(journey, memo, controlCentre(places, QStringLiteral("txtMemo")), QStringLiteral("call back")));
+        // The member goes away for a while under another ID.
+        journey.folder.execute(QStringLiteral("UPDATE tblMember SET ID = 100000 WHERE ID = 1"));
+        const QList<RealDisplay::WindowId> before = journey.phone->windows();
+        m_display->click(m_display->at(memo, controlCentre(places, QStringLiteral("cmdForm_1"))));
+        const RealDisplay::WindowId box = journey.waitForNewWindow(*journey.phone, before, 5000);
+        QVERIFY2(box, "OK on a member that is gone showed no box");
+        QVERIFY(journey.waitForFocus(box));
+        journey.shot(QStringLiteral("failed"));
+        m_display->key(QStringLiteral("Return"));
+        QVERIFY(RealDisplay::waitUntil([&] { return !m_display->isViewable(box); }));
+        QVERIFY2(m_display->isViewable(memo), "the memo window closed with the failed save");
+        journey.folder.execute(QStringLiteral("UPDATE tblMember SET ID = 1 WHERE ID = 100000"));
+        m_display->click(m_display->at(memo, controlCentre(places, QStringLiteral("cmdForm_1"))));
+        QVERIFY2(RealDisplay::waitUntil([&] {
+                     return journey.folder.value(QStringLiteral("SELECT Memo FROM tblMember WHERE ID = 1"))
+                            == QStringLiteral("call back");
+                 }),
+                 "the typed text was not kept for the second OK");
+        QVERIFY(RealDisplay::waitUntil([&] { return !m_display->isViewable(memo); }));
+    }
+
     void memoWrittenInADirectoryOnAServerIsStoredThere()
     {
         if (testServerLocation().isEmpty())
