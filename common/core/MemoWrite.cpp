@@ -61,7 +61,9 @@ MemoWriteResult writeMemoIfUnchanged(DirectoryStore &store, int memberId, const 
 
 bool askOverwriteChangedMemo()
 {
-    return showMessage(CoreTexts::MemoChangedElsewhereFirst + LineSeparator + CoreTexts::MemoChangedElsewhereSecond,
-                       program().applicationTitle, MessageButtons::YesNo, MessageIcon::Question)
+    // Enter keeps the other writer's memo: writing over it takes a choice.
+    return showMessage(MessageRequest{
+               CoreTexts::MemoChangedElsewhereFirst + LineSeparator + CoreTexts::MemoChangedElsewhereSecond,
+               program().applicationTitle, MessageButtons::YesNo, MessageIcon::Question, MessageAnswer::No})
            == MessageAnswer::Yes;
 }

@@ -33,7 +33,7 @@ MemoWriteResult writeMemoIfUnchanged(DirectoryStore &store, int memberId, const 
                                      const QString &memo, const QDateTime &written);
 
 // Asks whether to write over a memo that changed after the window read it;
-// true for yes.
+// true for yes. いいえ is the default button.
 bool askOverwriteChangedMemo();
 
 // Writes the memo, asking askOverwrite each time the stored memo turned out

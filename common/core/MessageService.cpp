@@ -5,10 +5,10 @@ namespace {
 MessageService *installedService = nullptr;
 
 // Without a window toolkit (the command-line tool) nothing can be asked:
-// every question takes its first answer.
+// every question takes its default answer.
 class SilentMessageService final : public MessageService {
 public:
-    MessageAnswer show(const MessageRequest &request) override { return firstAnswer(request.buttons); }
+    MessageAnswer show(const MessageRequest &request) override { return defaultAnswerOf(request); }
 };
 
 } // namespace
@@ -22,6 +22,11 @@ MessageAnswer firstAnswer(MessageButtons buttons)
     default:
         return MessageAnswer::Ok;
     }
+}
+
+MessageAnswer defaultAnswerOf(const MessageRequest &request)
+{
+    return request.defaultAnswer.value_or(firstAnswer(request.buttons));
 }
 
 MessageService &messageService()
@@ -41,4 +46,9 @@ MessageAnswer showMessage(const QString &text, const QString &title,
                           MessageButtons buttons, MessageIcon icon)
 {
     return messageService().show(MessageRequest{text, title, buttons, icon});
+}
+
+MessageAnswer showMessage(const MessageRequest &request)
+{
+    return messageService().show(request);
 }

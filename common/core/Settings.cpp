@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStringDecoder>
 
 namespace {
 
@@ -31,6 +32,24 @@ QString trimBlanks(const QString &text)
     while (end > start && text.at(end - 1) == u' ')
         --end;
     return text.mid(start, end - start);
+}
+
+// The database path of the file's bytes, read in the code page. An editor
+// that writes UTF-8 makes other characters of a path's non-ASCII bytes:
+// when the code page's reading names no file and the UTF-8 reading of the
+// same bytes names one, that file is meant.
+QString databaseSettingOf(const QByteArray &bytes)
+{
+    QString text = cp932::decode(bytes);
+    const QString value = GetSettingValue(DatabaseFileKey, text);
+    if (value.isEmpty() || QFileInfo::exists(value))
+        return value;
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    QString utf8Text = utf8.decode(bytes);
+    if (utf8.hasError())
+        return value;
+    const QString utf8Value = GetSettingValue(DatabaseFileKey, utf8Text);
+    return utf8Value != value && QFileInfo(utf8Value).isFile() ? utf8Value : value;
 }
 
 } // namespace
@@ -89,7 +108,6 @@ QString ReadSettings()
     if (bytes.size() != length)
         return QString();
 
-    QString text = cp932::decode(bytes);
-    state.databasePath = GetSettingValue(DatabaseFileKey, text);
+    state.databasePath = databaseSettingOf(bytes);
     return path;
 }

@@ -19,6 +19,7 @@ QString findProgramFolder();
 QString settingsFilePath(const QString &programFolder);
 
 // Finds the program folder, reads "Phone.ini" and stores its DatabaseFile in
-// the database path. Returns the settings file's path, or empty when there is
-// none (after the missing-file message) or it could not be read.
+// the database path: read in code page 932, or, when that names no file and
+// the same bytes read as UTF-8 name an existing file, that file. Returns the settings file's path, or empty when there
+// is none (after the missing-file message) or it could not be read.
 QString ReadSettings();

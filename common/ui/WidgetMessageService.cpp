@@ -40,6 +40,21 @@ QMessageBox::StandardButtons buttonsOf(MessageButtons buttons)
     return QMessageBox::Ok;
 }
 
+QMessageBox::StandardButton buttonOf(MessageAnswer answer)
+{
+    switch (answer) {
+    case MessageAnswer::Cancel:
+        return QMessageBox::Cancel;
+    case MessageAnswer::Yes:
+        return QMessageBox::Yes;
+    case MessageAnswer::No:
+        return QMessageBox::No;
+    case MessageAnswer::Ok:
+        break;
+    }
+    return QMessageBox::Ok;
+}
+
 // The toolkit puts the program's name in a title bar left empty; a blank
 // keeps it empty.
 const QString BlankTitle = QStringLiteral(" ");
@@ -69,6 +84,8 @@ MessageAnswer WidgetMessageService::show(const MessageRequest &request)
     QMessageBox box(iconOf(request.icon), request.title.isEmpty() ? BlankTitle : request.title, request.text,
                     buttonsOf(request.buttons), QApplication::activeWindow());
     makeRoomForTitle(box, request.title);
+    if (request.defaultAnswer)
+        box.setDefaultButton(buttonOf(*request.defaultAnswer));
     switch (box.exec()) {
     case QMessageBox::Ok:
         return MessageAnswer::Ok;

@@ -60,6 +60,61 @@ private Q_SLOTS:
         QCOMPARE(messages.count(), 0);
     }
 
+    // A path with Japanese characters written by an editor in code page 932
+    // or in UTF-8: the code page's reading wins unless it names no file and
+    // the UTF-8 reading names one.
+    void databasePathIsReadInTheCodePageOrElseAsUtf8_data()
+    {
+        QTest::addColumn<bool>("writtenAsUtf8");
+        QTest::addColumn<bool>("codePageFileExists");
+        QTest::addColumn<bool>("utf8FileExists");
+        QTest::addColumn<bool>("readAsUtf8");
+        QTest::newRow("code page, its file exists") << false << true << false << false;
+        QTest::newRow("code page, no file") << false << false << false << false;
+        QTest::newRow("UTF-8, its file exists") << true << false << true << true;
+        QTest::newRow("UTF-8, no file either way") << true << false << false << false;
+        QTest::newRow("UTF-8, both readings name a file") << true << true << true << false;
+    }
+    void databasePathIsReadInTheCodePageOrElseAsUtf8()
+    {
+        QFETCH(bool, writtenAsUtf8);
+        QFETCH(bool, codePageFileExists);
+        QFETCH(bool, utf8FileExists);
+        QFETCH(bool, readAsUtf8);
+        QTemporaryDir folder;
+        const QString meant = folder.filePath(QStringLiteral("総務部の電話帳.mdb"));
+        const QByteArray line = QByteArrayLiteral("DatabaseFile=")
+                                + (writtenAsUtf8 ? meant.toUtf8() : cp932::encode(meant)) + "\r\n";
+        // What the code page makes of the bytes.
+        QString lineText = cp932::decode(line);
+        const QString codePageReading = GetSettingValue(DatabaseFileKey, lineText);
+        QCOMPARE(codePageReading == meant, !writtenAsUtf8);
+        const auto touch = [](const QString &path) {
+            QFile file(path);
+            return file.open(QIODevice::WriteOnly);
+        };
+        if (codePageFileExists)
+            QVERIFY(touch(codePageReading));
+        if (utf8FileExists)
+            QVERIFY(touch(meant));
+        QFile file(folder.filePath(SettingsFileName));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(line);
+        file.close();
+
+        const QString previous = QDir::currentPath();
+        QDir::setCurrent(folder.path());
+        RecordingMessageService messages;
+        program().databasePath.clear();
+        QVERIFY(!ReadSettings().isEmpty());
+        QDir::setCurrent(previous);
+        QCOMPARE(program().databasePath, readAsUtf8 ? meant : codePageReading);
+        QCOMPARE(messages.count(), 0);
+        // Read, never rewritten.
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), line);
+    }
+
     void missingSettingsFileShowsTheMessageAndKeepsThePath()
     {
         QTemporaryDir folder;

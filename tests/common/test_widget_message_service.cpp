@@ -8,6 +8,10 @@
 #include <QTest>
 #include <QTimer>
 
+#include <optional>
+
+Q_DECLARE_METATYPE(std::optional<MessageAnswer>)
+
 class WidgetMessageServiceTest : public QObject {
     Q_OBJECT
 
@@ -57,6 +61,35 @@ private Q_SLOTS:
         // The allowance leaves room for the window manager's buttons.
         QVERIFY(shown.width
                 > QFontMetrics(shown.font).horizontalAdvance(title) + 5 * QFontMetrics(shown.font).height());
+    }
+
+    void enterPressesTheDefaultButton_data()
+    {
+        QTest::addColumn<int>("buttons");
+        QTest::addColumn<std::optional<MessageAnswer>>("defaultAnswer");
+        QTest::addColumn<int>("answer");
+        QTest::newRow("yes or no, none named: はい")
+            << int(MessageButtons::YesNo) << std::optional<MessageAnswer>() << int(MessageAnswer::Yes);
+        QTest::newRow("yes or no, いいえ named")
+            << int(MessageButtons::YesNo) << std::optional(MessageAnswer::No) << int(MessageAnswer::No);
+        QTest::newRow("OK or cancel, cancel named")
+            << int(MessageButtons::OkCancel) << std::optional(MessageAnswer::Cancel) << int(MessageAnswer::Cancel);
+    }
+    void enterPressesTheDefaultButton()
+    {
+        QFETCH(int, buttons);
+        QFETCH(std::optional<MessageAnswer>, defaultAnswer);
+        QFETCH(int, answer);
+        QTimer::singleShot(0, [] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            QVERIFY(box);
+            QTest::keyClick(box, Qt::Key_Return);
+        });
+        WidgetMessageService service;
+        MessageRequest request{QStringLiteral("上書きしますか？"), QStringLiteral("Kobaru ver.1.0.2"),
+                               MessageButtons(buttons), MessageIcon::Question, defaultAnswer};
+        QCOMPARE(int(service.show(request)), answer);
+        QCOMPARE(int(defaultAnswerOf(request)), answer);
     }
 
     void boxWithoutTitleShowsAnEmptyTitleBar()

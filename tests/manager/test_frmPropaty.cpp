@@ -287,6 +287,8 @@ private Q_SLOTS:
         QCOMPARE(messages.last().text,
                  QStringLiteral("このﾒﾓは開いた後に他の場所で変更されました。\r\n上書きしますか？"));
         QCOMPARE(messages.last().icon, MessageIcon::Question);
+        // Enter answers いいえ.
+        QCOMPARE(messages.last().defaultAnswer, std::optional(MessageAnswer::No));
         QCOMPARE(stillOpen, !overwrite);
         QCOMPARE(typed, QStringLiteral("管理者のﾒﾓ"));
         const MemberRecord stored = *DirectoryStore(fixture.directory.databasePath()).findMember(id);

@@ -10,6 +10,7 @@
 #include <algorithm>
 
 #include <X11/Xlib.h>
+#include <X11/Xatom.h>
 #include <X11/Xutil.h>
 
 namespace {
@@ -242,6 +243,34 @@ QRect RealDisplay::windowRect(WindowId window) const
     Window child = 0;
     XTranslateCoordinates(display, Window(window), DefaultRootWindow(display), 0, 0, &x, &y, &child);
     return QRect(x, y, attributes.width, attributes.height);
+}
+
+QRect RealDisplay::frameRect(WindowId window) const
+{
+    const QRect inside = windowRect(window);
+    if (!m_display || inside.isNull())
+        return inside;
+    Display *display = xDisplay(m_display);
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long after = 0;
+    unsigned char *data = nullptr;
+    const Atom extents = XInternAtom(display, "_NET_FRAME_EXTENTS", True);
+    if (!extents
+        || XGetWindowProperty(display, Window(window), extents, 0, 4, False, XA_CARDINAL, &type, &format, &count,
+                              &after, &data)
+               != Success
+        || !data)
+        return inside;
+    QRect frame = inside;
+    if (type == XA_CARDINAL && format == 32 && count == 4) {
+        // left, right, top, bottom, as longs whatever the format says.
+        const auto *sides = reinterpret_cast<const long *>(data);
+        frame.adjust(-int(sides[0]), -int(sides[2]), int(sides[1]), int(sides[3]));
+    }
+    XFree(data);
+    return frame;
 }
 
 bool RealDisplay::isViewable(WindowId window) const

@@ -49,6 +49,9 @@ public:
     QString windowName(WindowId window) const;
     // The window's inside in screen pixels.
     QRect windowRect(WindowId window) const;
+    // The window with the frame the window manager puts round it (its
+    // _NET_FRAME_EXTENTS); the inside alone without a window manager.
+    QRect frameRect(WindowId window) const;
     bool isViewable(WindowId window) const;
     // The window that has the keyboard focus (0 for none or the root).
     WindowId focusWindow() const;

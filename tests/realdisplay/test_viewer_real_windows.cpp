@@ -170,8 +170,9 @@ private:
     }
 
     // Saves a memo that another program changed since the window read it:
-    // firstSave asks, いいえ writes nothing and keeps the window; secondSave
-    // asks again, はい writes the typed text and closes the window.
+    // firstSave asks, and Enter answers いいえ, the default: nothing written,
+    // the window kept; secondSave asks again, and はい (its key Y) writes the
+    // typed text and closes the window.
     void declineThenConfirmOverwrite(Journey &journey, RunningProgram &program, RealDisplay::WindowId window,
                                      QPoint firstSave, QPoint secondSave, const std::function<QString()> &storedMemo,
                                      const QString &theirs, const QString &typed)
@@ -182,17 +183,17 @@ private:
         QVERIFY2(question, "saving over a memo changed meanwhile asked nothing");
         QVERIFY(journey.waitForFocus(question));
         journey.shot(QStringLiteral("question"));
-        m_display->key(QStringLiteral("Escape"));
+        m_display->key(QStringLiteral("Return"));
         QVERIFY(RealDisplay::waitUntil([&] { return !m_display->isViewable(question); }));
         m_display->click(m_display->at(window, secondSave));
         question = journey.waitForNewWindow(program, before, 5000);
-        QVERIFY2(question, "saving again after いいえ asked nothing");
-        // The program asks again only after it has done with いいえ: what it
-        // wrote then is stored by now.
+        QVERIFY2(question, "saving again after Enter asked nothing");
+        // The program asks again only after it has done with the first
+        // answer: had Enter written, the typed text would be stored by now.
         QCOMPARE(storedMemo(), theirs);
         QVERIFY(m_display->isViewable(window));
         QVERIFY(journey.waitForFocus(question));
-        m_display->key(QStringLiteral("Return"));
+        m_display->key(QStringLiteral("y"));
         QVERIFY(RealDisplay::waitUntil([&] { return storedMemo() == typed; }));
         QVERIFY(RealDisplay::waitUntil([&] { return !m_display->isViewable(window); }));
     }
@@ -342,6 +343,37 @@ private slots:
                  qPrintable(journey.phone->errors()));
         QCOMPARE(journey.folder.value(QStringLiteral("SELECT Memo FROM tblMember WHERE ID = 1")).toString(),
                  memo + QStringLiteral("abcde"));
+    }
+
+    // OK on a member gone meanwhile: the box, then the window stays with the
+    // typed text, and once the member is back OK stores that text.
+    void okAfterAFailedSaveKeepsTheWindowAndTheText()
+    {
+        Journey journey(*m_display);
+        QVERIFY(journey.startViewer());
+        const RealDisplay::WindowId memo = openRepresentativeMemo(journey);
+        QVERIFY2(memo, "a double click on 代表電話 opened no memo window");
+        const phone::frmMemo places;
+        QVERIFY(typeInto(journey, memo, controlCentre(places, QStringLiteral("txtMemo")), QStringLiteral("call back")));
+        // The member goes away for a while under another ID.
+        journey.folder.execute(QStringLiteral("UPDATE tblMember SET ID = 100000 WHERE ID = 1"));
+        const QList<RealDisplay::WindowId> before = journey.phone->windows();
+        m_display->click(m_display->at(memo, controlCentre(places, QStringLiteral("cmdForm_1"))));
+        const RealDisplay::WindowId box = journey.waitForNewWindow(*journey.phone, before, 5000);
+        QVERIFY2(box, "OK on a member that is gone showed no box");
+        QVERIFY(journey.waitForFocus(box));
+        journey.shot(QStringLiteral("failed"));
+        m_display->key(QStringLiteral("Return"));
+        QVERIFY(RealDisplay::waitUntil([&] { return !m_display->isViewable(box); }));
+        QVERIFY2(m_display->isViewable(memo), "the memo window closed with the failed save");
+        journey.folder.execute(QStringLiteral("UPDATE tblMember SET ID = 1 WHERE ID = 100000"));
+        m_display->click(m_display->at(memo, controlCentre(places, QStringLiteral("cmdForm_1"))));
+        QVERIFY2(RealDisplay::waitUntil([&] {
+                     return journey.folder.value(QStringLiteral("SELECT Memo FROM tblMember WHERE ID = 1"))
+                            == QStringLiteral("call back");
+                 }),
+                 "the typed text was not kept for the second OK");
+        QVERIFY(RealDisplay::waitUntil([&] { return !m_display->isViewable(memo); }));
     }
 
     void memoWrittenInADirectoryOnAServerIsStoredThere()
@@ -617,6 +649,214 @@ private slots:
         QCOMPARE(journey.phone->windows(), QList<RealDisplay::WindowId>{journey.viewerBar});
     }
 
+    // F10 and Enter open the root window with the keyboard in it, Enter on
+    // 代表電話 its memo; once the memo closes, the keys walk the root window
+    // again from the row they left.
+    void theKeyboardComesBackToTheMenuWindowAfterTheMemo_data()
+    {
+        QTest::addColumn<bool>("byOk");
+        QTest::addColumn<bool>("windowManager");
+        QTest::newRow("Esc") << false << true;
+        QTest::newRow("OK") << true << true;
+        QTest::newRow("Esc, without a window manager") << false << false;
+    }
+    void theKeyboardComesBackToTheMenuWindowAfterTheMemo()
+    {
+        QFETCH(bool, byOk);
+        QFETCH(bool, windowManager);
+        if (!windowManager)
+            m_display->stopWindowManager();
+        auto restore = qScopeGuard([&] {
+            if (!windowManager)
+                m_display->startWindowManager();
+        });
+        Journey journey(*m_display);
+        QVERIFY(journey.startViewer());
+        // Without a window manager the bar takes the keyboard once clicked.
+        if (!windowManager)
+            m_display->click(journey.barEntry(QStringLiteral("mnuBlank_0")));
+        QVERIFY2(journey.waitForFocus(journey.viewerBar), "the bar did not take the focus");
+        const QList<RealDisplay::WindowId> bar = journey.phone->windows();
+        m_display->key(QStringLiteral("F10"));
+        m_display->key(QStringLiteral("Return"));
+        const RealDisplay::WindowId root = journey.waitForNewWindow(*journey.phone, bar, 5000);
+        QVERIFY2(root, "F10 and Enter opened no root menu window");
+        const auto marked = [&](int row) {
+            return Journey::isRowMarked(m_display->screenshot(), journey.menuRow(root, 0, row));
+        };
+        QVERIFY(RealDisplay::waitUntil([&] { return marked(RepresentativeRow); }, 3000));
+        QVERIFY(journey.waitForFocus(root, 3000));
+        const QList<RealDisplay::WindowId> before = journey.phone->windows();
+        m_display->key(QStringLiteral("Return"));
+        const RealDisplay::WindowId memo = journey.waitForNewWindow(*journey.phone, before, 5000);
+        QVERIFY2(memo, "Enter on 代表電話 opened no memo window");
+        QVERIFY(journey.waitForFocus(memo));
+        if (byOk) {
+            const phone::frmMemo places;
+            m_display->click(m_display->at(memo, controlCentre(places, QStringLiteral("cmdForm_1"))));
+        } else {
+            m_display->key(QStringLiteral("Escape"));
+        }
+        QVERIFY(RealDisplay::waitUntil([&] { return !m_display->isViewable(memo); }));
+        QVERIFY2(journey.waitForFocus(root, 3000),
+                 qPrintable(QStringLiteral("the keyboard is on the window \"%1\", not the root window")
+                                .arg(m_display->windowName(m_display->focusWindow()))));
+        journey.shot(QStringLiteral("back"));
+        QVERIFY(marked(RepresentativeRow));
+        QVERIFY2(m_display->isViewable(root), "the root window closed with the memo");
+        // Down marks the next row, Esc closes the window: the keys act there.
+        m_display->key(QStringLiteral("Down"));
+        QVERIFY2(RealDisplay::waitUntil([&] { return marked(RepresentativeRow + 1); }, 3000),
+                 "Down marked no other row after the memo");
+        m_display->key(QStringLiteral("Escape"));
+        QVERIFY(RealDisplay::waitUntil([&] { return !m_display->isViewable(root); }, 3000));
+        QVERIFY(journey.waitForFocus(journey.viewerBar, 3000));
+    }
+
+    // A chain of groups one deeper than the menu windows go, a member at the
+    // last level they show: ﾒﾆｭｰで表示 opens the cascade down to it, and a
+    // group marked there gives the database error box; once it closes, the
+    // keys walk that window again.
+    void theKeyboardComesBackAfterTheErrorBoxOfTheDeepestLevel()
+    {
+        Journey journey(*m_display);
+        int parent = 0;
+        for (int level = 1; level <= 101; ++level) {
+            const QString name = QStringLiteral("鎖%1").arg(level);
+            journey.folder.execute(QStringLiteral("INSERT INTO tblGroup (ParentID, Name, SortNumber) VALUES (?, ?, 9)"),
+                                   {parent, name});
+            parent = journey.folder.groupId(name);
+            if (level == 100)
+                journey.folder.execute(QStringLiteral("INSERT INTO tblMember (ParentID, Name, PhoneNumber, SortNumber) "
+                                                      "VALUES (?, ?, ?, 1)"),
+                                       {parent, QStringLiteral("最深部"), QStringLiteral("100")});
+        }
+        QVERIFY(journey.startViewer());
+        const QList<RealDisplay::WindowId> bar = journey.phone->windows();
+        m_display->click(journey.barEntry(QStringLiteral("mnuFind")));
+        const RealDisplay::WindowId find = journey.waitForNewWindow(*journey.phone, bar);
+        QVERIFY2(find, "検索 opened no search window");
+        QVERIFY(journey.waitForFocus(find, 3000));
+        m_display->type(QStringLiteral("最深部"));
+        m_display->key(QStringLiteral("Return"));
+        const phone::frmFind places(nullptr);
+        const QRect firstRow = firstHitRow(places, find);
+        QVERIFY2(RealDisplay::waitUntil([&] { return filledRows(m_display->screenshot(), firstRow, 5) == 1; }),
+                 "the search did not find 最深部");
+        const QList<RealDisplay::WindowId> before = journey.phone->windows();
+        m_display->key(QStringLiteral("ctrl+Return"));
+        // The windows of levels 0 to 100, the keyboard in the last.
+        QVERIFY2(RealDisplay::waitUntil([&] { return journey.phone->windows().size() == before.size() + 101; }, 20000),
+                 qPrintable(QStringLiteral("%1 windows").arg(journey.phone->windows().size())));
+        RealDisplay::WindowId deepest = 0;
+        QVERIFY(RealDisplay::waitUntil([&] {
+            deepest = m_display->focusWindow();
+            return deepest && !before.contains(deepest) && journey.phone->windows().contains(deepest);
+        }));
+        const auto marked = [&](int row) {
+            return Journey::isRowMarked(m_display->screenshot(),
+                                        m_display->at(deepest, ViewerPlaces::menuRow(row, {}, {}, false)));
+        };
+        QVERIFY(RealDisplay::waitUntil([&] { return marked(0); }, 3000));
+        // 鎖101, marked, opens after the pause: one level too deep.
+        const QList<RealDisplay::WindowId> cascade = journey.phone->windows();
+        m_display->key(QStringLiteral("Down"));
+        const RealDisplay::WindowId box = journey.waitForNewWindow(*journey.phone, cascade, 5000);
+        QVERIFY2(box, "鎖101 gave no box");
+        QCOMPARE(m_display->windowName(box), QStringLiteral("ﾃﾞｰﾀﾍﾞｰｽｵｰﾌﾟﾝｴﾗｰ"));
+        QVERIFY(journey.waitForFocus(box));
+        journey.shot(QStringLiteral("box"));
+        m_display->key(QStringLiteral("Return"));
+        QVERIFY(RealDisplay::waitUntil([&] { return !m_display->isViewable(box); }));
+        QVERIFY2(journey.waitForFocus(deepest, 3000),
+                 qPrintable(QStringLiteral("the keyboard is on the window \"%1\", not the deepest menu window")
+                                .arg(m_display->windowName(m_display->focusWindow()))));
+        QVERIFY(marked(1));
+        QCOMPARE(journey.phone->windows().size(), cascade.size());
+        m_display->key(QStringLiteral("Up"));
+        QVERIFY2(RealDisplay::waitUntil([&] { return marked(0); }, 3000), "Up marked nothing after the box");
+        m_display->key(QStringLiteral("Left"));
+        QVERIFY(RealDisplay::waitUntil([&] { return !m_display->isViewable(deepest); }, 3000));
+        QCOMPARE(journey.phone->windows().size(), cascade.size() - 1);
+    }
+
+    // F10 while a submenu has the keyboard turns to the bar as Alt does: the
+    // cascade closes and the keys walk the bar; Enter there opens a root.
+    void f10InASubmenuMovesTheKeyboardToTheBar()
+    {
+        Journey journey(*m_display);
+        QVERIFY(journey.startViewer());
+        QVERIFY2(journey.waitForFocus(journey.viewerBar), "the bar did not take the focus");
+        const RealDisplay::WindowId root = journey.openRootMenuFromKeyboard();
+        QVERIFY2(root, "Alt and Enter on 番号一覧 opened no root menu window");
+        QVERIFY(journey.waitForFocus(root, 3000));
+        for (int i = 0; i < 4; ++i)
+            m_display->key(QStringLiteral("Down"));
+        const QList<RealDisplay::WindowId> before = journey.phone->windows();
+        m_display->key(QStringLiteral("Right"));
+        const RealDisplay::WindowId submenu = journey.waitForNewWindow(*journey.phone, before, 3000);
+        QVERIFY2(submenu, "Right on 総務部 opened no submenu");
+        QVERIFY(journey.waitForFocus(submenu, 3000));
+        m_display->key(QStringLiteral("F10"));
+        QVERIFY2(RealDisplay::waitUntil(
+                     [&] { return journey.phone->windows() == QList<RealDisplay::WindowId>{journey.viewerBar}; }, 3000),
+                 qPrintable(QStringLiteral("%1 windows after F10").arg(journey.phone->windows().size())));
+        QVERIFY2(journey.waitForFocus(journey.viewerBar, 3000), "F10 left the keyboard off the bar");
+        const QPoint browse = journey.barEntry(QStringLiteral("mnu0Group_0"));
+        const QColor highlight = QApplication::palette().color(QPalette::Active, QPalette::Highlight);
+        QVERIFY2(RealDisplay::waitUntil([&] {
+                     return Journey::countColour(m_display->screenshot(), QRect(browse - QPoint(16, 4), QSize(32, 8)),
+                                                 highlight, 12)
+                            > 60;
+                 }),
+                 "番号一覧 is not marked after F10");
+        journey.shot(QStringLiteral("bar"));
+        const QList<RealDisplay::WindowId> barOnly = journey.phone->windows();
+        m_display->key(QStringLiteral("Return"));
+        const RealDisplay::WindowId again = journey.waitForNewWindow(*journey.phone, barOnly, 5000);
+        QVERIFY2(again, "Enter on the bar after F10 opened no root window");
+        QVERIFY(journey.waitForFocus(again, 3000));
+        QVERIFY(RealDisplay::waitUntil(
+            [&] { return Journey::isRowMarked(m_display->screenshot(), journey.menuRow(again, 0, 0)); }, 3000));
+    }
+
+    // The bar moved low on the screen: the root window opens above it, its
+    // frame ending at the bar's, every row shown.
+    void aRootThatDoesNotFitBelowALowBarOpensAboveIt_data()
+    {
+        QTest::addColumn<int>("barTop");
+        QTest::newRow("y 975") << 975;
+        QTest::newRow("y 911") << 911;
+    }
+    void aRootThatDoesNotFitBelowALowBarOpensAboveIt()
+    {
+        QFETCH(int, barTop);
+        Journey journey(*m_display);
+        QVERIFY(journey.startViewer());
+        m_display->xdotool({QStringLiteral("windowmove"), QStringLiteral("--sync"), QString::number(journey.viewerBar),
+                            QStringLiteral("100"), QString::number(barTop)});
+        QVERIFY(RealDisplay::waitUntil([&] { return m_display->frameRect(journey.viewerBar).top() >= barTop - 30; }));
+        const QRect barFrame = m_display->frameRect(journey.viewerBar);
+        const RealDisplay::WindowId root = journey.openRootMenu();
+        QVERIFY2(staysShown(root), "番号一覧 opened no root menu window");
+        QVERIFY(journey.waitUntilDrawn(root));
+        journey.shot(QStringLiteral("above"));
+        const QRect placed = m_display->frameRect(root);
+        QVERIFY2(placed.bottom() + 1 == barFrame.top() && placed.top() >= 0,
+                 qPrintable(QStringLiteral("root at y %1-%2, bar from y %3")
+                                .arg(placed.top())
+                                .arg(placed.bottom())
+                                .arg(barFrame.top())));
+        // Every row shown: the last group's row lies inside the window.
+        const int groups = journey.folder.count(QStringLiteral("SELECT COUNT(*) FROM tblGroup WHERE ParentID = 0"));
+        const int members = journey.folder.count(QStringLiteral("SELECT COUNT(*) FROM tblMember WHERE ParentID = 0"));
+        QVERIFY(placed.contains(m_display->at(root, ViewerPlaces::menuRow(members + groups - 1))));
+        // And they work: pointing at 総務部 opens its submenu.
+        const QList<RealDisplay::WindowId> before = journey.phone->windows();
+        m_display->pointAt(m_display->at(root, ViewerPlaces::menuRow(GeneralAffairsRow)));
+        QVERIFY2(journey.waitForNewWindow(*journey.phone, before, 5000), "pointing at 総務部 opened no submenu");
+    }
+
     void theNumberSearchFindsANumberWrittenWithSeparators()
     {
         Journey journey(*m_display);
@@ -644,10 +884,22 @@ private slots:
                  "the number search did not show two hits");
         journey.shot(QStringLiteral("hits"));
         QCOMPARE(filledRows(m_display->screenshot(), firstRow, 5), 2);
-        // The name search window is another one, beside it.
+        // The name search window is another one, one title bar's height
+        // down and right of it; neither covers the bar.
         m_display->click(journey.barEntry(QStringLiteral("mnuFind")));
-        QVERIFY(journey.phone->waitForWindow(QStringLiteral("^ﾒﾝﾊﾞｰ検索画面$"), 5000));
+        const RealDisplay::WindowId nameFind = journey.phone->waitForWindow(QStringLiteral("^ﾒﾝﾊﾞｰ検索画面$"), 5000);
+        QVERIFY(nameFind);
         QVERIFY(m_display->isViewable(find));
+        QVERIFY(journey.waitUntilDrawn(nameFind));
+        journey.shot(QStringLiteral("two-windows"));
+        const QRect first = m_display->frameRect(find);
+        const QRect second = m_display->frameRect(nameFind);
+        const int title = m_display->windowRect(find).top() - first.top();
+        QVERIFY(title > 10);
+        QCOMPARE(second.topLeft(), first.topLeft() + QPoint(title, title));
+        const QRect barFrame = m_display->frameRect(journey.viewerBar);
+        QVERIFY(!first.intersects(barFrame));
+        QVERIFY(!second.intersects(barFrame));
     }
 
     void showInMenusOpensTheCascadeDownToTheHit_data()

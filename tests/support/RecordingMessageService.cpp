@@ -17,5 +17,5 @@ MessageAnswer RecordingMessageService::show(const MessageRequest &request)
         m_look(request);
     if (!m_script.isEmpty())
         return m_script.takeFirst();
-    return firstAnswer(request.buttons);
+    return defaultAnswerOf(request);
 }

@@ -7,8 +7,9 @@
 #include <functional>
 
 // Stands in for the message boxes during a test: records every request and
-// answers from a script (or with the box's first button when the script is
-// empty). Installs itself on construction and uninstalls on destruction.
+// answers from a script (or with the box's default button, as Enter would,
+// when the script is empty). Installs itself on construction and uninstalls
+// on destruction.
 class RecordingMessageService final : public MessageService {
 public:
     RecordingMessageService();

@@ -449,17 +449,24 @@ private Q_SLOTS:
         QCOMPARE(menu->y(), twips::toPixelsY(6170));
     }
 
-    void tallRootStaysBelowTheBarAndScrolls_data()
+    void rootOpensBelowTheBarOrAboveItWhereItHasRoom_data()
     {
         QTest::addColumn<int>("barTop");
         QTest::addColumn<int>("rows");
-        QTest::newRow("bar at the top, more rows than the screen holds") << 40 << 60;
-        QTest::newRow("bar low down, a few rows") << 400 << 10;
+        QTest::addColumn<bool>("above");
+        QTest::addColumn<bool>("markers");
+        QTest::newRow("bar at the top, more rows than the screen holds") << 40 << 60 << false << true;
+        QTest::newRow("bar low down, a few rows that fit below") << 400 << 2 << false << false;
+        QTest::newRow("bar low down, rows that fit above only") << 400 << 10 << true << false;
+        QTest::newRow("bar low down, more rows than fit above") << 400 << 60 << true << true;
+        QTest::newRow("bar high up, more room below") << 200 << 60 << false << true;
     }
-    void tallRootStaysBelowTheBarAndScrolls()
+    void rootOpensBelowTheBarOrAboveItWhereItHasRoom()
     {
         QFETCH(int, barTop);
         QFETCH(int, rows);
+        QFETCH(bool, above);
+        QFETCH(bool, markers);
         for (int i = 0; i < rows; ++i)
             directory->addMember(0, QStringLiteral("M%1").arg(i), QStringLiteral("1"), i);
         main->move(100, barTop);
@@ -467,12 +474,22 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowExposed(main.get()));
         const int barBottom = main->frameGeometry().bottom() + 1;
         frmMenu *menu = root();
-        // Just below the bar, never over its commands, and held to the room
-        // below it: the bottom stays 500 twips above the screen's edge.
-        QCOMPARE(menu->y(), barBottom);
-        QVERIFY(menu->geometry().bottom() < FixedScreen.bottom() - twips::toPixelsY(500) + 2);
-        QVERIFY(menu->imgUpDown[0]->isVisible());
-        QVERIFY(menu->imgUpDown[1]->isVisible());
+        // Just below or just above the bar, never over its commands, and
+        // held to the room there: below, the bottom stays 500 twips above
+        // the screen's edge; above, the top on the screen.
+        if (above) {
+            QCOMPARE(menu->geometry().bottom() + 1, main->frameGeometry().top());
+            QVERIFY(menu->y() >= FixedScreen.top());
+        } else {
+            QCOMPARE(menu->y(), barBottom);
+            QVERIFY(menu->geometry().bottom() < FixedScreen.bottom() - twips::toPixelsY(500) + 2);
+        }
+        QCOMPARE(menu->imgUpDown[0]->isVisible(), markers);
+        QCOMPARE(menu->imgUpDown[1]->isVisible(), markers);
+        if (!markers) {
+            QCOMPARE(menu->heightTwips(), 100 + rows * menu::RowHeight);
+            return;
+        }
         // The markers scroll the rows until the last stands above the lower one.
         while (menu->row(rows - 1).top > twips::fromPixelsY(menu->imgUpDown[1]->y()) - menu::RowHeight)
             QTest::mouseClick(menu->imgUpDown[0], Qt::LeftButton);
@@ -1026,7 +1043,7 @@ private Q_SLOTS:
         QVERIFY(!main->showMemberInMenus(lost));
     }
 
-    void focusComingBackFromAClosedMemoKeepsTheCascade_data()
+    void closingTheMemoGivesTheKeyboardBackToItsMenuWindow_data()
     {
         QTest::addColumn<QString>("closing");
         QTest::newRow("更新, then 閉じる") << QStringLiteral("update and close");
@@ -1034,16 +1051,21 @@ private Q_SLOTS:
         QTest::newRow("閉じる") << QStringLiteral("close");
         QTest::newRow("Esc") << QStringLiteral("escape");
     }
-    void focusComingBackFromAClosedMemoKeepsTheCascade()
+    void closingTheMemoGivesTheKeyboardBackToItsMenuWindow()
     {
         QFETCH(QString, closing);
         const int groupId = directory->addGroup(0, QStringLiteral("営業部"));
-        const int id = directory->addMember(groupId, QStringLiteral("山田"), QStringLiteral("1234"));
+        directory->addMember(groupId, QStringLiteral("受付"), QStringLiteral("100"));
+        directory->addMember(groupId, QStringLiteral("山田"), QStringLiteral("1234"));
+        RecordingShellOpener opener;
+        opener.result = ShellOpener::OpenFailed;
         main->show();
         QVERIFY(QTest::qWaitForWindowActive(main.get()));
         frmMenu *menu = submenu(root(), 0);
+        focus(menu);
+        menu->markRow(1);
         QCOMPARE(openMenus().size(), 2);
-        QVERIFY(!menu->row(0).imgNoteVisible);
+        QVERIFY(!menu->row(1).imgNoteVisible);
         frmMemo::setTestDriver([&](frmMemo &memo) {
             focus(&memo);
             memo.txtMemo->setPlainText(QStringLiteral("折り返し"));
@@ -1057,13 +1079,63 @@ private Q_SLOTS:
             } else {
                 QTest::keyClick(memo.cmdForm[2], Qt::Key_Escape);
             }
+            QVERIFY(!memo.isVisible());
+            // The window manager hands the focus to the bar once the memo
+            // has gone.
+            focusBar();
         });
-        menu->ShowMemo(QString::number(id), 0);
-        // The window manager hands the focus back to the bar.
-        focusBar();
+        QTest::keyClick(menu, Qt::Key_Return);
+        QTRY_COMPARE(QGuiApplication::focusWindow(), menu->windowHandle());
+        QVERIFY(menu->hasFocus());
         settle();
         QCOMPARE(openMenus().size(), 2);
-        QCOMPARE(menu->row(0).imgNoteVisible, closing != QStringLiteral("close") && closing != QStringLiteral("escape"));
+        QVERIFY(menu->isPointed(1));
+        QCOMPARE(menu->row(1).imgNoteVisible,
+                 closing != QStringLiteral("close") && closing != QStringLiteral("escape"));
+        // The keys work there again.
+        QTest::keyClick(menu, Qt::Key_Up);
+        QVERIFY(menu->isPointed(0));
+    }
+
+    void aBoxFromAMenuWindowGivesTheKeyboardBack_data()
+    {
+        QTest::addColumn<QString>("box");
+        QTest::newRow("the group is gone") << QStringLiteral("group");
+        QTest::newRow("the member is gone") << QStringLiteral("member");
+        QTest::newRow("a link with two @") << QStringLiteral("two ats");
+    }
+    void aBoxFromAMenuWindowGivesTheKeyboardBack()
+    {
+        QFETCH(QString, box);
+        const int sales = directory->addGroup(0, QStringLiteral("営業部"));
+        const int gone = directory->addGroup(sales, QStringLiteral("一課"));
+        const int member = directory->addMember(sales, QStringLiteral("受付"), QStringLiteral("100"));
+        directory->addMember(sales, QStringLiteral("連絡"), QStringLiteral("a@b@example.jp"));
+        RecordingMessageService messages;
+        // The desktop opens the address, and no extension number.
+        RecordingShellOpener opener;
+        opener.result = box == QStringLiteral("two ats") ? ShellOpener::OpenSucceeded : ShellOpener::OpenFailed;
+        main->show();
+        QVERIFY(QTest::qWaitForWindowActive(main.get()));
+        frmMenu *menu = submenu(root(), 0);
+        int row = 0;
+        if (box == QStringLiteral("group")) {
+            row = rowNamed(menu, QStringLiteral("一課"));
+            DirectoryStore(directory->databasePath()).deleteGroup(gone);
+        } else if (box == QStringLiteral("member")) {
+            row = rowNamed(menu, QStringLiteral("受付"));
+            DirectoryStore(directory->databasePath()).deleteMember(member);
+        } else {
+            row = rowNamed(menu, QStringLiteral("連絡"));
+        }
+        menu->markRow(row);
+        QTest::keyClick(menu, Qt::Key_Return);
+        QCOMPARE(messages.count(), 1);
+        QTRY_COMPARE(QGuiApplication::focusWindow(), menu->windowHandle());
+        QVERIFY(menu->hasFocus());
+        QVERIFY(menu->isPointed(row));
+        settle();
+        QCOMPARE(openMenus().size(), 2);
     }
 
     void focusComingBackFromAClosedSubmenuKeepsTheCascade()
@@ -1175,6 +1247,29 @@ private Q_SLOTS:
         QCOMPARE(inner->rowCount(), qsizetype(1));
         QCOMPARE(inner->row(0).lblMember, QStringLiteral("乙"));
     }
+
+    void f10InASubmenuTurnsToTheBarAndClosesTheCascade()
+    {
+        const int sales = directory->addGroup(0, QStringLiteral("営業部"));
+        directory->addMember(sales, QStringLiteral("受付"), QStringLiteral("100"));
+        main->show();
+        QVERIFY(QTest::qWaitForWindowActive(main.get()));
+        frmMenu *menu = submenu(root(), 0);
+        focus(menu);
+        menu->markFirstRow();
+        QTest::keyClick(menu, Qt::Key_F10);
+        settle();
+        QCOMPARE(openMenus().size(), 0);
+        QTRY_COMPARE(QGuiApplication::focusWindow(), main->windowHandle());
+        QMenuBar *bar = main->menuBar();
+        QVERIFY(bar->hasFocus());
+        QCOMPARE(bar->activeAction(), main->mnu0Group);
+        // The keys act in the bar: Enter opens a root window with the keyboard.
+        QTest::keyClick(bar, Qt::Key_Return);
+        QCOMPARE(openMenus().size(), 1);
+        QVERIFY(main->cascade().frmMenus[0]->isPointed(0));
+    }
+
     void f10ReachesTheBarAndEnterOpensOneRootWindowWithTheKeyboard()
     {
         directory->addMember(0, QStringLiteral("受付"), QStringLiteral("100"), 1);

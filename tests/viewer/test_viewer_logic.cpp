@@ -8,6 +8,7 @@
 #include "viewer/logic/MenuKeys.h"
 #include "viewer/logic/MenuLayoutRules.h"
 #include "viewer/logic/MenuPath.h"
+#include "viewer/logic/SearchPlacement.h"
 #include "common/core/Program.h"
 #include "tests/support/RecordingMessageService.h"
 #include "tests/support/RecordingShellOpener.h"
@@ -425,6 +426,61 @@ private Q_SLOTS:
         QFETCH(int, top);
         QFETCH(int, limit);
         QCOMPARE(menu::heightLimitFor(root, top, 9000), limit);
+    }
+
+    void rootOpensAboveALowBarOnlyWhenItDoesNotFitBelow_data()
+    {
+        QTest::addColumn<int>("top");
+        QTest::addColumn<int>("roomAbove");
+        QTest::addColumn<int>("wholeHeight");
+        QTest::addColumn<bool>("above");
+        QTest::addColumn<int>("limit");
+        // A 9000-twip screen: below a bar whose bottom is at 8000 there are
+        // 500 twips.
+        QTest::newRow("fits below a bar at the top") << 700 << 0 << 2125 << false << 7800;
+        QTest::newRow("fits below a low bar just") << 8000 << 7300 << 500 << false << 500;
+        QTest::newRow("too tall below a low bar") << 8000 << 7300 << 2125 << true << 7300;
+        QTest::newRow("taller than the room above too") << 8000 << 7300 << 20000 << true << 7300;
+        QTest::newRow("more room below") << 3000 << 2300 << 20000 << false << 5500;
+        QTest::newRow("the same room both ways") << 4000 << 4500 << 20000 << false << 4500;
+    }
+    void rootOpensAboveALowBarOnlyWhenItDoesNotFitBelow()
+    {
+        QFETCH(int, top);
+        QFETCH(int, roomAbove);
+        QFETCH(int, wholeHeight);
+        QFETCH(bool, above);
+        QFETCH(int, limit);
+        const menu::RootPlace place = menu::rootPlaceFor(top, roomAbove, 9000, wholeHeight);
+        QCOMPARE(place.aboveBar, above);
+        QCOMPARE(place.heightLimit, limit);
+    }
+
+    void searchWindowsStandClearOfTheBar_data()
+    {
+        QTest::addColumn<QRect>("bar");
+        QTest::addColumn<bool>("second");
+        QTest::addColumn<QPoint>("corner");
+        // A 1280 by 1024 screen, a 500 by 300 frame, a title bar of 20.
+        const QRect high(85, 80, 290, 47);
+        const QRect low(85, 975, 290, 47);
+        QTest::newRow("below a bar high up") << high << false << QPoint(118, 127);
+        QTest::newRow("a second one below a bar high up") << high << true << QPoint(138, 147);
+        QTest::newRow("above a bar low down") << low << false << QPoint(118, 655);
+        QTest::newRow("a second one above a bar low down") << low << true << QPoint(138, 675);
+    }
+    void searchWindowsStandClearOfTheBar()
+    {
+        QFETCH(QRect, bar);
+        QFETCH(bool, second);
+        QFETCH(QPoint, corner);
+        const QRect screen(0, 0, 1280, 1024);
+        const QSize frame(500, 300);
+        const QPoint first = phone::searchWindowCorner(screen, bar, frame, 33, 20, std::nullopt);
+        const QPoint placed = second ? phone::searchWindowCorner(screen, bar, frame, 33, 20, first) : first;
+        QCOMPARE(placed, corner);
+        QVERIFY(!QRect(placed, frame).intersects(bar));
+        QVERIFY(screen.contains(QRect(placed, frame)));
     }
 
     void columnsNeverMakeTheWindowWiderThanTheLimit_data()

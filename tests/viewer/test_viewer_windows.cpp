@@ -175,6 +175,34 @@ private Q_SLOTS:
         QCOMPARE(messages.last().icon, MessageIcon::None);
     }
 
+    void aSecondSearchWindowOpensOneTitleBarDownAndRightOfTheFirst()
+    {
+        frmMain main;
+        main.move(100, 40);
+        main.show();
+        main.mnuFind->trigger();
+        main.mnuFindNumber->trigger();
+        QList<frmFind *> windows = main.findChildren<frmFind *>();
+        QCOMPARE(windows.size(), 2);
+        // The name search first, then the number search.
+        if (windows.at(0)->windowTitle() != QStringLiteral("ﾒﾝﾊﾞｰ検索画面"))
+            windows.swapItemsAt(0, 1);
+        const QRect first = windows.at(0)->frameGeometry();
+        const QRect second = windows.at(1)->frameGeometry();
+        // The top of the frame that the platform puts round the bar.
+        const int title = main.geometry().top() - main.frameGeometry().top();
+        QVERIFY(title > 0);
+        QCOMPARE(second.topLeft(), first.topLeft() + QPoint(title, title));
+        QVERIFY(!first.intersects(main.frameGeometry()));
+        QVERIFY(!second.intersects(main.frameGeometry()));
+        // One closed, the next opens in the first place again.
+        windows.at(0)->close();
+        windows.at(1)->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        main.mnuFindNumber->trigger();
+        QCOMPARE(main.findChild<frmFind *>()->frameGeometry().topLeft(), first.topLeft());
+    }
+
     void closingTheBarClosesTheSearchWindow()
     {
         frmMain main;
@@ -471,6 +499,8 @@ private Q_SLOTS:
                  QStringLiteral("このﾒﾓは開いた後に他の場所で変更されました。\r\n上書きしますか？"));
         QCOMPARE(messages.last().buttons, MessageButtons::YesNo);
         QCOMPARE(messages.last().icon, MessageIcon::Question);
+        // Enter answers いいえ.
+        QCOMPARE(messages.last().defaultAnswer, std::optional(MessageAnswer::No));
         QCOMPARE(stillOpen, !overwrite);
         QCOMPARE(memo.txtMemo->toPlainText(), QStringLiteral("私のﾒﾓ"));
         QCOMPARE(DirectoryStore(directory->databasePath()).findMember(id)->memoText(),

@@ -68,6 +68,14 @@ int heightLimitFor(bool root, int top, int screenHeight)
     return root ? screenHeight - BottomMargin - top : screenHeight - 1000;
 }
 
+RootPlace rootPlaceFor(int top, int roomAbove, int screenHeight, int wholeHeight)
+{
+    const int roomBelow = heightLimitFor(true, top, screenHeight);
+    if (wholeHeight <= roomBelow || roomAbove <= roomBelow)
+        return {false, roomBelow};
+    return {true, roomAbove};
+}
+
 Height heightFor(bool root, int visibleLines, int firstRowTop, qsizetype rowCount, int heightLimit)
 {
     Height result;

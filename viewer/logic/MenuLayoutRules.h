@@ -74,6 +74,18 @@ Columns columnsFor(int nameBytes, int numberBytes, int widthLimit = std::numeric
 // screen's bottom edge, so that it never has to move up over the bar.
 int heightLimitFor(bool root, int top, int screenHeight);
 
+// The side of the bar the root window opens on, and the height past which its
+// rows scroll there. Below the bar (top: the bar's bottom edge) while its
+// whole height fits in the room there; otherwise above the bar, its bottom at
+// the bar's top edge, when the room above (roomAbove: from the screen's top
+// edge to the bar's) is larger, else below all the same.
+struct RootPlace {
+    bool aboveBar = false;
+    int heightLimit = 0;
+};
+
+RootPlace rootPlaceFor(int top, int roomAbove, int screenHeight, int wholeHeight);
+
 // The window's height, and for a window taller than heightLimit the places
 // of the two scroll markers. Rows are laid out from firstRowTop, one
 // RowHeight each.

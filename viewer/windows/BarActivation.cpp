@@ -25,6 +25,11 @@ void BarActivation::barPressed()
     m_pressAwaitsActivation = !isBar(QGuiApplication::focusWindow());
 }
 
+void BarActivation::setBoxJustClosed(bool closed)
+{
+    m_boxJustClosed = closed;
+}
+
 void BarActivation::focusWindowChanged(QWindow *window)
 {
     if (!isBar(window)) {
@@ -36,7 +41,7 @@ void BarActivation::focusWindowChanged(QWindow *window)
         }
         return;
     }
-    const bool pressed = std::exchange(m_pressAwaitsActivation, false);
+    const bool pressed = std::exchange(m_pressAwaitsActivation, false) || std::exchange(m_boxJustClosed, false);
     const bool returned = m_focusWasElsewhere && (!m_lastFocus || !m_lastFocus->isVisible());
     m_lastFocus = nullptr;
     m_focusWasElsewhere = false;

@@ -27,6 +27,11 @@ public:
 
     // A mouse press on the bar; the bar closes the menus itself.
     void barPressed();
+    // A box or dialog opened from a menu window has closed (true), and the
+    // menu window asked for the keyboard back. The window manager may hand
+    // the keyboard to the bar after that request: the next arrival at the bar
+    // is no turn either, until the keys were used in the menu window (false).
+    void setBoxJustClosed(bool closed);
 
 private:
     void focusWindowChanged(QWindow *window);
@@ -40,6 +45,7 @@ private:
     QPointer<QWindow> m_lastFocus;
     bool m_focusWasElsewhere = false;
     bool m_pressAwaitsActivation = false;
+    bool m_boxJustClosed = false;
 };
 
 } // namespace phone

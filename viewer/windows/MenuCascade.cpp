@@ -56,6 +56,12 @@ void MenuCascade::returnToBar()
     m_bar.activateWindow();
 }
 
+void MenuCascade::boxClosed(bool closed) const
+{
+    if (m_boxClosed)
+        m_boxClosed(closed);
+}
+
 bool MenuCascade::holdsWindow(const QWindow *window) const
 {
     for (const QPointer<frmMenu> &menu : frmMenus)

@@ -4,6 +4,7 @@
 #include <QtGlobal>
 
 #include <array>
+#include <functional>
 
 class QPoint;
 class QWidget;
@@ -47,12 +48,18 @@ public:
     void closeAll();
     // Gives the keyboard back to the bar.
     void returnToBar();
+    // A box or dialog opened from a menu window has closed (true), or the
+    // keys were used in the menu window since (false); the bar hears it
+    // through the callback it set.
+    void boxClosed(bool closed) const;
+    void setBoxClosedCallback(std::function<void(bool)> callback) { m_boxClosed = std::move(callback); }
     bool holdsWindow(const QWindow *window) const;
 
 private:
     frmMenu *windowAt(int level) const;
 
     QWidget &m_bar;
+    std::function<void(bool)> m_boxClosed;
 };
 
 } // namespace phone

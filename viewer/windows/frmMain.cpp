@@ -7,6 +7,7 @@
 #include "common/ui/KeyboardMenuBar.h"
 #include "viewer/logic/MenuLayoutRules.h"
 #include "viewer/logic/MenuPath.h"
+#include "viewer/logic/SearchPlacement.h"
 #include "common/core/MessageService.h"
 #include "common/core/Program.h"
 #include "common/core/Settings.h"
@@ -19,9 +20,11 @@
 #include "viewer/windows/frmMenu.h"
 
 #include <QCloseEvent>
+#include <QGuiApplication>
 #include <QWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QStyle>
 
 namespace phone {
 
@@ -29,6 +32,8 @@ namespace {
 
 constexpr int BarWidth = 4200;
 constexpr int BarHeight = 700;
+// How far right of the bar's left edge the first search window stands.
+constexpr int SearchOffsetTwips = 500;
 
 } // namespace
 
@@ -83,6 +88,17 @@ frmMain::frmMain()
     bar->installEventFilter(this);
     m_activation = std::make_unique<BarActivation>(
         *this, [this](const QWindow *window) { return m_cascade.holdsWindow(window); }, [this] { closeAllMenus(); });
+    m_cascade.setBoxClosedCallback([this](bool closed) { m_activation->setBoxJustClosed(closed); });
+
+    // F10 in a menu window turns to the bar as Alt does: the cascade closes
+    // and the bar takes the keyboard, on the entry F10 marked.
+    if (auto *reach = bar->findChild<QAction *>(QStringLiteral("mnuReachBar")))
+        connect(reach, &QAction::triggered, this, [this] {
+            if (!m_cascade.holdsWindow(QGuiApplication::focusWindow()))
+                return;
+            closeAllMenus();
+            activateWindow();
+        });
 
     mnuHelpItem1 = help->addAction(texts::main::Version);
     mnuHelpItem1->setObjectName(QStringLiteral("mnuHelpItem_1"));
@@ -170,11 +186,27 @@ void frmMain::showNumberFind()
 
 void frmMain::showSearchWindow(QPointer<frmFind> &window, MemberSearchKind kind)
 {
-    if (!window)
+    if (!window) {
         window = new frmFind(this, kind);
+        placeSearchWindow(*window, window == m_find ? m_numberFind : m_find);
+    }
     window->show();
     window->raise();
     window->activateWindow();
+}
+
+void frmMain::placeSearchWindow(frmFind &window, const frmFind *other)
+{
+    // The window manager's title bar, as it frames the bar; without one, the
+    // style's.
+    int titleHeight = geometry().top() - frameGeometry().top();
+    if (titleHeight <= 0)
+        titleHeight = style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, this);
+    std::optional<QPoint> shown;
+    if (other && other->isVisible())
+        shown = other->frameGeometry().topLeft();
+    window.move(searchWindowCorner(viewerScreen(this), frameGeometry(), window.size() + QSize(0, titleHeight),
+                                   twips::toPixelsX(SearchOffsetTwips), titleHeight, shown));
 }
 
 void frmMain::chooseDatabase()

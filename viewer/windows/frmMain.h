@@ -70,6 +70,9 @@ private:
     void showVersion();
 
     void showSearchWindow(QPointer<frmFind> &window, MemberSearchKind kind);
+    // Below the bar, or one title bar down and right of the other search
+    // window when that is shown.
+    void placeSearchWindow(frmFind &window, const frmFind *other);
     std::optional<QList<int>> menuPathOfMember(int memberId);
 
     // Whether the bar's last input was a key rather than the mouse.

@@ -26,6 +26,8 @@
 #include <QLabel>
 #include <QPointer>
 
+#include <limits>
+
 namespace phone {
 
 using namespace menu_metrics;
@@ -232,8 +234,19 @@ void frmMenu::SetLayout(int nameBytes, int numberBytes)
     const int screenHeight = twips::fromPixelsY(screen.height());
     const bool root = frmIndex == 0;
     const int top = twips::fromPixelsY(y() - screen.top());
+    int heightLimit = menu::heightLimitFor(root, top, screenHeight);
+    // Above a bar low on the screen, the root's frame ends at the bar's.
+    const int barTop = m_cascade.bar().frameGeometry().top();
+    bool aboveBar = false;
+    if (root) {
+        const menu::RootPlace place = menu::rootPlaceFor(
+            top, twips::fromPixelsY(barTop - screen.top() - 2 * Border), screenHeight,
+            menu::heightFor(root, 0, 0, rowCount(), std::numeric_limits<int>::max()).height);
+        aboveBar = place.aboveBar;
+        heightLimit = place.heightLimit;
+    }
     const menu::Height height = menu::heightFor(root, m_lines.visibleCount(), m_lines.rowsTop(), rowCount(),
-                                                menu::heightLimitFor(root, top, screenHeight));
+                                                heightLimit);
     m_heightTwips = height.height;
     if (height.markers) {
         const QSize size = twips::toPixels(m_columns.windowWidth, menu::RowHeight);
@@ -250,7 +263,8 @@ void frmMenu::SetLayout(int nameBytes, int numberBytes)
     for (qsizetype i = 0; i < rowCount(); ++i)
         SetSeparator(m_rows.at(i).lblMember, i);
 
-    // The root stays just below the bar, whose commands it must not cover.
+    // The root stays just below or above the bar, whose commands it must
+    // not cover.
     const int placed = root ? top : menu::clampedTop(top, m_heightTwips, screenHeight);
     if (placed != top)
         move(x(), screen.top() + twips::toPixelsY(placed));
@@ -262,6 +276,8 @@ void frmMenu::SetLayout(int nameBytes, int numberBytes)
     const QSize canvas = twips::toPixels(m_columns.windowWidth, m_heightTwips);
     m_canvas->resize(canvas);
     resize(canvas + QSize(2 * Border, 2 * Border));
+    if (aboveBar)
+        move(x(), barTop - this->height());
     // A window cut to the screen's width stands at its left edge, so that
     // the ends of its rows are on the screen too.
     if (m_columns.cut)
@@ -309,12 +325,15 @@ void frmMenu::ShowSubMenu(qsizetype Index)
     const int level = frmIndex + 1;
     if (level > MenuCascade::LastLevel) {
         showViewerDatabaseError();
+        keyboardBackAfterBox();
         return;
     }
-    m_cascade.openWindow(level,
-                         QPoint(x() + width() - twips::toPixelsX(menu::SubmenuOverlap),
-                                y() + Border + twips::toPixelsY(m_rows.at(Index).top + menu::SubmenuDrop)),
-                         m_rows.at(Index).lblParentID.trimmed().toInt());
+    // Nothing opened: the group could not be read, and its box has closed.
+    if (!m_cascade.openWindow(level,
+                              QPoint(x() + width() - twips::toPixelsX(menu::SubmenuOverlap),
+                                     y() + Border + twips::toPixelsY(m_rows.at(Index).top + menu::SubmenuDrop)),
+                              m_rows.at(Index).lblParentID.trimmed().toInt()))
+        keyboardBackAfterBox();
 }
 
 bool frmMenu::showGroup(int FilterID)
@@ -340,11 +359,15 @@ void frmMenu::ShowMemo(const QString &MemberID, qsizetype Index)
         if (memo.SetMember(id).isEmpty()) {
             showMessage(texts::errors::MemberUnreadable, texts::errors::DatabaseTitle, MessageButtons::Ok,
                         MessageIcon::Critical);
+            keyboardBackAfterBox();
             return;
         }
         memo.showModal();
     }
-    if (!self || Index < 0 || Index >= rowCount())
+    if (!self)
+        return;
+    keyboardBackAfterBox();
+    if (Index < 0 || Index >= rowCount())
         return;
     try {
         DirectoryStore store(program().databasePath, DirectoryStore::Access::ReadOnly);

@@ -138,6 +138,10 @@ private:
     void closeDeeperMenus();
     void ensureRowVisible(qsizetype i);
     void closeFromKeyboard();
+    // After a dialog or box opened from this window has closed: the keyboard
+    // comes back here, on the row that was marked.
+    void keyboardBackAfterBox();
+    void reportTwoAts(const QString &target);
 
     // Mouse handling of the painted rows.
     Zone zoneAt(QPoint pixel, qsizetype *rowIndex) const;
@@ -160,6 +164,8 @@ private:
     bool PointFinished = false;
     bool m_waiting = false; // a pointing is in its pause
     std::unique_ptr<MenuTimer> m_pause;
+    // Set while the keyboard is on its way back here after a box.
+    QMetaObject::Connection m_keyboardReturn;
     int m_wheelRemainder = 0;
     std::array<QPixmap, 3> m_notePictures;
     std::array<QPixmap, 2> m_arrowPictures; // normal, pointed

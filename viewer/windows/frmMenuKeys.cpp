@@ -10,8 +10,10 @@
 #include "common/ui/Twips.h"
 #include "viewer/windows/MenuCascade.h"
 
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QWindow>
 
 namespace phone {
 
@@ -66,6 +68,29 @@ void frmMenu::takeKeyboard()
 {
     activateWindow();
     setFocus(Qt::OtherFocusReason);
+}
+
+void frmMenu::keyboardBackAfterBox()
+{
+    // The box's window has gone, and the window manager (or, without one,
+    // the X server) hands the keyboard to the bar or to no window.
+    if (!isVisible())
+        return;
+    if (m_pointed >= 0 && m_pointed < rowCount())
+        ensureRowVisible(m_pointed);
+    takeKeyboard();
+    // Openbox may hand it to the bar only after that request, when it
+    // handles the box's unmapping: then it is asked for once more. That
+    // arrival at the bar is no turn to it.
+    m_cascade.boxClosed(true);
+    disconnect(m_keyboardReturn);
+    m_keyboardReturn = connect(qApp, &QGuiApplication::focusWindowChanged, this, [this](QWindow *window) {
+        if (window && window == m_cascade.bar().windowHandle()) {
+            disconnect(m_keyboardReturn);
+            if (isVisible())
+                takeKeyboard();
+        }
+    });
 }
 
 void frmMenu::ensureRowVisible(qsizetype i)
@@ -137,6 +162,12 @@ void frmMenu::closeFromKeyboard()
 
 void frmMenu::keyPressEvent(QKeyEvent *event)
 {
+    // The keyboard arrived and is used here: a later turn to the bar is the
+    // user's.
+    if (m_keyboardReturn) {
+        disconnect(m_keyboardReturn);
+        m_cascade.boxClosed(false);
+    }
     const qsizetype marked = m_pointed;
     switch (event->key()) {
     case Qt::Key_Down:

@@ -46,18 +46,19 @@ int shiftCode(Qt::KeyboardModifiers modifiers)
         | (modifiers.testFlag(Qt::AltModifier) ? 4 : 0);
 }
 
-// A link with two "@" is shown as it stands before it is opened unchanged.
-void showTwoAts(const QString &target)
-{
-    showMessage(target, program().applicationTitle);
-}
-
 qint64 floorDiv(qint64 value, int divisor)
 {
     return qint64(std::floor(double(value) / divisor));
 }
 
 } // namespace
+
+void frmMenu::reportTwoAts(const QString &target)
+{
+    // A link with two "@" is shown as it stands before it is opened unchanged.
+    showMessage(target, program().applicationTitle);
+    keyboardBackAfterBox();
+}
 
 void frmMenu::PointItem(qsizetype i)
 {
@@ -136,7 +137,7 @@ bool frmMenu::scrollRows(bool towardsLater)
 void frmMenu::openRow(qsizetype i)
 {
     const MenuRowControls &row = m_rows.at(i);
-    if (OpenLink(LeftButton, ShiftAlone, row.lblNumber, showTwoAts) != 0)
+    if (OpenLink(LeftButton, ShiftAlone, row.lblNumber, [this](const QString &target) { reportTwoAts(target); }) != 0)
         return;
     if (!row.imgParentVisible)
         ShowMemo(row.lblID, i);
@@ -221,7 +222,8 @@ void frmMenu::buttonPressed(QPoint pixel, Qt::MouseButton button, Qt::KeyboardMo
     m_pressRow = i;
     m_pressZone = zone;
     if (zone == Zone::Background || zone == Zone::Member || zone == Zone::Number)
-        OpenLink(buttonCode(button), shiftCode(modifiers), m_rows.at(i).lblNumber, showTwoAts);
+        OpenLink(buttonCode(button), shiftCode(modifiers), m_rows.at(i).lblNumber,
+                 [this](const QString &target) { reportTwoAts(target); });
 }
 
 void frmMenu::buttonReleased(QPoint pixel, Qt::MouseButton button)
