@@ -47,6 +47,9 @@ struct BenchContext {
     QString location;
     // How long the load figures run, in seconds (--load-seconds).
     int loadSeconds = 60;
+    // Whether the run prints the figure of this name: a group whose figures
+    // take long skips those it would not print.
+    std::function<bool(const QString &)> wants = [](const QString &) { return true; };
 };
 
 using BenchFunction = std::function<QList<BenchFigure>(const BenchContext &)>;

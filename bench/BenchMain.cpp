@@ -115,7 +115,9 @@ QList<BenchFigure> runFigures(const QString &dataFolder, int scale, const QStrin
     for (const RegisteredBench &bench : registeredBenches()) {
         if (!groupWanted(filters, bench.name))
             continue;
-        for (const BenchFigure &figure : bench.function(context)) {
+        BenchContext groupContext = context;
+        groupContext.wants = [&](const QString &figure) { return figureWanted(filters, bench.name, figure); };
+        for (const BenchFigure &figure : bench.function(groupContext)) {
             if (!figureWanted(filters, bench.name, figure.name))
                 continue;
             out << figure.name;

@@ -261,6 +261,8 @@ QList<BenchFigure> loadFigures(const BenchContext &context)
 {
     QList<BenchFigure> figures;
     for (const Mix &mix : {Realistic, Stress}) {
+        if (!context.wants(QStringLiteral("load.file") + mix.suffix))
+            continue;
         // The file's load works on a copy: the bench directory stays as made.
         const QString copy = QDir(context.workFolder).filePath(QStringLiteral("load.mdb"));
         QFile::remove(copy);
@@ -272,7 +274,8 @@ QList<BenchFigure> loadFigures(const BenchContext &context)
     }
     if (!context.location.isEmpty())
         for (const Mix &mix : {Realistic, Stress})
-            figures.append(
+            if (context.wants(QStringLiteral("load.server") + mix.suffix))
+                figures.append(
                 runLoad(QStringLiteral("load.server") + mix.suffix, context.location, context, mix, ServerGoals));
     return figures;
 }
