@@ -276,7 +276,7 @@ QList<BenchFigure> loadFigures(const BenchContext &context)
         for (const Mix &mix : {Realistic, Stress})
             if (context.wants(QStringLiteral("load.server") + mix.suffix))
                 figures.append(
-                runLoad(QStringLiteral("load.server") + mix.suffix, context.location, context, mix, ServerGoals));
+                    runLoad(QStringLiteral("load.server") + mix.suffix, context.location, context, mix, ServerGoals));
     return figures;
 }
 
