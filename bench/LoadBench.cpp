@@ -200,7 +200,10 @@ BenchFigure runLoad(const QString &name, const QString &location, const BenchCon
         reports << report;
         auto process = std::make_unique<QProcess>();
         process->setStandardOutputFile(QProcess::nullDevice());
-        process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        // Its warnings (a statement on a connection gone) go to a file of
+        // their own, counted below, so they do not drown the figures.
+        QFile::remove(report + QStringLiteral(".err"));
+        process->setStandardErrorFile(report + QStringLiteral(".err"));
         process->start(driver, common + QStringList{QStringLiteral("--report"), report} + arguments);
         processes.push_back(std::move(process));
     };
@@ -211,13 +214,26 @@ BenchFigure runLoad(const QString &name, const QString &location, const BenchCon
                QStringLiteral("--memo-every"), QString::number(mix.memoEveryMs), QStringLiteral("--memo-slot"),
                QString::number(viewer), QStringLiteral("--memo-slots"), QString::number(Viewers)});
     int failed = 0;
-    for (const std::unique_ptr<QProcess> &process : processes) {
-        if (!process->waitForStarted(-1) || !process->waitForFinished(-1)
-            || process->exitStatus() != QProcess::NormalExit || process->exitCode() != 0)
+    QString firstError;
+    int warnings = 0;
+    for (std::size_t index = 0; index < processes.size(); ++index) {
+        QProcess &process = *processes.at(index);
+        const bool ended = process.waitForStarted(-1) && process.waitForFinished(-1)
+                           && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+        QFile errors(reports.at(qsizetype(index)) + QStringLiteral(".err"));
+        if (errors.open(QIODevice::ReadOnly)) {
+            const QByteArray text = errors.readAll();
+            warnings += int(text.count('\n'));
+            if (!ended && firstError.isEmpty())
+                firstError = QString::fromUtf8(text.left(200)).trimmed();
+            errors.remove();
+        }
+        if (!ended)
             ++failed;
     }
     if (failed > 0)
-        throw std::runtime_error(QStringLiteral("%1 load processes failed (%2)").arg(failed).arg(driver).toStdString());
+        throw std::runtime_error(
+            QStringLiteral("%1 load processes failed (%2): %3").arg(failed).arg(driver, firstError).toStdString());
 
     Tally tally;
     for (const QString &report : reports) {
@@ -250,6 +266,8 @@ BenchFigure runLoad(const QString &name, const QString &location, const BenchCon
                 .arg(Viewers)
                 .arg(context.loadSeconds)
                 .arg(context.scaled(100000));
+    if (warnings > 0)
+        note += QStringLiteral(" warning_lines=%1").arg(warnings);
     for (auto it = tally.refusedByKind.cbegin(); it != tally.refusedByKind.cend(); ++it)
         note += QStringLiteral(" refused_%1=%2").arg(it.key()).arg(it.value());
     // The menu's p99 stands as the figure's time, for --growth; there is no
