@@ -21,6 +21,8 @@ struct BenchFigure {
 
     QString name;
     double oursMs = 0;
+    // Negative where the figure has no limit (the load figures): its line
+    // then gives the note alone after the name.
     double limitMs = 0;
     // Counts printed after the ratio ("refused=0 lost=0"), where a figure
     // has more to say than two times.
@@ -43,6 +45,11 @@ struct BenchContext {
     // The same directory on a PostgreSQL server (--location URI), or empty:
     // the server's figures then compare it with bare libpq.
     QString location;
+    // How long the load figures run, in seconds (--load-seconds).
+    int loadSeconds = 60;
+    // Whether the run prints the figure of this name: a group whose figures
+    // take long skips those it would not print.
+    std::function<bool(const QString &)> wants = [](const QString &) { return true; };
 };
 
 using BenchFunction = std::function<QList<BenchFigure>(const BenchContext &)>;

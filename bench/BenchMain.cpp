@@ -1,11 +1,11 @@
-// kobaru-bench [--data FOLDER] [--scale N] [--growth] [--location URI] [NAME...]
+// kobaru-bench [--data FOLDER] [--scale N] [--growth] [--location URI] [--load-seconds N] [NAME...]
 // Runs every registered figure (or those whose name contains one of the
 // NAMEs) on a directory of 5,000 groups and 100,000 members (times N),
 // generated once into FOLDER and reused, and prints one line per figure.
 // --growth runs them at N and at 10 x N and prints how much each figure grew.
 // With --location the same directory is copied once into that server
 // database (which must hold it already or no tables at all) for the
-// server's figures.
+// server's figures. --load-seconds sets how long the load figures run.
 #include "bench/BenchRegistry.h"
 
 #include "common/core/DirectoryStore.h"
@@ -102,23 +102,28 @@ QString ratio(double numerator, double denominator)
 }
 
 // Runs the wanted figures at one scale, printing each line as it comes.
-QList<BenchFigure> runFigures(const QString &dataFolder, int scale, const QString &location, const QStringList &filters)
+QList<BenchFigure> runFigures(const QString &dataFolder, int scale, const QString &location, int loadSeconds,
+                              const QStringList &filters)
 {
     QTemporaryDir work;
     if (!work.isValid())
         throw std::runtime_error("cannot make a scratch folder");
     const QString file = prepareDirectory(dataFolder, scale);
-    const BenchContext context{file, work.path(), scale, prepareServerDirectory(location, file, scale)};
+    const BenchContext context{file, work.path(), scale, prepareServerDirectory(location, file, scale), loadSeconds};
     QTextStream out(stdout);
     QList<BenchFigure> figures;
     for (const RegisteredBench &bench : registeredBenches()) {
         if (!groupWanted(filters, bench.name))
             continue;
-        for (const BenchFigure &figure : bench.function(context)) {
+        BenchContext groupContext = context;
+        groupContext.wants = [&](const QString &figure) { return figureWanted(filters, bench.name, figure); };
+        for (const BenchFigure &figure : bench.function(groupContext)) {
             if (!figureWanted(filters, bench.name, figure.name))
                 continue;
-            out << figure.name << " ours_ms=" << number(figure.oursMs, 3) << " limit_ms=" << number(figure.limitMs, 3)
-                << " ratio=" << ratio(figure.oursMs, figure.limitMs);
+            out << figure.name;
+            if (figure.limitMs >= 0)
+                out << " ours_ms=" << number(figure.oursMs, 3) << " limit_ms=" << number(figure.limitMs, 3)
+                    << " ratio=" << ratio(figure.oursMs, figure.limitMs);
             if (figure.oursPeakMib >= 0)
                 out << " peak_mib=" << number(figure.oursPeakMib, 1);
             if (figure.limitPeakMib >= 0)
@@ -142,8 +147,9 @@ void printGrowth(const QList<BenchFigure> &small, const QList<BenchFigure> &larg
         if (!before.contains(figure.name))
             continue;
         const BenchFigure &first = before.value(figure.name);
-        out << figure.name << " growth ours=" << ratio(figure.oursMs, first.oursMs)
-            << " limit=" << ratio(figure.limitMs, first.limitMs);
+        out << figure.name << " growth ours=" << ratio(figure.oursMs, first.oursMs);
+        if (figure.limitMs >= 0)
+            out << " limit=" << ratio(figure.limitMs, first.limitMs);
         if (figure.oursPeakMib >= 0 && first.oursPeakMib >= 0)
             out << " peak=" << ratio(figure.oursPeakMib, first.oursPeakMib)
                 << " peak_over_1.2x_plus_16=" << number(figure.oursPeakMib - (1.2 * first.oursPeakMib + 16), 1);
@@ -153,8 +159,10 @@ void printGrowth(const QList<BenchFigure> &small, const QList<BenchFigure> &larg
 
 int usage()
 {
-    QTextStream(stderr) << "usage: kobaru-bench [--data FOLDER] [--scale N] [--growth] [--location URI] [NAME...]"
-                        << Qt::endl;
+    QTextStream(stderr)
+        << "usage: kobaru-bench [--data FOLDER] [--scale N] [--growth] [--location URI] [--load-seconds N] "
+           "[NAME...]"
+        << Qt::endl;
     return 2;
 }
 
@@ -191,6 +199,7 @@ int main(int argc, char *argv[])
     QString location;
     QStringList filters;
     int scale = 1;
+    int loadSeconds = 60;
     bool growth = false;
     QStringList arguments = QCoreApplication::arguments().mid(1);
     while (!arguments.isEmpty()) {
@@ -217,6 +226,11 @@ int main(int argc, char *argv[])
             location = argument.mid(11);
             if (!isServerLocation(location))
                 return usage();
+        } else if (argument == QStringLiteral("--load-seconds")) {
+            bool ok = false;
+            loadSeconds = arguments.isEmpty() ? 0 : arguments.takeFirst().toInt(&ok);
+            if (!ok || loadSeconds < 1)
+                return usage();
         } else if (argument == QStringLiteral("--growth")) {
             growth = true;
         } else if (argument.startsWith(QStringLiteral("-"))) {
@@ -234,10 +248,10 @@ int main(int argc, char *argv[])
         QTextStream out(stdout);
         if (growth)
             out << "# scale " << scale << Qt::endl;
-        const QList<BenchFigure> figures = runFigures(dataFolder, scale, location, filters);
+        const QList<BenchFigure> figures = runFigures(dataFolder, scale, location, loadSeconds, filters);
         if (growth) {
             out << "# scale " << 10 * scale << Qt::endl;
-            const QList<BenchFigure> larger = runFigures(dataFolder, 10 * scale, location, filters);
+            const QList<BenchFigure> larger = runFigures(dataFolder, 10 * scale, location, loadSeconds, filters);
             out << "# growth for 10 x data" << Qt::endl;
             printGrowth(figures, larger);
         }

@@ -1,223 +1,300 @@
-// load.file and load.server: 200 viewer sessions reading menus and
-// searching, one viewer saving 10 memos a second and the manager editing,
-// all at once for 30 seconds, on the file and (with --location) on the
-// server. Each prints the 99th percentile of a menu read against the goal of
-// 50 ms (as limit_ms), and how many operations were refused (a lock not had
-// in time, a connection refused) and how many acknowledged writes were lost
-// (goal 0 each).
+// load.file and load.server: 200 viewers as 200 processes of
+// kobaru-load-viewer, each making the viewer's own menu reads and name
+// searches every 1 to 5 seconds, one memo save (as the memo window writes it)
+// every 2 seconds across the whole load, and one manager process renaming a
+// member every 2 seconds, for --load-seconds (60 unless told), on the file
+// and (with --location) on the server. load.file.stress and
+// load.server.stress run the same processes 20 to 60 times faster (a pause of
+// 50 to 250 ms, 10 memo saves a second, an edit every 20 ms).
+//
+// Each prints the menu and search latencies' 50th and 99th percentiles, how
+// many operations were refused (an error from the store: a lock not had in
+// time, no answer) and how many acknowledged writes were lost (not in the
+// directory afterwards as last acknowledged); the realistic mix prints its
+// goals beside them.
 #include "bench/Bench.h"
 
 #include "common/core/DirectoryStore.h"
 
-#include <QDeadlineTimer>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QHash>
-#include <QMutex>
-#include <QRandomGenerator>
+#include <QProcess>
+#include <QTextStream>
 
 #include <algorithm>
-#include <atomic>
-#include <chrono>
-#include <thread>
+#include <memory>
+#include <stdexcept>
 #include <vector>
 
 namespace {
 
-constexpr int Sessions = 200;
-constexpr int Seconds = 30;
-constexpr int MemoSavesPerSecond = 10;
-constexpr double GoalMs = 50;
+constexpr int Viewers = 200;
+constexpr int MemoMembers = 1000;
+constexpr int EditMembers = 100;
 
-struct Shared {
-    QString location;
-    QList<int> groups;
-    QList<int> memoMembers;
-    std::atomic<int> refused{0};
-    std::atomic<int> reads{0};
+struct Mix {
+    QString suffix;
+    int pauseMinMs;
+    int pauseMaxMs;
+    int memoEveryMs;
+    int editEveryMs;
+    bool withGoals;
 };
 
-// A viewer pointing through menus: the root window, a submenu, now and then
-// a search, with a user's pause between them.
-void viewerSession(Shared &shared, quint32 seed, const QDeadlineTimer &deadline, std::vector<double> &menuMs)
+const Mix Realistic{QString(), 1000, 5000, 2000, 2000, true};
+const Mix Stress{QStringLiteral(".stress"), 50, 250, 100, 20, false};
+
+struct Goals {
+    double menuP99Ms;
+    double searchP99Ms;
+};
+
+const Goals FileGoals{20, 150};
+const Goals ServerGoals{20, 100};
+
+struct Directory {
+    QList<int> groups;
+    QList<int> memoMembers;
+    QList<int> editMembers;
+    QHash<int, QString> originalNames;
+};
+
+Directory readDirectory(const QString &location)
 {
-    QRandomGenerator random(seed);
-    static const QStringList keys{QStringLiteral("田"), QStringLiteral("佐藤"), QStringLiteral("美"),
-                                  QStringLiteral("ｋ")};
-    while (!deadline.hasExpired()) {
-        const int choice = int(random.bounded(10));
-        QElapsedTimer timer;
-        timer.start();
-        try {
-            DirectoryStore store(shared.location);
-            if (choice == 0) {
-                store.searchMembers(keys.at(int(random.bounded(keys.size()))));
-            } else {
-                const int group = choice < 4 ? 0 : shared.groups.at(int(random.bounded(shared.groups.size())));
-                store.membersUnder(group);
-                store.groupsUnder(group);
-                menuMs.push_back(double(timer.nsecsElapsed()) / 1e6);
-            }
-            ++shared.reads;
-        } catch (const DatabaseError &) {
-            ++shared.refused;
+    Directory directory;
+    DirectoryStore store(location, DirectoryStore::Access::ReadOnly);
+    store.forEachGroup([&](const GroupRecord &group) { directory.groups << group.id; });
+    // The first members by ID: memo saves to the first thousand, the
+    // manager's renames to the next hundred.
+    store.forEachMember([&](const MemberRecord &member) {
+        if (directory.memoMembers.size() < MemoMembers) {
+            directory.memoMembers << member.id;
+        } else if (directory.editMembers.size() < EditMembers) {
+            directory.editMembers << member.id;
+            directory.originalNames.insert(member.id, member.name);
         }
-        std::this_thread::sleep_for(std::chrono::milliseconds(50 + random.bounded(200)));
-    }
+    });
+    return directory;
 }
 
-// Memo saves at a steady rate; the last acknowledged text of each member.
-void memoWriter(Shared &shared, const QDeadlineTimer &deadline, QHash<int, QString> &acknowledged, int &saves)
+QByteArray joined(const QList<int> &ids)
 {
-    QRandomGenerator random(7);
-    auto next = std::chrono::steady_clock::now();
-    for (int serial = 0; !deadline.hasExpired(); ++serial) {
-        next += std::chrono::milliseconds(1000 / MemoSavesPerSecond);
-        std::this_thread::sleep_until(next);
-        const int member = shared.memoMembers.at(int(random.bounded(shared.memoMembers.size())));
-        const QString memo = QStringLiteral("load memo %1").arg(serial);
-        try {
-            DirectoryStore store(shared.location);
-            if (store.setMemo(member, memo, QDateTime::currentDateTime())) {
-                acknowledged.insert(member, memo);
-                ++saves;
-            }
-        } catch (const DatabaseError &) {
-            ++shared.refused;
-        }
+    QByteArray line;
+    for (const int id : ids) {
+        if (!line.isEmpty())
+            line += ',';
+        line += QByteArray::number(id);
     }
+    return line;
 }
 
-// The manager adding, renaming and moving members of its own and deleting
-// them again, each change its own transaction; what it acknowledged.
-void managerEdits(Shared &shared, const QDeadlineTimer &deadline, QHash<int, QString> &rows, int &edits)
+double percentile(std::vector<double> values, double fraction)
 {
-    QRandomGenerator random(11);
-    for (int serial = 0; !deadline.hasExpired(); ++serial) {
-        try {
-            DirectoryStore store(shared.location);
-            const int group = shared.groups.at(int(random.bounded(shared.groups.size())));
-            if (rows.size() < 20 || random.bounded(3) != 0) {
-                DirectoryStore::Transaction transaction(store);
-                MemberRecord member;
-                member.parentId = group;
-                member.name = QStringLiteral("load %1").arg(serial);
-                member.phoneNumber = QStringLiteral("9%1").arg(serial);
-                member.sortNumber = store.countMembersUnder(group) + 1;
-                const int id = store.addMember(member);
-                transaction.commit();
-                rows.insert(id, member.name);
-            } else {
-                const int id = rows.keys().at(int(random.bounded(rows.size())));
-                if (random.bounded(2) == 0) {
-                    const QString name = QStringLiteral("renamed %1").arg(serial);
-                    if (store.setName(RowKind::Member, id, name))
-                        rows[id] = name;
-                } else if (store.deleteMember(id)) {
-                    rows.remove(id);
-                }
-            }
-            ++edits;
-        } catch (const DatabaseError &) {
-            ++shared.refused;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
+    if (values.empty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    return values.at(std::min(values.size() - 1, std::size_t(double(values.size()) * fraction)));
 }
 
-BenchFigure runLoad(const QString &name, const QString &location)
-{
-    Shared shared;
-    shared.location = location;
-    {
-        DirectoryStore store(location);
-        store.forEachGroup([&](const GroupRecord &group) { shared.groups << group.id; });
-        // The first thousand members by ID.
-        store.forEachMember([&](const MemberRecord &member) {
-            if (shared.memoMembers.size() < 1000)
-                shared.memoMembers << member.id;
-        });
-    }
-    if (shared.groups.isEmpty() || shared.memoMembers.isEmpty())
-        return {name, 0, GoalMs, QStringLiteral("empty directory")};
-
-    const QDeadlineTimer deadline(Seconds * 1000);
-    std::vector<std::vector<double>> menuMs(Sessions);
-    QHash<int, QString> memos;
-    QHash<int, QString> rows;
-    int saves = 0;
+struct Tally {
+    std::vector<double> menuMs;
+    std::vector<double> searchMs;
+    int refused = 0;
+    QHash<QString, int> refusedByKind;
+    // Member -> (serial, text) of its last acknowledged memo or name.
+    QHash<int, std::pair<int, QString>> memos;
+    QHash<int, std::pair<int, QString>> names;
+    int memoSaves = 0;
     int edits = 0;
-    {
-        std::vector<std::thread> threads;
-        for (int i = 0; i < Sessions; ++i)
-            threads.emplace_back([&, i] {
-                viewerSession(shared, quint32(1000 + i), deadline, menuMs[std::size_t(i)]);
-                DirectoryStore::closeIdleConnections();
-            });
-        threads.emplace_back([&] {
-            memoWriter(shared, deadline, memos, saves);
-            DirectoryStore::closeIdleConnections();
-        });
-        threads.emplace_back([&] {
-            managerEdits(shared, deadline, rows, edits);
-            DirectoryStore::closeIdleConnections();
-        });
-        for (std::thread &thread : threads)
-            thread.join();
-    }
+};
 
-    // Every acknowledged write must be there as last acknowledged; the
-    // manager's own rows go again, so the directory keeps its size.
+void keepLatest(QHash<int, std::pair<int, QString>> &latest, int id, const QString &text)
+{
+    const int serial = text.section(u'-', -1).toInt();
+    const auto found = latest.constFind(id);
+    if (found == latest.constEnd() || found->first < serial)
+        latest.insert(id, {serial, text});
+}
+
+void readReport(const QString &path, Tally &tally)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw std::runtime_error("a load viewer wrote no report: " + path.toStdString());
+    for (const QByteArray &line : file.readAll().split('\n')) {
+        const QList<QByteArray> fields = line.trimmed().split(' ');
+        const QByteArray &what = fields.first();
+        if (what == "menu")
+            tally.menuMs.push_back(fields.value(1).toDouble());
+        else if (what == "search")
+            tally.searchMs.push_back(fields.value(1).toDouble());
+        else if (what == "memo" && fields.size() == 4) {
+            keepLatest(tally.memos, fields.at(2).toInt(), QString::fromUtf8(fields.at(3)));
+            ++tally.memoSaves;
+        } else if (what == "edit" && fields.size() == 4) {
+            keepLatest(tally.names, fields.at(2).toInt(), QString::fromUtf8(fields.at(3)));
+            ++tally.edits;
+        } else if (what == "refused") {
+            ++tally.refused;
+            ++tally.refusedByKind[QString::fromUtf8(fields.value(1) + '_' + fields.value(2))];
+        }
+    }
+}
+
+// Every acknowledged write must be in the directory as last acknowledged;
+// the renamed members get their names back, so the directory stays as made.
+int countLostAndRestore(const QString &location, const Tally &tally, const Directory &directory)
+{
     int lost = 0;
+    DirectoryStore store(location);
+    for (auto it = tally.memos.cbegin(); it != tally.memos.cend(); ++it) {
+        const auto member = store.findMember(it.key());
+        if (!member || member->memo != it->second)
+            ++lost;
+    }
+    DirectoryStore::Transaction transaction(store);
+    for (auto it = tally.names.cbegin(); it != tally.names.cend(); ++it) {
+        const auto member = store.findMember(it.key());
+        if (!member || member->name != it->second)
+            ++lost;
+    }
+    for (auto it = directory.originalNames.cbegin(); it != directory.originalNames.cend(); ++it)
+        store.setName(RowKind::Member, it.key(), it.value());
+    transaction.commit();
+    return lost;
+}
+
+QString number(double value)
+{
+    return QString::number(value, 'f', 3);
+}
+
+BenchFigure runLoad(const QString &name, const QString &location, const BenchContext &context, const Mix &mix,
+                    const Goals &goals)
+{
+    const Directory directory = readDirectory(location);
+    if (directory.groups.isEmpty() || directory.editMembers.isEmpty())
+        return {name, 0, -1, QStringLiteral("empty directory")};
+
+    const QDir work(context.workFolder);
+    const QString idsPath = work.filePath(QStringLiteral("load-ids.txt"));
     {
-        DirectoryStore store(location);
-        for (auto it = memos.cbegin(); it != memos.cend(); ++it) {
-            const auto member = store.findMember(it.key());
-            if (!member || member->memo != it.value())
-                ++lost;
-        }
-        DirectoryStore::Transaction transaction(store);
-        for (auto it = rows.cbegin(); it != rows.cend(); ++it) {
-            const auto member = store.findMember(it.key());
-            if (!member || member->name != it.value())
-                ++lost;
-            store.deleteMember(it.key());
-        }
-        // Rows whose add or rename was refused after it reached the directory.
-        for (const QString &prefix : {QStringLiteral("load "), QStringLiteral("renamed ")})
-            for (const MemberSearchHit &hit : store.searchMembers(prefix))
-                if (hit.name.startsWith(prefix, Qt::CaseInsensitive))
-                    store.deleteMember(hit.id);
-        transaction.commit();
+        QFile ids(idsPath);
+        if (!ids.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            throw std::runtime_error("cannot write the load's IDs");
+        ids.write(joined(directory.groups) + '\n' + joined(directory.memoMembers) + '\n' + joined(directory.editMembers)
+                  + '\n');
     }
 
-    std::vector<double> all;
-    for (const std::vector<double> &session : menuMs)
-        all.insert(all.end(), session.begin(), session.end());
-    std::sort(all.begin(), all.end());
-    const double p99 = all.empty() ? 0 : all.at(std::min(all.size() - 1, std::size_t(double(all.size()) * 0.99)));
-    return {name, p99, GoalMs,
-            QStringLiteral("refused=%1 lost=%2 reads=%3 memo_saves=%4 edits=%5 sessions=%6 seconds=%7")
-                .arg(shared.refused.load())
-                .arg(lost)
-                .arg(shared.reads.load())
-                .arg(saves)
-                .arg(edits)
-                .arg(Sessions)
-                .arg(Seconds)};
+    const QString driver = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("kobaru-load-viewer"));
+    const QStringList common{QStringLiteral("--location"), location,
+                             QStringLiteral("--ids"),      idsPath,
+                             QStringLiteral("--seconds"),  QString::number(context.loadSeconds)};
+    QStringList reports;
+    std::vector<std::unique_ptr<QProcess>> processes;
+    const auto start = [&](const QStringList &arguments) {
+        const QString report = work.filePath(QStringLiteral("load-report-%1.txt").arg(reports.size()));
+        QFile::remove(report);
+        reports << report;
+        auto process = std::make_unique<QProcess>();
+        process->setStandardOutputFile(QProcess::nullDevice());
+        // Its warnings (a statement on a connection gone) go to a file of
+        // their own, counted below, so they do not drown the figures.
+        QFile::remove(report + QStringLiteral(".err"));
+        process->setStandardErrorFile(report + QStringLiteral(".err"));
+        process->start(driver, common + QStringList{QStringLiteral("--report"), report} + arguments);
+        processes.push_back(std::move(process));
+    };
+    start({QStringLiteral("--manager"), QStringLiteral("--edit-every"), QString::number(mix.editEveryMs)});
+    for (int viewer = 0; viewer < Viewers; ++viewer)
+        start({QStringLiteral("--seed"), QString::number(1000 + viewer), QStringLiteral("--pause-min"),
+               QString::number(mix.pauseMinMs), QStringLiteral("--pause-max"), QString::number(mix.pauseMaxMs),
+               QStringLiteral("--memo-every"), QString::number(mix.memoEveryMs), QStringLiteral("--memo-slot"),
+               QString::number(viewer), QStringLiteral("--memo-slots"), QString::number(Viewers)});
+    int failed = 0;
+    QString firstError;
+    int warnings = 0;
+    for (std::size_t index = 0; index < processes.size(); ++index) {
+        QProcess &process = *processes.at(index);
+        const bool ended = process.waitForStarted(-1) && process.waitForFinished(-1)
+                           && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+        QFile errors(reports.at(qsizetype(index)) + QStringLiteral(".err"));
+        if (errors.open(QIODevice::ReadOnly)) {
+            const QByteArray text = errors.readAll();
+            warnings += int(text.count('\n'));
+            if (!ended && firstError.isEmpty())
+                firstError = QString::fromUtf8(text.left(200)).trimmed();
+            errors.remove();
+        }
+        if (!ended)
+            ++failed;
+    }
+    if (failed > 0)
+        throw std::runtime_error(
+            QStringLiteral("%1 load processes failed (%2): %3").arg(failed).arg(driver, firstError).toStdString());
+
+    Tally tally;
+    for (const QString &report : reports) {
+        readReport(report, tally);
+        QFile::remove(report);
+    }
+    QFile::remove(idsPath);
+    const int lost = countLostAndRestore(location, tally, directory);
+
+    const double menuP99 = percentile(tally.menuMs, 0.99);
+    const double searchP99 = percentile(tally.searchMs, 0.99);
+    QString note = QStringLiteral("menu_p50_ms=%1 menu_p99_ms=%2 search_p50_ms=%3 search_p99_ms=%4 refused=%5 lost=%6")
+                       .arg(number(percentile(tally.menuMs, 0.5)), number(menuP99),
+                            number(percentile(tally.searchMs, 0.5)), number(searchP99))
+                       .arg(tally.refused)
+                       .arg(lost);
+    if (mix.withGoals) {
+        const bool met = menuP99 <= goals.menuP99Ms && searchP99 <= goals.searchP99Ms && tally.refused == 0
+                         && lost == 0;
+        note += QStringLiteral(" goal_menu_p99_ms=%1 goal_search_p99_ms=%2 goal_refused=0 goal_lost=0 goals_met=%3")
+                    .arg(goals.menuP99Ms)
+                    .arg(goals.searchP99Ms)
+                    .arg(met ? QStringLiteral("yes") : QStringLiteral("no"));
+    }
+    note += QStringLiteral(" menus=%1 searches=%2 memo_saves=%3 edits=%4 viewers=%5 seconds=%6 members=%7")
+                .arg(tally.menuMs.size())
+                .arg(tally.searchMs.size())
+                .arg(tally.memoSaves)
+                .arg(tally.edits)
+                .arg(Viewers)
+                .arg(context.loadSeconds)
+                .arg(context.scaled(100000));
+    if (warnings > 0)
+        note += QStringLiteral(" warning_lines=%1").arg(warnings);
+    for (auto it = tally.refusedByKind.cbegin(); it != tally.refusedByKind.cend(); ++it)
+        note += QStringLiteral(" refused_%1=%2").arg(it.key()).arg(it.value());
+    // The menu's p99 stands as the figure's time, for --growth; there is no
+    // limit to compare it with.
+    return {name, menuP99, -1, note};
 }
 
 QList<BenchFigure> loadFigures(const BenchContext &context)
 {
-    // The file's load works on a copy: the bench directory stays as made.
-    const QString copy = QDir(context.workFolder).filePath(QStringLiteral("load.mdb"));
-    QFile::remove(copy);
-    if (!QFile::copy(context.databasePath, copy))
-        throw std::runtime_error("cannot copy the bench directory");
-    QList<BenchFigure> figures{runLoad(QStringLiteral("load.file"), copy)};
-    QFile::remove(copy);
+    QList<BenchFigure> figures;
+    for (const Mix &mix : {Realistic, Stress}) {
+        if (!context.wants(QStringLiteral("load.file") + mix.suffix))
+            continue;
+        // The file's load works on a copy: the bench directory stays as made.
+        const QString copy = QDir(context.workFolder).filePath(QStringLiteral("load.mdb"));
+        QFile::remove(copy);
+        if (!QFile::copy(context.databasePath, copy))
+            throw std::runtime_error("cannot copy the bench directory");
+        figures.append(runLoad(QStringLiteral("load.file") + mix.suffix, copy, context, mix, FileGoals));
+        DirectoryStore::closeIdleConnections();
+        QFile::remove(copy);
+    }
     if (!context.location.isEmpty())
-        figures.append(runLoad(QStringLiteral("load.server"), context.location));
+        for (const Mix &mix : {Realistic, Stress})
+            if (context.wants(QStringLiteral("load.server") + mix.suffix))
+                figures.append(
+                    runLoad(QStringLiteral("load.server") + mix.suffix, context.location, context, mix, ServerGoals));
     return figures;
 }
 
