@@ -13,9 +13,13 @@
 #include "manager/windows/frmPrintPhoneListTexts.h"
 #include "manager/windows/frmPropaty.h"
 #include "manager/windows/frmPropatyTexts.h"
+#include "manager/windows/frmSort.h"
+#include "manager/windows/frmSortTexts.h"
+#include "tests/manager/DatabaseLock.h"
 #include "tests/support/RecordingMessageService.h"
 
 #include <QApplication>
+#include <QMenu>
 #include <QRegularExpression>
 #include <QTest>
 
@@ -346,6 +350,62 @@ private slots:
         journey.display.key(QStringLiteral("Escape"));
         QVERIFY(journey.vorla->waitUntilGone(QStringLiteral("(プレビュー|Preview)")));
         QVERIFY(journey.display.isViewable(dialog));
+    }
+
+    // OK in the sort window stores, then closes: after the box of a store
+    // that failed (another program holds the file's write lock) too.
+    void theSortWindowClosesAfterTheBoxOfAFailedStore()
+    {
+        Journey journey(*m_display);
+        QVERIFY(journey.startManager());
+        // ﾘｽﾄ操作's 並べ替え, then its first entry (the members).
+        QList<RealDisplay::WindowId> before = journey.vorla->windows();
+        m_display->click(journey.listBlank(), 3);
+        const RealDisplay::WindowId listMenu = journey.waitForNewWindow(*journey.vorla, before);
+        QVERIFY2(listMenu && journey.waitUntilDrawn(listMenu), "the right button opened no list menu");
+        before = journey.vorla->windows();
+        m_display->click(m_display->at(listMenu, journey.manager->listMenuEntry(QStringLiteral("mnuOpListItem_10"))));
+        const RealDisplay::WindowId sortMenu = journey.waitForNewWindow(*journey.vorla, before, 5000);
+        QVERIFY2(sortMenu && journey.waitUntilDrawn(sortMenu), "並べ替え opened no submenu");
+        QMenu *sortPlaces = journey.manager->window().findChild<QMenu *>(QStringLiteral("mnuOpListItem_10_menu"));
+        QVERIFY(sortPlaces);
+        sortPlaces->ensurePolished();
+        sortPlaces->adjustSize();
+        m_display->click(m_display->at(sortMenu, sortPlaces->actionGeometry(sortPlaces->actions().first()).center()));
+        const RealDisplay::WindowId sort = journey.vorla->waitForWindow(exactly(vorla::frmSortTexts::Caption));
+        QVERIFY2(sort, "並べ替え opened no sort window");
+        QVERIFY(journey.waitUntilDrawn(sort));
+        // The first member one place down.
+        vorla::frmSort places(journey.manager->window());
+        m_display->click(m_display->at(sort, controlRect(places, QStringLiteral("lstMember")).topLeft() + QPoint(30, 8)));
+        m_display->click(m_display->at(sort, controlCentre(places, QStringLiteral("cmdMoveMember_1"))));
+        const QString order = journey.folder
+                                  .value(QStringLiteral("SELECT group_concat(ID, ',') FROM "
+                                                        "(SELECT ID FROM tblMember WHERE ParentID = 0 "
+                                                        "ORDER BY SortNumber, ID)"))
+                                  .toString();
+        before = journey.vorla->windows();
+        RealDisplay::WindowId box = 0;
+        {
+            DatabaseLock held(journey.folder.databasePath(), DatabaseLock::Kind::Writer);
+            m_display->click(m_display->at(sort, controlCentre(places, QStringLiteral("cmdForm_1"))));
+            box = journey.vorla->waitForWindow(exactly(vorla::frmMainTexts::ApplicationTitle), 20000);
+            QVERIFY2(box, qPrintable(QStringLiteral("no box for the failed store: ") + journey.vorla->errors()));
+        }
+        journey.shot(QStringLiteral("error-box"));
+        QVERIFY(journey.waitForFocus(box));
+        m_display->key(QStringLiteral("Return"));
+        QVERIFY(RealDisplay::waitUntil([&] { return !m_display->isViewable(box); }));
+        QVERIFY2(journey.vorla->waitUntilGone(exactly(vorla::frmSortTexts::Caption)),
+                 "the sort window stayed after the box");
+        journey.shot(QStringLiteral("closed"));
+        QVERIFY(m_display->isViewable(journey.managerWindow));
+        // Nothing was stored.
+        QCOMPARE(journey.folder
+                     .value(QStringLiteral("SELECT group_concat(ID, ',') FROM "
+                                           "(SELECT ID FROM tblMember WHERE ParentID = 0 ORDER BY SortNumber, ID)"))
+                     .toString(),
+                 order);
     }
 };
 
