@@ -18,10 +18,14 @@
 #include "tests/manager/DatabaseLock.h"
 #include "tests/support/RecordingMessageService.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QFile>
 #include <QMenu>
+#include <QPrintPreviewDialog>
 #include <QRegularExpression>
 #include <QTest>
+#include <QToolButton>
 
 namespace {
 
@@ -33,6 +37,12 @@ QString exactly(const QString &title)
 QString captionFor(const QString &path)
 {
     return vorla::frmMainTexts::ApplicationTitle + QStringLiteral("  ") + path;
+}
+
+QByteArray fileBytes(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 // Two clicks on one place this far apart are two clicks, not a double click.
@@ -406,6 +416,69 @@ private slots:
                                            "(SELECT ID FROM tblMember WHERE ParentID = 0 ORDER BY SortNumber, ID)"))
                      .toString(),
                  order);
+    }
+
+    // A PDF saved from the preview to the directory's own file is refused
+    // with the export's box before anything asks whether to overwrite it;
+    // the chooser and the preview stay, and the file is as it was.
+    void aPdfNamingTheDatabaseIsRefusedAndThePreviewStays()
+    {
+        Journey journey(*m_display);
+        QVERIFY(journey.startManager());
+        const QByteArray database = fileBytes(journey.folder.databasePath());
+        QVERIFY(!database.isEmpty());
+        const QList<RealDisplay::WindowId> main = journey.vorla->windows();
+        journey.display.key(QStringLiteral("alt+t"));
+        QVERIFY2(journey.waitForNewWindow(*journey.vorla, main, 5000), "alt+t opened no ﾂｰﾙ menu");
+        journey.display.key(QStringLiteral("p"));
+        const RealDisplay::WindowId dialog = journey.vorla->waitForWindow(
+            exactly(vorla::frmPrintPhoneListTexts::Caption));
+        QVERIFY2(dialog, "電話帳の印刷 opened no print window");
+        vorla::frmPrintPhoneList places(&journey.manager->window());
+        journey.display.click(journey.display.at(dialog, controlCentre(places, QStringLiteral("cmdForm_0"))));
+        const RealDisplay::WindowId preview = journey.vorla->waitForWindow(QStringLiteral("(プレビュー|Preview)"));
+        QVERIFY2(preview && journey.waitUntilDrawn(preview), "ﾌﾟﾚﾋﾞｭｰ opened no preview window");
+        // The preview's print button, found on Qt's own preview dialog: its
+        // tool bar is laid out from the left, and the copy is made wider so
+        // that the last button is not put into the bar's overflow menu.
+        constexpr int OverflowMargin = 200;
+        QPrintPreviewDialog previewPlaces;
+        previewPlaces.resize(m_display->windowRect(preview).size() + QSize(OverflowMargin, 0));
+        previewPlaces.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&previewPlaces));
+        QPoint printButton;
+        for (QToolButton *button : previewPlaces.findChildren<QToolButton *>())
+            if (button->defaultAction()
+                && button->defaultAction()->text()
+                       == QCoreApplication::translate("QPrintPreviewDialog", "Print"))
+                printButton = button->mapTo(&previewPlaces, button->rect().center());
+        QVERIFY(!printButton.isNull());
+        QVERIFY(printButton.x() < m_display->windowRect(preview).width());
+        QList<RealDisplay::WindowId> before = journey.vorla->windows();
+        m_display->click(m_display->at(preview, printButton));
+        const RealDisplay::WindowId chooser = journey.waitForNewWindow(*journey.vorla, before);
+        journey.shot(QStringLiteral("chooser"));
+        QVERIFY2(chooser && journey.waitForFocus(chooser), "the print button opened no chooser for the PDF");
+        before = journey.vorla->windows();
+        m_display->key(QStringLiteral("ctrl+a"));
+        m_display->type(journey.folder.databasePath());
+        m_display->key(QStringLiteral("Return"));
+        const RealDisplay::WindowId box = journey.vorla->waitForWindow(
+            exactly(vorla::frmPrintPhoneListTexts::TargetRefusedTitle));
+        QVERIFY2(box, "the directory's own file was not refused");
+        journey.shot(QStringLiteral("refused"));
+        // The refusal's box alone: no question whether to overwrite.
+        QCOMPARE(journey.vorla->windows().size(), before.size() + 1);
+        QVERIFY(journey.waitForFocus(box));
+        m_display->key(QStringLiteral("Return"));
+        QVERIFY(RealDisplay::waitUntil([&] { return !m_display->isViewable(box); }));
+        QVERIFY(m_display->isViewable(chooser));
+        QVERIFY(journey.waitForFocus(chooser));
+        m_display->key(QStringLiteral("Escape"));
+        QVERIFY(RealDisplay::waitUntil([&] { return !m_display->isViewable(chooser); }));
+        journey.shot(QStringLiteral("preview-stays"));
+        QVERIFY(m_display->isViewable(preview));
+        QCOMPARE(fileBytes(journey.folder.databasePath()), database);
     }
 };
 
