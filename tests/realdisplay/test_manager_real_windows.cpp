@@ -5,6 +5,7 @@
 
 #include "tests/realdisplay/Journey.h"
 
+#include "common/core/CoreTexts.h"
 #include "common/core/Keys.h"
 #include "manager/windows/frmFindTexts.h"
 #include "manager/windows/frmMain.h"
@@ -16,16 +17,20 @@
 #include "manager/windows/frmSort.h"
 #include "manager/windows/frmSortTexts.h"
 #include "tests/manager/DatabaseLock.h"
+#include "tests/support/DamagedDirectory.h"
 #include "tests/support/RecordingMessageService.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QMenu>
 #include <QPrintPreviewDialog>
 #include <QRegularExpression>
 #include <QTest>
 #include <QToolButton>
+
+#include <algorithm>
 
 namespace {
 
@@ -479,6 +484,78 @@ private slots:
         journey.shot(QStringLiteral("preview-stays"));
         QVERIFY(m_display->isViewable(preview));
         QCOMPARE(fileBytes(journey.folder.databasePath()), database);
+    }
+
+    // A file chosen in ﾌｧｲﾙ's 開く that cannot be read, damaged or locked by
+    // another program (then the reading waits under the please-wait window):
+    // the please-wait window is gone once the error box is on the screen,
+    // and the window keeps the directory it showed.
+    void thePleaseWaitWindowIsGoneWhenTheErrorBoxShows_data()
+    {
+        QTest::addColumn<bool>("locked");
+        QTest::addColumn<QString>("boxTitle");
+        QTest::newRow("damaged") << false << DamagedBoxTitle;
+        QTest::newRow("locked") << true << CoreTexts::DatabaseErrorTitle;
+    }
+
+    void thePleaseWaitWindowIsGoneWhenTheErrorBoxShows()
+    {
+        QFETCH(bool, locked);
+        QFETCH(QString, boxTitle);
+        Journey journey(*m_display);
+        QVERIFY(journey.startManager());
+        const QString chosen = QDir(journey.folder.path()).filePath(QStringLiteral("chosen.mdb"));
+        std::unique_ptr<DatabaseLock> lock;
+        if (locked) {
+            QVERIFY(QFile::copy(journey.folder.databasePath(), chosen));
+            lock = std::make_unique<DatabaseLock>(chosen, DatabaseLock::Kind::Exclusive);
+        } else {
+            writeDamagedDirectory(chosen);
+        }
+        QVERIFY(QFile::exists(chosen));
+        const QString caption = journey.managerCaption();
+        m_display->key(QStringLiteral("ctrl+o"));
+        const RealDisplay::WindowId chooser = journey.vorla->waitForWindow(
+            exactly(vorla::frmMainTexts::OpenDatabaseCaption));
+        QVERIFY2(chooser && journey.waitForFocus(chooser), "Ctrl+O opened no chooser");
+        m_display->key(QStringLiteral("ctrl+a"));
+        m_display->type(chosen);
+        // The please-wait window has no title (the X server has the
+        // program's name for it); the box has its own.
+        const auto pleaseWaitShown = [&] {
+            const QList<RealDisplay::WindowId> untitled = journey.vorla->windows(QStringLiteral("^(Vorla)?$"));
+            return std::any_of(untitled.cbegin(), untitled.cend(),
+                               [&](RealDisplay::WindowId window) { return m_display->isViewable(window); });
+        };
+        QVERIFY(!pleaseWaitShown());
+        m_display->key(QStringLiteral("Return"));
+        RealDisplay::WindowId box = 0;
+        bool pleaseWaitSeen = false;
+        bool pleaseWaitWithTheBox = false;
+        QVERIFY2(RealDisplay::waitUntil(
+                     [&] {
+                         const QList<RealDisplay::WindowId> boxes = journey.vorla->windows(exactly(boxTitle));
+                         if (boxes.isEmpty() || !m_display->isViewable(boxes.first())) {
+                             pleaseWaitSeen = pleaseWaitSeen || pleaseWaitShown();
+                             return false;
+                         }
+                         box = boxes.first();
+                         pleaseWaitWithTheBox = pleaseWaitShown();
+                         return true;
+                     },
+                     20000),
+                 qPrintable(QStringLiteral("no box for the chosen file: ") + journey.vorla->errors()));
+        journey.shot(locked ? QStringLiteral("locked-box") : QStringLiteral("damaged-box"));
+        QVERIFY2(!pleaseWaitWithTheBox, "the please-wait window was still shown with the box");
+        // The lock's wait is long enough to see the window it waits under.
+        if (locked)
+            QVERIFY2(pleaseWaitSeen, "no please-wait window during the lock's wait");
+        lock.reset();
+        QVERIFY(journey.waitForFocus(box));
+        m_display->key(QStringLiteral("Return"));
+        QVERIFY(RealDisplay::waitUntil([&] { return !m_display->isViewable(box); }));
+        QVERIFY(!pleaseWaitShown());
+        QCOMPARE(journey.managerCaption(), caption);
     }
 };
 
