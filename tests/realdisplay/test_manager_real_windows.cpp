@@ -392,7 +392,8 @@ private slots:
         QVERIFY(journey.waitUntilDrawn(sort));
         // The first member one place down.
         vorla::frmSort places(journey.manager->window());
-        m_display->click(m_display->at(sort, controlRect(places, QStringLiteral("lstMember")).topLeft() + QPoint(30, 8)));
+        m_display->click(
+            m_display->at(sort, controlRect(places, QStringLiteral("lstMember")).topLeft() + QPoint(30, 8)));
         m_display->click(m_display->at(sort, controlCentre(places, QStringLiteral("cmdMoveMember_1"))));
         const QString order = journey.folder
                                   .value(QStringLiteral("SELECT group_concat(ID, ',') FROM "
@@ -454,8 +455,7 @@ private slots:
         QPoint printButton;
         for (QToolButton *button : previewPlaces.findChildren<QToolButton *>())
             if (button->defaultAction()
-                && button->defaultAction()->text()
-                       == QCoreApplication::translate("QPrintPreviewDialog", "Print"))
+                && button->defaultAction()->text() == QCoreApplication::translate("QPrintPreviewDialog", "Print"))
                 printButton = button->mapTo(&previewPlaces, button->rect().center());
         QVERIFY(!printButton.isNull());
         QVERIFY(printButton.x() < m_display->windowRect(preview).width());

@@ -1053,7 +1053,8 @@ private slots:
 
         QVERIFY(journey.startViewer());
         const RealDisplay::WindowId root = journey.openRootMenu();
-        QVERIFY2(staysShown(root), qPrintable(QStringLiteral("番号一覧 opened no root window: ") + journey.phone->errors()));
+        QVERIFY2(staysShown(root),
+                 qPrintable(QStringLiteral("番号一覧 opened no root window: ") + journey.phone->errors()));
         QVERIFY(journey.waitUntilDrawn(root));
         // The demo's groups are there: 総務部 opens its submenu.
         QList<RealDisplay::WindowId> before = journey.phone->windows();
