@@ -37,7 +37,8 @@ QString trimBlanks(const QString &text)
 // The database path of the file's bytes, read in the code page. An editor
 // that writes UTF-8 makes other characters of a path's non-ASCII bytes:
 // when the code page's reading names no file and the UTF-8 reading of the
-// same bytes names one, that file is meant.
+// same bytes names one, that file is meant. Such an editor also ends its
+// lines with LF alone, which that reading takes as a line's end.
 QString databaseSettingOf(const QByteArray &bytes)
 {
     QString text = cp932::decode(bytes);
@@ -48,6 +49,7 @@ QString databaseSettingOf(const QByteArray &bytes)
     QString utf8Text = utf8.decode(bytes);
     if (utf8.hasError())
         return value;
+    utf8Text.replace(LineSeparator, QStringLiteral("\n")).replace(u'\n', LineSeparator);
     const QString utf8Value = GetSettingValue(DatabaseFileKey, utf8Text);
     return utf8Value != value && QFileInfo(utf8Value).isFile() ? utf8Value : value;
 }

@@ -69,11 +69,13 @@ private Q_SLOTS:
         QTest::addColumn<bool>("codePageFileExists");
         QTest::addColumn<bool>("utf8FileExists");
         QTest::addColumn<bool>("readAsUtf8");
-        QTest::newRow("code page, its file exists") << false << true << false << false;
-        QTest::newRow("code page, no file") << false << false << false << false;
-        QTest::newRow("UTF-8, its file exists") << true << false << true << true;
-        QTest::newRow("UTF-8, no file either way") << true << false << false << false;
-        QTest::newRow("UTF-8, both readings name a file") << true << true << true << false;
+        QTest::addColumn<QByteArray>("lineEnd");
+        QTest::newRow("code page, its file exists") << false << true << false << false << QByteArray("\r\n");
+        QTest::newRow("code page, no file") << false << false << false << false << QByteArray("\r\n");
+        QTest::newRow("UTF-8, its file exists") << true << false << true << true << QByteArray("\r\n");
+        QTest::newRow("UTF-8 with LF, its file exists") << true << false << true << true << QByteArray("\n");
+        QTest::newRow("UTF-8, no file either way") << true << false << false << false << QByteArray("\r\n");
+        QTest::newRow("UTF-8, both readings name a file") << true << true << true << false << QByteArray("\r\n");
     }
     void databasePathIsReadInTheCodePageOrElseAsUtf8()
     {
@@ -81,10 +83,11 @@ private Q_SLOTS:
         QFETCH(bool, codePageFileExists);
         QFETCH(bool, utf8FileExists);
         QFETCH(bool, readAsUtf8);
+        QFETCH(QByteArray, lineEnd);
         QTemporaryDir folder;
         const QString meant = folder.filePath(QStringLiteral("総務部の電話帳.mdb"));
         const QByteArray line = QByteArrayLiteral("DatabaseFile=")
-                                + (writtenAsUtf8 ? meant.toUtf8() : cp932::encode(meant)) + "\r\n";
+                                + (writtenAsUtf8 ? meant.toUtf8() : cp932::encode(meant)) + lineEnd;
         // What the code page makes of the bytes.
         QString lineText = cp932::decode(line);
         const QString codePageReading = GetSettingValue(DatabaseFileKey, lineText);

@@ -5,6 +5,7 @@
 
 #include "tests/realdisplay/Journey.h"
 
+#include "common/core/CoreTexts.h"
 #include "common/core/Keys.h"
 #include "manager/windows/frmFindTexts.h"
 #include "manager/windows/frmMain.h"
@@ -13,11 +14,23 @@
 #include "manager/windows/frmPrintPhoneListTexts.h"
 #include "manager/windows/frmPropaty.h"
 #include "manager/windows/frmPropatyTexts.h"
+#include "manager/windows/frmSort.h"
+#include "manager/windows/frmSortTexts.h"
+#include "tests/manager/DatabaseLock.h"
+#include "tests/support/DamagedDirectory.h"
 #include "tests/support/RecordingMessageService.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QMenu>
+#include <QPrintPreviewDialog>
 #include <QRegularExpression>
 #include <QTest>
+#include <QToolButton>
+
+#include <algorithm>
 
 namespace {
 
@@ -29,6 +42,12 @@ QString exactly(const QString &title)
 QString captionFor(const QString &path)
 {
     return vorla::frmMainTexts::ApplicationTitle + QStringLiteral("  ") + path;
+}
+
+QByteArray fileBytes(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 // Two clicks on one place this far apart are two clicks, not a double click.
@@ -346,6 +365,197 @@ private slots:
         journey.display.key(QStringLiteral("Escape"));
         QVERIFY(journey.vorla->waitUntilGone(QStringLiteral("(プレビュー|Preview)")));
         QVERIFY(journey.display.isViewable(dialog));
+    }
+
+    // OK in the sort window stores, then closes: after the box of a store
+    // that failed (another program holds the file's write lock) too.
+    void theSortWindowClosesAfterTheBoxOfAFailedStore()
+    {
+        Journey journey(*m_display);
+        QVERIFY(journey.startManager());
+        // ﾘｽﾄ操作's 並べ替え, then its first entry (the members).
+        QList<RealDisplay::WindowId> before = journey.vorla->windows();
+        m_display->click(journey.listBlank(), 3);
+        const RealDisplay::WindowId listMenu = journey.waitForNewWindow(*journey.vorla, before);
+        QVERIFY2(listMenu && journey.waitUntilDrawn(listMenu), "the right button opened no list menu");
+        before = journey.vorla->windows();
+        m_display->click(m_display->at(listMenu, journey.manager->listMenuEntry(QStringLiteral("mnuOpListItem_10"))));
+        const RealDisplay::WindowId sortMenu = journey.waitForNewWindow(*journey.vorla, before, 5000);
+        QVERIFY2(sortMenu && journey.waitUntilDrawn(sortMenu), "並べ替え opened no submenu");
+        QMenu *sortPlaces = journey.manager->window().findChild<QMenu *>(QStringLiteral("mnuOpListItem_10_menu"));
+        QVERIFY(sortPlaces);
+        sortPlaces->ensurePolished();
+        sortPlaces->adjustSize();
+        m_display->click(m_display->at(sortMenu, sortPlaces->actionGeometry(sortPlaces->actions().first()).center()));
+        const RealDisplay::WindowId sort = journey.vorla->waitForWindow(exactly(vorla::frmSortTexts::Caption));
+        QVERIFY2(sort, "並べ替え opened no sort window");
+        QVERIFY(journey.waitUntilDrawn(sort));
+        // The first member one place down.
+        vorla::frmSort places(journey.manager->window());
+        m_display->click(
+            m_display->at(sort, controlRect(places, QStringLiteral("lstMember")).topLeft() + QPoint(30, 8)));
+        m_display->click(m_display->at(sort, controlCentre(places, QStringLiteral("cmdMoveMember_1"))));
+        const QString order = journey.folder
+                                  .value(QStringLiteral("SELECT group_concat(ID, ',') FROM "
+                                                        "(SELECT ID FROM tblMember WHERE ParentID = 0 "
+                                                        "ORDER BY SortNumber, ID)"))
+                                  .toString();
+        before = journey.vorla->windows();
+        RealDisplay::WindowId box = 0;
+        {
+            DatabaseLock held(journey.folder.databasePath(), DatabaseLock::Kind::Writer);
+            m_display->click(m_display->at(sort, controlCentre(places, QStringLiteral("cmdForm_1"))));
+            box = journey.vorla->waitForWindow(exactly(vorla::frmMainTexts::ApplicationTitle), 20000);
+            QVERIFY2(box, qPrintable(QStringLiteral("no box for the failed store: ") + journey.vorla->errors()));
+        }
+        journey.shot(QStringLiteral("error-box"));
+        QVERIFY(journey.waitForFocus(box));
+        m_display->key(QStringLiteral("Return"));
+        QVERIFY(RealDisplay::waitUntil([&] { return !m_display->isViewable(box); }));
+        QVERIFY2(journey.vorla->waitUntilGone(exactly(vorla::frmSortTexts::Caption)),
+                 "the sort window stayed after the box");
+        journey.shot(QStringLiteral("closed"));
+        QVERIFY(m_display->isViewable(journey.managerWindow));
+        // Nothing was stored.
+        QCOMPARE(journey.folder
+                     .value(QStringLiteral("SELECT group_concat(ID, ',') FROM "
+                                           "(SELECT ID FROM tblMember WHERE ParentID = 0 ORDER BY SortNumber, ID)"))
+                     .toString(),
+                 order);
+    }
+
+    // A PDF saved from the preview to the directory's own file is refused
+    // with the export's box before anything asks whether to overwrite it;
+    // the chooser and the preview stay, and the file is as it was.
+    void aPdfNamingTheDatabaseIsRefusedAndThePreviewStays()
+    {
+        Journey journey(*m_display);
+        QVERIFY(journey.startManager());
+        const QByteArray database = fileBytes(journey.folder.databasePath());
+        QVERIFY(!database.isEmpty());
+        const QList<RealDisplay::WindowId> main = journey.vorla->windows();
+        journey.display.key(QStringLiteral("alt+t"));
+        QVERIFY2(journey.waitForNewWindow(*journey.vorla, main, 5000), "alt+t opened no ﾂｰﾙ menu");
+        journey.display.key(QStringLiteral("p"));
+        const RealDisplay::WindowId dialog = journey.vorla->waitForWindow(
+            exactly(vorla::frmPrintPhoneListTexts::Caption));
+        QVERIFY2(dialog, "電話帳の印刷 opened no print window");
+        vorla::frmPrintPhoneList places(&journey.manager->window());
+        journey.display.click(journey.display.at(dialog, controlCentre(places, QStringLiteral("cmdForm_0"))));
+        const RealDisplay::WindowId preview = journey.vorla->waitForWindow(QStringLiteral("(プレビュー|Preview)"));
+        QVERIFY2(preview && journey.waitUntilDrawn(preview), "ﾌﾟﾚﾋﾞｭｰ opened no preview window");
+        // The preview's print button, found on Qt's own preview dialog: its
+        // tool bar is laid out from the left, and the copy is made wider so
+        // that the last button is not put into the bar's overflow menu.
+        constexpr int OverflowMargin = 200;
+        QPrintPreviewDialog previewPlaces;
+        previewPlaces.resize(m_display->windowRect(preview).size() + QSize(OverflowMargin, 0));
+        previewPlaces.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&previewPlaces));
+        QPoint printButton;
+        for (QToolButton *button : previewPlaces.findChildren<QToolButton *>())
+            if (button->defaultAction()
+                && button->defaultAction()->text() == QCoreApplication::translate("QPrintPreviewDialog", "Print"))
+                printButton = button->mapTo(&previewPlaces, button->rect().center());
+        QVERIFY(!printButton.isNull());
+        QVERIFY(printButton.x() < m_display->windowRect(preview).width());
+        QList<RealDisplay::WindowId> before = journey.vorla->windows();
+        m_display->click(m_display->at(preview, printButton));
+        const RealDisplay::WindowId chooser = journey.waitForNewWindow(*journey.vorla, before);
+        journey.shot(QStringLiteral("chooser"));
+        QVERIFY2(chooser && journey.waitForFocus(chooser), "the print button opened no chooser for the PDF");
+        before = journey.vorla->windows();
+        m_display->key(QStringLiteral("ctrl+a"));
+        m_display->type(journey.folder.databasePath());
+        m_display->key(QStringLiteral("Return"));
+        const RealDisplay::WindowId box = journey.vorla->waitForWindow(
+            exactly(vorla::frmPrintPhoneListTexts::TargetRefusedTitle));
+        QVERIFY2(box, "the directory's own file was not refused");
+        journey.shot(QStringLiteral("refused"));
+        // The refusal's box alone: no question whether to overwrite.
+        QCOMPARE(journey.vorla->windows().size(), before.size() + 1);
+        QVERIFY(journey.waitForFocus(box));
+        m_display->key(QStringLiteral("Return"));
+        QVERIFY(RealDisplay::waitUntil([&] { return !m_display->isViewable(box); }));
+        QVERIFY(m_display->isViewable(chooser));
+        QVERIFY(journey.waitForFocus(chooser));
+        m_display->key(QStringLiteral("Escape"));
+        QVERIFY(RealDisplay::waitUntil([&] { return !m_display->isViewable(chooser); }));
+        journey.shot(QStringLiteral("preview-stays"));
+        QVERIFY(m_display->isViewable(preview));
+        QCOMPARE(fileBytes(journey.folder.databasePath()), database);
+    }
+
+    // A file chosen in ﾌｧｲﾙ's 開く that cannot be read, damaged or locked by
+    // another program (then the reading waits under the please-wait window):
+    // the please-wait window is gone once the error box is on the screen,
+    // and the window keeps the directory it showed.
+    void thePleaseWaitWindowIsGoneWhenTheErrorBoxShows_data()
+    {
+        QTest::addColumn<bool>("locked");
+        QTest::addColumn<QString>("boxTitle");
+        QTest::newRow("damaged") << false << DamagedBoxTitle;
+        QTest::newRow("locked") << true << CoreTexts::DatabaseErrorTitle;
+    }
+
+    void thePleaseWaitWindowIsGoneWhenTheErrorBoxShows()
+    {
+        QFETCH(bool, locked);
+        QFETCH(QString, boxTitle);
+        Journey journey(*m_display);
+        QVERIFY(journey.startManager());
+        const QString chosen = QDir(journey.folder.path()).filePath(QStringLiteral("chosen.mdb"));
+        std::unique_ptr<DatabaseLock> lock;
+        if (locked) {
+            QVERIFY(QFile::copy(journey.folder.databasePath(), chosen));
+            lock = std::make_unique<DatabaseLock>(chosen, DatabaseLock::Kind::Exclusive);
+        } else {
+            writeDamagedDirectory(chosen);
+        }
+        QVERIFY(QFile::exists(chosen));
+        const QString caption = journey.managerCaption();
+        m_display->key(QStringLiteral("ctrl+o"));
+        const RealDisplay::WindowId chooser = journey.vorla->waitForWindow(
+            exactly(vorla::frmMainTexts::OpenDatabaseCaption));
+        QVERIFY2(chooser && journey.waitForFocus(chooser), "Ctrl+O opened no chooser");
+        m_display->key(QStringLiteral("ctrl+a"));
+        m_display->type(chosen);
+        // The please-wait window has no title (the X server has the
+        // program's name for it); the box has its own.
+        const auto pleaseWaitShown = [&] {
+            const QList<RealDisplay::WindowId> untitled = journey.vorla->windows(QStringLiteral("^(Vorla)?$"));
+            return std::any_of(untitled.cbegin(), untitled.cend(),
+                               [&](RealDisplay::WindowId window) { return m_display->isViewable(window); });
+        };
+        QVERIFY(!pleaseWaitShown());
+        m_display->key(QStringLiteral("Return"));
+        RealDisplay::WindowId box = 0;
+        bool pleaseWaitSeen = false;
+        bool pleaseWaitWithTheBox = false;
+        QVERIFY2(RealDisplay::waitUntil(
+                     [&] {
+                         const QList<RealDisplay::WindowId> boxes = journey.vorla->windows(exactly(boxTitle));
+                         if (boxes.isEmpty() || !m_display->isViewable(boxes.first())) {
+                             pleaseWaitSeen = pleaseWaitSeen || pleaseWaitShown();
+                             return false;
+                         }
+                         box = boxes.first();
+                         pleaseWaitWithTheBox = pleaseWaitShown();
+                         return true;
+                     },
+                     20000),
+                 qPrintable(QStringLiteral("no box for the chosen file: ") + journey.vorla->errors()));
+        journey.shot(locked ? QStringLiteral("locked-box") : QStringLiteral("damaged-box"));
+        QVERIFY2(!pleaseWaitWithTheBox, "the please-wait window was still shown with the box");
+        // The lock's wait is long enough to see the window it waits under.
+        if (locked)
+            QVERIFY2(pleaseWaitSeen, "no please-wait window during the lock's wait");
+        lock.reset();
+        QVERIFY(journey.waitForFocus(box));
+        m_display->key(QStringLiteral("Return"));
+        QVERIFY(RealDisplay::waitUntil([&] { return !m_display->isViewable(box); }));
+        QVERIFY(!pleaseWaitShown());
+        QCOMPARE(journey.managerCaption(), caption);
     }
 };
 

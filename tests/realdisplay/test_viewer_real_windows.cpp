@@ -6,6 +6,9 @@
 
 #include "tests/realdisplay/Journey.h"
 
+#include "common/core/Cp932.h"
+#include "common/core/Settings.h"
+
 #include "manager/windows/frmMain.h"
 #include "manager/windows/frmPropaty.h"
 #include "manager/windows/frmPropatyTexts.h"
@@ -14,6 +17,8 @@
 #include "viewer/windows/frmMemo.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <QElapsedTimer>
 #include <QListWidget>
 #include <QRegularExpression>
@@ -1017,6 +1022,49 @@ private slots:
             declineThenConfirmOverwrite(journey, *journey.vorla, properties, propertiesOk, propertiesOk, storedMemo,
                                         QStringLiteral("mine"), QStringLiteral("theirs"));
         }
+    }
+
+    // A "Phone.ini" naming the directory by a Japanese path, written in
+    // UTF-8 as an editor on Linux writes it, or in the code page as the
+    // programs write it: either way 番号一覧 opens the directory's groups
+    // and no box.
+    void aJapanesePathInPhoneIniOpensTheDirectory_data()
+    {
+        QTest::addColumn<bool>("utf8");
+        QTest::newRow("UTF-8 with LF") << true;
+        QTest::newRow("code page with CR LF") << false;
+    }
+
+    void aJapanesePathInPhoneIniOpensTheDirectory()
+    {
+        QFETCH(bool, utf8);
+        Journey journey(*m_display);
+        QVERIFY(journey.folder.isReady());
+        const QDir folder(journey.folder.path());
+        QVERIFY(folder.mkdir(QStringLiteral("電話帳")));
+        const QString moved = folder.filePath(QStringLiteral("電話帳/デモ.mdb"));
+        QVERIFY(QFile::rename(journey.folder.databasePath(), moved));
+        QFile settings(folder.filePath(SettingsFileName));
+        QVERIFY(settings.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        const QByteArray line = utf8 ? QStringLiteral("DatabaseFile=%1\n").arg(moved).toUtf8()
+                                     : cp932::encode(QStringLiteral("DatabaseFile=%1\r\n").arg(moved));
+        QVERIFY(settings.write(line) == line.size());
+        settings.close();
+
+        QVERIFY(journey.startViewer());
+        const RealDisplay::WindowId root = journey.openRootMenu();
+        QVERIFY2(staysShown(root),
+                 qPrintable(QStringLiteral("番号一覧 opened no root window: ") + journey.phone->errors()));
+        QVERIFY(journey.waitUntilDrawn(root));
+        // The demo's groups are there: 総務部 opens its submenu.
+        QList<RealDisplay::WindowId> before = journey.phone->windows();
+        m_display->pointAt(m_display->at(root, ViewerPlaces::menuRow(GeneralAffairsRow)));
+        const RealDisplay::WindowId submenu = journey.waitForNewWindow(*journey.phone, before, 5000);
+        journey.shot(utf8 ? QStringLiteral("opened-utf8") : QStringLiteral("opened-code-page"));
+        QVERIFY2(submenu, "holding still on 総務部 opened no submenu");
+        // The bar, the root and the submenu, and no box.
+        QCOMPARE(journey.phone->windows().size(), 3);
+        QVERIFY(journey.phone->windows().contains(root));
     }
 };
 
