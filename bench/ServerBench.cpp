@@ -4,6 +4,7 @@
 #include "bench/Bench.h"
 
 #include "common/core/DirectoryStore.h"
+#include "common/core/MemoWrite.h"
 
 #include <libpq-fe.h>
 
@@ -146,6 +147,46 @@ QByteArray menuDirectly(PGconn *connection, const QByteArray &group)
     return out;
 }
 
+// The memo save's statements, prepared once on the connection.
+void prepareMemo(PGconn *connection)
+{
+    const std::pair<const char *, const char *> statements[] = {
+        {"memo_read", "SELECT Memo, DateWritingMemo FROM tblMember WHERE ID=$1"},
+        {"memo_timeout", "SELECT set_config('lock_timeout', $1, true)"},
+        {"memo_write", "UPDATE tblMember SET Memo=$1, DateWritingMemo=$2 WHERE ID=$3 "
+                       "AND Memo IS NOT DISTINCT FROM $4 AND DateWritingMemo IS NOT DISTINCT FROM $5"}};
+    for (const auto &[name, sql] : statements) {
+        const Result result(PQprepare(connection, name, sql, 0, nullptr), &PQclear);
+        if (PQresultStatus(result.get()) != PGRES_COMMAND_OK)
+            throw std::runtime_error(PQerrorMessage(connection));
+    }
+}
+
+// The floor of a memo save: the stored memo read, then written over only
+// while it is still the one read, in a transaction with the same lock
+// timeout. True when written.
+bool writeMemoDirectly(PGconn *connection, const QByteArray &member, const QByteArray &memo, const QByteArray &date)
+{
+    const Result stored = preparedAnswer(connection, "memo_read", {member});
+    if (PQntuples(stored.get()) != 1)
+        return false;
+    const auto field = [&stored](int column) -> const char * {
+        return PQgetisnull(stored.get(), 0, column) ? nullptr : PQgetvalue(stored.get(), 0, column);
+    };
+    const QByteArray storedMemo = field(0);
+    const QByteArray storedDate = field(1);
+    query(connection, "BEGIN");
+    preparedAnswer(connection, "memo_timeout", {QByteArray("3000ms")});
+    const char *values[] = {memo.constData(), date.constData(), member.constData(),
+                            field(0) ? storedMemo.constData() : nullptr, field(1) ? storedDate.constData() : nullptr};
+    const Result write(PQexecPrepared(connection, "memo_write", 5, values, nullptr, nullptr, 0), &PQclear);
+    if (PQresultStatus(write.get()) != PGRES_COMMAND_OK)
+        throw std::runtime_error(PQerrorMessage(connection));
+    const bool written = QByteArray(PQcmdTuples(write.get())) == "1";
+    query(connection, "COMMIT");
+    return written;
+}
+
 // The group that holds the most members, asked by bare libpq.
 int largestGroup(PGconn *connection)
 {
@@ -217,23 +258,44 @@ QList<BenchFigure> serverFigures(const BenchContext &context)
                               "AND Name ILIKE $2 ESCAPE ''",
                               {QByteArray("0"), pattern});
                     })});
-    // A memo save is a write: its turn (the row of tblWriterTurn) and its
-    // commit.
-    const QDateTime written = QDateTime::currentDateTime();
-    figures.append({QStringLiteral("server.memo"),
-                    perOperation([&] {
-                        DirectoryStore store(location);
-                        store.setMemo(member, QStringLiteral("bench"), written);
-                    }),
-                    perOperation([&] {
-                        query(raw, "BEGIN");
-                        query(raw, "SELECT set_config('lock_timeout', $1, true), to_regclass($2) IS NOT NULL",
-                              {QByteArray("3000ms"), QByteArray("tblwriterturn")});
-                        query(raw, "SELECT Turn FROM tblWriterTurn FOR UPDATE");
-                        query(raw, "UPDATE tblMember SET Memo=$1, DateWritingMemo=$2 WHERE ID=$3",
-                              {QByteArray("bench"), storedDateText(written).toUtf8(), memberText});
-                        query(raw, "COMMIT");
-                    })});
+    // A memo save as the memo window makes it: the stored memo read and
+    // compared with what the window read, then one conditional write in a
+    // transaction that takes no writers' turn. The floor makes the same read
+    // and the same write by prepared statements; after both, the stored
+    // memo is the one each wrote.
+    QDateTime written = QDateTime::currentDateTime();
+    written.setTime(QTime(written.time().hour(), written.time().minute(), written.time().second()));
+    const QString memo = QStringLiteral("bench");
+    MemoBaseline baseline;
+    {
+        DirectoryStore store(location);
+        const std::optional<MemberRecord> found = store.findMember(member);
+        if (!found)
+            throw std::runtime_error("server.memo: the member is gone");
+        baseline = MemoBaseline::of(*found);
+    }
+    prepareMemo(raw);
+    const double oursMemo = perOperation([&] {
+        DirectoryStore store(location);
+        const MemoWriteResult result = writeMemoIfUnchanged(store, member, baseline, memo, written);
+        if (result.outcome != MemoWriteOutcome::Written)
+            throw std::runtime_error("server.memo: ours did not write the memo");
+        baseline = result.stored;
+    });
+    const QByteArray memoText = memo.toUtf8();
+    const QByteArray dateText = storedDateText(written).toUtf8();
+    const double limitMemo = perOperation([&] {
+        if (!writeMemoDirectly(raw, memberText, memoText, dateText))
+            throw std::runtime_error("server.memo: the floor did not write the memo");
+    });
+    {
+        const Result stored = preparedAnswer(raw, "memo_read", {memberText});
+        if (PQntuples(stored.get()) != 1 || QByteArray(PQgetvalue(stored.get(), 0, 0)) != memoText
+            || QByteArray(PQgetvalue(stored.get(), 0, 1)) != dateText || baseline.memo != memo
+            || baseline.written != written)
+            throw std::runtime_error("server.memo: the two routes stored different memos");
+    }
+    figures.append({QStringLiteral("server.memo"), oursMemo, limitMemo});
     return figures;
 }
 
