@@ -1,9 +1,11 @@
 // server.*: the store's operations on a directory on a PostgreSQL server
 // (kobaru-bench --location URI), each against the same statements sent by
-// bare libpq over one kept connection.
+// bare libpq over one kept connection; where both read rows, the rows they
+// read are compared.
 #include "bench/Bench.h"
 
 #include "common/core/DirectoryStore.h"
+#include "common/core/Keys.h"
 #include "common/core/MemoWrite.h"
 
 #include <libpq-fe.h>
@@ -187,6 +189,33 @@ bool writeMemoDirectly(PGconn *connection, const QByteArray &member, const QByte
     return written;
 }
 
+// Runs one statement with text parameters and keeps its answer.
+Result answer(PGconn *connection, const char *sql, const std::vector<QByteArray> &parameters)
+{
+    std::vector<const char *> values;
+    for (const QByteArray &parameter : parameters)
+        values.push_back(parameter.constData());
+    Result result(PQexecParams(connection, sql, int(values.size()), nullptr, values.data(), nullptr, nullptr, 0),
+                  &PQclear);
+    if (PQresultStatus(result.get()) != PGRES_TUPLES_OK)
+        throw std::runtime_error(PQerrorMessage(connection));
+    return result;
+}
+
+// The search's hits as lines: the group's name (the root's when given), the
+// member's ID, name, number and memo, and its group's ID.
+QByteArray hitLines(const PGresult *result, const std::optional<QString> &groupName)
+{
+    QByteArray out;
+    for (int row = 0; row < PQntuples(result); ++row) {
+        QStringList fields{groupName ? *groupName : textOf(result, row, 0)};
+        for (int column = 1; column < PQnfields(result); ++column)
+            fields << textOf(result, row, column);
+        out += line(fields);
+    }
+    return out;
+}
+
 // The group that holds the most members, asked by bare libpq.
 int largestGroup(PGconn *connection)
 {
@@ -242,22 +271,37 @@ QList<BenchFigure> serverFigures(const BenchContext &context)
         throw std::runtime_error("server.menu: the two routes read different menus");
     const QString key = QStringLiteral("田中");
     const QByteArray pattern = QStringLiteral("%%1%").arg(key).toUtf8();
+    // Both routes list the hits in the search's order (the members of real
+    // groups by ID, then the root's in their sort order) and write the same
+    // lines.
+    QByteArray oursHits;
+    QByteArray bareHits;
     figures.append({QStringLiteral("server.search"),
                     perOperation([&] {
                         DirectoryStore store(location);
-                        store.searchMembers(key);
+                        oursHits.clear();
+                        for (const MemberSearchHit &hit : store.searchMembers(key))
+                            oursHits += line({hit.groupName, QString::number(hit.id), hit.name, hit.phoneNumber,
+                                              hit.memo, QString::number(hit.parentId)});
                     }),
                     perOperation([&] {
-                        query(raw,
-                              "SELECT tblGroup.Name AS GroupName, tblMember.ID, tblMember.Name, tblMember.PhoneNumber, "
-                              "tblMember.Memo, tblMember.ParentID FROM tblGroup INNER JOIN tblMember ON tblGroup.ID = "
-                              "tblMember.ParentID WHERE tblMember.Name ILIKE $1 ESCAPE ''",
-                              {pattern});
-                        query(raw,
-                              "SELECT NULL, ID, Name, PhoneNumber, Memo, ParentID FROM tblMember WHERE ParentID = $1 "
-                              "AND Name ILIKE $2 ESCAPE ''",
-                              {QByteArray("0"), pattern});
+                        bareHits.clear();
+                        const Result grouped = answer(
+                            raw,
+                            "SELECT tblGroup.Name AS GroupName, tblMember.ID, tblMember.Name, tblMember.PhoneNumber, "
+                            "tblMember.Memo, tblMember.ParentID FROM tblGroup INNER JOIN tblMember ON tblGroup.ID = "
+                            "tblMember.ParentID WHERE tblMember.Name ILIKE $1 ESCAPE '' ORDER BY tblMember.ID",
+                            {pattern});
+                        bareHits += hitLines(grouped.get(), std::nullopt);
+                        const Result root = answer(raw,
+                                                   "SELECT NULL, ID, Name, PhoneNumber, Memo, ParentID FROM tblMember "
+                                                   "WHERE ParentID = $1 AND Name ILIKE $2 ESCAPE '' "
+                                                   "ORDER BY SortNumber, ID",
+                                                   {QByteArray("0"), pattern});
+                        bareHits += hitLines(root.get(), keys::RootGroupName);
                     })});
+    if (oursHits != bareHits || oursHits.isEmpty())
+        throw std::runtime_error("server.search: the two routes found different hits");
     // A memo save as the memo window makes it: the stored memo read and
     // compared with what the window read, then one conditional write in a
     // transaction that takes no writers' turn. The floor makes the same read
