@@ -21,9 +21,8 @@ using Connection = std::unique_ptr<PGconn, decltype(&PQfinish)>;
 ScratchDatabase::ScratchDatabase(const QString &server) : m_server(server)
 {
     static QAtomicInteger<int> counter;
-    m_name = QStringLiteral("kobaru_bench_%1_%2")
-                 .arg(QCoreApplication::applicationPid())
-                 .arg(counter.fetchAndAddRelaxed(1));
+    m_name =
+        QStringLiteral("kobaru_bench_%1_%2").arg(QCoreApplication::applicationPid()).arg(counter.fetchAndAddRelaxed(1));
     const Connection admin(PQconnectdb(m_server.toUtf8().constData()), &PQfinish);
     if (PQstatus(admin.get()) != CONNECTION_OK)
         throw std::runtime_error(PQerrorMessage(admin.get()));

@@ -5,8 +5,7 @@
 // An empty database of its own on the bench's server (a location naming the
 // server and a database the login may connect to), dropped at the end with
 // every connection into it.
-class ScratchDatabase
-{
+class ScratchDatabase {
 public:
     explicit ScratchDatabase(const QString &server);
     ~ScratchDatabase();

@@ -276,8 +276,7 @@ QList<BenchFigure> serverFigures(const BenchContext &context)
     // lines.
     QByteArray oursHits;
     QByteArray bareHits;
-    figures.append({QStringLiteral("server.search"),
-                    perOperation([&] {
+    figures.append({QStringLiteral("server.search"), perOperation([&] {
                         DirectoryStore store(location);
                         oursHits.clear();
                         for (const MemberSearchHit &hit : store.searchMembers(key))
