@@ -1,4 +1,5 @@
 #include "bench/BenchRegistry.h"
+#include "common/core/StoreCheckCache.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -109,5 +110,6 @@ void runBareQuickCheck(sqlite3 *database)
 
 void runBareIntegrityCheck(sqlite3 *database)
 {
+    const CheckCache cache(database);
     runBareCheck(database, "PRAGMA integrity_check(1)");
 }

@@ -5,8 +5,11 @@
 // --growth runs them at N and at 10 x N and prints how much each figure grew.
 // With --location the same directory is copied once into that server
 // database (which must hold it already or no tables at all) for the
-// server's figures. --load-seconds sets how long the load figures run.
+// server's figures; with --growth each scale is copied into a database of
+// its own, made on that server for the run and dropped after it.
+// --load-seconds sets how long the load figures run.
 #include "bench/BenchRegistry.h"
+#include "bench/ScratchDatabase.h"
 
 #include "common/core/DirectoryStore.h"
 #include "common/core/Location.h"
@@ -21,6 +24,7 @@
 #include <QTextStream>
 
 #include <exception>
+#include <memory>
 
 using namespace kobaru;
 
@@ -246,12 +250,19 @@ int main(int argc, char *argv[])
     }
     try {
         QTextStream out(stdout);
-        if (growth)
-            out << "# scale " << scale << Qt::endl;
-        const QList<BenchFigure> figures = runFigures(dataFolder, scale, location, loadSeconds, filters);
-        if (growth) {
-            out << "# scale " << 10 * scale << Qt::endl;
-            const QList<BenchFigure> larger = runFigures(dataFolder, 10 * scale, location, loadSeconds, filters);
+        if (!growth) {
+            runFigures(dataFolder, scale, location, loadSeconds, filters);
+        } else {
+            // A database holds one scale's tables: each half gets an empty one.
+            const auto half = [&](int halfScale) {
+                out << "# scale " << halfScale << Qt::endl;
+                std::unique_ptr<ScratchDatabase> database;
+                if (!location.isEmpty())
+                    database = std::make_unique<ScratchDatabase>(location);
+                return runFigures(dataFolder, halfScale, database ? database->location() : QString(), loadSeconds, filters);
+            };
+            const QList<BenchFigure> figures = half(scale);
+            const QList<BenchFigure> larger = half(10 * scale);
             out << "# growth for 10 x data" << Qt::endl;
             printGrowth(figures, larger);
         }

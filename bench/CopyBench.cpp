@@ -7,14 +7,13 @@
 // SQLite's .import would. Both routes must leave the same rows (counts and
 // a checksum of every field) and the same next IDs.
 #include "bench/Bench.h"
+#include "bench/ScratchDatabase.h"
 
 #include "common/core/DirectoryStore.h"
 #include "common/core/Location.h"
 #include "common/core/Schema.h"
 #include "tools/logic/DirectoryCopy.h"
 
-#include <QAtomicInteger>
-#include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
@@ -59,36 +58,6 @@ QByteArray tableName(RowKind kind)
 {
     return schema::tableOf(kind).toUtf8();
 }
-
-// An empty database of its own on the bench's server, dropped at the end.
-class ScratchDatabase {
-public:
-    explicit ScratchDatabase(const QString &server) : m_server(server)
-    {
-        static QAtomicInteger<int> counter;
-        m_name = QStringLiteral("kobaru_bench_copy_%1_%2")
-                     .arg(QCoreApplication::applicationPid())
-                     .arg(counter.fetchAndAddRelaxed(1));
-        Connection admin = connect(m_server);
-        exec(admin.get(), QStringLiteral("CREATE DATABASE %1 TEMPLATE template0").arg(m_name).toUtf8());
-        m_location = serverLocationWithDatabase(m_server, m_name);
-    }
-    ~ScratchDatabase()
-    {
-        DirectoryStore::closeIdleConnections();
-        Connection admin(PQconnectdb(m_server.toUtf8().constData()), &PQfinish);
-        PQclear(PQexec(admin.get(), QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(m_name).toUtf8()));
-    }
-    ScratchDatabase(const ScratchDatabase &) = delete;
-    ScratchDatabase &operator=(const ScratchDatabase &) = delete;
-
-    QString location() const { return m_location; }
-
-private:
-    QString m_server;
-    QString m_name;
-    QString m_location;
-};
 
 // Ours: the copy as `kobaru copy` makes it, with its deadline.
 void copyOurs(const QString &from, const QString &to)

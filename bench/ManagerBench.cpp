@@ -166,7 +166,8 @@ double bestWindowMs(const QString &commandLine)
 // manager.open: starting the manager on the bench directory (the check of
 // the file with SQLite's quick check, the tree and the root's list), less the same start without a
 // database; against the floor of the same tree and list. manager.list: the
-// list of a group of 2,000 members.
+// list of a group of 2,000 members as a click on its node in the tree fills
+// it, against a bare fill of the same rows, compared field by field.
 QList<BenchFigure> managerFigures(const BenchContext &context)
 {
     const QString path = QDir(context.workFolder).filePath(QStringLiteral("manager-bench.mdb"));
@@ -190,17 +191,38 @@ QList<BenchFigure> managerFigures(const BenchContext &context)
         fillBareWindow(tree, list, path, memberIcon, groupIcon);
     });
 
-    const double oursList = bestOfMs(Runs, [&] { window.CreateMemberList(largeGroup); });
+    // The list as a click on the group's node in the tree fills it: the click
+    // handler's whole path (the list, the node's images, the caption).
+    QTreeWidgetItem *largeNode = window.tvwGroup->node(keys::groupKey(largeGroup));
+    if (!largeNode)
+        throw std::runtime_error("manager.list found no node of the large group");
+    window.tvwGroup->setCurrentItem(largeNode);
+    const double oursList = bestOfMs(Runs, [&] { emit window.tvwGroup->itemClicked(largeNode, 0); });
     if (window.lvwParentID() != largeGroup || window.lvwMember->topLevelItemCount() != largeMembers)
         throw std::runtime_error("manager.list filled a short list");
+    const QString oursCaption = window.windowTitle();
     program() = previousState;
     QTreeWidget list;
     list.setColumnCount(KeyedItem::Columns);
+    QTreeWidgetItem bareNode(QStringList{largeNode->text(0)});
+    QWidget captioned;
+    const QIcon openIcon = window.imgMember.icon(MemberImages::OpenGroup);
     const double limitList = bestOfMs(Runs, [&] {
         sqlite3 *database = openBare(path);
         fillBareList(list, database, largeGroup, memberIcon, groupIcon);
         sqlite3_close(database);
+        bareNode.setIcon(0, openIcon);
+        captioned.setWindowTitle(GroupTreeWidget::fullPath(largeNode));
     });
+    if (!oursCaption.endsWith(captioned.windowTitle()))
+        throw std::runtime_error("manager.list: the two routes wrote different captions");
+    // The same rows in the same order, field by field.
+    if (list.topLevelItemCount() != window.lvwMember->topLevelItemCount())
+        throw std::runtime_error("manager.list: the two routes listed different rows");
+    for (int row = 0; row < list.topLevelItemCount(); ++row)
+        for (int column = 0; column < list.columnCount(); ++column)
+            if (list.topLevelItem(row)->text(column) != window.lvwMember->topLevelItem(row)->text(column))
+                throw std::runtime_error("manager.list: the two routes listed different rows");
 
     BenchFigure open{QStringLiteral("manager.open"), oursOpen, limitOpen};
     open.oursPeakMib = peakMibOf(QStringLiteral("open-ours"), {path});

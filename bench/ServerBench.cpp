@@ -1,13 +1,18 @@
 // server.*: the store's operations on a directory on a PostgreSQL server
 // (kobaru-bench --location URI), each against the same statements sent by
-// bare libpq over one kept connection.
+// bare libpq over one kept connection; where both read rows, the rows they
+// read are compared.
 #include "bench/Bench.h"
 
 #include "common/core/DirectoryStore.h"
+#include "common/core/Keys.h"
+#include "common/core/MemoWrite.h"
 
 #include <libpq-fe.h>
 
 #include <memory>
+#include <optional>
+#include <utility>
 #include <stdexcept>
 #include <vector>
 
@@ -46,6 +51,171 @@ qint64 query(PGconn *connection, const char *sql, const std::vector<QByteArray> 
     return characters;
 }
 
+// One line of fields, as the menu's rows are compared.
+QByteArray line(const QStringList &fields)
+{
+    return fields.join(u'\t').toUtf8() + '\n';
+}
+
+QString textOf(const PGresult *result, int row, int column)
+{
+    return QString::fromUtf8(PQgetvalue(result, row, column));
+}
+
+// The lines of a group as the menu shows it: its ID, parent, names and
+// numbers, sort number and member sort.
+QByteArray groupLine(const GroupRecord &group)
+{
+    return line({QString::number(group.id), QString::number(group.parentId), group.personalId, group.name,
+                 group.phoneNumber, group.faxNumber, QString::number(group.sortNumber),
+                 QString::number(group.memberSort)});
+}
+
+QByteArray groupLines(const PGresult *result)
+{
+    QByteArray out;
+    for (int row = 0; row < PQntuples(result); ++row) {
+        QStringList fields;
+        for (int column = 0; column < PQnfields(result); ++column)
+            fields << textOf(result, row, column);
+        out += line(fields);
+    }
+    return out;
+}
+
+// The viewer's menu of one group read as frmMenu reads it: the group, its
+// members and its subgroups, on a store opened for the read.
+QByteArray menuOurs(const QString &location, int group)
+{
+    DirectoryStore store(location, DirectoryStore::Access::ReadOnly);
+    QByteArray out;
+    if (const std::optional<GroupRecord> found = store.menuGroup(group))
+        out += groupLine(*found);
+    for (const MenuMemberRow &member : store.menuMembersUnder(group))
+        out += line({QString::number(member.id), member.name, member.phoneNumber,
+                     member.hasMemo ? QStringLiteral("1") : QStringLiteral("0")});
+    for (const GroupRecord &subgroup : store.menuGroupsUnder(group))
+        out += groupLine(subgroup);
+    return out;
+}
+
+// Runs a statement prepared on the connection with text parameters and
+// keeps its answer.
+Result preparedAnswer(PGconn *connection, const char *name, const std::vector<QByteArray> &parameters)
+{
+    std::vector<const char *> values;
+    for (const QByteArray &parameter : parameters)
+        values.push_back(parameter.constData());
+    Result result(PQexecPrepared(connection, name, int(values.size()), values.data(), nullptr, nullptr, 0), &PQclear);
+    if (PQresultStatus(result.get()) != PGRES_TUPLES_OK)
+        throw std::runtime_error(PQerrorMessage(connection));
+    return result;
+}
+
+// The menu's three statements, prepared once on the connection as the
+// store keeps its own prepared.
+void prepareMenu(PGconn *connection)
+{
+    const QByteArray groupFields = "SELECT ID, ParentID, PersonalID, Name, PhoneNumber, FaxNumber, SortNumber, "
+                                   "MemberSort FROM tblGroup";
+    const std::pair<const char *, QByteArray> statements[] = {
+        {"menu_group", groupFields + " WHERE ID=$1"},
+        {"menu_members", "SELECT ID, Name, PhoneNumber, Memo, DateWritingMemo FROM tblMember "
+                         "WHERE ParentID=$1 ORDER BY SortNumber ASC, ID ASC"},
+        {"menu_groups", groupFields + " WHERE ParentID=$1 ORDER BY SortNumber ASC, ID ASC"}};
+    for (const auto &[name, sql] : statements) {
+        const Result result(PQprepare(connection, name, sql.constData(), 1, nullptr), &PQclear);
+        if (PQresultStatus(result.get()) != PGRES_COMMAND_OK)
+            throw std::runtime_error(PQerrorMessage(connection));
+    }
+}
+
+// The floor: the same three statements over a kept connection, every
+// field read into text as the store reads it.
+QByteArray menuDirectly(PGconn *connection, const QByteArray &group)
+{
+    QByteArray out;
+    const Result own = preparedAnswer(connection, "menu_group", {group});
+    out += groupLines(own.get());
+    const Result members = preparedAnswer(connection, "menu_members", {group});
+    for (int row = 0; row < PQntuples(members.get()); ++row) {
+        const bool hasMemo = !PQgetisnull(members.get(), row, 3) && !textOf(members.get(), row, 3).isEmpty();
+        textOf(members.get(), row, 4);
+        out += line({textOf(members.get(), row, 0), textOf(members.get(), row, 1), textOf(members.get(), row, 2),
+                     hasMemo ? QStringLiteral("1") : QStringLiteral("0")});
+    }
+    const Result groups = preparedAnswer(connection, "menu_groups", {group});
+    out += groupLines(groups.get());
+    return out;
+}
+
+// The memo save's statements, prepared once on the connection.
+void prepareMemo(PGconn *connection)
+{
+    const std::pair<const char *, const char *> statements[] = {
+        {"memo_read", "SELECT Memo, DateWritingMemo FROM tblMember WHERE ID=$1"},
+        {"memo_timeout", "SELECT set_config('lock_timeout', $1, true)"},
+        {"memo_write", "UPDATE tblMember SET Memo=$1, DateWritingMemo=$2 WHERE ID=$3 "
+                       "AND Memo IS NOT DISTINCT FROM $4 AND DateWritingMemo IS NOT DISTINCT FROM $5"}};
+    for (const auto &[name, sql] : statements) {
+        const Result result(PQprepare(connection, name, sql, 0, nullptr), &PQclear);
+        if (PQresultStatus(result.get()) != PGRES_COMMAND_OK)
+            throw std::runtime_error(PQerrorMessage(connection));
+    }
+}
+
+// The floor of a memo save: the stored memo read, then written over only
+// while it is still the one read, in a transaction with the same lock
+// timeout. True when written.
+bool writeMemoDirectly(PGconn *connection, const QByteArray &member, const QByteArray &memo, const QByteArray &date)
+{
+    const Result stored = preparedAnswer(connection, "memo_read", {member});
+    if (PQntuples(stored.get()) != 1)
+        return false;
+    const auto field = [&stored](int column) -> const char * {
+        return PQgetisnull(stored.get(), 0, column) ? nullptr : PQgetvalue(stored.get(), 0, column);
+    };
+    const QByteArray storedMemo = field(0);
+    const QByteArray storedDate = field(1);
+    query(connection, "BEGIN");
+    preparedAnswer(connection, "memo_timeout", {QByteArray("3000ms")});
+    const char *values[] = {memo.constData(), date.constData(), member.constData(),
+                            field(0) ? storedMemo.constData() : nullptr, field(1) ? storedDate.constData() : nullptr};
+    const Result write(PQexecPrepared(connection, "memo_write", 5, values, nullptr, nullptr, 0), &PQclear);
+    if (PQresultStatus(write.get()) != PGRES_COMMAND_OK)
+        throw std::runtime_error(PQerrorMessage(connection));
+    const bool written = QByteArray(PQcmdTuples(write.get())) == "1";
+    query(connection, "COMMIT");
+    return written;
+}
+
+// Runs one statement with text parameters and keeps its answer.
+Result answer(PGconn *connection, const char *sql, const std::vector<QByteArray> &parameters)
+{
+    std::vector<const char *> values;
+    for (const QByteArray &parameter : parameters)
+        values.push_back(parameter.constData());
+    Result result(PQexecParams(connection, sql, int(values.size()), nullptr, values.data(), nullptr, nullptr, 0),
+                  &PQclear);
+    if (PQresultStatus(result.get()) != PGRES_TUPLES_OK)
+        throw std::runtime_error(PQerrorMessage(connection));
+    return result;
+}
+
+// The search's hits as lines: the group's name (the root's when given), the
+// member's ID, name, number and memo, and its group's ID.
+QByteArray hitLines(const PGresult *result, const std::optional<QString> &groupName)
+{
+    QByteArray out;
+    for (int row = 0; row < PQntuples(result); ++row) {
+        QStringList fields{groupName ? *groupName : textOf(result, row, 0)};
+        for (int column = 1; column < PQnfields(result); ++column)
+            fields << textOf(result, row, column);
+        out += line(fields);
+    }
+    return out;
+}
+
 // The group that holds the most members, asked by bare libpq.
 int largestGroup(PGconn *connection)
 {
@@ -72,10 +242,6 @@ QList<BenchFigure> serverFigures(const BenchContext &context)
     }
     const QByteArray groupText = QByteArray::number(group);
     const QByteArray memberText = QByteArray::number(member);
-    const char *groupFields = "SELECT ID, ParentID, PersonalID, Name, PhoneNumber, FaxNumber, SortNumber, MemberSort "
-                              "FROM tblGroup WHERE ParentID=$1 ORDER BY SortNumber ASC, ID ASC";
-    const char *memberFields = "SELECT ID, ParentID, PersonalID, Name, LastName, FirstName, PhoneNumber, Memo, "
-                               "DateWritingMemo, SortNumber FROM tblMember WHERE ParentID=$1 ORDER BY SortNumber ASC, ID ASC";
     const auto perOperation = [](const std::function<void()> &work) {
         return bestOfMs(Runs, [&] {
                    for (int i = 0; i < OperationsPerRun; ++i)
@@ -96,51 +262,83 @@ QList<BenchFigure> serverFigures(const BenchContext &context)
                     perOperation([&] {
                         query(raw, "SELECT ID, ParentID, Name FROM tblGroup ORDER BY ParentID ASC, SortNumber ASC, ID ASC");
                     })});
-    figures.append({QStringLiteral("server.menu"),
-                    perOperation([&] {
-                        DirectoryStore store(location);
-                        store.membersUnder(group);
-                        store.groupsUnder(group);
-                    }),
-                    perOperation([&] {
-                        query(raw, memberFields, {groupText});
-                        query(raw, groupFields, {groupText});
-                    })});
+    prepareMenu(raw);
+    QByteArray oursMenu;
+    QByteArray bareMenu;
+    figures.append({QStringLiteral("server.menu"), perOperation([&] { oursMenu = menuOurs(location, group); }),
+                    perOperation([&] { bareMenu = menuDirectly(raw, groupText); })});
+    if (oursMenu != bareMenu || oursMenu.isEmpty())
+        throw std::runtime_error("server.menu: the two routes read different menus");
     const QString key = QStringLiteral("田中");
     const QByteArray pattern = QStringLiteral("%%1%").arg(key).toUtf8();
-    figures.append({QStringLiteral("server.search"),
-                    perOperation([&] {
+    // Both routes list the hits in the search's order (the members of real
+    // groups by ID, then the root's in their sort order) and write the same
+    // lines.
+    QByteArray oursHits;
+    QByteArray bareHits;
+    figures.append({QStringLiteral("server.search"), perOperation([&] {
                         DirectoryStore store(location);
-                        store.searchMembers(key);
+                        oursHits.clear();
+                        for (const MemberSearchHit &hit : store.searchMembers(key))
+                            oursHits += line({hit.groupName, QString::number(hit.id), hit.name, hit.phoneNumber,
+                                              hit.memo, QString::number(hit.parentId)});
                     }),
                     perOperation([&] {
-                        query(raw,
-                              "SELECT tblGroup.Name AS GroupName, tblMember.ID, tblMember.Name, tblMember.PhoneNumber, "
-                              "tblMember.Memo, tblMember.ParentID FROM tblGroup INNER JOIN tblMember ON tblGroup.ID = "
-                              "tblMember.ParentID WHERE tblMember.Name ILIKE $1 ESCAPE ''",
-                              {pattern});
-                        query(raw,
-                              "SELECT NULL, ID, Name, PhoneNumber, Memo, ParentID FROM tblMember WHERE ParentID = $1 "
-                              "AND Name ILIKE $2 ESCAPE ''",
-                              {QByteArray("0"), pattern});
+                        bareHits.clear();
+                        const Result grouped = answer(
+                            raw,
+                            "SELECT tblGroup.Name AS GroupName, tblMember.ID, tblMember.Name, tblMember.PhoneNumber, "
+                            "tblMember.Memo, tblMember.ParentID FROM tblGroup INNER JOIN tblMember ON tblGroup.ID = "
+                            "tblMember.ParentID WHERE tblMember.Name ILIKE $1 ESCAPE '' ORDER BY tblMember.ID",
+                            {pattern});
+                        bareHits += hitLines(grouped.get(), std::nullopt);
+                        const Result root = answer(raw,
+                                                   "SELECT NULL, ID, Name, PhoneNumber, Memo, ParentID FROM tblMember "
+                                                   "WHERE ParentID = $1 AND Name ILIKE $2 ESCAPE '' "
+                                                   "ORDER BY SortNumber, ID",
+                                                   {QByteArray("0"), pattern});
+                        bareHits += hitLines(root.get(), keys::RootGroupName);
                     })});
-    // A memo save is a write: its turn (the row of tblWriterTurn) and its
-    // commit.
-    const QDateTime written = QDateTime::currentDateTime();
-    figures.append({QStringLiteral("server.memo"),
-                    perOperation([&] {
-                        DirectoryStore store(location);
-                        store.setMemo(member, QStringLiteral("bench"), written);
-                    }),
-                    perOperation([&] {
-                        query(raw, "BEGIN");
-                        query(raw, "SELECT set_config('lock_timeout', $1, true), to_regclass($2) IS NOT NULL",
-                              {QByteArray("3000ms"), QByteArray("tblwriterturn")});
-                        query(raw, "SELECT Turn FROM tblWriterTurn FOR UPDATE");
-                        query(raw, "UPDATE tblMember SET Memo=$1, DateWritingMemo=$2 WHERE ID=$3",
-                              {QByteArray("bench"), storedDateText(written).toUtf8(), memberText});
-                        query(raw, "COMMIT");
-                    })});
+    if (oursHits != bareHits || oursHits.isEmpty())
+        throw std::runtime_error("server.search: the two routes found different hits");
+    // A memo save as the memo window makes it: the stored memo read and
+    // compared with what the window read, then one conditional write in a
+    // transaction that takes no writers' turn. The floor makes the same read
+    // and the same write by prepared statements; after both, the stored
+    // memo is the one each wrote.
+    QDateTime written = QDateTime::currentDateTime();
+    written.setTime(QTime(written.time().hour(), written.time().minute(), written.time().second()));
+    const QString memo = QStringLiteral("bench");
+    MemoBaseline baseline;
+    {
+        DirectoryStore store(location);
+        const std::optional<MemberRecord> found = store.findMember(member);
+        if (!found)
+            throw std::runtime_error("server.memo: the member is gone");
+        baseline = MemoBaseline::of(*found);
+    }
+    prepareMemo(raw);
+    const double oursMemo = perOperation([&] {
+        DirectoryStore store(location);
+        const MemoWriteResult result = writeMemoIfUnchanged(store, member, baseline, memo, written);
+        if (result.outcome != MemoWriteOutcome::Written)
+            throw std::runtime_error("server.memo: ours did not write the memo");
+        baseline = result.stored;
+    });
+    const QByteArray memoText = memo.toUtf8();
+    const QByteArray dateText = storedDateText(written).toUtf8();
+    const double limitMemo = perOperation([&] {
+        if (!writeMemoDirectly(raw, memberText, memoText, dateText))
+            throw std::runtime_error("server.memo: the floor did not write the memo");
+    });
+    {
+        const Result stored = preparedAnswer(raw, "memo_read", {memberText});
+        if (PQntuples(stored.get()) != 1 || QByteArray(PQgetvalue(stored.get(), 0, 0)) != memoText
+            || QByteArray(PQgetvalue(stored.get(), 0, 1)) != dateText || baseline.memo != memo
+            || baseline.written != written)
+            throw std::runtime_error("server.memo: the two routes stored different memos");
+    }
+    figures.append({QStringLiteral("server.memo"), oursMemo, limitMemo});
     return figures;
 }
 

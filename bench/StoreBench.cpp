@@ -45,6 +45,9 @@ void openDirectly(const QByteArray &nativePath)
 // store.open: open a directory, check its schema and close it, against the
 // floor of the same; milliseconds per open. store.check: SQLite's quick check
 // of the whole file through the store against the bare pragma.
+// store.fullcheck: the full integrity check as `kobaru check` runs it (every
+// problem listed, the page cache the size of the file) against the bare
+// pragma with the same cache.
 QList<BenchFigure> storeFigures(const BenchContext &context)
 {
     const QString path = context.databasePath;
@@ -67,9 +70,15 @@ QList<BenchFigure> storeFigures(const BenchContext &context)
         throw std::runtime_error("sqlite3_open_v2 failed");
     }
     const double limitCheck = bestOfMs(Runs, [&] { runBareQuickCheck(database); });
+    const double oursFull = bestOfMs(Runs, [&] {
+        if (!store.integrityCheck().isEmpty())
+            throw std::runtime_error("store.fullcheck: the bench directory is damaged");
+    });
+    const double limitFull = bestOfMs(Runs, [&] { runBareIntegrityCheck(database); });
     sqlite3_close(database);
     return {BenchFigure{QStringLiteral("store.open"), ours / OpensPerRun, limit / OpensPerRun},
-            BenchFigure{QStringLiteral("store.check"), oursCheck, limitCheck}};
+            BenchFigure{QStringLiteral("store.check"), oursCheck, limitCheck},
+            BenchFigure{QStringLiteral("store.fullcheck"), oursFull, limitFull}};
 }
 
 const BenchRegistration registration("store", storeFigures);

@@ -5,6 +5,7 @@
 
 #include "manager/logic/BugDataCleanup.h"
 #include "common/core/DirectoryStore.h"
+#include "common/core/Keys.h"
 #include "manager/logic/ExportTargets.h"
 #include "manager/logic/PhoneListExport.h"
 #include "bench/ExportLimit.h"
@@ -14,6 +15,7 @@
 #include <QDir>
 #include <QFile>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <limits>
@@ -134,6 +136,66 @@ int bareCount(BareDatabase &database, const QString &key)
     return count;
 }
 
+QByteArray columnBytes(sqlite3_stmt *statement, int column)
+{
+    return QByteArray(reinterpret_cast<const char *>(sqlite3_column_text(statement, column)),
+                      sqlite3_column_bytes(statement, column));
+}
+
+// One hit as a line: its group, ID, name, number and memo.
+void appendHitLine(QByteArray &out, const QByteArray &group, int id, const QByteArray &name, const QByteArray &number,
+                   const QByteArray &memo)
+{
+    out += group + '\t' + QByteArray::number(id) + '\t' + name + '\t' + number + '\t' + memo + '\n';
+}
+
+struct BareHit {
+    int id = 0;
+    int parentId = 0;
+    int sortNumber = 0;
+    QByteArray name;
+    QByteArray number;
+    QByteArray memo;
+};
+
+// The floor of the name search: one pass over the members in ID order with
+// SQLite's own LIKE, the group of each hit by its key, and the root's hits
+// in their sort order after the others, as the search lists them.
+QByteArray searchDirectly(const QString &path, const QString &key)
+{
+    BareDatabase database(path);
+    const QByteArray pattern = (QStringLiteral("%") + key + QStringLiteral("%")).toUtf8();
+    sqlite3_stmt *members = database.prepare(
+        "SELECT ID, ParentID, SortNumber, Name, PhoneNumber, Memo FROM tblMember WHERE Name LIKE ? ORDER BY ID");
+    sqlite3_bind_text(members, 1, pattern.constData(), int(pattern.size()), SQLITE_TRANSIENT);
+    QList<BareHit> hits;
+    while (sqlite3_step(members) == SQLITE_ROW)
+        hits.append({sqlite3_column_int(members, 0), sqlite3_column_int(members, 1), sqlite3_column_int(members, 2),
+                     columnBytes(members, 3), columnBytes(members, 4), columnBytes(members, 5)});
+    sqlite3_finalize(members);
+
+    QByteArray out;
+    sqlite3_stmt *group = database.prepare("SELECT Name FROM tblGroup WHERE ID = ?");
+    QList<BareHit> rootHits;
+    for (const BareHit &hit : std::as_const(hits)) {
+        if (hit.parentId == keys::RootGroupID) {
+            rootHits.append(hit);
+            continue;
+        }
+        sqlite3_bind_int(group, 1, hit.parentId);
+        if (sqlite3_step(group) == SQLITE_ROW)
+            appendHitLine(out, columnBytes(group, 0), hit.id, hit.name, hit.number, hit.memo);
+        sqlite3_reset(group);
+    }
+    sqlite3_finalize(group);
+    std::stable_sort(rootHits.begin(), rootHits.end(),
+                     [](const BareHit &a, const BareHit &b) { return a.sortNumber < b.sortNumber; });
+    const QByteArray rootName = keys::RootGroupName.toUtf8();
+    for (const BareHit &hit : std::as_const(rootHits))
+        appendHitLine(out, rootName, hit.id, hit.name, hit.number, hit.memo);
+    return out;
+}
+
 QList<BenchFigure> searchFigure(const BenchContext &context)
 {
     // The key: of a few family-name endings and given-name beginnings, the
@@ -155,27 +217,18 @@ QList<BenchFigure> searchFigure(const BenchContext &context)
         }
     }
 
-    qsizetype hits = 0;
+    QByteArray oursLines;
     const double ours = bestOfMs(Runs, [&] {
         DirectoryStore store(context.databasePath, DirectoryStore::Access::ReadOnly);
-        hits = store.searchMembers(key).size();
+        oursLines.clear();
+        for (const MemberSearchHit &hit : store.searchMembers(key))
+            appendHitLine(oursLines, hit.groupName.toUtf8(), hit.id, hit.name.toUtf8(), hit.phoneNumber.toUtf8(),
+                          hit.memo.toUtf8());
     });
-    const QByteArray pattern = (QStringLiteral("%") + key + QStringLiteral("%")).toUtf8();
-    qsizetype bareHits = 0;
-    const double limit = bestOfMs(Runs, [&] {
-        BareDatabase database(context.databasePath);
-        sqlite3_stmt *statement =
-            database.prepare("SELECT ID, Name, PhoneNumber, Memo FROM tblMember WHERE Name LIKE ?");
-        sqlite3_bind_text(statement, 1, pattern.constData(), int(pattern.size()), SQLITE_TRANSIENT);
-        bareHits = 0;
-        while (sqlite3_step(statement) == SQLITE_ROW) {
-            sqlite3_column_text(statement, 1);
-            ++bareHits;
-        }
-        sqlite3_finalize(statement);
-    });
-    if (hits != bareHits)
-        throw std::runtime_error("tools.search: the two routes found different members");
+    QByteArray bareLines;
+    const double limit = bestOfMs(Runs, [&] { bareLines = searchDirectly(context.databasePath, key); });
+    if (oursLines != bareLines || oursLines.isEmpty())
+        throw std::runtime_error("tools.search: the two routes wrote different hits");
     return {BenchFigure{QStringLiteral("tools.search"), ours, limit}};
 }
 

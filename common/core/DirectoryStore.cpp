@@ -3,6 +3,7 @@
 #include "common/core/Location.h"
 #include "common/core/RequestWaiter.h"
 #include "common/core/Schema.h"
+#include "common/core/StoreCheckCache.h"
 #include "common/core/ServerAnswerWatch.h"
 #include "common/core/UnicodeLike.h"
 #include "common/core/NumberSearch.h"
@@ -732,6 +733,7 @@ void DirectoryStore::fullCheck()
 {
     if (m_server)
         return;
+    const CheckCache cache(handleOf(m_database));
     // The first problem is all the refusal names.
     QSqlQuery query = walk(QStringLiteral("PRAGMA integrity_check(1)"));
     refuseProblems(problemsOf(query));
@@ -758,6 +760,7 @@ QStringList DirectoryStore::integrityCheck()
     // the store opened.
     if (m_server)
         return {};
+    const CheckCache cache(handleOf(m_database));
     // Every problem, not the first hundred that the pragma lists unless told.
     QSqlQuery query = walk(QStringLiteral("PRAGMA integrity_check(1000000)"));
     return problemsOf(query);

@@ -2,6 +2,7 @@
 // files in WAL mode used as they are, and the checks that tell a damaged
 // file from a busy one.
 #include "common/core/DirectoryStore.h"
+#include "common/core/StoreCheckCache.h"
 #include "tests/support/DamagedDirectory.h"
 #include "tests/support/TestDirectory.h"
 #include "tests/support/TestFiles.h"
@@ -23,6 +24,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <future>
 #include <thread>
 
@@ -292,6 +294,42 @@ private Q_SLOTS:
         QVERIFY(refused);
         QVERIFY(!store.integrityCheck().isEmpty());
         QCOMPARE(stateOf(path), before);
+    }
+
+    // A full check reads with a cache of the file's size (at most
+    // CheckCacheMaxKib) and leaves the connection's own cache as it was.
+    void aFullCheckCachesTheWholeFileAndRestoresTheCache()
+    {
+        TestDirectory sound;
+        fill(sound);
+        sqlite3 *connection = nullptr;
+        QCOMPARE(sqlite3_open_v2(QFile::encodeName(sound.databasePath()).constData(), &connection, SQLITE_OPEN_READONLY,
+                                 nullptr),
+                 SQLITE_OK);
+        const auto value = [connection](const char *pragma) {
+            sqlite3_stmt *statement = nullptr;
+            sqlite3_prepare_v2(connection, pragma, -1, &statement, nullptr);
+            const long long answer = sqlite3_step(statement) == SQLITE_ROW ? sqlite3_column_int64(statement, 0) : 0;
+            sqlite3_finalize(statement);
+            return answer;
+        };
+        const long long fileKib = (value("PRAGMA page_count") * value("PRAGMA page_size") + 1023) / 1024;
+        sqlite3_exec(connection, "PRAGMA cache_size = 1", nullptr, nullptr, nullptr);
+        {
+            const CheckCache cache(connection);
+            QCOMPARE(value("PRAGMA cache_size"), -std::min(fileKib, CheckCacheMaxKib));
+        }
+        QCOMPARE(value("PRAGMA cache_size"), 1LL);
+        sqlite3_close(connection);
+
+        DirectoryStore store(sound.databasePath(), DirectoryStore::Access::ReadOnly);
+        StoreTestAccess::run(store, QStringLiteral("PRAGMA cache_size = 1")).finish();
+        store.fullCheck();
+        QCOMPARE(store.integrityCheck(), QStringList());
+        QSqlQuery &cache = StoreTestAccess::run(store, QStringLiteral("PRAGMA cache_size"));
+        QVERIFY(cache.next());
+        QCOMPARE(cache.value(0).toLongLong(), 1LL);
+        cache.finish();
     }
 
     void workingFilesOfADeadCreationAreRemovedByTheNextOne_data()
