@@ -259,7 +259,8 @@ int main(int argc, char *argv[])
                 std::unique_ptr<ScratchDatabase> database;
                 if (!location.isEmpty())
                     database = std::make_unique<ScratchDatabase>(location);
-                return runFigures(dataFolder, halfScale, database ? database->location() : QString(), loadSeconds, filters);
+                return runFigures(dataFolder, halfScale, database ? database->location() : QString(), loadSeconds,
+                                  filters);
             };
             const QList<BenchFigure> figures = half(scale);
             const QList<BenchFigure> larger = half(10 * scale);
