@@ -415,14 +415,23 @@ QList<MemberSearchHit> DirectoryStore::searchMembersByNumber(const QString &key)
     // on a file the one every connection registers, on a server the one its
     // create or copy made. A server directory made before that function
     // existed compares through SQL's REPLACE, with the same hits.
-    const QString comparableColumn = !m_server || hasComparableNumberFunction()
-                                         ? QStringLiteral("%1(%2)").arg(
-                                             QLatin1String(number_search::ComparableNumberFunction), column)
-                                         : number_search::comparableColumn(column);
-    // PostgreSQL names SQLite's instr() strpos().
-    return searchMembersWhere(
-        (m_server ? QStringLiteral("strpos(%1, ?) > 0") : QStringLiteral("instr(%1, ?) > 0")).arg(comparableColumn),
-        comparable);
+    const bool function = !m_server || hasComparableNumberFunction();
+    const QString comparableColumn = function ? QStringLiteral("%1(%2)").arg(
+                                         QLatin1String(number_search::ComparableNumberFunction), column)
+                                              : number_search::comparableColumn(column);
+    if (!m_server)
+        return searchMembersWhere(QStringLiteral("instr(%1, ?) > 0").arg(comparableColumn), comparable);
+    if (!function)
+        return searchMembersWhere(QStringLiteral("strpos(%1, ?) > 0").arg(comparableColumn), comparable);
+    // LIKE with the key's pattern characters escaped finds what strpos()
+    // finds, and is what the trigram index of the comparable form serves.
+    QString pattern = comparable;
+    pattern.replace(QLatin1Char('\\'), QStringLiteral("\\\\"))
+        .replace(QLatin1Char('%'), QStringLiteral("\\%"))
+        .replace(QLatin1Char('_'), QStringLiteral("\\_"));
+    // (PostgreSQL's LIKE escapes with a backslash unless told otherwise.)
+    return searchMembersWhere(QStringLiteral("%1 LIKE ?").arg(comparableColumn),
+                              QStringLiteral("%") + pattern + QStringLiteral("%"));
 }
 
 bool DirectoryStore::hasComparableNumberFunction()
