@@ -459,7 +459,8 @@ private Q_SLOTS:
                               QStringLiteral("SELECT string_agg(indexname, ',' ORDER BY indexname) FROM pg_indexes "
                                              "WHERE tablename IN ('tblgroup', 'tblmember')"))
                      .toString(),
-                 QStringLiteral("tblgroup_parent,tblgroup_pkey,tblmember_parent,tblmember_pkey"));
+                 QStringLiteral("tblgroup_parent,tblgroup_pkey,tblmember_nametrigram,tblmember_numbertrigram,"
+                                "tblmember_parent,tblmember_pkey"));
     }
 
     void copyOfTextThatIsNotUtf8HoldsWhatTheDriverReads()
