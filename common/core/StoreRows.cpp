@@ -103,6 +103,22 @@ QVariant date(const QDateTime &value)
     return value.isValid() ? QVariant(storedDateText(value)) : QVariant(QMetaType(QMetaType::QString));
 }
 
+// Whether a trigram index can serve a search for key: pg_trgm reads a
+// pattern's runs of letters and digits, and one of three characters or more
+// gives it a trigram to look up. For any other key the index would list
+// every row (a scan of the index and then of the table), so the search
+// compares an expression the index is not of, and scans the table once.
+bool trigramsServe(const QString &key)
+{
+    int run = 0;
+    for (const char32_t c : key.toUcs4()) {
+        run = QChar::isLetterOrNumber(c) ? run + 1 : 0;
+        if (run >= 3)
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 QList<GroupRecord> DirectoryStore::groupsUnder(int parentId)
@@ -400,8 +416,12 @@ QList<MemberSearchHit> DirectoryStore::searchMembers(const QString &key)
     // The file's LIKE is our own and ignores case beyond ASCII; the server's
     // ILIKE does so in a UTF-8 database with a real character type, and
     // would read a backslash in the key as an escape without ESCAPE ''.
-    return searchMembersWhere(m_server ? QStringLiteral("tblMember.Name ILIKE ? ESCAPE ''")
-                                       : QStringLiteral("tblMember.Name LIKE ?"),
+    // The same text with '' appended keeps a short key off the name's
+    // trigram index (trigramsServe).
+    const QString column = !m_server || trigramsServe(key) ? QStringLiteral("tblMember.Name")
+                                                           : QStringLiteral("(tblMember.Name || '')");
+    return searchMembersWhere(m_server ? QStringLiteral("%1 ILIKE ? ESCAPE ''").arg(column)
+                                       : QStringLiteral("%1 LIKE ?").arg(column),
                               QStringLiteral("%") + key + QStringLiteral("%"));
 }
 
@@ -430,7 +450,9 @@ QList<MemberSearchHit> DirectoryStore::searchMembersByNumber(const QString &key)
         .replace(QLatin1Char('%'), QStringLiteral("\\%"))
         .replace(QLatin1Char('_'), QStringLiteral("\\_"));
     // (PostgreSQL's LIKE escapes with a backslash unless told otherwise.)
-    return searchMembersWhere(QStringLiteral("%1 LIKE ?").arg(comparableColumn),
+    return searchMembersWhere((trigramsServe(comparable) ? QStringLiteral("%1 LIKE ?")
+                                                         : QStringLiteral("(%1 || '') LIKE ?"))
+                                  .arg(comparableColumn),
                               QStringLiteral("%") + pattern + QStringLiteral("%"));
 }
 
