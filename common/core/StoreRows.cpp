@@ -104,16 +104,28 @@ QVariant date(const QDateTime &value)
 }
 
 // Whether a trigram index can serve a search for key: pg_trgm reads a
-// pattern's runs of letters and digits, and one of three characters or more
-// gives it a trigram to look up. For any other key the index would list
-// every row (a scan of the index and then of the table), so the search
-// compares an expression the index is not of, and scans the table once.
+// pattern's words (runs of letters and digits), a word's edge that is no
+// wildcard counting as a blank (two before it, one after), and a word of
+// three characters so counted gives it a trigram to look up. For any other
+// key the index would list every row (a scan of the index and then of the
+// table), so the search compares an expression the index is not of, and
+// scans the table once.
 bool trigramsServe(const QString &key)
 {
-    int run = 0;
-    for (const char32_t c : key.toUcs4()) {
-        run = QChar::isLetterOrNumber(c) ? run + 1 : 0;
-        if (run >= 3)
+    const QList<uint> characters = key.toUcs4();
+    const auto isWildcard = [](uint c) { return c == u'%' || c == u'_'; };
+    qsizetype i = 0;
+    while (i < characters.size()) {
+        if (!QChar::isLetterOrNumber(characters.at(i))) {
+            ++i;
+            continue;
+        }
+        const qsizetype start = i;
+        while (i < characters.size() && QChar::isLetterOrNumber(characters.at(i)))
+            ++i;
+        const bool blankBefore = start > 0 && !isWildcard(characters.at(start - 1));
+        const bool blankAfter = i < characters.size() && !isWildcard(characters.at(i));
+        if ((i - start) + (blankBefore ? 2 : 0) + (blankAfter ? 1 : 0) >= 3)
             return true;
     }
     return false;
