@@ -58,7 +58,8 @@ public:
     // fills them in the same transaction, and refuses a database whose
     // encoding is not UTF-8 or whose character type is C or POSIX (there
     // lower() and ILIKE fold ASCII alone, so the search would miss
-    // full-width letters).
+    // full-width letters). There it makes the search indexes as well
+    // (addSearchIndexes) when the server has pg_trgm.
     static void create(const QString &location, const std::function<void(DirectoryStore &)> &fill = {});
 
     // On a server: makes the indexes the name and number searches use when
