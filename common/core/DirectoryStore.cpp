@@ -467,6 +467,11 @@ void DirectoryStore::createTablesOnServer()
                             QStringLiteral("the database already holds the directory's tables"));
     for (const QString &statement : schema::serverCreateStatements())
         execute(statement);
+    // A server without pg_trgm gets a directory all the same, searched by
+    // scans alone.
+    const auto [trigramSchema, trigramAvailable] = trigramExtension();
+    if (!trigramSchema.isEmpty() || trigramAvailable)
+        addSearchIndexes();
     completeServerDirectory(false);
     restrictConnectToNamedRoles();
 }

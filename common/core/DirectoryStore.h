@@ -14,6 +14,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <utility>
 
 // An open directory database: tblGroup and tblMember in one SQLite file or
 // in a database on a PostgreSQL server (a location, Location.h). Every
@@ -57,8 +58,18 @@ public:
     // fills them in the same transaction, and refuses a database whose
     // encoding is not UTF-8 or whose character type is C or POSIX (there
     // lower() and ILIKE fold ASCII alone, so the search would miss
-    // full-width letters).
+    // full-width letters). There it makes the search indexes as well
+    // (addSearchIndexes) when the server has pg_trgm.
     static void create(const QString &location, const std::function<void(DirectoryStore &)> &fill = {});
+
+    // On a server: makes the indexes the name and number searches use when
+    // the server has pg_trgm (a trusted extension the database's owner may
+    // create): GIN trigram indexes of the name and of the number's comparable
+    // form, which serve keys of three characters or more; shorter keys are
+    // read by a scan, as without them. create makes them too; a directory
+    // made before them gets them here. Run by the database's owner; false
+    // when they were all there already. Throws when the server lacks pg_trgm.
+    bool addSearchIndexes();
 
     // Closes this thread's idle server connections (before a database they
     // reach is dropped, say).
@@ -393,6 +404,12 @@ private:
     QList<MemberSearchHit> searchMembersWhere(const QString &criterion, const QString &value);
     // Whether the server's schema holds the number search's function.
     bool hasComparableNumberFunction();
+    // The schema pg_trgm is in (empty when not created) and whether the
+    // server offers it.
+    std::pair<QString, bool> trigramExtension();
+    // The statements that make the missing search indexes (pg_trgm in
+    // trigramSchema).
+    QStringList searchIndexStatements(const QString &trigramSchema);
     QSqlQuery &prepared(const QString &sql);
     QSqlQuery walk(const QString &sql);
     void execute(const QString &sql);

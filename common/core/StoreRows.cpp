@@ -103,6 +103,34 @@ QVariant date(const QDateTime &value)
     return value.isValid() ? QVariant(storedDateText(value)) : QVariant(QMetaType(QMetaType::QString));
 }
 
+// Whether a trigram index can serve a search for key: pg_trgm reads a
+// pattern's words (runs of letters and digits), a word's edge that is no
+// wildcard counting as a blank (two before it, one after), and a word of
+// three characters so counted gives it a trigram to look up. For any other
+// key the index would list every row (a scan of the index and then of the
+// table), so the search compares an expression the index is not of, and
+// scans the table once.
+bool trigramsServe(const QString &key)
+{
+    const QList<uint> characters = key.toUcs4();
+    const auto isWildcard = [](uint c) { return c == u'%' || c == u'_'; };
+    qsizetype i = 0;
+    while (i < characters.size()) {
+        if (!QChar::isLetterOrNumber(characters.at(i))) {
+            ++i;
+            continue;
+        }
+        const qsizetype start = i;
+        while (i < characters.size() && QChar::isLetterOrNumber(characters.at(i)))
+            ++i;
+        const bool blankBefore = start > 0 && !isWildcard(characters.at(start - 1));
+        const bool blankAfter = i < characters.size() && !isWildcard(characters.at(i));
+        if ((i - start) + (blankBefore ? 2 : 0) + (blankAfter ? 1 : 0) >= 3)
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 QList<GroupRecord> DirectoryStore::groupsUnder(int parentId)
@@ -400,8 +428,12 @@ QList<MemberSearchHit> DirectoryStore::searchMembers(const QString &key)
     // The file's LIKE is our own and ignores case beyond ASCII; the server's
     // ILIKE does so in a UTF-8 database with a real character type, and
     // would read a backslash in the key as an escape without ESCAPE ''.
-    return searchMembersWhere(m_server ? QStringLiteral("tblMember.Name ILIKE ? ESCAPE ''")
-                                       : QStringLiteral("tblMember.Name LIKE ?"),
+    // The same text with '' appended keeps a short key off the name's
+    // trigram index (trigramsServe).
+    const QString column = !m_server || trigramsServe(key) ? QStringLiteral("tblMember.Name")
+                                                           : QStringLiteral("(tblMember.Name || '')");
+    return searchMembersWhere(m_server ? QStringLiteral("%1 ILIKE ? ESCAPE ''").arg(column)
+                                       : QStringLiteral("%1 LIKE ?").arg(column),
                               QStringLiteral("%") + key + QStringLiteral("%"));
 }
 
@@ -415,14 +447,25 @@ QList<MemberSearchHit> DirectoryStore::searchMembersByNumber(const QString &key)
     // on a file the one every connection registers, on a server the one its
     // create or copy made. A server directory made before that function
     // existed compares through SQL's REPLACE, with the same hits.
-    const QString comparableColumn = !m_server || hasComparableNumberFunction()
-                                         ? QStringLiteral("%1(%2)").arg(
-                                             QLatin1String(number_search::ComparableNumberFunction), column)
-                                         : number_search::comparableColumn(column);
-    // PostgreSQL names SQLite's instr() strpos().
-    return searchMembersWhere(
-        (m_server ? QStringLiteral("strpos(%1, ?) > 0") : QStringLiteral("instr(%1, ?) > 0")).arg(comparableColumn),
-        comparable);
+    const bool function = !m_server || hasComparableNumberFunction();
+    const QString comparableColumn = function ? QStringLiteral("%1(%2)").arg(
+                                         QLatin1String(number_search::ComparableNumberFunction), column)
+                                              : number_search::comparableColumn(column);
+    if (!m_server)
+        return searchMembersWhere(QStringLiteral("instr(%1, ?) > 0").arg(comparableColumn), comparable);
+    if (!function)
+        return searchMembersWhere(QStringLiteral("strpos(%1, ?) > 0").arg(comparableColumn), comparable);
+    // LIKE with the key's pattern characters escaped finds what strpos()
+    // finds, and is what the trigram index of the comparable form serves.
+    QString pattern = comparable;
+    pattern.replace(QLatin1Char('\\'), QStringLiteral("\\\\"))
+        .replace(QLatin1Char('%'), QStringLiteral("\\%"))
+        .replace(QLatin1Char('_'), QStringLiteral("\\_"));
+    // (PostgreSQL's LIKE escapes with a backslash unless told otherwise.)
+    return searchMembersWhere((trigramsServe(comparable) ? QStringLiteral("%1 LIKE ?")
+                                                         : QStringLiteral("(%1 || '') LIKE ?"))
+                                  .arg(comparableColumn),
+                              QStringLiteral("%") + pattern + QStringLiteral("%"));
 }
 
 bool DirectoryStore::hasComparableNumberFunction()

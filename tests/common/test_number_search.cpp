@@ -61,9 +61,10 @@ private slots:
         if (!directory.isServer())
             return;
         // A server directory made before the number search had a function of
-        // its own compares through SQL alone, with the same hits.
-        directory.execute(
-            QStringLiteral("DROP FUNCTION %1(text)").arg(QLatin1String(number_search::ComparableNumberFunction)));
+        // its own (nor its index) compares through SQL alone, with the same
+        // hits.
+        directory.execute(QStringLiteral("DROP FUNCTION %1(text) CASCADE")
+                              .arg(QLatin1String(number_search::ComparableNumberFunction)));
         DirectoryStore store(directory.databasePath());
         QCOMPARE(store.searchMembersByNumber(key).size(), found ? 1 : 0);
     }

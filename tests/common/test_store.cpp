@@ -539,6 +539,125 @@ private Q_SLOTS:
         QCOMPARE(namesOf(store.searchMembers(key)), hits);
     }
 
+    void searchIndexesGiveTheSameHitsAsScans_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<bool>("number");
+        QTest::newRow("one character") << QStringLiteral("田") << false;
+        QTest::newRow("two characters") << QStringLiteral("山田") << false;
+        QTest::newRow("three characters") << QStringLiteral("山田太") << false;
+        QTest::newRow("within a name") << QStringLiteral("田太郎") << false;
+        QTest::newRow("half-width katakana") << QStringLiteral("ﾔﾏﾀﾞ") << false;
+        QTest::newRow("half-width katakana, two") << QStringLiteral("ﾀﾞ") << false;
+        QTest::newRow("ASCII of another case") << QStringLiteral("yamada") << false;
+        QTest::newRow("ASCII across words") << QStringLiteral("a t") << false;
+        QTest::newRow("full-width of another case") << QStringLiteral("ａｂｃ") << false;
+        QTest::newRow("full-width against ASCII") << QStringLiteral("ＡＢＣ") << false;
+        QTest::newRow("underscore") << QStringLiteral("山_太") << false;
+        QTest::newRow("percent") << QStringLiteral("山%郎") << false;
+        QTest::newRow("no hit") << QStringLiteral("鈴木一") << false;
+        QTest::newRow("number, one digit") << QStringLiteral("7") << true;
+        QTest::newRow("number, two digits") << QStringLiteral("03") << true;
+        QTest::newRow("number, four digits") << QStringLiteral("2041") << true;
+        QTest::newRow("number across separators") << QStringLiteral("1234-20") << true;
+        QTest::newRow("number in full-width digits") << QStringLiteral("２０４１") << true;
+        QTest::newRow("number with a percent") << QStringLiteral("1%2") << true;
+        QTest::newRow("number with an underscore") << QStringLiteral("x_1") << true;
+        QTest::newRow("number with a backslash") << QStringLiteral("\\12") << true;
+    }
+    void searchIndexesGiveTheSameHitsAsScans()
+    {
+        QFETCH(QString, key);
+        QFETCH(bool, number);
+        if (testBackend() != TestBackend::Server)
+            QSKIP("a file has no search indexes");
+        TestDirectory directory;
+        const int group = directory.addGroup(0, QStringLiteral("総務部"));
+        const QStringList names{QStringLiteral("山田太郎"),   QStringLiteral("山田"),        QStringLiteral("田"),
+                                QStringLiteral("ﾔﾏﾀﾞ ﾀﾛｳ"),   QStringLiteral("Yamada Taro"), QStringLiteral("YAMADA"),
+                                QStringLiteral("ＡＢＣ商事"), QStringLiteral("abc"),         QStringLiteral("山本太郎"),
+                                QStringLiteral("小山田太一")};
+        const QStringList numbers{QStringLiteral("03-1234-2041"),
+                                  QStringLiteral("内線 2041"),
+                                  QStringLiteral("（０３）１２３４"),
+                                  QStringLiteral("1%2"),
+                                  QStringLiteral("x_1"),
+                                  QStringLiteral("\\12"),
+                                  QStringLiteral("0120ー777"),
+                                  QString()};
+        for (int i = 0; i < 60; ++i)
+            directory.addMember(i % 3 ? group : 0, names.at(i % names.size()), numbers.at(i % numbers.size()), i % 7);
+        const auto search = [&] {
+            DirectoryStore store(directory.databasePath());
+            // The index is read even where a scan of so few rows is cheaper.
+            StoreTestAccess::run(store, QStringLiteral("SELECT set_config('enable_seqscan', 'off', false), "
+                                                       "set_config('enable_indexscan', 'off', false)"))
+                .finish();
+            const QList<MemberSearchHit> hits = number ? store.searchMembersByNumber(key) : store.searchMembers(key);
+            StoreTestAccess::run(store, QStringLiteral("SELECT set_config('enable_seqscan', 'on', false), "
+                                                       "set_config('enable_indexscan', 'on', false)"))
+                .finish();
+            QStringList found;
+            for (const MemberSearchHit &hit : hits)
+                found << QStringLiteral("%1/%2/%3").arg(hit.groupName).arg(hit.id).arg(hit.name);
+            return found;
+        };
+        QVERIFY(directory
+                    .queryValue(QStringLiteral("SELECT to_regclass('tblmember_nametrigram') IS NOT NULL AND "
+                                               "to_regclass('tblmember_numbertrigram') IS NOT NULL"))
+                    .toBool());
+        const QStringList indexed = search();
+        directory.execute(QStringLiteral("DROP INDEX tblMember_NameTrigram"));
+        directory.execute(QStringLiteral("DROP INDEX tblMember_NumberTrigram"));
+        QCOMPARE(indexed, search());
+        QCOMPARE(indexed.isEmpty(), key == QStringLiteral("鈴木一"));
+    }
+
+    void searchIndexesServeKeysOfThreeCharacters_data()
+    {
+        QTest::addColumn<QString>("criterion");
+        QTest::addColumn<QString>("index");
+        QTest::newRow("name") << QStringLiteral("tblMember.Name ILIKE '%山田太%' ESCAPE ''")
+                              << QStringLiteral("tblmember_nametrigram");
+        QTest::newRow("number") << QStringLiteral("comparable_number(tblMember.PhoneNumber) LIKE '%2041%'")
+                                << QStringLiteral("tblmember_numbertrigram");
+    }
+    void searchIndexesServeKeysOfThreeCharacters()
+    {
+        QFETCH(QString, criterion);
+        QFETCH(QString, index);
+        if (testBackend() != TestBackend::Server)
+            QSKIP("a file has no search indexes");
+        TestDirectory directory;
+        const int group = directory.addGroup(0, QStringLiteral("総務部"));
+        directory.execute(QStringLiteral("INSERT INTO tblMember (ParentID, Name, PhoneNumber, SortNumber) "
+                                         "SELECT %1, '山田' || i, '03-1234-' || i, i FROM generate_series(1, 2000) i")
+                              .arg(group));
+        directory.execute(QStringLiteral("ANALYZE tblMember"));
+        // The driver prepares every statement, which EXPLAIN cannot be.
+        directory.execute(QStringLiteral("CREATE FUNCTION planOf(query TEXT) RETURNS SETOF TEXT LANGUAGE plpgsql "
+                                         "AS $$ BEGIN RETURN QUERY EXECUTE 'EXPLAIN ' || query; END $$"));
+        DirectoryStore store(directory.databasePath());
+        // Neither a scan of the table nor one of its ID index in order, which
+        // a table of this size makes cheaper, is open to the plan.
+        StoreTestAccess::run(store, QStringLiteral("SELECT set_config('enable_seqscan', 'off', false), "
+                                                   "set_config('enable_indexscan', 'off', false)"))
+            .finish();
+        QSqlQuery &plan = StoreTestAccess::run(
+            store, QStringLiteral("SELECT planOf(?)"),
+            {QStringLiteral("SELECT tblGroup.Name, tblMember.ID FROM tblGroup INNER JOIN tblMember "
+                            "ON tblGroup.ID = tblMember.ParentID WHERE %1 ORDER BY tblMember.ID")
+                 .arg(criterion)});
+        QStringList lines;
+        while (plan.next())
+            lines << plan.value(0).toString();
+        plan.finish();
+        StoreTestAccess::run(store, QStringLiteral("SELECT set_config('enable_seqscan', 'on', false), "
+                                                   "set_config('enable_indexscan', 'on', false)"))
+            .finish();
+        QVERIFY2(lines.join(u'\n').contains(index), qPrintable(lines.join(u'\n')));
+    }
+
     void nestedWalksOfOneTableSeeEveryRow()
     {
         TestDirectory directory;

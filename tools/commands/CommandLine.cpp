@@ -159,6 +159,17 @@ const QList<Command> &commands()
          "and the role loses the column grant it had; run grant for each of its roles.",
          {{"revoke", "", "take the role's grants back"}},
          runGrant},
+        {"index",
+         "LOCATION",
+         "make the indexes a server directory's searches use",
+         "",
+         "Makes the indexes that serve the name and number searches of the server\n"
+         "directory LOCATION (pg_trgm trigram indexes, for keys of three characters\n"
+         "or more) where they are missing, as create and copy make them. Run by the\n"
+         "database's owner; writers wait while the indexes are built. Running it\n"
+         "again changes nothing.",
+         {},
+         runIndex},
         {"cleanup",
          "FILE",
          "remove the groups and members the tree cannot reach",
@@ -187,7 +198,7 @@ bool isWholeDirectory(const Command &command)
 {
     static const QStringList names{QStringLiteral("generate"), QStringLiteral("export"), QStringLiteral("print"),
                                    QStringLiteral("import"),   QStringLiteral("copy"),   QStringLiteral("cleanup"),
-                                   QStringLiteral("check")};
+                                   QStringLiteral("check"),    QStringLiteral("index")};
     return names.contains(QLatin1String(command.name));
 }
 

@@ -94,6 +94,7 @@ int runCleanup(const CommandArguments &arguments);
 int runCheck(const CommandArguments &arguments);
 int runCopy(const CommandArguments &arguments);
 int runGrant(const CommandArguments &arguments);
+int runIndex(const CommandArguments &arguments);
 
 // Throws, naming the path, when an output would be written over the
 // directory database, a file SQLite keeps beside it, or another output.
