@@ -1,6 +1,7 @@
 // manager.move: a drop of 50,000 members (times the scale) of one group onto
 // another through the manager's move, against one bare UPDATE of the same
 // rows in one transaction on bare SQLite.
+#include "bench/BareDatabase.h"
 #include "bench/Bench.h"
 
 #include "common/core/DirectoryStore.h"
@@ -25,55 +26,17 @@ namespace {
 constexpr int Runs = 3;
 constexpr int MovedMembers = 50000;
 
-class Connection {
-public:
-    explicit Connection(const QString &path)
-    {
-        if (sqlite3_open_v2(QFile::encodeName(path).constData(), &m_db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
-            throw std::runtime_error(sqlite3_errmsg(m_db));
-    }
-    ~Connection() { sqlite3_close(m_db); }
-    Connection(const Connection &) = delete;
-    Connection &operator=(const Connection &) = delete;
-
-    void exec(const char *sql)
-    {
-        if (sqlite3_exec(m_db, sql, nullptr, nullptr, nullptr) != SQLITE_OK)
-            throw std::runtime_error(sqlite3_errmsg(m_db));
-    }
-
-    sqlite3_stmt *prepare(const char *sql)
-    {
-        sqlite3_stmt *statement = nullptr;
-        if (sqlite3_prepare_v2(m_db, sql, -1, &statement, nullptr) != SQLITE_OK)
-            throw std::runtime_error(sqlite3_errmsg(m_db));
-        return statement;
-    }
-
-    void step(sqlite3_stmt *statement)
-    {
-        if (sqlite3_step(statement) != SQLITE_DONE)
-            throw std::runtime_error(sqlite3_errmsg(m_db));
-        sqlite3_reset(statement);
-    }
-
-    sqlite3_int64 lastId() const { return sqlite3_last_insert_rowid(m_db); }
-
-    // Every member's ID and ParentID in ID order, folded into one number.
-    quint64 memberPlaces()
-    {
-        sqlite3_stmt *statement = prepare("SELECT ID, ParentID FROM tblMember ORDER BY ID");
-        quint64 hash = 14695981039346656037ULL;
-        while (sqlite3_step(statement) == SQLITE_ROW)
-            for (int column = 0; column < 2; ++column)
-                hash = (hash ^ quint64(sqlite3_column_int64(statement, column))) * 1099511628211ULL;
-        sqlite3_finalize(statement);
-        return hash;
-    }
-
-private:
-    sqlite3 *m_db = nullptr;
-};
+// Every member's ID and ParentID in ID order, folded into one number.
+quint64 memberPlaces(BareDatabase &database)
+{
+    sqlite3_stmt *statement = database.prepare("SELECT ID, ParentID FROM tblMember ORDER BY ID");
+    quint64 hash = 14695981039346656037ULL;
+    while (sqlite3_step(statement) == SQLITE_ROW)
+        for (int column = 0; column < 2; ++column)
+            hash = (hash ^ quint64(sqlite3_column_int64(statement, column))) * 1099511628211ULL;
+    sqlite3_finalize(statement);
+    return hash;
+}
 
 struct MoveFixture {
     int source = 0;
@@ -84,8 +47,8 @@ struct MoveFixture {
 // Adds the source group with its members and the empty target group.
 MoveFixture addGroupsToMoveBetween(const QString &path, int members)
 {
-    Connection connection(path);
-    connection.exec("BEGIN");
+    BareDatabase connection(path);
+    connection.execute("BEGIN");
     sqlite3_stmt *group = connection.prepare(
         "INSERT INTO tblGroup (ParentID, PersonalID, Name, PhoneNumber, FaxNumber, SortNumber, MemberSort) "
         "VALUES (0, '', 'bench move', '', '', 1, 0)");
@@ -95,18 +58,18 @@ MoveFixture addGroupsToMoveBetween(const QString &path, int members)
         "'2026-12-24T09:05:00', ?)");
     MoveFixture fixture;
     connection.step(group);
-    fixture.source = int(connection.lastId());
+    fixture.source = int(connection.lastInsertId());
     connection.step(group);
-    fixture.target = int(connection.lastId());
+    fixture.target = int(connection.lastInsertId());
     for (int i = 1; i <= members; ++i) {
         sqlite3_bind_int(member, 1, fixture.source);
         sqlite3_bind_int(member, 2, i);
         connection.step(member);
-        fixture.memberKeys << keys::memberKey(int(connection.lastId()));
+        fixture.memberKeys << keys::memberKey(int(connection.lastInsertId()));
     }
     sqlite3_finalize(group);
     sqlite3_finalize(member);
-    connection.exec("COMMIT");
+    connection.execute("COMMIT");
     return fixture;
 }
 
@@ -121,14 +84,14 @@ QString freshCopy(const BenchContext &context, const QString &name)
 
 void moveDirectly(const QString &path, int source, int target)
 {
-    Connection connection(path);
-    connection.exec("BEGIN IMMEDIATE");
+    BareDatabase connection(path);
+    connection.execute("BEGIN IMMEDIATE");
     sqlite3_stmt *update = connection.prepare("UPDATE tblMember SET ParentID = ? WHERE ParentID = ?");
     sqlite3_bind_int(update, 1, target);
     sqlite3_bind_int(update, 2, source);
     connection.step(update);
     sqlite3_finalize(update);
-    connection.exec("COMMIT");
+    connection.execute("COMMIT");
 }
 
 QList<BenchFigure> benchMove(const BenchContext &context)
@@ -154,8 +117,12 @@ QList<BenchFigure> benchMove(const BenchContext &context)
         limit = std::min(limit, timer.nsecsElapsed() / 1e6);
 
         // Both routes must have left every member in the same place.
-        if (Connection(oursPath).memberPlaces() != Connection(limitPath).memberPlaces())
-            throw std::runtime_error("manager.move left other rows than the direct update");
+        {
+            BareDatabase oursResult(oursPath);
+            BareDatabase limitResult(limitPath);
+            if (memberPlaces(oursResult) != memberPlaces(limitResult))
+                throw std::runtime_error("manager.move left other rows than the direct update");
+        }
         QFile::remove(oursPath);
         QFile::remove(limitPath);
     }

@@ -2,6 +2,7 @@
 // hits written as lines, against one bare pass over the members that
 // computes each number's comparable form in C++ and writes the same lines.
 // The two outputs are compared byte for byte.
+#include "bench/BareDatabase.h"
 #include "bench/Bench.h"
 
 #include "common/core/DirectoryStore.h"
@@ -22,51 +23,10 @@ namespace {
 constexpr int Runs = 5;
 const QString Key = QStringLiteral("20-41");
 
-void appendLine(QByteArray &out, const QByteArray &group, int id, const QByteArray &name, const QByteArray &number,
-                const QByteArray &memo)
-{
-    out += group;
-    out += '\t';
-    out += QByteArray::number(id);
-    out += '\t';
-    out += name;
-    out += '\t';
-    out += number;
-    out += '\t';
-    out += memo;
-    out += '\n';
-}
-
 QByteArray oursOutput(const QString &path)
 {
     DirectoryStore store(path);
-    QByteArray out;
-    for (const MemberSearchHit &hit : store.searchMembersByNumber(Key))
-        appendLine(out, hit.groupName.toUtf8(), hit.id, hit.name.toUtf8(), hit.phoneNumber.toUtf8(), hit.memo.toUtf8());
-    return out;
-}
-
-QByteArray columnBytes(sqlite3_stmt *statement, int column)
-{
-    return QByteArray(reinterpret_cast<const char *>(sqlite3_column_text(statement, column)),
-                      sqlite3_column_bytes(statement, column));
-}
-
-struct BareHit {
-    int id = 0;
-    int parentId = 0;
-    int sortNumber = 0;
-    QByteArray name;
-    QByteArray number;
-    QByteArray memo;
-};
-
-sqlite3_stmt *prepared(sqlite3 *database, const char *sql)
-{
-    sqlite3_stmt *statement = nullptr;
-    if (sqlite3_prepare_v2(database, sql, -1, &statement, nullptr) != SQLITE_OK)
-        throw std::runtime_error("sqlite3_prepare_v2 failed");
-    return statement;
+    return searchHitLines(store.searchMembersByNumber(Key));
 }
 
 // The members in ID order, each number made comparable once; then the
@@ -74,15 +34,11 @@ sqlite3_stmt *prepared(sqlite3 *database, const char *sql)
 // the search lists them.
 QByteArray bareOutput(const QString &path)
 {
-    sqlite3 *database = nullptr;
-    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &database, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
-        sqlite3_close(database);
-        throw std::runtime_error("sqlite3_open_v2 failed");
-    }
+    BareDatabase database(path);
     const std::string key = number_search::comparableKey(Key).toStdString();
-    QList<BareHit> hits;
-    sqlite3_stmt *members = prepared(
-        database, "SELECT ID, ParentID, SortNumber, Name, PhoneNumber, Memo FROM tblMember ORDER BY ID");
+    QList<BareSearchHit> hits;
+    sqlite3_stmt *members = database.prepare(
+        "SELECT ID, ParentID, SortNumber, Name, PhoneNumber, Memo FROM tblMember ORDER BY ID");
     std::string comparable;
     while (sqlite3_step(members) == SQLITE_ROW) {
         if (sqlite3_column_type(members, 4) == SQLITE_NULL)
@@ -92,32 +48,10 @@ QByteArray bareOutput(const QString &path)
         number_search::appendComparableUtf8(number, sqlite3_column_bytes(members, 4), comparable);
         if (std::string_view(comparable).find(key) == std::string_view::npos)
             continue;
-        hits.append({sqlite3_column_int(members, 0), sqlite3_column_int(members, 1), sqlite3_column_int(members, 2),
-                     columnBytes(members, 3), columnBytes(members, 4), columnBytes(members, 5)});
+        hits.append(BareSearchHit(members));
     }
     sqlite3_finalize(members);
-
-    QByteArray out;
-    sqlite3_stmt *group = prepared(database, "SELECT Name FROM tblGroup WHERE ID = ?");
-    QList<BareHit> rootHits;
-    for (const BareHit &hit : std::as_const(hits)) {
-        if (hit.parentId == keys::RootGroupID) {
-            rootHits.append(hit);
-            continue;
-        }
-        sqlite3_bind_int(group, 1, hit.parentId);
-        if (sqlite3_step(group) == SQLITE_ROW)
-            appendLine(out, columnBytes(group, 0), hit.id, hit.name, hit.number, hit.memo);
-        sqlite3_reset(group);
-    }
-    sqlite3_finalize(group);
-    std::stable_sort(rootHits.begin(), rootHits.end(),
-                     [](const BareHit &a, const BareHit &b) { return a.sortNumber < b.sortNumber; });
-    const QByteArray rootName = keys::RootGroupName.toUtf8();
-    for (const BareHit &hit : std::as_const(rootHits))
-        appendLine(out, rootName, hit.id, hit.name, hit.number, hit.memo);
-    sqlite3_close(database);
-    return out;
+    return bareSearchHitLines(database, hits);
 }
 
 QList<BenchFigure> numberSearchFigure(const BenchContext &context)

@@ -1,6 +1,7 @@
 // tools.export, tools.search and tools.cleanup: the manager's tools on the
 // benchmark directory, each against the shortest direct route to the same
 // result.
+#include "bench/BareDatabase.h"
 #include "bench/Bench.h"
 
 #include "manager/logic/BugDataCleanup.h"
@@ -31,39 +32,6 @@ namespace {
 constexpr int Runs = 5;
 constexpr int CleanupRuns = 3;
 constexpr int LostGroups = 500;
-
-// A bare SQLite connection, closed on scope exit.
-class BareDatabase {
-public:
-    explicit BareDatabase(const QString &path)
-    {
-        if (sqlite3_open_v2(QFile::encodeName(path).constData(), &m_handle, SQLITE_OPEN_READWRITE, nullptr)
-            != SQLITE_OK) {
-            sqlite3_close(m_handle);
-            throw std::runtime_error("sqlite3_open_v2 failed");
-        }
-    }
-    ~BareDatabase() { sqlite3_close(m_handle); }
-    sqlite3 *handle() const { return m_handle; }
-    BareDatabase(const BareDatabase &) = delete;
-    BareDatabase &operator=(const BareDatabase &) = delete;
-
-    sqlite3_stmt *prepare(const char *sql)
-    {
-        sqlite3_stmt *statement = nullptr;
-        if (sqlite3_prepare_v2(m_handle, sql, -1, &statement, nullptr) != SQLITE_OK)
-            throw std::runtime_error(sqlite3_errmsg(m_handle));
-        return statement;
-    }
-    void execute(const char *sql)
-    {
-        if (sqlite3_exec(m_handle, sql, nullptr, nullptr, nullptr) != SQLITE_OK)
-            throw std::runtime_error(sqlite3_errmsg(m_handle));
-    }
-
-private:
-    sqlite3 *m_handle = nullptr;
-};
 
 struct ListPaths {
     QString group;
@@ -136,28 +104,6 @@ int bareCount(BareDatabase &database, const QString &key)
     return count;
 }
 
-QByteArray columnBytes(sqlite3_stmt *statement, int column)
-{
-    return QByteArray(reinterpret_cast<const char *>(sqlite3_column_text(statement, column)),
-                      sqlite3_column_bytes(statement, column));
-}
-
-// One hit as a line: its group, ID, name, number and memo.
-void appendHitLine(QByteArray &out, const QByteArray &group, int id, const QByteArray &name, const QByteArray &number,
-                   const QByteArray &memo)
-{
-    out += group + '\t' + QByteArray::number(id) + '\t' + name + '\t' + number + '\t' + memo + '\n';
-}
-
-struct BareHit {
-    int id = 0;
-    int parentId = 0;
-    int sortNumber = 0;
-    QByteArray name;
-    QByteArray number;
-    QByteArray memo;
-};
-
 // The floor of the name search: one pass over the members in ID order with
 // SQLite's own LIKE, the group of each hit by its key, and the root's hits
 // in their sort order after the others, as the search lists them.
@@ -168,32 +114,11 @@ QByteArray searchDirectly(const QString &path, const QString &key)
     sqlite3_stmt *members = database.prepare(
         "SELECT ID, ParentID, SortNumber, Name, PhoneNumber, Memo FROM tblMember WHERE Name LIKE ? ORDER BY ID");
     sqlite3_bind_text(members, 1, pattern.constData(), int(pattern.size()), SQLITE_TRANSIENT);
-    QList<BareHit> hits;
+    QList<BareSearchHit> hits;
     while (sqlite3_step(members) == SQLITE_ROW)
-        hits.append({sqlite3_column_int(members, 0), sqlite3_column_int(members, 1), sqlite3_column_int(members, 2),
-                     columnBytes(members, 3), columnBytes(members, 4), columnBytes(members, 5)});
+        hits.append(BareSearchHit(members));
     sqlite3_finalize(members);
-
-    QByteArray out;
-    sqlite3_stmt *group = database.prepare("SELECT Name FROM tblGroup WHERE ID = ?");
-    QList<BareHit> rootHits;
-    for (const BareHit &hit : std::as_const(hits)) {
-        if (hit.parentId == keys::RootGroupID) {
-            rootHits.append(hit);
-            continue;
-        }
-        sqlite3_bind_int(group, 1, hit.parentId);
-        if (sqlite3_step(group) == SQLITE_ROW)
-            appendHitLine(out, columnBytes(group, 0), hit.id, hit.name, hit.number, hit.memo);
-        sqlite3_reset(group);
-    }
-    sqlite3_finalize(group);
-    std::stable_sort(rootHits.begin(), rootHits.end(),
-                     [](const BareHit &a, const BareHit &b) { return a.sortNumber < b.sortNumber; });
-    const QByteArray rootName = keys::RootGroupName.toUtf8();
-    for (const BareHit &hit : std::as_const(rootHits))
-        appendHitLine(out, rootName, hit.id, hit.name, hit.number, hit.memo);
-    return out;
+    return bareSearchHitLines(database, hits);
 }
 
 QList<BenchFigure> searchFigure(const BenchContext &context)
@@ -220,10 +145,7 @@ QList<BenchFigure> searchFigure(const BenchContext &context)
     QByteArray oursLines;
     const double ours = bestOfMs(Runs, [&] {
         DirectoryStore store(context.databasePath, DirectoryStore::Access::ReadOnly);
-        oursLines.clear();
-        for (const MemberSearchHit &hit : store.searchMembers(key))
-            appendHitLine(oursLines, hit.groupName.toUtf8(), hit.id, hit.name.toUtf8(), hit.phoneNumber.toUtf8(),
-                          hit.memo.toUtf8());
+        oursLines = searchHitLines(store.searchMembers(key));
     });
     QByteArray bareLines;
     const double limit = bestOfMs(Runs, [&] { bareLines = searchDirectly(context.databasePath, key); });
