@@ -4,6 +4,7 @@
 // local file with xdg-open; a stand-in xdg-open first on PATH writes down
 // what it was handed into the folder the program runs in.
 #include "tests/realdisplay/Journey.h"
+#include "tests/realdisplay/StandInOpener.h"
 
 #include "manager/windows/frmMainTexts.h"
 #include "tests/support/TestFiles.h"
@@ -26,17 +27,6 @@ QString fileUrl(const QString &path)
     return QString::fromUtf8(QUrl::fromLocalFile(QFileInfo(path).canonicalFilePath()).toEncoded());
 }
 
-// What the stand-in opener was handed in the folder, once it was.
-QStringList opened(const QString &folder)
-{
-    QStringList lines;
-    RealDisplay::waitUntil([&] {
-        lines = QString::fromUtf8(readBytes(folder + QStringLiteral("/opened"))).split(u'\n', Qt::SkipEmptyParts);
-        return !lines.isEmpty();
-    });
-    return lines;
-}
-
 } // namespace
 
 class HelpRealWindows : public QObject {
@@ -44,7 +34,7 @@ class HelpRealWindows : public QObject {
 
 private:
     std::unique_ptr<RealDisplay> m_display;
-    QTemporaryDir m_opener;
+    StandInOpener m_opener;
 
     bool focus(RealDisplay::WindowId window) const
     {
@@ -55,11 +45,7 @@ private:
 private slots:
     void initTestCase()
     {
-        // The programs started on the display inherit this PATH.
-        const QString opener = m_opener.filePath(QStringLiteral("xdg-open"));
-        QVERIFY(writeFile(opener, "#!/bin/sh\nprintf '%s\\n' \"$@\" >> opened\n"));
-        QVERIFY(QFile::setPermissions(opener, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
-        qputenv("PATH", (m_opener.path() + u':' + qEnvironmentVariable("PATH")).toLocal8Bit());
+        QVERIFY(m_opener.install());
         m_display = std::make_unique<RealDisplay>();
         QVERIFY2(m_display->isRunning(), qPrintable(m_display->error()));
         QVERIFY2(m_display->startWindowManager(), "openbox did not take the screen");
@@ -128,7 +114,7 @@ private slots:
         const QString expected = page.isEmpty() ? QDir(journey.folder.path()).filePath(helpFile)
                                                 : QDir(ManualFolder).filePath(page);
         QVERIFY(QFileInfo(expected).isFile());
-        QCOMPARE(opened(journey.folder.path()), QStringList{fileUrl(expected)});
+        QCOMPARE(StandInOpener::opened(journey.folder.path()), QStringList{fileUrl(expected)});
     }
 
     // Both programs read "Phone.ini" before their windows show; without it
@@ -157,7 +143,7 @@ private slots:
         QVERIFY(box);
         QVERIFY(focus(box));
         m_display->key(QStringLiteral("F1"));
-        QCOMPARE(opened(folder.path()), QStringList{fileUrl(QDir(ManualFolder).filePath(page))});
+        QCOMPARE(StandInOpener::opened(folder.path()), QStringList{fileUrl(QDir(ManualFolder).filePath(page))});
     }
 };
 

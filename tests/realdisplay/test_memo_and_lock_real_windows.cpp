@@ -5,6 +5,7 @@
 // are read from the test's own X server.
 
 #include "tests/realdisplay/Journey.h"
+#include "tests/realdisplay/StandInOpener.h"
 
 #include "common/core/Program.h"
 #include "tests/manager/DatabaseLock.h"
@@ -100,17 +101,6 @@ private:
     Window m_window = 0;
 };
 
-// What the stand-in opener was handed in the folder, once it was.
-QStringList opened(const QString &folder)
-{
-    QStringList lines;
-    RealDisplay::waitUntil([&] {
-        lines = QString::fromUtf8(readBytes(folder + QStringLiteral("/opened"))).split(u'\n', Qt::SkipEmptyParts);
-        return !lines.isEmpty();
-    });
-    return lines;
-}
-
 } // namespace
 
 class MemoAndLockRealWindows : public QObject {
@@ -118,17 +108,12 @@ class MemoAndLockRealWindows : public QObject {
 
 private:
     std::unique_ptr<RealDisplay> m_display;
-    QTemporaryDir m_opener;
+    StandInOpener m_opener;
 
 private slots:
     void initTestCase()
     {
-        // The programs started on the display inherit this PATH: xdg-open
-        // writes down what it was handed.
-        const QString opener = m_opener.filePath(QStringLiteral("xdg-open"));
-        QVERIFY(writeFile(opener, "#!/bin/sh\nprintf '%s\\n' \"$@\" >> opened\n"));
-        QVERIFY(QFile::setPermissions(opener, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
-        qputenv("PATH", (m_opener.path() + u':' + qEnvironmentVariable("PATH")).toLocal8Bit());
+        QVERIFY(m_opener.install());
         m_display = std::make_unique<RealDisplay>();
         QVERIFY2(m_display->isRunning(), qPrintable(m_display->error()));
         QVERIFY2(m_display->startWindowManager(), "openbox did not take the screen");
@@ -208,7 +193,7 @@ private slots:
         journey.shot(QStringLiteral("busy"));
         // F1 opens the bar's manual page meanwhile.
         m_display->key(QStringLiteral("F1"));
-        const QStringList pages = opened(journey.folder.path());
+        const QStringList pages = StandInOpener::opened(journey.folder.path());
         QCOMPARE(pages.size(), 1);
         QVERIFY2(pages.first().endsWith(QStringLiteral("/phone/index.html")), qPrintable(pages.first()));
         // A second click on 番号一覧 made meanwhile: the wait still goes on
@@ -233,7 +218,7 @@ private slots:
         constexpr int QueuedClickWatchMs = 1500;
         QTest::qWait(QueuedClickWatchMs);
         QVERIFY2(journey.phone->windows() == before, "the click made during the wait ran afterwards");
-        QCOMPARE(opened(journey.folder.path()).size(), 1);
+        QCOMPARE(StandInOpener::opened(journey.folder.path()).size(), 1);
         // 番号一覧 clicked now opens the root window.
         const RealDisplay::WindowId root = journey.openRootMenu();
         QVERIFY2(root && journey.waitUntilDrawn(root), "番号一覧 opened no root window once the file was free");
