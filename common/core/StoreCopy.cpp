@@ -457,42 +457,21 @@ int DirectoryStore::copyRowsFrom(DirectoryStore &source, RowKind kind)
     // quicker than one kept up to date row by row, whose pages no cache
     // holds once the table is large. The engine writes the statements that
     // drop and make them (names quoted as identifiers).
-    QStringList dropping;
-    QStringList making;
-    if (!m_server) {
-        QSqlQuery &indexes = run(QStringLiteral("SELECT 'DROP INDEX \"' || replace(name, '\"', '\"\"') || '\"', sql "
-                                                "FROM sqlite_master WHERE type = 'index' AND tbl_name = ? "
-                                                "AND sql IS NOT NULL ORDER BY rowid"),
-                                 {table});
-        while (indexes.next()) {
-            dropping << indexes.value(0).toString();
-            making << indexes.value(1).toString();
-        }
-        indexes.finish();
-        for (const QString &statement : std::as_const(dropping))
-            execute(statement);
-        int count = 0;
-        {
-            FileInsert insert(store_sqlite::handleOf(m_database),
-                              QStringLiteral("INSERT INTO %1 (%2) VALUES (?%3)")
-                                  .arg(table, columnList, QStringLiteral(", ?").repeated(columnCount - 1)));
-            count = copyInto(insert);
-        }
-        for (const QString &statement : std::as_const(making))
-            execute(statement);
-        return count;
-    }
-
-    QSqlQuery &indexes = run(
-        QStringLiteral(
+    const QString indexStatements =
+        m_server ? QStringLiteral(
             "SELECT CASE WHEN c.conname IS NULL THEN format('DROP INDEX %s', CAST(i.indexrelid AS regclass))"
             " ELSE format('ALTER TABLE %s DROP CONSTRAINT %I', CAST(i.indrelid AS regclass), c.conname) END,"
             " CASE WHEN c.conname IS NULL THEN pg_get_indexdef(i.indexrelid)"
             " ELSE format('ALTER TABLE %s ADD CONSTRAINT %I %s', CAST(i.indrelid AS regclass), c.conname,"
             " pg_get_constraintdef(c.oid)) END"
             " FROM pg_index i LEFT JOIN pg_constraint c ON c.conindid = i.indexrelid AND c.conrelid = i.indrelid"
-            " WHERE i.indrelid = CAST(CAST(? AS TEXT) AS regclass) ORDER BY c.conname IS NULL, i.indexrelid"),
-        {table});
+            " WHERE i.indrelid = CAST(CAST(? AS TEXT) AS regclass) ORDER BY c.conname IS NULL, i.indexrelid")
+                 : QStringLiteral("SELECT 'DROP INDEX \"' || replace(name, '\"', '\"\"') || '\"', sql "
+                                  "FROM sqlite_master WHERE type = 'index' AND tbl_name = ? "
+                                  "AND sql IS NOT NULL ORDER BY rowid");
+    QStringList dropping;
+    QStringList making;
+    QSqlQuery &indexes = run(indexStatements, {table});
     while (indexes.next()) {
         dropping << indexes.value(0).toString();
         making << indexes.value(1).toString();
@@ -500,15 +479,23 @@ int DirectoryStore::copyRowsFrom(DirectoryStore &source, RowKind kind)
     indexes.finish();
     for (const QString &statement : std::as_const(dropping))
         execute(statement);
+
     int count = 0;
-    try {
-        ServerCopy copy(serverConnectionOf(m_database), targetAnswered,
-                        QStringLiteral("COPY %1 (%2) FROM STDIN").arg(table, columnList));
-        count = copyInto(copy);
-        copy.finish();
-    } catch (const DatabaseError &) {
-        m_broken = true;
-        throw;
+    if (!m_server) {
+        FileInsert insert(store_sqlite::handleOf(m_database),
+                          QStringLiteral("INSERT INTO %1 (%2) VALUES (?%3)")
+                              .arg(table, columnList, QStringLiteral(", ?").repeated(columnCount - 1)));
+        count = copyInto(insert);
+    } else {
+        try {
+            ServerCopy copy(serverConnectionOf(m_database), targetAnswered,
+                            QStringLiteral("COPY %1 (%2) FROM STDIN").arg(table, columnList));
+            count = copyInto(copy);
+            copy.finish();
+        } catch (const DatabaseError &) {
+            m_broken = true;
+            throw;
+        }
     }
     for (const QString &statement : std::as_const(making))
         execute(statement);
