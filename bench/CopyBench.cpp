@@ -123,6 +123,11 @@ void copyInDirectly(const QString &file, const QString &location)
             exec(connection, statement.toUtf8());
         }
     }
+    // The search indexes a copy makes when the server offers pg_trgm.
+    after << QStringLiteral("CREATE EXTENSION IF NOT EXISTS pg_trgm")
+          << QStringLiteral("CREATE INDEX tblmember_nametrigram ON tblMember USING gin (Name gin_trgm_ops)")
+          << QStringLiteral("CREATE INDEX tblmember_numbertrigram ON tblMember USING gin "
+                            "(comparable_number(PhoneNumber) gin_trgm_ops)");
     sqlite3_exec(database, "BEGIN", nullptr, nullptr, nullptr);
     QByteArray buffer;
     buffer.reserve(CopyBytesPerSend + (CopyBytesPerSend >> 2));
