@@ -2,6 +2,7 @@
 #include "common/core/StoreCheckCache.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QHash>
 #include <QProcess>
@@ -112,4 +113,13 @@ void runBareIntegrityCheck(sqlite3 *database)
 {
     const CheckCache cache(database);
     runBareCheck(database, "PRAGMA integrity_check(1)");
+}
+
+QString BenchContext::freshCopy(const QString &name) const
+{
+    const QString path = QDir(workFolder).filePath(name);
+    QFile::remove(path);
+    if (!QFile::copy(databasePath, path))
+        throw std::runtime_error("cannot copy the bench directory");
+    return path;
 }

@@ -42,6 +42,9 @@ struct BenchContext {
     int scale = 1;
 
     int scaled(int size) const { return size * scale; }
+    // A copy of the directory of this name in the scratch folder, made anew,
+    // for a figure that changes it.
+    QString freshCopy(const QString &name) const;
     // The same directory on a PostgreSQL server (--location URI), or empty:
     // the server's figures then compare it with bare libpq.
     QString location;

@@ -65,15 +65,6 @@ int addDoomedGroup(const QString &path, int teamsPerSection)
     return int(top);
 }
 
-QString freshCopy(const BenchContext &context, const QString &name)
-{
-    const QString path = QDir(context.workFolder).filePath(name);
-    QFile::remove(path);
-    if (!QFile::copy(context.databasePath, path))
-        throw std::runtime_error("cannot copy the bench directory");
-    return path;
-}
-
 void deleteDirectly(const QString &path, int id)
 {
     BareDatabase connection(path);
@@ -91,8 +82,8 @@ QList<BenchFigure> benchDelete(const BenchContext &context)
     double ours = std::numeric_limits<double>::max();
     double limit = std::numeric_limits<double>::max();
     for (int run = 0; run < Runs; ++run) {
-        const QString oursPath = freshCopy(context, QStringLiteral("delete-ours.db"));
-        const QString limitPath = freshCopy(context, QStringLiteral("delete-limit.db"));
+        const QString oursPath = context.freshCopy(QStringLiteral("delete-ours.db"));
+        const QString limitPath = context.freshCopy(QStringLiteral("delete-limit.db"));
         const int teams = context.scaled(Sections + Sections * TeamsPerSection) / Sections - 1;
         const int oursId = addDoomedGroup(oursPath, teams);
         const int limitId = addDoomedGroup(limitPath, teams);

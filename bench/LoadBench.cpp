@@ -282,10 +282,7 @@ QList<BenchFigure> loadFigures(const BenchContext &context)
         if (!context.wants(QStringLiteral("load.file") + mix.suffix))
             continue;
         // The file's load works on a copy: the bench directory stays as made.
-        const QString copy = QDir(context.workFolder).filePath(QStringLiteral("load.mdb"));
-        QFile::remove(copy);
-        if (!QFile::copy(context.databasePath, copy))
-            throw std::runtime_error("cannot copy the bench directory");
+        const QString copy = context.freshCopy(QStringLiteral("load.mdb"));
         figures.append(runLoad(QStringLiteral("load.file") + mix.suffix, copy, context, mix, FileGoals));
         DirectoryStore::closeIdleConnections();
         QFile::remove(copy);

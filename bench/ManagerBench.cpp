@@ -170,10 +170,7 @@ double bestWindowMs(const QString &commandLine)
 // it, against a bare fill of the same rows, compared field by field.
 QList<BenchFigure> managerFigures(const BenchContext &context)
 {
-    const QString path = QDir(context.workFolder).filePath(QStringLiteral("manager-bench.mdb"));
-    QFile::remove(path);
-    if (!QFile::copy(context.databasePath, path))
-        throw std::runtime_error("cannot copy the bench directory");
+    const QString path = context.freshCopy(QStringLiteral("manager-bench.mdb"));
     const int largeMembers = context.scaled(LargeGroupMembers);
     const int largeGroup = addLargeGroup(path, largeMembers);
 

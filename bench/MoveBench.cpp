@@ -73,15 +73,6 @@ MoveFixture addGroupsToMoveBetween(const QString &path, int members)
     return fixture;
 }
 
-QString freshCopy(const BenchContext &context, const QString &name)
-{
-    const QString path = QDir(context.workFolder).filePath(name);
-    QFile::remove(path);
-    if (!QFile::copy(context.databasePath, path))
-        throw std::runtime_error("cannot copy the bench directory");
-    return path;
-}
-
 void moveDirectly(const QString &path, int source, int target)
 {
     BareDatabase connection(path);
@@ -99,8 +90,8 @@ QList<BenchFigure> benchMove(const BenchContext &context)
     double ours = std::numeric_limits<double>::max();
     double limit = std::numeric_limits<double>::max();
     for (int run = 0; run < Runs; ++run) {
-        const QString oursPath = freshCopy(context, QStringLiteral("move-ours.db"));
-        const QString limitPath = freshCopy(context, QStringLiteral("move-limit.db"));
+        const QString oursPath = context.freshCopy(QStringLiteral("move-ours.db"));
+        const QString limitPath = context.freshCopy(QStringLiteral("move-limit.db"));
         const MoveFixture oursFixture = addGroupsToMoveBetween(oursPath, context.scaled(MovedMembers));
         const MoveFixture limitFixture = addGroupsToMoveBetween(limitPath, context.scaled(MovedMembers));
 

@@ -159,10 +159,7 @@ QList<BenchFigure> searchFigure(const BenchContext &context)
 // not exist.
 QString brokenCopy(const BenchContext &context, int run)
 {
-    const QString path = QDir(context.workFolder).filePath(QStringLiteral("cleanup-%1.mdb").arg(run));
-    QFile::remove(path);
-    if (!QFile::copy(context.databasePath, path))
-        throw std::runtime_error("cannot copy the bench directory");
+    const QString path = context.freshCopy(QStringLiteral("cleanup-%1.mdb").arg(run));
     QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
     BareDatabase database(path);
     const QByteArray sql = "UPDATE tblGroup SET ParentID = ParentID + 100000000 WHERE ID IN ("

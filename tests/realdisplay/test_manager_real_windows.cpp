@@ -74,6 +74,38 @@ private:
     static constexpr int Sales = 8;          // 営業部
     static constexpr int Engineering = 15;   // 技術部
 
+    struct PrintWindows {
+        RealDisplay::WindowId dialog = 0;
+        RealDisplay::WindowId preview = 0;
+        QString failure; // empty when both opened
+    };
+
+    // ﾂｰﾙ(&T), then 電話帳の印刷(&P), by their access keys, then ﾌﾟﾚﾋﾞｭｰ
+    // in the print window: the print window and Qt's preview over it.
+    static PrintWindows openPrintPreview(Journey &journey)
+    {
+        PrintWindows windows;
+        const QList<RealDisplay::WindowId> main = journey.vorla->windows();
+        journey.display.key(QStringLiteral("alt+t"));
+        if (!journey.waitForNewWindow(*journey.vorla, main, 5000)) {
+            windows.failure = QStringLiteral("alt+t opened no ﾂｰﾙ menu");
+            return windows;
+        }
+        journey.display.key(QStringLiteral("p"));
+        windows.dialog = journey.vorla->waitForWindow(exactly(vorla::frmPrintPhoneListTexts::Caption));
+        if (!windows.dialog) {
+            windows.failure = QStringLiteral("電話帳の印刷 opened no print window");
+            return windows;
+        }
+        vorla::frmPrintPhoneList places(&journey.manager->window());
+        journey.display.click(journey.display.at(windows.dialog, controlCentre(places, QStringLiteral("cmdForm_0"))));
+        // Qt's own title, in the desktop's language.
+        windows.preview = journey.vorla->waitForWindow(QStringLiteral("(プレビュー|Preview)"));
+        if (!windows.preview)
+            windows.failure = QStringLiteral("ﾌﾟﾚﾋﾞｭｰ opened no preview window");
+        return windows;
+    }
+
 private slots:
     void initTestCase()
     {
@@ -345,19 +377,10 @@ private slots:
     {
         Journey journey(*m_display);
         QVERIFY(journey.startManager());
-        // ﾂｰﾙ(&T), then 電話帳の印刷(&P), by their access keys.
-        const QList<RealDisplay::WindowId> main = journey.vorla->windows();
-        journey.display.key(QStringLiteral("alt+t"));
-        QVERIFY2(journey.waitForNewWindow(*journey.vorla, main, 5000), "alt+t opened no ﾂｰﾙ menu");
-        journey.display.key(QStringLiteral("p"));
-        const RealDisplay::WindowId dialog = journey.vorla->waitForWindow(
-            exactly(vorla::frmPrintPhoneListTexts::Caption));
-        QVERIFY2(dialog, "電話帳の印刷 opened no print window");
-        vorla::frmPrintPhoneList places(&journey.manager->window());
-        journey.display.click(journey.display.at(dialog, controlCentre(places, QStringLiteral("cmdForm_0"))));
-        // Qt's own title, in the desktop's language.
-        const RealDisplay::WindowId preview = journey.vorla->waitForWindow(QStringLiteral("(プレビュー|Preview)"));
-        QVERIFY2(preview, "ﾌﾟﾚﾋﾞｭｰ opened no preview window");
+        const PrintWindows windows = openPrintPreview(journey);
+        QVERIFY2(windows.failure.isEmpty(), qPrintable(windows.failure));
+        const RealDisplay::WindowId dialog = windows.dialog;
+        const RealDisplay::WindowId preview = windows.preview;
         journey.shot(QStringLiteral("preview"));
         // A page of paper on the preview's grey.
         const QImage shot = journey.display.windowShot(preview);
@@ -433,17 +456,10 @@ private slots:
         QVERIFY(journey.startManager());
         const QByteArray database = fileBytes(journey.folder.databasePath());
         QVERIFY(!database.isEmpty());
-        const QList<RealDisplay::WindowId> main = journey.vorla->windows();
-        journey.display.key(QStringLiteral("alt+t"));
-        QVERIFY2(journey.waitForNewWindow(*journey.vorla, main, 5000), "alt+t opened no ﾂｰﾙ menu");
-        journey.display.key(QStringLiteral("p"));
-        const RealDisplay::WindowId dialog = journey.vorla->waitForWindow(
-            exactly(vorla::frmPrintPhoneListTexts::Caption));
-        QVERIFY2(dialog, "電話帳の印刷 opened no print window");
-        vorla::frmPrintPhoneList places(&journey.manager->window());
-        journey.display.click(journey.display.at(dialog, controlCentre(places, QStringLiteral("cmdForm_0"))));
-        const RealDisplay::WindowId preview = journey.vorla->waitForWindow(QStringLiteral("(プレビュー|Preview)"));
-        QVERIFY2(preview && journey.waitUntilDrawn(preview), "ﾌﾟﾚﾋﾞｭｰ opened no preview window");
+        const PrintWindows windows = openPrintPreview(journey);
+        QVERIFY2(windows.failure.isEmpty(), qPrintable(windows.failure));
+        const RealDisplay::WindowId preview = windows.preview;
+        QVERIFY2(journey.waitUntilDrawn(preview), "the preview window was not drawn");
         // The preview's print button, found on Qt's own preview dialog: its
         // tool bar is laid out from the left, and the copy is made wider so
         // that the last button is not put into the bar's overflow menu.

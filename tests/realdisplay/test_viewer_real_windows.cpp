@@ -222,6 +222,19 @@ private:
                                             + QRegularExpression::escape(vorla::frmPropatyTexts::PropertiesOf));
     }
 
+    // Whether 番号一覧 comes to be drawn marked in the bar, as when the keys
+    // stand on it.
+    bool browseIsMarked(Journey &journey) const
+    {
+        const QPoint browse = journey.barEntry(QStringLiteral("mnu0Group_0"));
+        const QColor highlight = QApplication::palette().color(QPalette::Active, QPalette::Highlight);
+        return RealDisplay::waitUntil([&] {
+            return Journey::countColour(m_display->screenshot(), QRect(browse - QPoint(16, 4), QSize(32, 8)), highlight,
+                                        12)
+                   > 60;
+        });
+    }
+
 private slots:
     void initTestCase()
     {
@@ -562,14 +575,7 @@ private slots:
         const QList<RealDisplay::WindowId> before = journey.phone->windows();
         m_display->key(reach);
         // The entry the keys stand on is marked in the bar.
-        const QPoint browse = journey.barEntry(QStringLiteral("mnu0Group_0"));
-        const QColor highlight = QApplication::palette().color(QPalette::Active, QPalette::Highlight);
-        QVERIFY2(RealDisplay::waitUntil([&] {
-                     return Journey::countColour(m_display->screenshot(), QRect(browse - QPoint(16, 4), QSize(32, 8)),
-                                                 highlight, 12)
-                            > 60;
-                 }),
-                 "番号一覧 is not marked after the key");
+        QVERIFY2(browseIsMarked(journey), "番号一覧 is not marked after the key");
         journey.shot(QStringLiteral("bar-reached"));
         m_display->key(QStringLiteral("Return"));
         const RealDisplay::WindowId root = journey.waitForNewWindow(*journey.phone, before, 5000);
@@ -807,14 +813,7 @@ private slots:
                      [&] { return journey.phone->windows() == QList<RealDisplay::WindowId>{journey.viewerBar}; }, 3000),
                  qPrintable(QStringLiteral("%1 windows after F10").arg(journey.phone->windows().size())));
         QVERIFY2(journey.waitForFocus(journey.viewerBar, 3000), "F10 left the keyboard off the bar");
-        const QPoint browse = journey.barEntry(QStringLiteral("mnu0Group_0"));
-        const QColor highlight = QApplication::palette().color(QPalette::Active, QPalette::Highlight);
-        QVERIFY2(RealDisplay::waitUntil([&] {
-                     return Journey::countColour(m_display->screenshot(), QRect(browse - QPoint(16, 4), QSize(32, 8)),
-                                                 highlight, 12)
-                            > 60;
-                 }),
-                 "番号一覧 is not marked after F10");
+        QVERIFY2(browseIsMarked(journey), "番号一覧 is not marked after F10");
         journey.shot(QStringLiteral("bar"));
         const QList<RealDisplay::WindowId> barOnly = journey.phone->windows();
         m_display->key(QStringLiteral("Return"));
