@@ -46,6 +46,10 @@ struct Command {
     const char *description;
     QList<Option> options;
     int (*run)(const CommandArguments &arguments);
+    // Whether it reads or writes the whole directory: on a server one of its
+    // statements may sort or write all of it, so it waits longer for an
+    // answer than a single request does.
+    bool wholeDirectory = false;
 };
 
 const QList<Command> &commands()
@@ -79,7 +83,8 @@ const QList<Command> &commands()
          {{"groups", "N", "the number of groups (5000 unless given)"},
           {"members", "M", "the number of members (100000 unless given)"},
           {"depth", "D", "the levels of groups (4 unless given)"}},
-         runGenerate},
+         runGenerate,
+         true},
         {"export",
          "FILE",
          "write the phone lists in code page 932",
@@ -99,7 +104,8 @@ const QList<Command> &commands()
           {"rows", "R", "the rows of a block (20 unless given)"},
           {"cols", "C", "the columns of a block (4 unless given)"},
           {"vcard", "VCF", "the vCard file, on its own"}},
-         runExport},
+         runExport,
+         true},
         {"print",
          "FILE",
          "write the phone lists as printed pages in a PDF file",
@@ -114,7 +120,8 @@ const QList<Command> &commands()
           {"cols", "C", "the columns of a block (4 unless given)"},
           {"paper", "PAPER", "A4 or A3 (A4 unless given)"},
           {"landscape", "", "turn the paper (upright unless given)"}},
-         runPrint},
+         runPrint,
+         true},
         {"import",
          "FILE",
          "add the cards of a vCard file as members",
@@ -124,7 +131,8 @@ const QList<Command> &commands()
          "card cannot be read, none. Cards of organisations are left out. A VCF\n"
          "named - is read from standard input.",
          {{"vcard", "VCF", "the vCard file"}, {"group", "ID", "the group the members go to (0 is the root)"}},
-         runImport},
+         runImport,
+         true},
         {"search",
          "FILE KEY",
          "print the members whose name contains KEY",
@@ -147,7 +155,8 @@ const QList<Command> &commands()
          "database's owner may copy into it, and only the owner and ROLE may connect;\n"
          "--viewer-role lets ROLE read the directory and write memos only.",
          {{"viewer-role", "ROLE", "the server role of the viewers' logins"}},
-         runCopy},
+         runCopy,
+         true},
         {"grant",
          "LOCATION ROLE",
          "let a server role read a directory and write memos",
@@ -169,7 +178,8 @@ const QList<Command> &commands()
          "database's owner; writers wait while the indexes are built. Running it\n"
          "again changes nothing.",
          {},
-         runIndex},
+         runIndex,
+         true},
         {"cleanup",
          "FILE",
          "remove the groups and members the tree cannot reach",
@@ -177,7 +187,8 @@ const QList<Command> &commands()
          "Removes the groups and members that the tree of the directory FILE cannot\n"
          "reach. A damaged FILE is refused and left as it is.",
          {},
-         runCleanup},
+         runCleanup,
+         true},
         {"check",
          "FILE",
          "check the directory file for damage",
@@ -186,25 +197,15 @@ const QList<Command> &commands()
          "exit 0, or one problem a line, exit 1. FILE is only read. On a server\n"
          "location only the two tables and their fields are checked.",
          {},
-         runCheck},
+         runCheck,
+         true},
     };
     return table;
 }
 
-// The commands that read or write a whole directory: on a server one of
-// their statements may sort or write all of it, so they wait longer for an
-// answer than a single request does.
-bool isWholeDirectory(const Command &command)
-{
-    static const QStringList names{QStringLiteral("generate"), QStringLiteral("export"), QStringLiteral("print"),
-                                   QStringLiteral("import"),   QStringLiteral("copy"),   QStringLiteral("cleanup"),
-                                   QStringLiteral("check"),    QStringLiteral("index")};
-    return names.contains(QLatin1String(command.name));
-}
-
 QString answerWaitHelp(const Command &command)
 {
-    if (isWholeDirectory(command))
+    if (command.wholeDirectory)
         return QStringLiteral("\nOn a server it waits up to %1 s for each answer of the server, longer than\n"
                               "other commands (%2 s): it works on the whole directory.")
             .arg(DirectoryStore::WholeDirectoryAnswerDeadlineMs / 1000)
@@ -354,7 +355,7 @@ int runCommand(const Command &command, const QStringList &arguments)
             if (parser.values(QLatin1String(option.name)).size() > 1)
                 throw UsageError(QStringLiteral("--%1 is given more than once").arg(QLatin1String(option.name)));
         }
-        if (isWholeDirectory(command))
+        if (command.wholeDirectory)
             DirectoryStore::setServerAnswerDeadlineMs(DirectoryStore::WholeDirectoryAnswerDeadlineMs);
         return command.run(CommandArguments(parser, valueNames));
     } catch (const UsageError &error) {
