@@ -234,8 +234,8 @@ void copyOutDirectly(const QString &location, const QString &file)
                 else if (numbers[std::size_t(i)])
                     sqlite3_bind_int64(statement, i + 1, std::strtoll(PQgetvalue(rows.get(), row, i), nullptr, 10));
                 else
-                    sqlite3_bind_text(statement, i + 1, PQgetvalue(rows.get(), row, i),
-                                      PQgetlength(rows.get(), row, i), SQLITE_STATIC);
+                    sqlite3_bind_text(statement, i + 1, PQgetvalue(rows.get(), row, i), PQgetlength(rows.get(), row, i),
+                                      SQLITE_STATIC);
             }
             if (sqlite3_step(statement) != SQLITE_DONE)
                 throw std::runtime_error(sqlite3_errmsg(database));
@@ -246,8 +246,8 @@ void copyOutDirectly(const QString &location, const QString &file)
                                  "SELECT COALESCE(pg_sequence_last_value(pg_get_serial_sequence('" + table.toLower()
                                      + "', 'id')), 0)",
                                  PGRES_TUPLES_OK);
-        run("UPDATE sqlite_sequence SET seq = max(seq, " + QByteArray(PQgetvalue(last.get(), 0, 0))
-            + ") WHERE name = '" + table + "'");
+        run("UPDATE sqlite_sequence SET seq = max(seq, " + QByteArray(PQgetvalue(last.get(), 0, 0)) + ") WHERE name = '"
+            + table + "'");
     }
     for (const QString &statement : std::as_const(after))
         run(statement.toUtf8());
@@ -365,12 +365,13 @@ QList<BenchFigure> copyFigures(const BenchContext &context)
                                      + oursContents.toStdString() + "\n" + limitContents.toStdString());
         {
             ScratchDatabase peakTarget(context.location);
-            figure.oursPeakMib = peakMibOf(QStringLiteral("copy-in-ours"), {context.databasePath, peakTarget.location()});
+            figure.oursPeakMib = peakMibOf(QStringLiteral("copy-in-ours"),
+                                           {context.databasePath, peakTarget.location()});
         }
         {
             ScratchDatabase peakTarget(context.location);
-            figure.limitPeakMib =
-                peakMibOf(QStringLiteral("copy-in-limit"), {context.databasePath, peakTarget.location()});
+            figure.limitPeakMib = peakMibOf(QStringLiteral("copy-in-limit"),
+                                            {context.databasePath, peakTarget.location()});
         }
         figures.append(figure);
     }

@@ -14,7 +14,10 @@ struct MessageRequest {
     MessageRequest() = default;
     MessageRequest(QString requestText, QString requestTitle, MessageButtons requestButtons = MessageButtons::Ok,
                    MessageIcon requestIcon = MessageIcon::None, std::optional<MessageAnswer> requestDefault = {})
-        : text(std::move(requestText)), title(std::move(requestTitle)), buttons(requestButtons), icon(requestIcon),
+        : text(std::move(requestText)),
+          title(std::move(requestTitle)),
+          buttons(requestButtons),
+          icon(requestIcon),
           defaultAnswer(requestDefault)
     {}
 

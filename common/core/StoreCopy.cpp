@@ -97,7 +97,8 @@ void readFileText(sqlite3_stmt *statement, int column, Field &field)
 class FileRows {
 public:
     FileRows(sqlite3 *connection, const QString &sql, int columns)
-        : m_connection(connection), m_statement(store_sqlite::prepare(connection, sql.toUtf8().constData())),
+        : m_connection(connection),
+          m_statement(store_sqlite::prepare(connection, sql.toUtf8().constData())),
           m_fields(std::size_t(columns))
     {}
 
@@ -151,7 +152,9 @@ class ServerRows {
 public:
     ServerRows(PGconn *connection, std::function<bool(const std::function<bool()> &)> answered, const QString &sql,
                int columns)
-        : m_connection(connection), m_answered(std::move(answered)), m_result(nullptr, &PQclear),
+        : m_connection(connection),
+          m_answered(std::move(answered)),
+          m_result(nullptr, &PQclear),
           m_fields(std::size_t(columns))
     {
         request(QByteArrayLiteral("DECLARE kobaru_copy NO SCROLL CURSOR FOR ") + sql.toUtf8(), PGRES_COMMAND_OK);

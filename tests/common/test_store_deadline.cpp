@@ -96,9 +96,8 @@ private Q_SLOTS:
         // A copy's read of a whole table, a batch of rows a request.
         const Request copyRead = [](DirectoryStore &store) {
             const QTemporaryDir folder;
-            DirectoryStore::create(folder.filePath(QStringLiteral("copy.mdb")), [&store](DirectoryStore &target) {
-                target.copyRowsFrom(store, RowKind::Member);
-            });
+            DirectoryStore::create(folder.filePath(QStringLiteral("copy.mdb")),
+                                   [&store](DirectoryStore &target) { target.copyRowsFrom(store, RowKind::Member); });
         };
         QTest::newRow("copy's read on an open connection") << true << copyRead;
         // The store takes the connection that the last one left idle.

@@ -124,8 +124,8 @@ private slots:
 
         QVERIFY2(RealDisplay::waitUntil(
                      [&] {
-                         return journey.folder.count(QStringLiteral("SELECT COUNT(*) FROM tblMember WHERE ParentID = ?"),
-                                                     {crowded})
+                         return journey.folder.count(
+                                    QStringLiteral("SELECT COUNT(*) FROM tblMember WHERE ParentID = ?"), {crowded})
                                 == 0;
                      },
                      30000),
@@ -158,11 +158,11 @@ private slots:
         const QString before = journey.parentsSnapshot();
         const int groups = journey.folder.count(QStringLiteral("SELECT COUNT(*) FROM tblGroup"));
         const int members = journey.folder.count(QStringLiteral("SELECT COUNT(*) FROM tblMember"));
-        const int salesRows = journey.folder.count(
-                                  QStringLiteral("WITH RECURSIVE below(ID) AS (SELECT ? UNION SELECT tblGroup.ID "
-                                                 "FROM tblGroup JOIN below ON tblGroup.ParentID = below.ID) "
-                                                 "SELECT COUNT(*) FROM below"),
-                                  {Sales});
+        const int salesRows = journey.folder.count(QStringLiteral(
+                                                       "WITH RECURSIVE below(ID) AS (SELECT ? UNION SELECT tblGroup.ID "
+                                                       "FROM tblGroup JOIN below ON tblGroup.ParentID = below.ID) "
+                                                       "SELECT COUNT(*) FROM below"),
+                                                   {Sales});
         const int salesMembers = journey.folder.count(
             QStringLiteral("WITH RECURSIVE below(ID) AS (SELECT ? UNION SELECT tblGroup.ID "
                            "FROM tblGroup JOIN below ON tblGroup.ParentID = below.ID) "
@@ -190,8 +190,9 @@ private slots:
             }));
             QCOMPARE(journey.folder.count(QStringLiteral("SELECT COUNT(*) FROM tblMember")),
                      members - 2 - salesMembers);
-            QVERIFY(!journey.folder.value(QStringLiteral("SELECT ID FROM tblMember WHERE ID IN (?, ?)"),
-                                          {Representative, Information})
+            QVERIFY(!journey.folder
+                         .value(QStringLiteral("SELECT ID FROM tblMember WHERE ID IN (?, ?)"),
+                                {Representative, Information})
                          .isValid());
         }
         // A second box would show within this time.

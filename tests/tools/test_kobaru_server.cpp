@@ -415,18 +415,20 @@ private Q_SLOTS:
                                      {text, text, text, text, text, text, text, ++sort})
                     .finish();
             // Null beside empty text in every text field of both tables.
-            StoreTestAccess::run(store, QStringLiteral("INSERT INTO tblMember (ParentID, PersonalID, Name, LastName, "
-                                                       "FirstName, PhoneNumber, Memo, DateWritingMemo, SortNumber) "
-                                                       "VALUES (0, NULL, NULL, NULL, NULL, NULL, NULL, NULL, ?)"),
+            StoreTestAccess::run(store,
+                                 QStringLiteral("INSERT INTO tblMember (ParentID, PersonalID, Name, LastName, "
+                                                "FirstName, PhoneNumber, Memo, DateWritingMemo, SortNumber) "
+                                                "VALUES (0, NULL, NULL, NULL, NULL, NULL, NULL, NULL, ?)"),
                                  {FirstSortNumber + 100})
                 .finish();
             StoreTestAccess::run(store, QStringLiteral("INSERT INTO tblGroup (ParentID, PersonalID, Name, "
                                                        "PhoneNumber, FaxNumber, SortNumber, MemberSort) "
                                                        "VALUES (0, NULL, NULL, NULL, NULL, 300, NULL)"))
                 .finish();
-            StoreTestAccess::run(store, QStringLiteral("INSERT INTO tblGroup (ParentID, PersonalID, Name, "
-                                                       "PhoneNumber, FaxNumber, SortNumber, MemberSort) "
-                                                       "VALUES (0, '', ?, '\\', '\t', 301, 0)"),
+            StoreTestAccess::run(store,
+                                 QStringLiteral("INSERT INTO tblGroup (ParentID, PersonalID, Name, "
+                                                "PhoneNumber, FaxNumber, SortNumber, MemberSort) "
+                                                "VALUES (0, '', ?, '\\', '\t', 301, 0)"),
                                  {texts.at(1)})
                 .finish();
         }
