@@ -2,12 +2,12 @@
 
 #include "common/core/DirectoryStore.h"
 #include "common/core/Keys.h"
+#include "common/core/NumberKind.h"
 #include "manager/logic/PhoneListExport.h"
 #include "manager/logic/VCardText.h"
 
 #include <QFileInfo>
 #include <QHash>
-#include <QRegularExpression>
 #include <QSaveFile>
 #include <QUrl>
 #include <QUuid>
@@ -26,31 +26,6 @@ using vcard::structuredValue;
 
 // RFC 4122's namespace for names that are URLs.
 const QUuid UrlNamespace(QStringLiteral("{6ba7b811-9dad-11d1-80b4-00c04fd430c8}"));
-
-enum class NumberKind { Telephone, Mail, Web, File };
-
-struct Number {
-    NumberKind kind;
-    QString value;
-};
-
-// What a member's number is, as the viewer opens it.
-Number classify(const QString &number)
-{
-    static const QRegularExpression bareMail(QStringLiteral("^[^@\\s]+@[^@\\s]+\\.[^@\\s]+$"));
-    if (number.startsWith(QStringLiteral("mailto:"), Qt::CaseInsensitive))
-        return {NumberKind::Mail, number.mid(7)};
-    if (number.startsWith(QStringLiteral("http://"), Qt::CaseInsensitive)
-        || number.startsWith(QStringLiteral("https://"), Qt::CaseInsensitive)
-        || number.startsWith(QStringLiteral("www."), Qt::CaseInsensitive))
-        return {NumberKind::Web, number};
-    if (bareMail.match(number).hasMatch())
-        return {NumberKind::Mail, number};
-    const QFileInfo file(number);
-    if (file.isAbsolute() && file.exists())
-        return {NumberKind::File, number};
-    return {NumberKind::Telephone, number};
-}
 
 QString revisionOf(const QDateTime &written)
 {
@@ -74,7 +49,7 @@ void appendMemberCard(QByteArray &out, const MemberRecord &member, const QString
     if (!groupPath.isEmpty())
         appendContentLine(out, "ORG", structuredValue(groupPath));
     if (!member.phoneNumber.isEmpty()) {
-        const Number number = classify(member.phoneNumber);
+        const ClassifiedNumber number = classifyNumber(member.phoneNumber);
         switch (number.kind) {
         case NumberKind::Mail:
             appendContentLine(out, "EMAIL", escapeText(number.value));
