@@ -11,11 +11,11 @@ set -euo pipefail
 # Building the three programs (the configure step also finds what the tests
 # link: X11, which qt6-base-dev brings, and XFixes) and what they load at run
 # time: Qt's SQLite driver and SVG plug-in, the Japanese font and Qt's
-# Japanese texts.
+# Japanese texts; OpenLDAP's client library for kobaru's LDAP bridge.
 demo_packages=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libqt6svg6 qt6-svg-dev
-  libsqlite3-dev libgl-dev libpq-dev libx11-dev libxfixes-dev
+  libsqlite3-dev libgl-dev libpq-dev libldap-dev libx11-dev libxfixes-dev
   fonts-ipafont-gothic qt6-translations-l10n
 )
 # The test suite: the PostgreSQL server it starts, the real-window journeys'
@@ -23,13 +23,17 @@ demo_packages=(
 # entries, MIME type and AppStream metadata checked, and the Debian package
 # built (dpkg-shlibdeps, and file, with which CPack finds the binaries),
 # checked (lintian, which brings man-db and groff for the manual pages)
-# and installed into a clean root (debootstrap).
+# and installed into a clean root (debootstrap); the accessibility bus and
+# registry with the library screen readers read it through; an OpenLDAP
+# server of the tests' own and its client tools; evolution's vCard parser.
 test_packages=(
   libqt6sql6-psql
   postgresql
   xvfb xauth openbox xdotool x11-utils
   desktop-file-utils shared-mime-info libglib2.0-bin appstream tzdata
-  poppler-utils python3-vobject
+  poppler-utils python3-vobject python3-gi gir1.2-ebookcontacts-1.2
+  dbus-daemon dbus-bin at-spi2-core python3-pyatspi
+  slapd ldap-utils
   dpkg-dev file lintian debootstrap
   chromium
 )
@@ -57,4 +61,14 @@ if [ "$(id -u)" -ne 0 ]; then
 fi
 echo "Installing: ${missing[*]}"
 "${sudo_cmd[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -q
+# The tests start an OpenLDAP server of their own: the package's system
+# service is neither configured nor started.
+if printf '%s\n' "${missing[@]}" | grep -qx slapd; then
+  echo "slapd slapd/no_configuration boolean true" | "${sudo_cmd[@]}" debconf-set-selections
+  if [ ! -e /usr/sbin/policy-rc.d ]; then
+    printf '#!/bin/sh\nexit 101\n' | "${sudo_cmd[@]}" tee /usr/sbin/policy-rc.d >/dev/null
+    "${sudo_cmd[@]}" chmod 755 /usr/sbin/policy-rc.d
+    trap '"${sudo_cmd[@]}" rm -f /usr/sbin/policy-rc.d' EXIT
+  fi
+fi
 "${sudo_cmd[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${missing[@]}"
