@@ -195,7 +195,16 @@ QProcessEnvironment RealDisplay::programEnvironment() const
     environment.insert(QStringLiteral("XDG_CONFIG_HOME"), m_home.filePath(QStringLiteral("config")));
     environment.insert(QStringLiteral("XDG_CACHE_HOME"), m_home.filePath(QStringLiteral("cache")));
     environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_home.path());
+    environment.remove(QStringLiteral("AT_SPI_BUS_ADDRESS"));
+    environment.remove(QStringLiteral("QT_LINUX_ACCESSIBILITY_ALWAYS_ON"));
+    if (!m_sessionBus.isEmpty()) {
+        // A session of the test's own, whose accessibility status the
+        // programs follow as they follow a desktop's.
+        environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), m_sessionBus);
+        return environment;
+    }
     // No desktop bus: accessibility and the platform theme stay out.
+    environment.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
     environment.insert(QStringLiteral("QT_ACCESSIBILITY"), QStringLiteral("0"));
     environment.insert(QStringLiteral("NO_AT_BRIDGE"), QStringLiteral("1"));
     return environment;

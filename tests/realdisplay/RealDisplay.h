@@ -41,6 +41,9 @@ public:
     // The environment for a program shown on this display through Qt's X
     // platform, whatever the test itself runs on.
     QProcessEnvironment programEnvironment() const;
+    // The programs started from now on join this D-Bus session (an
+    // AccessibilityBus's) instead of running with no desktop bus.
+    void useSessionBus(const QString &address) { m_sessionBus = address; }
 
     // The mapped top-level windows whose WM_CLASS or title matches the
     // regular expression, in the server's stacking order.
@@ -104,6 +107,7 @@ private:
     QTemporaryDir m_home;
     QString m_name;
     QString m_error;
+    QString m_sessionBus;
     std::unique_ptr<QProcess> m_server;
     std::unique_ptr<QProcess> m_windowManager;
     void *m_display = nullptr; // Display *
