@@ -24,6 +24,9 @@ public:
     ScrollMarker(QWidget *parent, std::function<bool()> step, std::function<void(int)> wheel);
     ~ScrollMarker() override;
 
+    // One row, as a click scrolls; false at the end.
+    bool scrollOnce() { return m_step(); }
+
 protected:
     void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;

@@ -34,6 +34,13 @@ namespace menu {
 inline const QString Separator = QStringLiteral("-");
 inline const QString PhoneDesign = QStringLiteral("TEL:");
 inline const QString FaxDesign = QStringLiteral("FAX:");
+// What a screen reader says of a row's memo picture (blue, yellow, red) and
+// of the scroll markers.
+inline const QString MemoRecent = QStringLiteral("ﾒﾓ（3日以内）");
+inline const QString MemoThisWeek = QStringLiteral("ﾒﾓ（7日以内）");
+inline const QString MemoOlder = QStringLiteral("ﾒﾓ（7日以上前）");
+inline const QString UpperMarker = QStringLiteral("上へｽｸﾛｰﾙ");
+inline const QString LowerMarker = QStringLiteral("下へｽｸﾛｰﾙ");
 } // namespace menu
 
 namespace memo {

@@ -1,5 +1,6 @@
 #include "viewer/windows/frmMenu.h"
 
+#include "viewer/windows/MenuAccessibility.h"
 #include "viewer/windows/MenuCanvas.h"
 
 #include "viewer/windows/FittedText.h"
@@ -59,6 +60,7 @@ QString decimalText(int value)
 frmMenu::frmMenu(MenuCascade &cascade) : QWidget(&cascade.bar(), Qt::Tool | Qt::FramelessWindowHint), m_cascade(cascade)
 {
     setObjectName(QStringLiteral("frmMenu"));
+    installMenuAccessibility();
     setAttribute(Qt::WA_DeleteOnClose);
     setAttribute(Qt::WA_ShowWithoutActivating);
     setFont(gothicFont(9));
@@ -84,6 +86,7 @@ frmMenu::frmMenu(MenuCascade &cascade) : QWidget(&cascade.bar(), Qt::Tool | Qt::
             m_canvas, [this, marker] { return scrollRows(marker == 0); },
             [this](int angleDelta) { wheelTurned(angleDelta); });
         imgUpDown[marker]->setObjectName(QStringLiteral("imgUpDown_%1").arg(marker));
+        imgUpDown[marker]->setAccessibleName(marker == 0 ? texts::menu::UpperMarker : texts::menu::LowerMarker);
         imgUpDown[marker]->hide();
     }
 
@@ -116,6 +119,8 @@ qint16 frmMenu::SetItem(int FilterID)
         members = store.menuMembersUnder(FilterID);
         groups = store.menuGroupsUnder(FilterID);
     }
+    m_groupName = group ? group->name : texts::main::Browse;
+    setAccessibleName(m_groupName);
     m_rows.clear();
     m_rows.reserve(members.size() + groups.size());
     MemberNumber = 0;

@@ -74,7 +74,15 @@ public:
     void ShowSubMenu(qsizetype Index);
     void ShowMemo(const QString &MemberID, qsizetype Index);
 
+    // The name of the group the window shows; the root's is the bar's entry.
+    const QString &groupName() const { return m_groupName; }
     qsizetype rowCount() const { return m_rows.size(); }
+    // Whether the row stands in the window now, not scrolled away past a
+    // marker.
+    bool isRowInView(qsizetype i) const;
+    // What an assistive technology's click on the row does: a group's window
+    // opens with the keyboard in it, a member's link or memo opens.
+    void clickRow(qsizetype i);
     // The row of the subgroup or the member with that ID; -1 when none.
     qsizetype rowOfGroup(int groupId) const;
     qsizetype rowOfMember(int memberId) const;
@@ -112,6 +120,7 @@ public:
 protected:
     void paintEvent(QPaintEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
 
 private:
     enum class Zone { None, Background, Note, Member, Number, Parent };
@@ -154,6 +163,7 @@ private:
 
     MenuCascade &m_cascade;
     MenuCanvas *m_canvas = nullptr;
+    QString m_groupName;
     QList<MenuRowControls> m_rows;
     menu::PhoneLines m_lines;
     menu::Columns m_columns;

@@ -6,6 +6,8 @@
 
 #include "viewer/windows/frmMenuMetrics.h"
 
+#include "viewer/windows/MenuAccessibility.h"
+
 #include "viewer/logic/MenuKeys.h"
 #include "common/ui/Twips.h"
 #include "viewer/windows/MenuCascade.h"
@@ -158,6 +160,20 @@ void frmMenu::closeFromKeyboard()
         m_cascade.returnToBar();
     }
     close();
+}
+
+void frmMenu::focusInEvent(QFocusEvent *event)
+{
+    QWidget::focusInEvent(event);
+    // The toolkit tells of the window's focus after this; the marked row is
+    // told of once more after it, so a screen reader ends on the row.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (hasFocus() && m_pointed >= 0 && m_pointed < rowCount())
+                announceMarkedRow(*m_canvas, m_pointed);
+        },
+        Qt::QueuedConnection);
 }
 
 void frmMenu::keyPressEvent(QKeyEvent *event)

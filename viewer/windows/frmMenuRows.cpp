@@ -2,6 +2,7 @@
 // how they are painted.
 #include "viewer/windows/frmMenu.h"
 
+#include "viewer/windows/MenuAccessibility.h"
 #include "viewer/windows/MenuCanvas.h"
 #include "viewer/windows/frmMenuMetrics.h"
 
@@ -67,6 +68,7 @@ void frmMenu::PointItem(qsizetype i)
     PointIndex = i;
     m_pointed = i;
     m_canvas->update();
+    announceMarkedRow(*m_canvas, i);
     closeDeeperMenus();
     PointFinished = false;
     m_waiting = true;
@@ -141,6 +143,31 @@ void frmMenu::openRow(qsizetype i)
         return;
     if (!row.imgParentVisible)
         ShowMemo(row.lblID, i);
+}
+
+bool frmMenu::isRowInView(qsizetype i) const
+{
+    if (i < 0 || i >= rowCount())
+        return false;
+    const qint64 top = m_rows.at(i).top;
+    // Between the markers as scrolling leaves them, else inside the window.
+    if (imgUpDown[0]->isHidden())
+        return top >= 0 && top + menu::RowHeight <= m_heightTwips;
+    return top >= twips::fromPixelsY(imgUpDown[0]->y()) + menu::RowHeight
+           && top <= twips::fromPixelsY(imgUpDown[1]->y()) - menu::RowHeight;
+}
+
+void frmMenu::clickRow(qsizetype i)
+{
+    if (i < 0 || i >= rowCount() || m_rows.at(i).lneSeparetorVisible)
+        return;
+    if (m_rows.at(i).imgParentVisible) {
+        openSubMenuNow(i);
+        return;
+    }
+    markRow(i);
+    endPause();
+    openRow(i);
 }
 
 QRect frmMenu::rowPixels(qsizetype i, int left, int width) const

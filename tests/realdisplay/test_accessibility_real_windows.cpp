@@ -1,0 +1,233 @@
+// The real Phone and Vorla read and worked as a screen reader reads and works
+// them: through AT-SPI, on an accessibility bus of the test's own that says
+// accessibility is on, read with pyatspi (the library Orca uses). The
+// programs have no setting for it: they serve AT-SPI because the bus's
+// status says so. Each check reads the accessible tree, not the screen.
+#include "tests/realdisplay/AccessibilityBus.h"
+#include "tests/realdisplay/Journey.h"
+
+#include "viewer/logic/LinkOpening.h"
+#include "viewer/windows/ViewerTexts.h"
+
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QTest>
+
+#include <functional>
+
+namespace {
+
+const QString MenuRole = QStringLiteral("popup menu");
+const QString ItemRole = QStringLiteral("menu item");
+const QString SeparatorRole = QStringLiteral("separator");
+
+QJsonArray childrenOf(const QJsonObject &node)
+{
+    return node.value(QStringLiteral("children")).toArray();
+}
+
+QString roleOf(const QJsonObject &node)
+{
+    return node.value(QStringLiteral("role")).toString();
+}
+
+QString nameOf(const QJsonObject &node)
+{
+    return node.value(QStringLiteral("name")).toString();
+}
+
+QStringList statesOf(const QJsonObject &node)
+{
+    QStringList states;
+    for (const QJsonValue &state : node.value(QStringLiteral("states")).toArray())
+        states << state.toString();
+    return states;
+}
+
+// The first node, depth first, that the test accepts.
+QJsonObject firstNode(const QJsonObject &from, const std::function<bool(const QJsonObject &)> &accepted)
+{
+    if (accepted(from))
+        return from;
+    for (const QJsonValue &child : childrenOf(from))
+        if (const QJsonObject found = firstNode(child.toObject(), accepted); !found.isEmpty())
+            return found;
+    return {};
+}
+
+QJsonObject nodeOf(const QJsonObject &from, const QString &role, const QString &name)
+{
+    return firstNode(from, [&](const QJsonObject &node) { return roleOf(node) == role && nameOf(node) == name; });
+}
+
+// A row of a menu window as the directory holds it: its role and the name
+// it should read with.
+struct ExpectedRow {
+    QString role;
+    QString name;
+    bool group = false;
+};
+
+} // namespace
+
+class AccessibilityRealWindows : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<AccessibilityBus> m_bus;
+    std::unique_ptr<RealDisplay> m_display;
+
+    QJsonObject tree(const QString &program) const { return m_bus->read({QStringLiteral("tree"), program}).object(); }
+
+    // The menu window of that name as the reader finds it, once it is there.
+    QJsonObject waitForMenu(const QString &name, const std::function<bool(const QJsonObject &)> &ready = {}) const
+    {
+        QJsonObject menu;
+        RealDisplay::waitUntil(
+            [&] {
+                menu = nodeOf(tree(QStringLiteral("Phone")), MenuRole, name);
+                return !menu.isEmpty() && (!ready || ready(menu));
+            },
+            20000);
+        return menu;
+    }
+
+    bool act(const QString &role, const QString &name, const QString &action, const QString &window) const
+    {
+        const QJsonObject done =
+            m_bus->read({QStringLiteral("act"), QStringLiteral("Phone"), role, name, action, window}).object();
+        return done.value(QStringLiteral("done")).toBool();
+    }
+
+    // The rows of the group's menu window, read from the database: its
+    // members (a "-" a separator; a link member, whose number the window
+    // does not show, by its name alone), then its subgroups.
+    static QList<ExpectedRow> expectedRows(const JourneyFolder &folder, int groupId)
+    {
+        QList<ExpectedRow> rows;
+        const int members = folder.count(QStringLiteral("SELECT count(*) FROM tblMember WHERE ParentID = ?"),
+                                         {groupId});
+        phone::LinkNumbers links(members);
+        for (int i = 0; i < members; ++i) {
+            const QString sql = QStringLiteral("SELECT %1 FROM tblMember WHERE ParentID = ? "
+                                               "ORDER BY SortNumber, ID LIMIT 1 OFFSET ?");
+            const QString name = folder.value(sql.arg(QStringLiteral("Name")), {groupId, i}).toString();
+            const QString number = folder.value(sql.arg(QStringLiteral("PhoneNumber")), {groupId, i}).toString();
+            if (name == phone::texts::menu::Separator)
+                rows.append({SeparatorRole, QString()});
+            else if (links.isLink(number))
+                rows.append({ItemRole, name});
+            else
+                rows.append({ItemRole, name + u' ' + number});
+        }
+        const int groups = folder.count(QStringLiteral("SELECT count(*) FROM tblGroup WHERE ParentID = ?"), {groupId});
+        for (int i = 0; i < groups; ++i)
+            rows.append({ItemRole,
+                         folder
+                             .value(QStringLiteral("SELECT Name FROM tblGroup WHERE ParentID = ? "
+                                                   "ORDER BY SortNumber, ID LIMIT 1 OFFSET ?"),
+                                    {groupId, i})
+                             .toString(),
+                         true});
+        return rows;
+    }
+
+    static QJsonArray rowsOf(const QJsonObject &menu)
+    {
+        QJsonArray rows;
+        for (const QJsonValue &child : childrenOf(menu))
+            if (roleOf(child.toObject()) == ItemRole || roleOf(child.toObject()) == SeparatorRole)
+                rows.append(child);
+        return rows;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        m_bus = std::make_unique<AccessibilityBus>();
+        QVERIFY2(m_bus->isRunning(), qPrintable(m_bus->error()));
+        m_display = std::make_unique<RealDisplay>();
+        QVERIFY2(m_display->isRunning(), qPrintable(m_display->error()));
+        QVERIFY2(m_display->startWindowManager(), "openbox did not take the screen");
+        m_bus->attachTo(*m_display);
+    }
+    void cleanupTestCase()
+    {
+        m_display.reset();
+        m_bus.reset();
+    }
+
+    void phonesBarIsAMenuBarAndItsRootWindowAMenuOfTheDirectorysRows()
+    {
+        Journey journey(*m_display);
+        QVERIFY(journey.startViewer());
+        const QJsonObject bar = nodeOf(tree(QStringLiteral("Phone")), QStringLiteral("frame"),
+                                       phone::texts::ApplicationTitle);
+        const QJsonObject menuBar = firstNode(bar, [](const QJsonObject &node) {
+            return roleOf(node) == QStringLiteral("menu bar");
+        });
+        QVERIFY(!nodeOf(menuBar, ItemRole, phone::texts::main::Browse).isEmpty());
+        QVERIFY(!nodeOf(menuBar, ItemRole, QStringLiteral("検索(F)")).isEmpty());
+
+        QVERIFY(journey.openRootMenu());
+        const QJsonObject menu = waitForMenu(phone::texts::main::Browse);
+        QVERIFY2(!menu.isEmpty(), qPrintable(m_bus->error()));
+        const QList<ExpectedRow> expected = expectedRows(journey.folder, 0);
+        const QJsonArray rows = rowsOf(menu);
+        QCOMPARE(rows.size(), expected.size());
+        for (qsizetype i = 0; i < expected.size(); ++i) {
+            const QJsonObject row = rows.at(i).toObject();
+            QCOMPARE(roleOf(row), expected.at(i).role);
+            QCOMPARE(nameOf(row), expected.at(i).name);
+            QVERIFY2(statesOf(row).contains(QStringLiteral("showing")), qPrintable(nameOf(row)));
+            QCOMPARE(statesOf(row).contains(QStringLiteral("expandable")), expected.at(i).group);
+            if (expected.at(i).role == ItemRole)
+                QVERIFY(row.value(QStringLiteral("actions")).toArray().contains(QStringLiteral("click")));
+        }
+    }
+
+    void aMembersMemoIsDescribedByItsAge_data()
+    {
+        QTest::addColumn<QStringList>("groups");
+        QTest::addColumn<QString>("member");
+        QTest::addColumn<QString>("description");
+        // The demo's memos were written today, four days ago and a month ago.
+        QTest::newRow("today") << QStringList{QStringLiteral("営業部"), QStringLiteral("第一営業課"),
+                                              QStringLiteral("西日本チーム")}
+                               << QStringLiteral("山田 太郎 2122") << phone::texts::menu::MemoRecent;
+        QTest::newRow("four days") << QStringList{QStringLiteral("総務部"), QStringLiteral("総務課"),
+                                                  QStringLiteral("庶務係")}
+                                   << QStringLiteral("佐藤 一郎 1111") << phone::texts::menu::MemoThisWeek;
+        QTest::newRow("a month") << QStringList{QStringLiteral("技術部"), QStringLiteral("開発課"),
+                                                QStringLiteral("基盤チーム")}
+                                 << QStringLiteral("井上 剛 3111") << phone::texts::menu::MemoOlder;
+    }
+    void aMembersMemoIsDescribedByItsAge()
+    {
+        QFETCH(QStringList, groups);
+        QFETCH(QString, member);
+        QFETCH(QString, description);
+        Journey journey(*m_display);
+        QVERIFY(journey.startViewer());
+        QVERIFY(journey.openRootMenu());
+        QString window = phone::texts::main::Browse;
+        QVERIFY(!waitForMenu(window).isEmpty());
+        // Down the cascade by the rows' click action, as a screen reader
+        // user activates them.
+        for (const QString &group : groups) {
+            QVERIFY2(act(ItemRole, group, QStringLiteral("click"), window), qPrintable(group));
+            QVERIFY2(!waitForMenu(group).isEmpty(), qPrintable(group));
+            window = group;
+        }
+        const QJsonObject row = nodeOf(waitForMenu(window), ItemRole, member);
+        QVERIFY(!row.isEmpty());
+        QCOMPARE(row.value(QStringLiteral("description")).toString(), description);
+        // The other rows carry no memo, so nothing describes them.
+        for (const QJsonValue &other : rowsOf(waitForMenu(window)))
+            if (nameOf(other.toObject()) != member)
+                QCOMPARE(other.toObject().value(QStringLiteral("description")).toString(), QString());
+    }
+};
+
+QTEST_MAIN(AccessibilityRealWindows)
+#include "test_accessibility_real_windows.moc"
