@@ -141,6 +141,21 @@ private:
         return rows;
     }
 
+    // Waits until the listener has heard, after the first seen lines, the
+    // focus go to an object of that name; seen then counts the lines heard.
+    static bool waitForFocusEvent(AccessibilityBus::Listener &listener, const QString &name, qsizetype &seen)
+    {
+        return RealDisplay::waitUntil([&] {
+            const QList<QJsonDocument> lines = listener.lines();
+            for (qsizetype i = seen; i < lines.size(); ++i)
+                if (nameOf(lines.at(i).object()) == name) {
+                    seen = i + 1;
+                    return true;
+                }
+            return false;
+        });
+    }
+
 private slots:
     void initTestCase()
     {
@@ -184,6 +199,55 @@ private slots:
             if (expected.at(i).role == ItemRole)
                 QVERIFY(row.value(QStringLiteral("actions")).toArray().contains(QStringLiteral("click")));
         }
+    }
+
+    void openingASubmenuTellsOfItsMarkedRow_data()
+    {
+        QTest::addColumn<bool>("byKeys");
+        QTest::newRow("click action") << false;
+        QTest::newRow("keys") << true;
+    }
+    void openingASubmenuTellsOfItsMarkedRow()
+    {
+        QFETCH(bool, byKeys);
+        Journey journey(*m_display);
+        // Listening before the program starts, which asks the registry for
+        // its listeners as it starts.
+        AccessibilityBus::Listener listener(*m_bus, {QStringLiteral("watch"), QStringLiteral("Phone")});
+        QVERIFY2(listener.isListening(), qPrintable(listener.errors()));
+        QVERIFY(journey.startViewer());
+        const QString group = QStringLiteral("総務部");
+        const QList<ExpectedRow> root = expectedRows(journey.folder, 0);
+        const QString firstRow = expectedRows(journey.folder, journey.folder.groupId(group)).first().name;
+        qsizetype seen = 0;
+        if (byKeys) {
+            QVERIFY(journey.openRootMenuFromKeyboard());
+            // Each row the arrow reaches is spoken, the separator passed by.
+            QVERIFY2(waitForFocusEvent(listener, root.first().name, seen), qPrintable(listener.errors()));
+            for (qsizetype i = 1; i < root.size() && root.at(i - 1).name != group; ++i) {
+                if (root.at(i).role == SeparatorRole)
+                    continue;
+                m_display->key(QStringLiteral("Down"));
+                QVERIFY2(waitForFocusEvent(listener, root.at(i).name, seen), qPrintable(root.at(i).name));
+            }
+            m_display->key(QStringLiteral("Right"));
+        } else {
+            QVERIFY(journey.openRootMenu());
+            QVERIFY(!waitForMenu(phone::texts::main::Browse).isEmpty());
+            QVERIFY(act(ItemRole, group, QStringLiteral("click"), phone::texts::main::Browse));
+        }
+        // The submenu opens with its first row marked, and that row is told.
+        QVERIFY2(waitForFocusEvent(listener, firstRow, seen), qPrintable(firstRow));
+        const QJsonObject menu = waitForMenu(group, [&](const QJsonObject &window) {
+            return statesOf(nodeOf(window, ItemRole, firstRow)).contains(QStringLiteral("focused"));
+        });
+        QVERIFY(statesOf(nodeOf(menu, ItemRole, firstRow)).contains(QStringLiteral("selected")));
+        // The group's row in the root stays marked, but only one row of a
+        // window is.
+        int marked = 0;
+        for (const QJsonValue &row : rowsOf(menu))
+            marked += statesOf(row.toObject()).contains(QStringLiteral("selected")) ? 1 : 0;
+        QCOMPARE(marked, 1);
     }
 
     void aMembersMemoIsDescribedByItsAge_data()
