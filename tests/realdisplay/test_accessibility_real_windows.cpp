@@ -11,6 +11,7 @@
 
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QRegularExpression>
 #include <QTest>
 
 #include <functional>
@@ -290,6 +291,83 @@ private slots:
         for (const QJsonValue &other : rowsOf(waitForMenu(window)))
             if (nameOf(other.toObject()) != member)
                 QCOMPARE(other.toObject().value(QStringLiteral("description")).toString(), QString());
+
+        // Its click opens the memo window, whose fields are named.
+        QVERIFY(act(ItemRole, member, QStringLiteral("click"), window));
+        QJsonObject memo;
+        QVERIFY(RealDisplay::waitUntil([&] {
+            memo = nodeOf(tree(QStringLiteral("Phone")), QStringLiteral("dialog"), phone::texts::memo::Caption);
+            return !memo.isEmpty();
+        }));
+        for (const QString &field : {phone::texts::memo::NameField, phone::texts::memo::NumberField,
+                                     phone::texts::memo::WrittenField, phone::texts::memo::MemoField})
+            QVERIFY2(!firstNode(memo, [&](const QJsonObject &node) { return nameOf(node) == field; }).isEmpty(),
+                     qPrintable(field));
+        const QJsonObject written = firstNode(memo, [](const QJsonObject &node) {
+            return nameOf(node) == phone::texts::memo::WrittenField;
+        });
+        QVERIFY(written.value(QStringLiteral("description")).toString().startsWith(phone::texts::memo::Written));
+        m_display->key(QStringLiteral("Escape"));
+    }
+
+    void searchWindowReadsAsOneTableOfItsHits()
+    {
+        Journey journey(*m_display);
+        QVERIFY(journey.startViewer());
+        m_display->click(journey.barEntry(QStringLiteral("mnuFind")));
+        QVERIFY(journey.phone->waitForWindow(QRegularExpression::escape(phone::texts::find::Caption)));
+        const QString key = QStringLiteral("田");
+        m_display->type(key);
+        m_display->key(QStringLiteral("Return"));
+        const QString like = u'%' + key + u'%';
+        const int hits = journey.folder.count(QStringLiteral("SELECT count(*) FROM tblMember WHERE Name LIKE ?"),
+                                              {like});
+        QVERIFY(hits > 1);
+        QJsonObject window;
+        QJsonObject table;
+        QVERIFY(RealDisplay::waitUntil([&] {
+            window = nodeOf(tree(QStringLiteral("Phone")), QStringLiteral("dialog"), phone::texts::find::Caption);
+            table = firstNode(window, [](const QJsonObject &node) { return roleOf(node) == QStringLiteral("table"); });
+            return table.value(QStringLiteral("table")).toObject().value(QStringLiteral("rows")).toArray().size()
+                   == hits;
+        }));
+        QCOMPARE(nameOf(
+                     firstNode(window, [](const QJsonObject &node) { return roleOf(node) == QStringLiteral("text"); })),
+                 phone::texts::find::Key);
+        // One table, not four lists.
+        QVERIFY(firstNode(window, [](const QJsonObject &node) {
+                    return roleOf(node) == QStringLiteral("list");
+                }).isEmpty());
+        const QJsonObject read = table.value(QStringLiteral("table")).toObject();
+        const QStringList titles{phone::texts::find::MemoMark, phone::texts::find::GroupHeading,
+                                 phone::texts::find::NameHeading, phone::texts::find::NumberHeading};
+        const QJsonArray columns = read.value(QStringLiteral("columns")).toArray();
+        QCOMPARE(columns.size(), titles.size());
+        for (qsizetype i = 0; i < titles.size(); ++i) {
+            QCOMPARE(columns.at(i).toObject().value(QStringLiteral("description")).toString(), titles.at(i));
+            QCOMPARE(columns.at(i).toObject().value(QStringLiteral("header")).toString(), titles.at(i));
+        }
+        // Each row is one hit: its memo mark, group, name and number as the
+        // database holds them.
+        for (const QJsonValue &value : read.value(QStringLiteral("rows")).toArray()) {
+            const QJsonArray row = value.toArray();
+            const QString name = row.at(2).toString();
+            QVERIFY2(name.contains(key), qPrintable(name));
+            const int id = journey.folder.memberId(name);
+            const QString group = journey.folder
+                                      .value(QStringLiteral("SELECT Name FROM tblGroup WHERE ID = ?"),
+                                             {journey.folder.memberParent(id)})
+                                      .toString();
+            QCOMPARE(row.at(1).toString(), group);
+            QCOMPARE(row.at(3).toString(),
+                     journey.folder.value(QStringLiteral("SELECT PhoneNumber FROM tblMember WHERE ID = ?"), {id})
+                         .toString());
+            const bool memo = journey.folder.count(
+                                  QStringLiteral("SELECT count(*) FROM tblMember WHERE ID = ? AND length(Memo) > 0"),
+                                  {id})
+                              > 0;
+            QCOMPARE(row.at(0).toString(), memo ? phone::texts::find::MemoMark : QString());
+        }
     }
 };
 

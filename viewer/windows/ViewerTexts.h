@@ -50,6 +50,11 @@ inline const QString Update = QStringLiteral("更新");
 inline const QString Ok = QStringLiteral("OK");
 inline const QString Close = QStringLiteral("閉じる");
 inline const QString SaveFailed = QStringLiteral("データの変更に失敗しました");
+// The fields' names for a screen reader.
+inline const QString NameField = QStringLiteral("名前");
+inline const QString NumberField = QStringLiteral("番号");
+inline const QString WrittenField = QStringLiteral("記入日時");
+inline const QString MemoField = QStringLiteral("ﾒﾓ");
 } // namespace memo
 
 namespace find {

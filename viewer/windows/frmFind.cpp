@@ -1,5 +1,7 @@
 #include "viewer/windows/frmFind.h"
 
+#include "viewer/windows/FindAccessibility.h"
+
 #include "common/ui/ButtonArray.h"
 #include "common/core/DirectoryStore.h"
 #include "common/ui/FixedWindow.h"
@@ -32,6 +34,7 @@ constexpr int OffsetTwips = 500;
 
 frmFind::frmFind(QWidget *mainWindow, MemberSearchKind kind) : QDialog(mainWindow), m_kind(kind)
 {
+    installFindAccessibility();
     setWindowFlags(FixedWindowFlags);
     setAttribute(Qt::WA_DeleteOnClose);
     setUpFixedWindow(*this, QStringLiteral("frmFind"),
@@ -43,6 +46,8 @@ frmFind::frmFind(QWidget *mainWindow, MemberSearchKind kind) : QDialog(mainWindo
     lblKey = placeControl(new QLabel(texts::find::Key, this), QStringLiteral("lblKey"), 240, 570, 735, 255);
     txtKey = placeControl(new QLineEdit(this), QStringLiteral("txtKey"), 960, 480, 4455, 375);
     txtKey->installEventFilter(this);
+    // Named by its label, for a screen reader.
+    lblKey->setBuddy(txtKey);
 
     const std::array<QString, 2> captions{texts::find::Search, texts::find::Close};
     createButtonArray(this, cmdForm, QStringLiteral("cmdForm"), captions,
@@ -84,6 +89,7 @@ frmFind::frmFind(QWidget *mainWindow, MemberSearchKind kind) : QDialog(mainWindo
         lstControl.at(index) = list;
         if (index != 0)
             m_lists->add(list);
+        connect(list, &QListWidget::currentRowChanged, this, &frmFind::announceCurrentHitLater);
     }
     // The key first, then the buttons and the lists.
     setTabOrder(txtKey, cmdForm[0]);
@@ -93,6 +99,7 @@ frmFind::frmFind(QWidget *mainWindow, MemberSearchKind kind) : QDialog(mainWindo
     setTabOrder(lstControl[1], lstControl[3]);
     setTabOrder(lstControl[3], lstControl[4]);
     txtKey->setFocus();
+    serveSearchTable(*this);
 
     if (mainWindow) {
         const QPoint corner = mainWindow->frameGeometry().topLeft();
@@ -175,8 +182,16 @@ void frmFind::openSelectedMember()
     memo.showModal();
 }
 
+void frmFind::announceCurrentHitLater()
+{
+    QMetaObject::invokeMethod(
+        this, [this] { announceCurrentHit(*this); }, Qt::QueuedConnection);
+}
+
 bool frmFind::eventFilter(QObject *watched, QEvent *event)
 {
+    if (event->type() == QEvent::FocusIn && qobject_cast<QListWidget *>(watched))
+        announceCurrentHitLater();
     if (event->type() != QEvent::KeyPress)
         return QDialog::eventFilter(watched, event);
     const int key = static_cast<QKeyEvent *>(event)->key();

@@ -53,6 +53,7 @@ private:
     int selectedMemberId() const;
     void showListMenu(QListWidget *list, const QPoint &position);
     void clearLists();
+    void announceCurrentHitLater();
 
     MemberSearchKind m_kind;
     std::function<void(QMenu &)> m_listMenuDriver;

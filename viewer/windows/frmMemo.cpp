@@ -51,6 +51,7 @@ frmMemo::frmMemo(QWidget *parent) : QDialog(parent)
 
     lblName = placeControl(new WholeTextLabel(this), QStringLiteral("lblName"), 120, 120, 5655, 735);
     lblName->setFont(gothicFont(36, true));
+    lblName->setAccessibleName(texts::memo::NameField);
 
     lblNumber = placeControl(new WholeTextLabel(this), QStringLiteral("lblNumber"), 120, 960, 5655, 855);
     lblNumber->setFrameStyle(QFrame::Box | QFrame::Plain);
@@ -58,16 +59,19 @@ frmMemo::frmMemo(QWidget *parent) : QDialog(parent)
     numberFont.setItalic(true);
     numberFont.setUnderline(true);
     lblNumber->setFont(numberFont);
+    lblNumber->setAccessibleName(texts::memo::NumberField);
 
     lblDateWritingMemo = placeControl(new QLabel(texts::memo::Written, this), QStringLiteral("lblDateWritingMemo"), 120,
                                       1920, 5655, 495);
     lblDateWritingMemo->setFont(gothicFont(18, true));
+    lblDateWritingMemo->setAccessibleName(texts::memo::WrittenField);
 
     txtMemo = placeControl(new QPlainTextEdit(this), QStringLiteral("txtMemo"), 120, 2520, 5655, 4095);
     txtMemo->setFont(memoFont(15.75));
     txtMemo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     txtMemo->setTabChangesFocus(true);
     limitMemoLength(txtMemo);
+    txtMemo->setAccessibleName(texts::memo::MemoField);
 
     const std::array<QString, 3> captions{texts::memo::Update, texts::memo::Ok, texts::memo::Close};
     createButtonArray(this, cmdForm, QStringLiteral("cmdForm"), captions,
@@ -149,6 +153,8 @@ void frmMemo::showDate(const QDateTime &written)
     if (written.isValid())
         text += memoDateText(written);
     lblDateWritingMemo->setText(text);
+    // Its name is the field's; what it says follows as the description.
+    lblDateWritingMemo->setAccessibleDescription(text);
 }
 
 bool frmMemo::UpdateMemo()
