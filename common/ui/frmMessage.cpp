@@ -5,6 +5,8 @@
 #include "common/ui/Twips.h"
 #include "common/ui/frmMessageTexts.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -17,6 +19,30 @@
 
 #include <cmath>
 
+namespace {
+
+// For assistive technologies the window is an alert whose name is what it
+// says, so a screen reader reads the text when it comes up.
+class PleaseWaitAccessible final : public QAccessibleWidget {
+public:
+    explicit PleaseWaitAccessible(frmMessage *window) : QAccessibleWidget(window, QAccessible::AlertMessage) {}
+
+    QString text(QAccessible::Text t) const override
+    {
+        if (t == QAccessible::Name || t == QAccessible::Description)
+            return static_cast<frmMessage *>(widget())->lblPrompt->text();
+        return QAccessibleWidget::text(t);
+    }
+};
+
+QAccessibleInterface *pleaseWaitInterfaceFor(const QString &, QObject *object)
+{
+    auto *window = qobject_cast<frmMessage *>(object);
+    return window && window->lblPrompt ? new PleaseWaitAccessible(window) : nullptr;
+}
+
+} // namespace
+
 frmMessage::frmMessage(QWidget *parent)
     : QWidget(parent,
               // A bordered tool window without title text or buttons: it
@@ -24,6 +50,11 @@ frmMessage::frmMessage(QWidget *parent)
               Qt::Tool | Qt::CustomizeWindowHint),
       lblPrompt(new QLabel(frmMessageTexts::DesignText, this))
 {
+    static const bool accessible = [] {
+        QAccessible::installFactory(pleaseWaitInterfaceFor);
+        return true;
+    }();
+    Q_UNUSED(accessible);
     setObjectName(QStringLiteral("frmMessage"));
     setWindowTitle(QString());
     setFixedSize(twips::toPixels(WidthTwips, HeightTwips));
@@ -37,6 +68,13 @@ frmMessage::frmMessage(QWidget *parent)
     lblPrompt->setPalette(palette);
 
     centreOnScreen();
+    // An interface asked for while the window was being built was made as
+    // for any widget (it was not yet of this type); the next one is the
+    // alert's.
+    if (QAccessible::isActive())
+        if (QAccessibleInterface *made = QAccessible::queryAccessibleInterface(this);
+            made && !dynamic_cast<PleaseWaitAccessible *>(made))
+            QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(made));
 }
 
 int frmMessage::centredOrigin(double screenTwips, double windowTwips)

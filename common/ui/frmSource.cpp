@@ -62,6 +62,10 @@ frmSource::frmSource(QWidget *parent)
     placeControl(dirSource, QStringLiteral("dirSource"), 120, 480, 3855, 2550);
     placeControl(filSource, QStringLiteral("filSource"), 4080, 480, 1815, 2580);
     placeControl(drvSource, QStringLiteral("drvSource"), 120, 3240, 2775, 300);
+    txtSource->setAccessibleName(frmSourceTexts::FileNameBox);
+    dirSource->setAccessibleName(frmSourceTexts::FolderList);
+    filSource->setAccessibleName(frmSourceTexts::FileList);
+    drvSource->setAccessibleName(frmSourceTexts::DriveBox);
     const QString captions[2] = {frmSourceTexts::Ok, frmSourceTexts::Close};
     createButtonArray(this, cmdForm, QStringLiteral("cmdForm"), captions,
                       {QRect(3120, 3240, 1215, 375), QRect(4560, 3240, 1335, 375)},

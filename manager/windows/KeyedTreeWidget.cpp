@@ -1,5 +1,7 @@
 #include "manager/windows/KeyedTreeWidget.h"
 
+#include "manager/windows/ScreenReaderTexts.h"
+
 #include "common/core/Keys.h"
 
 #include <QDrag>
@@ -39,7 +41,7 @@ KeyedItem::KeyedItem(int id, QChar suffix, const QIcon &icon, const QString &tex
 }
 
 KeyedItem::KeyedItem(int id, QChar suffix, const QIcon &icon, const std::array<QString, Columns> &texts)
-    : QTreeWidgetItem(Type), m_id(id), m_suffix(suffix), m_icon(icon), m_texts(texts)
+    : QTreeWidgetItem(Type), m_id(id), m_suffix(suffix), m_icon(icon), m_texts(texts), m_listRow(true)
 {
     setFlags(flags() | Qt::ItemIsEditable);
 }
@@ -64,6 +66,15 @@ QVariant KeyedItem::data(int column, int role) const
     }
     case Qt::DecorationRole:
         return column == 0 && !m_icon.isNull() ? QVariant(m_icon) : QVariant();
+    case Qt::AccessibleDescriptionRole:
+        // The list's picture in words: what the row is, and for a member
+        // whether a memo is there.
+        if (column != 0 || !m_listRow)
+            return stored;
+        if (m_suffix == keys::GroupSuffix)
+            return screenReaderTexts::GroupPicture;
+        return m_texts[3].isEmpty() ? screenReaderTexts::MemberPicture
+                                    : screenReaderTexts::MemberPicture + u' ' + screenReaderTexts::WithMemo;
     default:
         return stored;
     }

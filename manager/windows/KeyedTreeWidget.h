@@ -45,6 +45,8 @@ private:
     QChar m_suffix;
     QIcon m_icon;
     std::array<QString, Columns> m_texts;
+    // A row of the list, whose picture a screen reader tells.
+    bool m_listRow = false;
 };
 
 // Tells which items have one key, comparing IDs, so that a search makes no

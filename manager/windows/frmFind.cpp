@@ -73,6 +73,12 @@ frmFind::frmFind(MainWindowContext &main, QWidget *parent, MemberSearchKind kind
     lstNumber = makeList(QStringLiteral("lstNumber"), 5160, 2055, true);
     lstMemberID = makeList(QStringLiteral("lstMemberID"), 0, 0, false);
     lstMemberID->hide();
+    // Named for a screen reader by their label and headings.
+    Label1->setBuddy(txtKey);
+    lstMemo->setAccessibleName(text::MemoHeading);
+    lstGroupName->setAccessibleName(text::GroupHeading);
+    lstName->setAccessibleName(text::NameHeading);
+    lstNumber->setAccessibleName(text::NumberHeading);
 
     txtKey->installEventFilter(this);
     lstName->installEventFilter(this);

@@ -1,5 +1,7 @@
 #include "manager/windows/frmMain.h"
 
+#include "manager/windows/ScreenReaderTexts.h"
+
 #include "common/core/DirectoryStore.h"
 #include "common/ui/FixedWindow.h"
 #include "manager/windows/GroupTree.h"
@@ -88,6 +90,7 @@ void frmMain::createControls()
     client->installEventFilter(this);
 
     tvwGroup = placeControl(new GroupTreeWidget(imgMember, client), QStringLiteral("tvwGroup"), 0, 0, 3855, 5895);
+    tvwGroup->setAccessibleName(screenReaderTexts::GroupTree);
     tvwGroup->setHeaderHidden(true);
     tvwGroup->setColumnCount(1);
     tvwGroup->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -101,6 +104,7 @@ void frmMain::createControls()
     connect(tvwGroup, &GroupTreeWidget::dragFinished, this, &frmMain::showListedGroupInTree);
 
     lvwMember = placeControl(new MemberListWidget(imgMember, client), QStringLiteral("lvwMember"), 4080, 0, 4815, 5895);
+    lvwMember->setAccessibleName(screenReaderTexts::MemberList);
     lvwMember->setRootIsDecorated(false);
     lvwMember->setItemsExpandable(false);
     lvwMember->setSortingEnabled(false);

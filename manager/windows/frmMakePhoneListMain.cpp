@@ -75,6 +75,7 @@ frmMakePhoneListMain::frmMakePhoneListMain(QWidget *parent) : QDialog(parent)
                                            QStringLiteral("lblFileNameLabel_%1").arg(i), 120, top, 975, 255);
         txtFileNameBox[i] = new QLineEdit(this);
         txtFileNameBox[i]->setFont(proportionalGothicFont(9));
+        lblFileNameLabel[i]->setBuddy(txtFileNameBox[i]);
         placeControl(txtFileNameBox[i], QStringLiteral("txtFileNameBox_%1").arg(i), 1200, top, 5415, 375);
         cmdFileReference[i] = placeControl(new CommandButton(text::Reference, this),
                                            QStringLiteral("cmdFileReference_%1").arg(i), 6840, top, 735, 375);
@@ -88,6 +89,9 @@ frmMakePhoneListMain::frmMakePhoneListMain(QWidget *parent) : QDialog(parent)
     txtMatrixSize[1] = placeControl(new QLineEdit(text::DefaultColumns, this), QStringLiteral("txtMatrixSize_1"), 3600,
                                     1920, 735, 270);
     Label3 = placeControl(new QLabel(text::SizeNote, this), QStringLiteral("Label3"), 4440, 1920, 3135, 255);
+    // The rows' box by the size's label, the columns' box by both labels.
+    Label2->setBuddy(txtMatrixSize[0]);
+    txtMatrixSize[1]->setAccessibleName(text::SizeLabel + u' ' + text::Times);
     QPalette red = Label3->palette();
     red.setColor(QPalette::WindowText, Qt::red);
     Label3->setPalette(red);

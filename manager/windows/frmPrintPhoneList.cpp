@@ -155,6 +155,10 @@ frmPrintPhoneList::frmPrintPhoneList(QWidget *parent) : QDialog(parent)
     txtMatrixSize[0] = placeControl(new QLineEdit(this), QStringLiteral("txtMatrixSize_0"), 2400, 600, 735, 270);
     Label1 = placeControl(new QLabel(text::Times, this), QStringLiteral("Label1"), 3240, 600, 255, 255);
     txtMatrixSize[1] = placeControl(new QLineEdit(this), QStringLiteral("txtMatrixSize_1"), 3600, 600, 735, 270);
+    // For a screen reader: the rows' box by the size's label, the columns'
+    // box by both labels.
+    Label2->setBuddy(txtMatrixSize[0]);
+    txtMatrixSize[1]->setAccessibleName(text::SizeLabel + u' ' + text::Times);
     lblPaper = placeControl(new QLabel(text::Paper, this), QStringLiteral("lblPaper"), 120, 1080, 735, 255);
     m_papers = makeOptions(this, optPaper, QStringLiteral("optPaper"), text::PaperOptions, 960, 1080, 855, 255);
     lblOrientation = placeControl(new QLabel(text::Orientation, this), QStringLiteral("lblOrientation"), 120, 1560, 735,

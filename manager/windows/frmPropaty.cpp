@@ -69,6 +69,14 @@ void frmPropaty::createControls()
     lblFirstName = placeControl(new QLabel(text::FirstName, this), QStringLiteral("lblFirstName"), 2760, 2760, 1815,
                                 240);
     txtFirstName = placeControl(new QLineEdit(this), QStringLiteral("txtFirstName"), 2760, 3000, 1815, 375);
+    // Each box is named by its label, whatever the label says at the time.
+    lblPersonalID->setBuddy(txtPersonalID);
+    lblName->setBuddy(txtName);
+    lblPhoneNumber->setBuddy(txtPhoneNumber);
+    lblFaxNumber->setBuddy(txtFaxNumber);
+    lblMemo->setBuddy(txtMemo);
+    lblLastName->setBuddy(txtLastName);
+    lblFirstName->setBuddy(txtFirstName);
     for (QWidget *hidden : {static_cast<QWidget *>(lblLastName), static_cast<QWidget *>(txtLastName),
                             static_cast<QWidget *>(lblFirstName), static_cast<QWidget *>(txtFirstName)})
         hidden->hide();

@@ -1,6 +1,7 @@
 #include "common/ui/Twips.h"
 #include "common/ui/frmMessage.h"
 
+#include <QAccessible>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QScreen>
@@ -29,6 +30,16 @@ private Q_SLOTS:
         QCOMPARE(window.size(), QSize(459, 106));
         window.lblPrompt->setText(QStringLiteral("ただいまファイルを読込中です"));
         QCOMPARE(label->text(), QStringLiteral("ただいまファイルを読込中です"));
+    }
+
+    void screenReadersFindAnAlertThatSaysTheText()
+    {
+        frmMessage window;
+        window.lblPrompt->setText(QStringLiteral("ただいまファイルを読込中です"));
+        QAccessibleInterface *alert = QAccessible::queryAccessibleInterface(&window);
+        QVERIFY(alert);
+        QCOMPARE(alert->role(), QAccessible::AlertMessage);
+        QCOMPARE(alert->text(QAccessible::Name), QStringLiteral("ただいまファイルを読込中です"));
     }
 
     void windowDrawsAFrameThatStandsOutFromItsFace()

@@ -5,6 +5,7 @@
 #include "common/core/DirectoryStore.h"
 #include "common/ui/JapaneseFonts.h"
 #include "common/core/Keys.h"
+#include "manager/windows/ScreenReaderTexts.h"
 #include "manager/windows/MemberImages.h"
 #include "tests/support/RecordingMessageService.h"
 #include "tests/support/TestDirectory.h"
@@ -124,6 +125,13 @@ private Q_SLOTS:
         const QIcon groupIcon = window.imgMember.icon(MemberImages::CloseGroup);
         QCOMPARE(window.lvwMember->topLevelItem(0)->icon(0).cacheKey(), memberIcon.cacheKey());
         QCOMPARE(window.lvwMember->topLevelItem(2)->icon(0).cacheKey(), groupIcon.cacheKey());
+        // A screen reader is told what each picture shows, and of a memo.
+        const auto picture = [&](int index) {
+            return window.lvwMember->topLevelItem(index)->data(0, Qt::AccessibleDescriptionRole).toString();
+        };
+        QCOMPARE(picture(0), screenReaderTexts::MemberPicture);
+        QCOMPARE(picture(1), screenReaderTexts::MemberPicture + u' ' + screenReaderTexts::WithMemo);
+        QCOMPARE(picture(2), screenReaderTexts::GroupPicture);
     }
 
     void memoOfSeveralLinesKeepsTheRowsOneLineHigh()

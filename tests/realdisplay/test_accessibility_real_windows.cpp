@@ -6,6 +6,9 @@
 #include "tests/realdisplay/AccessibilityBus.h"
 #include "tests/realdisplay/Journey.h"
 
+#include "common/core/Keys.h"
+#include "manager/windows/ScreenReaderTexts.h"
+#include "manager/windows/frmMainTexts.h"
 #include "viewer/logic/LinkOpening.h"
 #include "viewer/windows/ViewerTexts.h"
 
@@ -368,6 +371,115 @@ private slots:
                               > 0;
             QCOMPARE(row.at(0).toString(), memo ? phone::texts::find::MemoMark : QString());
         }
+    }
+
+    void everyControlTabReachesInVorlaHasAName_data()
+    {
+        QTest::addColumn<QString>("window");
+        QTest::newRow("main window") << QString();
+        QTest::newRow("properties") << QStringLiteral("mnuOpListItem_0");
+        QTest::newRow("search") << QStringLiteral("mnuFind");
+        QTest::newRow("phone lists") << QStringLiteral("alt+t l");
+        QTest::newRow("printing") << QStringLiteral("alt+t p");
+        QTest::newRow("database chooser") << QStringLiteral("alt+f o");
+    }
+    void everyControlTabReachesInVorlaHasAName()
+    {
+        QFETCH(QString, window);
+        Journey journey(*m_display);
+        AccessibilityBus::Listener listener(*m_bus, {QStringLiteral("watch"), QStringLiteral("Vorla")});
+        QVERIFY2(listener.isListening(), qPrintable(listener.errors()));
+        QVERIFY(journey.startManager());
+        const QList<RealDisplay::WindowId> before = journey.vorla->windows();
+        RealDisplay::WindowId shown = journey.managerWindow;
+        if (window.startsWith(QStringLiteral("mnuOpList"))) {
+            QVERIFY(journey.chooseFromListMenu(journey.listBlank(), window));
+        } else if (window.startsWith(QStringLiteral("mnu"))) {
+            m_display->click(journey.menuBarEntry(window));
+        } else if (!window.isEmpty()) {
+            m_display->xdotool(
+                {QStringLiteral("windowactivate"), QStringLiteral("--sync"), QString::number(journey.managerWindow)});
+            QVERIFY(journey.waitForFocus(journey.managerWindow));
+            for (const QString &keys : window.split(u' '))
+                m_display->key(keys);
+        }
+        if (!window.isEmpty()) {
+            shown = journey.waitForNewWindow(*journey.vorla, before);
+            QVERIFY(shown);
+        }
+        QVERIFY(journey.waitForFocus(shown));
+        // Around the window's Tab order: each stop tells the control (or
+        // its current item) that has the keyboard, and each has a name.
+        qsizetype heard = listener.lines().size();
+        QStringList stops;
+        for (int step = 0; step < 12; ++step) {
+            m_display->key(QStringLiteral("Tab"));
+            QVERIFY2(RealDisplay::waitUntil([&] { return listener.lines().size() > heard; }),
+                     qPrintable(stops.join(u'|')));
+            const QList<QJsonDocument> lines = listener.lines();
+            for (qsizetype i = heard; i < lines.size(); ++i) {
+                const QJsonObject stop = lines.at(i).object();
+                stops << roleOf(stop) + u':' + nameOf(stop);
+                QVERIFY2(!nameOf(stop).trimmed().isEmpty(), qPrintable(stops.join(u'|')));
+            }
+            heard = lines.size();
+        }
+    }
+
+    void vorlasTreeAndListReadAsTheyShow()
+    {
+        Journey journey(*m_display);
+        QVERIFY(journey.startManager());
+        QJsonObject manager;
+        QJsonObject groups;
+        QJsonObject list;
+        QVERIFY(RealDisplay::waitUntil([&] {
+            manager = tree(QStringLiteral("Vorla"));
+            groups = nodeOf(manager, QStringLiteral("tree"), vorla::screenReaderTexts::GroupTree);
+            list = firstNode(manager, [](const QJsonObject &node) {
+                return nameOf(node) == vorla::screenReaderTexts::MemberList && node.contains(QStringLiteral("table"));
+            });
+            return !groups.isEmpty() && !list.isEmpty();
+        }));
+        // The tree's nodes read as their labels: the root, its groups.
+        QStringList nodes;
+        for (const QJsonValue &row :
+             groups.value(QStringLiteral("table")).toObject().value(QStringLiteral("rows")).toArray())
+            nodes << row.toArray().first().toString();
+        QVERIFY2(nodes.contains(keys::RootGroupName), qPrintable(nodes.join(u'|')));
+        const int rootGroups = journey.folder.count(QStringLiteral("SELECT count(*) FROM tblGroup WHERE ParentID = 0"));
+        for (int i = 0; i < rootGroups; ++i) {
+            const QString name = journey.folder
+                                     .value(QStringLiteral("SELECT Name FROM tblGroup WHERE ParentID = 0 "
+                                                           "ORDER BY SortNumber, ID LIMIT 1 OFFSET ?"),
+                                            {i})
+                                     .toString();
+            QVERIFY2(nodes.contains(name), qPrintable(name));
+        }
+
+        // The list: a row a member or subgroup of the root, as its columns
+        // show it; its picture told as the description of the first cell.
+        const QJsonObject table = list.value(QStringLiteral("table")).toObject();
+        const QJsonArray rows = table.value(QStringLiteral("rows")).toArray();
+        const int members = journey.folder.count(QStringLiteral("SELECT count(*) FROM tblMember WHERE ParentID = 0"));
+        QCOMPARE(rows.size(), members + rootGroups);
+        const QJsonArray firstRow = rows.at(0).toArray();
+        QCOMPARE(firstRow.at(0).toString(),
+                 journey.folder
+                     .value(QStringLiteral("SELECT Name FROM tblMember WHERE ParentID = 0 ORDER BY SortNumber, ID"))
+                     .toString());
+        QCOMPARE(firstRow.at(1).toString(), vorla::frmMainTexts::KindMember);
+        QCOMPARE(rows.at(members).toArray().at(1).toString(), vorla::frmMainTexts::KindGroup);
+        const auto pictureOf = [&](const QString &name) {
+            return firstNode(list,
+                             [&](const QJsonObject &node) {
+                                 return nameOf(node) == name && roleOf(node) == QStringLiteral("table cell");
+                             })
+                .value(QStringLiteral("description"))
+                .toString();
+        };
+        QCOMPARE(pictureOf(firstRow.at(0).toString()), vorla::screenReaderTexts::MemberPicture);
+        QCOMPARE(pictureOf(rows.at(members).toArray().at(0).toString()), vorla::screenReaderTexts::GroupPicture);
     }
 };
 
