@@ -313,6 +313,47 @@ private slots:
         m_display->key(QStringLiteral("Escape"));
     }
 
+    void rowsScrolledAwayAreStillThereNotShowingAndAMarkerScrollsOneRow()
+    {
+        Journey journey(*m_display);
+        // A group longer than the screen: its window scrolls.
+        const QString group = QStringLiteral("Long");
+        constexpr int Members = 120;
+        journey.folder.execute(QStringLiteral("INSERT INTO tblGroup (ParentID, Name, SortNumber) VALUES (0, ?, 9)"),
+                               {group});
+        journey.folder.execute(QStringLiteral(
+                                   "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < ?) "
+                                   "INSERT INTO tblMember (ParentID, Name, PhoneNumber, SortNumber) "
+                                   "SELECT ?, printf('Long %04d', i), printf('%d', 5000 + i), i FROM n"),
+                               {Members, journey.folder.groupId(group)});
+        QVERIFY(journey.startViewer());
+        QVERIFY(journey.openRootMenu());
+        QVERIFY(!waitForMenu(phone::texts::main::Browse).isEmpty());
+        QVERIFY(act(ItemRole, group, QStringLiteral("click"), phone::texts::main::Browse));
+        const auto firstShowing = [](const QJsonObject &menu) {
+            const QJsonArray rows = rowsOf(menu);
+            for (qsizetype i = 0; i < rows.size(); ++i)
+                if (statesOf(rows.at(i).toObject()).contains(QStringLiteral("showing")))
+                    return int(i);
+            return -1;
+        };
+        const QJsonObject opened = waitForMenu(group,
+                                               [](const QJsonObject &menu) { return rowsOf(menu).size() == Members; });
+        QCOMPARE(rowsOf(opened).size(), Members);
+        QCOMPARE(firstShowing(opened), 0);
+        QVERIFY(!statesOf(rowsOf(opened).last().toObject()).contains(QStringLiteral("showing")));
+        QCOMPARE(nameOf(rowsOf(opened).last().toObject()),
+                 QStringLiteral("Long %1 %2").arg(Members, 4, 10, QChar(u'0')).arg(5000 + Members));
+
+        // The upper marker's click moves the rows up by one.
+        QVERIFY(act(QStringLiteral("push button"), phone::texts::menu::UpperMarker, QStringLiteral("click"), group));
+        const QJsonObject scrolled = waitForMenu(group,
+                                                 [&](const QJsonObject &menu) { return firstShowing(menu) == 1; });
+        QCOMPARE(firstShowing(scrolled), 1);
+        QVERIFY(act(QStringLiteral("push button"), phone::texts::menu::LowerMarker, QStringLiteral("click"), group));
+        QCOMPARE(firstShowing(waitForMenu(group, [&](const QJsonObject &menu) { return firstShowing(menu) == 0; })), 0);
+    }
+
     void searchWindowReadsAsOneTableOfItsHits()
     {
         Journey journey(*m_display);
