@@ -12,9 +12,11 @@
 #include "tests/viewer/ViewerFixture.h"
 #include "common/ui/JapaneseFonts.h"
 #include "viewer/windows/FittedText.h"
+#include "viewer/windows/ViewerTexts.h"
 #include "viewer/windows/frmMain.h"
 #include "viewer/windows/frmMemo.h"
 
+#include <QAccessible>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
@@ -162,6 +164,57 @@ private Q_SLOTS:
         frmMenu *parent = main->cascade().frmMenus[0];
         QCOMPARE(parent->width(), 102);
         QCOMPARE(menu->pos() - parent->pos(), QPoint(95, 4));
+    }
+
+    void screenReadersReadTheRowsTheWindowPaints()
+    {
+        GroupRecord group;
+        group.name = QStringLiteral("総務部");
+        group.phoneNumber = QStringLiteral("100");
+        const int groupId = directory->addGroup(group);
+        directory->addMember(memberWithMemo(groupId, QStringLiteral("青木"), QStringLiteral("1001"),
+                                            QStringLiteral("x"), FixedNow.addDays(-3)));
+        directory->addMember(groupId, texts::menu::Separator, QString(), 2);
+        directory->addMember(directory->addGroup(groupId, QStringLiteral("庶務課")), QStringLiteral("後藤"),
+                             QStringLiteral("1101"));
+
+        frmMenu *parent = root();
+        QCOMPARE(QAccessible::queryAccessibleInterface(rowsOf(parent))->text(QAccessible::Name), texts::main::Browse);
+        frmMenu *menu = submenu(parent, 0);
+        QAccessibleInterface *canvas = QAccessible::queryAccessibleInterface(rowsOf(menu));
+        QVERIFY(canvas);
+        QCOMPARE(canvas->role(), QAccessible::PopupMenu);
+        QCOMPARE(canvas->text(QAccessible::Name), group.name);
+        // The TEL line, then the rows in their order.
+        QCOMPARE(canvas->childCount(), 1 + int(menu->rowCount()));
+        QCOMPARE(canvas->child(0)->text(QAccessible::Name), menu->lblPhone->text());
+        for (int i = 0; i < canvas->childCount(); ++i)
+            QCOMPARE(canvas->indexOfChild(canvas->child(i)), i);
+        QAccessibleInterface *member = canvas->child(1);
+        QCOMPARE(member->role(), QAccessible::MenuItem);
+        QCOMPARE(member->text(QAccessible::Name), QStringLiteral("青木 1001"));
+        QCOMPARE(member->text(QAccessible::Description), texts::menu::MemoThisWeek);
+        QCOMPARE(member->parent(), canvas);
+        QCOMPARE(canvas->child(2)->role(), QAccessible::Separator);
+        QAccessibleInterface *subgroup = canvas->child(3);
+        QCOMPARE(subgroup->text(QAccessible::Name), QStringLiteral("庶務課"));
+        QCOMPARE(subgroup->text(QAccessible::Description), QString());
+        QVERIFY(subgroup->state().expandable);
+        QVERIFY(!member->state().expandable);
+
+        // The marked row is the selected and focused one.
+        menu->markRow(0);
+        QVERIFY(member->state().selected && member->state().focused);
+        QVERIFY(!subgroup->state().selected);
+        QCOMPARE(canvas->focusChild(), member);
+
+        // Its click action does what a click does: the subgroup opens, its
+        // first row marked.
+        QVERIFY(subgroup->actionInterface()->actionNames().contains(QStringLiteral("click")));
+        subgroup->actionInterface()->doAction(QStringLiteral("click"));
+        QTRY_VERIFY(main->cascade().frmMenus[2] && main->cascade().frmMenus[2]->isVisible());
+        QCOMPARE(main->cascade().frmMenus[2]->groupName(), QStringLiteral("庶務課"));
+        QVERIFY(subgroup->state().selected);
     }
 
     void phoneLinesShowOnlyWhatIsSet_data()
