@@ -94,6 +94,85 @@ ContentLine parseContentLine(const QByteArray &logical, int lineNumber)
     return line;
 }
 
+// Finds the colon that ends a content line's name and parameters, outside
+// quotes, reading on from where it stopped the last time, so that a line
+// folded many times before its colon is still read once.
+class HeadColon {
+public:
+    // The colon's place in logical, or -1 while it has not come yet.
+    qsizetype find(QByteArrayView logical)
+    {
+        for (; m_next < logical.size(); ++m_next) {
+            const char c = logical.at(m_next);
+            if (c == '"')
+                m_quoted = !m_quoted;
+            else if (c == ':' && !m_quoted)
+                return m_next;
+        }
+        return -1;
+    }
+    void restart() { *this = HeadColon(); }
+
+private:
+    qsizetype m_next = 0;
+    bool m_quoted = false;
+};
+
+enum class LineEncoding { Plain, QuotedPrintable, Base64 };
+
+// What "NAME;ENCODING=…" (or 2.1's bare "QUOTED-PRINTABLE", "BASE64")
+// says of the value.
+LineEncoding encodingOf(const QByteArray &head)
+{
+    const QList<QByteArray> parts = head.toUpper().split(';');
+    for (qsizetype i = 1; i < parts.size(); ++i) {
+        QByteArray parameter = parts.at(i).trimmed();
+        if (parameter.startsWith("ENCODING="))
+            parameter = parameter.mid(9);
+        if (parameter == "QUOTED-PRINTABLE")
+            return LineEncoding::QuotedPrintable;
+        if (parameter == "BASE64" || parameter == "B")
+            return LineEncoding::Base64;
+    }
+    return LineEncoding::Plain;
+}
+
+// A further line of a base64 value written without its indent: base64's
+// letters only, so never a content line (which has a colon); a blank line
+// ends the value.
+bool isBase64Continuation(QByteArrayView text)
+{
+    bool letters = false;
+    for (const char c : text) {
+        if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '+' || c == '/'
+            || c == '=')
+            letters = true;
+        else if (c != ' ' && c != '\t')
+            return false;
+    }
+    return letters;
+}
+
+// Calls line for each line of the file without its end: CR LF, LF and a
+// lone CR each end one.
+template <typename Function>
+void forEachPhysicalLine(const QByteArray &file, Function line)
+{
+    qsizetype start = 0;
+    const qsizetype size = file.size();
+    for (qsizetype i = 0; i < size; ++i) {
+        const char c = file.at(i);
+        if (c != '\n' && c != '\r')
+            continue;
+        line(QByteArrayView(file).sliced(start, i - start));
+        if (c == '\r' && i + 1 < size && file.at(i + 1) == '\n')
+            ++i;
+        start = i + 1;
+    }
+    if (start < size)
+        line(QByteArrayView(file).sliced(start));
+}
+
 } // namespace
 
 QString escapeText(const QString &text)
@@ -203,13 +282,17 @@ QString ContentLine::text() const
 
 QList<ContentLine> readContentLines(const QByteArray &file)
 {
-    QList<QByteArray> physical = file.split('\n');
-    if (!physical.isEmpty() && physical.last().isEmpty())
-        physical.removeLast();
     QList<ContentLine> lines;
     QByteArray logical;
     int logicalStart = 0;
+    // What the current logical line's name and parameters say, known once
+    // its colon has been read: looked at once a line, so that a value of
+    // many soft line breaks is read in one pass.
+    bool headRead = false;
+    bool quotedPrintable = false;
+    bool base64 = false;
     bool softBreak = false;
+    HeadColon headColon;
     const auto finish = [&] {
         // The stores would cut a text at a NUL, or refuse it: the file is
         // refused instead, without repeating what the line holds.
@@ -218,25 +301,40 @@ QList<ContentLine> readContentLines(const QByteArray &file)
         if (!logical.trimmed().isEmpty())
             lines.append(parseContentLine(logical, logicalStart));
         logical.clear();
+        headRead = quotedPrintable = base64 = softBreak = false;
+        headColon.restart();
     };
-    for (qsizetype i = 0; i < physical.size(); ++i) {
-        QByteArray text = physical.at(i);
-        if (text.endsWith('\r'))
-            text.chop(1);
-        const int number = int(i + 1);
+    const auto readHead = [&] {
+        const qsizetype colon = headColon.find(logical);
+        if (colon < 0)
+            return;
+        headRead = true;
+        const LineEncoding encoding = encodingOf(logical.left(colon));
+        quotedPrintable = encoding == LineEncoding::QuotedPrintable;
+        base64 = encoding == LineEncoding::Base64;
+    };
+    int number = 0;
+    forEachPhysicalLine(file, [&](QByteArrayView text) {
+        ++number;
         if (softBreak) {
             // A quoted-printable value went on after "=" at the line's end.
             logical.chop(1);
             logical += text;
         } else if (!text.isEmpty() && (text.at(0) == ' ' || text.at(0) == '\t') && !logical.isEmpty()) {
-            logical += text.mid(1);
+            logical += text.sliced(1);
+        } else if (base64 && isBase64Continuation(text)) {
+            // vCard 2.1 writers differ: some indent a base64 value's further
+            // lines, some do not.
+            logical += text.trimmed();
         } else {
             finish();
-            logical = text;
+            logical = text.toByteArray();
             logicalStart = number;
         }
-        softBreak = logical.endsWith('=') && logical.toUpper().contains("QUOTED-PRINTABLE");
-    }
+        if (!headRead)
+            readHead();
+        softBreak = quotedPrintable && logical.endsWith('=');
+    });
     finish();
     return lines;
 }

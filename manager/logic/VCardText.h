@@ -51,8 +51,11 @@ struct ContentLine {
     QString text() const;
 };
 
-// The file's content lines, unfolded (and quoted-printable soft line breaks
-// joined). Throws VCardError for a line that is not "name:value".
+// The content lines of a file of UTF-8 (or code page 932) bytes, unfolded,
+// quoted-printable soft line breaks joined and a base64 value's further
+// lines joined whether or not they are indented; CR LF, LF and CR each end
+// a line. Linear in the file's size. Throws VCardError for a line that is
+// not "name:value".
 QList<ContentLine> readContentLines(const QByteArray &file);
 
 // A text value without its escapes ("\n" becomes CR LF).

@@ -125,12 +125,25 @@ const QList<Command> &commands()
         {"import",
          "FILE",
          "add the cards of a vCard file as members",
-         "--vcard VCF --group ID",
+         "--vcard VCF --group ID [--by-org] [--skip-duplicates]",
          "Adds one member to the group ID of the directory FILE for every card of\n"
-         "the vCard file VCF (versions 2.1, 3.0 and 4.0): all of them or, when a\n"
-         "card cannot be read, none. Cards of organisations are left out. A VCF\n"
+         "the vCard file VCF (versions 2.1, 3.0 and 4.0, in UTF-8 with or without\n"
+         "its byte-order mark, UTF-16 or Shift_JIS): all of them or, when a card\n"
+         "cannot be read, none. Cards of organisations are left out. A card's first\n"
+         "work number (else its first number, mail or web address) is the member's\n"
+         "number; its memo gets the card's note, then each further number after its\n"
+         "kind (mobile, home, fax, work or other), the addresses, ORG unless it is\n"
+         "the path of the member's group, TITLE, the name's reading and the\n"
+         "categories, one a line. A card without a name is named by its ORG, else\n"
+         "by its number. With --by-org, a card with an ORG goes to the subgroups of\n"
+         "ID that its path names (ORG:Head office;General affairs), made where they\n"
+         "are missing. A card alike in name and number to a member already in its\n"
+         "group is added and counted, or with --skip-duplicates left out. A VCF\n"
          "named - is read from standard input.",
-         {{"vcard", "VCF", "the vCard file"}, {"group", "ID", "the group the members go to (0 is the root)"}},
+         {{"vcard", "VCF", "the vCard file"},
+          {"group", "ID", "the group the members go to (0 is the root)"},
+          {"by-org", "", "place each card in the subgroups its ORG names"},
+          {"skip-duplicates", "", "leave out the cards alike to members already there"}},
          runImport,
          true},
         {"search",
