@@ -234,8 +234,8 @@ private slots:
             const QList<GroupRecord> made = DirectoryStore(fixture.directory.databasePath()).groupsUnder(fixture.group);
             QCOMPARE(made.size(), 1);
             const QString head = QStringLiteral("%1G").arg(made.first().id);
-            QCOMPARE(fixture.main.addedNodes.first(), QStringLiteral("%1G>").arg(fixture.group) + head
-                                                          + QStringLiteral(":本社"));
+            QCOMPARE(fixture.main.addedNodes.first(),
+                     QStringLiteral("%1G>").arg(fixture.group) + head + QStringLiteral(":本社"));
             QVERIFY(fixture.main.addedNodes.last().startsWith(head + QStringLiteral(">")));
             QVERIFY(fixture.main.addedNodes.last().endsWith(QStringLiteral(":庶務係")));
         }
