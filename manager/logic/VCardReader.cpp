@@ -296,25 +296,29 @@ QByteArray vCardFileAsUtf8(const QByteArray &file)
 
 QList<VCardContact> readVCardContacts(const QByteArray &file)
 {
-    const QList<ContentLine> lines = vcard::readContentLines(vCardFileAsUtf8(file));
     QList<VCardContact> contacts;
-    qsizetype i = 0;
-    while (i < lines.size()) {
-        if (!isMarker(lines.at(i), "BEGIN"))
-            throw VCardError(lines.at(i).line, "a line outside a card");
-        qsizetype end = i + 1;
-        while (end < lines.size() && !isMarker(lines.at(end), "END")) {
-            // A card that another card's BEGIN follows lost its END.
-            if (isMarker(lines.at(end), "BEGIN"))
-                throw VCardError(lines.at(i).line, "a card without its end");
-            ++end;
+    // The lines of the card being read, from its BEGIN on.
+    QList<ContentLine> card;
+    vcard::forEachContentLine(vCardFileAsUtf8(file), [&](ContentLine &&line) {
+        if (card.isEmpty()) {
+            if (!isMarker(line, "BEGIN"))
+                throw VCardError(line.line, "a line outside a card");
+            card.append(std::move(line));
+            return;
         }
-        if (end >= lines.size())
-            throw VCardError(lines.at(i).line, "a card without its end");
-        if (!isOrganisation(lines, i, end))
-            contacts.append(contactOf(lines, i, end));
-        i = end + 1;
-    }
+        // A card that another card's BEGIN follows lost its END.
+        if (isMarker(line, "BEGIN"))
+            throw VCardError(card.first().line, "a card without its end");
+        const bool end = isMarker(line, "END");
+        card.append(std::move(line));
+        if (!end)
+            return;
+        if (!isOrganisation(card, 0, card.size() - 1))
+            contacts.append(contactOf(card, 0, card.size() - 1));
+        card.clear();
+    });
+    if (!card.isEmpty())
+        throw VCardError(card.first().line, "a card without its end");
     return contacts;
 }
 

@@ -283,6 +283,12 @@ QString ContentLine::text() const
 QList<ContentLine> readContentLines(const QByteArray &file)
 {
     QList<ContentLine> lines;
+    forEachContentLine(file, [&lines](ContentLine &&line) { lines.append(std::move(line)); });
+    return lines;
+}
+
+void forEachContentLine(const QByteArray &file, const std::function<void(ContentLine &&line)> &take)
+{
     QByteArray logical;
     int logicalStart = 0;
     // What the current logical line's name and parameters say, known once
@@ -299,7 +305,7 @@ QList<ContentLine> readContentLines(const QByteArray &file)
         if (logical.contains('\0'))
             throw VCardError(logicalStart, "a NUL character");
         if (!logical.trimmed().isEmpty())
-            lines.append(parseContentLine(logical, logicalStart));
+            take(parseContentLine(logical, logicalStart));
         logical.clear();
         headRead = quotedPrintable = base64 = softBreak = false;
         headColon.restart();
@@ -336,7 +342,6 @@ QList<ContentLine> readContentLines(const QByteArray &file)
         softBreak = quotedPrintable && logical.endsWith('=');
     });
     finish();
-    return lines;
 }
 
 QString unescapeText(const QString &value)

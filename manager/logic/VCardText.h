@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <stdexcept>
 
 namespace vorla {
@@ -57,6 +58,8 @@ struct ContentLine {
 // a line. Linear in the file's size. Throws VCardError for a line that is
 // not "name:value".
 QList<ContentLine> readContentLines(const QByteArray &file);
+// The same, each line handed to take as it is read.
+void forEachContentLine(const QByteArray &file, const std::function<void(ContentLine &&line)> &take);
 
 // A text value without its escapes ("\n" becomes CR LF).
 QString unescapeText(const QString &value);
