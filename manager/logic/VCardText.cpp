@@ -48,10 +48,7 @@ QByteArray decodeQuotedPrintable(const QByteArray &value, int line)
 
 bool isQuotedPrintable(const ContentLine &line)
 {
-    for (const QByteArray &encoding : line.parameter("ENCODING"))
-        if (encoding == "QUOTED-PRINTABLE")
-            return true;
-    return line.hasType("QUOTED-PRINTABLE");
+    return line.hasParameter("ENCODING", "QUOTED-PRINTABLE") || line.hasType("QUOTED-PRINTABLE");
 }
 
 // Splits "NAME;PARAM=a,b;X:value" at the first colon outside quotes.
@@ -252,9 +249,34 @@ QList<QByteArray> ContentLine::parameter(const QByteArray &parameterName) const
     return values;
 }
 
+bool ContentLine::hasParameter(const QByteArray &parameterName, const QByteArray &wanted) const
+{
+    // As parameter() reads the values, without making the list: asked for
+    // every number of every card.
+    for (const auto &[key, given] : parameters) {
+        if (key != parameterName)
+            continue;
+        const QByteArrayView values(given);
+        for (qsizetype start = 0; start <= values.size();) {
+            qsizetype end = values.indexOf(',', start);
+            if (end < 0)
+                end = values.size();
+            QByteArrayView part = values.sliced(start, end - start).trimmed();
+            if (part.startsWith('"'))
+                part = part.sliced(1);
+            if (part.endsWith('"'))
+                part.chop(1);
+            if (part.compare(wanted, Qt::CaseInsensitive) == 0)
+                return true;
+            start = end + 1;
+        }
+    }
+    return false;
+}
+
 bool ContentLine::hasType(const QByteArray &type) const
 {
-    return parameter("TYPE").contains(type);
+    return hasParameter("TYPE", type);
 }
 
 QString ContentLine::text() const
@@ -306,7 +328,8 @@ void forEachContentLine(const QByteArray &file, const std::function<void(Content
             throw VCardError(logicalStart, "a NUL character");
         if (!logical.trimmed().isEmpty())
             take(parseContentLine(logical, logicalStart));
-        logical.clear();
+        // Its buffer is kept for the next line.
+        logical.resize(0);
         headRead = quotedPrintable = base64 = softBreak = false;
         headColon.restart();
     };
@@ -334,7 +357,7 @@ void forEachContentLine(const QByteArray &file, const std::function<void(Content
             logical += text.trimmed();
         } else {
             finish();
-            logical = text.toByteArray();
+            logical.append(text);
             logicalStart = number;
         }
         if (!headRead)

@@ -46,6 +46,8 @@ struct ContentLine {
 
     // The values of a parameter, split at commas and unquoted.
     QList<QByteArray> parameter(const QByteArray &parameterName) const;
+    // Whether one of those values is wanted, in any case.
+    bool hasParameter(const QByteArray &parameterName, const QByteArray &wanted) const;
     bool hasType(const QByteArray &type) const;
     // The value as text: quoted-printable decoded when the line says so, in
     // its CHARSET (UTF-8 unless given; SHIFT_JIS is code page 932).
