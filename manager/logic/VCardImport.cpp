@@ -45,8 +45,13 @@ class Places {
 public:
     explicit Places(DirectoryStore &store) : m_store(store) {}
 
-    // The subgroup of parentId of this name, or 0 when there is none.
-    int childNamed(int parentId, const QString &name) { return children(parentId).value(name, 0); }
+    // The subgroup of parentId that an ORG part names, by its whole name or
+    // as an import cuts it, or 0 when there is none.
+    int childNamed(int parentId, const QString &part)
+    {
+        const QHash<QString, int> &names = children(parentId);
+        return names.value(part, names.value(importedName(part), 0));
+    }
 
     // The group the ORG path names below groupId, or 0 when part of it is
     // still to be made.
@@ -54,7 +59,7 @@ public:
     {
         int id = groupId;
         for (const QString &part : path) {
-            id = childNamed(id, importedName(part));
+            id = childNamed(id, part);
             if (id == 0)
                 return 0;
         }
@@ -66,9 +71,9 @@ public:
     {
         int id = groupId;
         for (const QString &part : path) {
-            const QString name = importedName(part);
-            int child = childNamed(id, name);
+            int child = childNamed(id, part);
             if (child == 0) {
+                const QString name = importedName(part);
                 GroupRecord group;
                 group.parentId = id;
                 group.name = name;

@@ -133,7 +133,7 @@ VCardContact contactOf(const QList<ContentLine> &lines, qsizetype first, qsizety
     for (qsizetype i = first + 1; i < last; ++i) {
         const ContentLine &line = lines.at(i);
         if (line.name == "FN") {
-            contact.name = vcard::unescapeText(line.text()).trimmed();
+            contact.name = vcard::unescapeText(line.text());
         } else if (line.name == "N") {
             const QStringList parts = vcard::structuredComponents(line.text());
             contact.lastName = parts.value(0);
@@ -188,7 +188,7 @@ VCardContact contactOf(const QList<ContentLine> &lines, qsizetype first, qsizety
 
     // 2.1 and 3.0 cards may give only N, some cards only ORG or only a
     // number: the name is the first of them that says something.
-    if (contact.name.isEmpty())
+    if (contact.name.trimmed().isEmpty())
         contact.name = QStringList{contact.lastName.value_or(QString()).trimmed(),
                                    contact.firstName.value_or(QString()).trimmed()}
                            .join(QLatin1Char(' '))

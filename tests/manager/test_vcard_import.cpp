@@ -3,6 +3,7 @@
 // already there, the groups an ORG path names, and kobaru import's summary.
 #include "common/core/DirectoryStore.h"
 #include "common/core/Program.h"
+#include "manager/logic/NewRecords.h"
 #include "manager/logic/VCardImport.h"
 #include "tests/support/ProcessRun.h"
 #include "tests/support/TestDirectory.h"
@@ -383,6 +384,28 @@ private slots:
         QCOMPARE(alike, 4);
         QCOMPARE(again.added, 0);
         QVERIFY(again.groups.isEmpty());
+    }
+
+    void byOrganisationFindsTheGroupsOfLongNamesAgain()
+    {
+        Listed listed;
+        DirectoryStore store(listed.directory.databasePath());
+        const QString whole = QStringLiteral("株式会社コバル・テレフォン・ディレクトリ");
+        const int existing = listed.directory.addGroup(listed.group, whole, 1);
+        const QByteArray file = card("FN:A\r\nORG:" + whole.toUtf8() + ";営業部・第一営業課・東日本担当チーム\r\n");
+        VCardImportOptions options;
+        options.byOrganisation = true;
+        for (int run = 0; run < 2; ++run) {
+            const VCardImportResult result =
+                importVCardContacts(store, readVCardContacts(file), listed.group, Now, options);
+            // The group of the whole name is found; the new one is made with
+            // its name cut, and found by it the second time.
+            QCOMPARE(result.groups.size(), run == 0 ? 1 : 0);
+            const QList<GroupRecord> below = store.groupsUnder(existing);
+            QCOMPARE(below.size(), 1);
+            QCOMPARE(below.first().name, importedName(QStringLiteral("営業部・第一営業課・東日本担当チーム")));
+            QCOMPARE(store.countMembersUnder(below.first().id), run + 1);
+        }
     }
 
     void organisationIsAMemoLineUnlessItIsThePathOfTheGroup_data()
