@@ -3,197 +3,215 @@
 #include "common/core/DirectoryStore.h"
 #include "common/core/Keys.h"
 #include "common/core/MemoText.h"
-#include "common/core/Program.h"
+#include "manager/logic/NewRecords.h"
+#include "manager/logic/SortNumbers.h"
 
+#include <QHash>
+#include <QSet>
+
+#include <optional>
 #include <stdexcept>
 
 namespace vorla {
 
 namespace {
 
-using vcard::ContentLine;
 using vcard::VCardError;
 
-QDateTime revisionOf(const QString &value)
+// The names of the groups from below the root down to groupId.
+QStringList pathOf(DirectoryStore &store, int groupId)
 {
-    QString text = value.trimmed();
-    text.remove(QLatin1Char('-'));
-    text.remove(QLatin1Char(':'));
-    const bool utc = text.endsWith(QLatin1Char('Z'), Qt::CaseInsensitive);
-    if (utc)
-        text.chop(1);
-    QDateTime revision = QDateTime::fromString(text, QStringLiteral("yyyyMMdd'T'HHmmss"));
-    if (!revision.isValid())
-        revision = QDateTime::fromString(text.left(8), QStringLiteral("yyyyMMdd"));
-    if (!revision.isValid())
-        return {};
-    if (utc) {
-        revision.setTimeSpec(Qt::UTC);
-        revision = revision.toLocalTime();
+    QStringList path;
+    QSet<int> seen;
+    int id = groupId;
+    while (id != keys::RootGroupID && !seen.contains(id)) {
+        seen.insert(id);
+        const std::optional<GroupRecord> group = store.findGroup(id);
+        if (!group)
+            break;
+        path.prepend(group->name);
+        id = group->parentId;
     }
-    return revision;
+    return path;
 }
 
-// The numbers and addresses of one card, in file order.
-struct CardNumbers {
-    QList<const ContentLine *> telephones;
-    QList<const ContentLine *> mails;
-    QList<const ContentLine *> webs;
-    QList<const ContentLine *> addresses;
+QString memberKey(const QString &name, const QString &number)
+{
+    return name + QChar(u'\0') + number;
+}
+
+// The groups and members the import finds and makes, read once a group.
+class Places {
+public:
+    explicit Places(DirectoryStore &store) : m_store(store) {}
+
+    // The subgroup of parentId that an ORG part names, by its whole name or
+    // as an import cuts it, or 0 when there is none.
+    int childNamed(int parentId, const QString &part)
+    {
+        const QHash<QString, int> &names = children(parentId);
+        return names.value(part, names.value(importedName(part), 0));
+    }
+
+    // The group the ORG path names below groupId, or 0 when part of it is
+    // still to be made.
+    int existing(int groupId, const QStringList &path)
+    {
+        int id = groupId;
+        for (const QString &part : path) {
+            id = childNamed(id, part);
+            if (id == 0)
+                return 0;
+        }
+        return id;
+    }
+
+    // The same, making the missing groups in order.
+    int made(int groupId, const QStringList &path, QList<VCardNewGroup> &madeGroups)
+    {
+        int id = groupId;
+        for (const QString &part : path) {
+            int child = childNamed(id, part);
+            if (child == 0) {
+                const QString name = importedName(part);
+                GroupRecord group;
+                group.parentId = id;
+                group.name = name;
+                group.personalId = QStringLiteral("");
+                group.phoneNumber = QStringLiteral("");
+                group.faxNumber = QStringLiteral("");
+                group.sortNumber = nextSortNumber(m_store, RowKind::Group, id);
+                child = m_store.addGroup(group);
+                children(id).insert(name, child);
+                m_members.insert(child, {});
+                madeGroups.append({id, child, name});
+            }
+            id = child;
+        }
+        return id;
+    }
+
+    bool holdsAlike(int groupId, const QString &name, const QString &number)
+    {
+        auto found = m_members.find(groupId);
+        if (found == m_members.end()) {
+            QSet<QString> keys;
+            for (const MemberRecord &member : m_store.membersUnder(groupId))
+                keys.insert(memberKey(member.name, member.phoneNumber));
+            found = m_members.insert(groupId, keys);
+        }
+        return found->contains(memberKey(name, number));
+    }
+
+private:
+    QHash<QString, int> &children(int parentId)
+    {
+        auto found = m_children.find(parentId);
+        if (found == m_children.end()) {
+            QHash<QString, int> names;
+            for (const GroupRecord &group : m_store.groupsUnder(parentId))
+                if (!names.contains(group.name))
+                    names.insert(group.name, group.id);
+            found = m_children.insert(parentId, names);
+        }
+        return *found;
+    }
+
+    DirectoryStore &m_store;
+    QHash<int, QHash<QString, int>> m_children;
+    // The members there before the import, as name and number.
+    QHash<int, QSet<QString>> m_members;
 };
 
-// A number as text without its escapes; a 4.0 "tel:" URI loses its scheme.
-QString numberText(const ContentLine &line)
+} // namespace
+
+bool anyOrganisation(const QList<VCardContact> &contacts)
 {
-    QString number = vcard::unescapeText(line.text());
-    if (line.name == "TEL" && number.startsWith(QStringLiteral("tel:"), Qt::CaseInsensitive))
-        number = number.mid(4);
-    return number;
-}
-
-QString addressText(const ContentLine &line)
-{
-    QStringList parts;
-    for (const QString &part : vcard::structuredComponents(line.text()))
-        if (!part.trimmed().isEmpty())
-            parts << part.trimmed();
-    return parts.join(QLatin1Char(' '));
-}
-
-VCardContact contactOf(const QList<ContentLine> &lines, qsizetype first, qsizetype last)
-{
-    VCardContact contact;
-    contact.line = lines.at(first).line;
-    CardNumbers numbers;
-    QString note;
-    bool hasName = false;
-    for (qsizetype i = first + 1; i < last; ++i) {
-        const ContentLine &line = lines.at(i);
-        if (line.name == "FN") {
-            contact.name = vcard::unescapeText(line.text());
-            hasName = true;
-        } else if (line.name == "N") {
-            const QStringList parts = vcard::structuredComponents(line.text());
-            contact.lastName = parts.value(0);
-            contact.firstName = parts.value(1);
-        } else if (line.name == "TEL") {
-            numbers.telephones << &line;
-        } else if (line.name == "EMAIL") {
-            numbers.mails << &line;
-        } else if (line.name == "URL") {
-            numbers.webs << &line;
-        } else if (line.name == "ADR") {
-            numbers.addresses << &line;
-        } else if (line.name == "NOTE") {
-            note = vcard::unescapeText(line.text());
-        } else if (line.name == "REV") {
-            contact.revision = revisionOf(line.text());
-        } else if (line.name == "BEGIN") {
-            throw VCardError(line.line, "a card inside a card");
-        }
-    }
-    if (!hasName) {
-        // 2.1 and 3.0 cards may give only N; the name is then made of it.
-        if (!contact.lastName && !contact.firstName)
-            throw VCardError(contact.line, "a card without a name");
-        contact.name = QStringList{contact.lastName.value_or(QString()), contact.firstName.value_or(QString())}
-                           .join(QLatin1Char(' '))
-                           .trimmed();
-    }
-
-    const ContentLine *chosen = nullptr;
-    for (const ContentLine *telephone : numbers.telephones)
-        if (!chosen && telephone->hasType("WORK"))
-            chosen = telephone;
-    if (!chosen && !numbers.telephones.isEmpty())
-        chosen = numbers.telephones.first();
-    if (!chosen && !numbers.mails.isEmpty())
-        chosen = numbers.mails.first();
-    if (!chosen && !numbers.webs.isEmpty())
-        chosen = numbers.webs.first();
-    if (chosen)
-        contact.phoneNumber = numberText(*chosen);
-
-    QStringList memo;
-    if (!note.isEmpty())
-        memo << note;
-    for (const QList<const ContentLine *> *kind : {&numbers.telephones, &numbers.mails, &numbers.webs})
-        for (const ContentLine *line : *kind)
-            if (line != chosen)
-                memo << numberText(*line);
-    for (const ContentLine *line : numbers.addresses)
-        if (const QString address = addressText(*line); !address.isEmpty())
-            memo << address;
-    contact.memo = memo.join(LineSeparator);
-    return contact;
-}
-
-bool isOrganisation(const QList<ContentLine> &lines, qsizetype first, qsizetype last)
-{
-    for (qsizetype i = first + 1; i < last; ++i)
-        if (lines.at(i).name == "KIND"
-            && lines.at(i).text().trimmed().compare(QStringLiteral("org"), Qt::CaseInsensitive) == 0)
+    for (const VCardContact &contact : contacts)
+        if (!contact.organisation.isEmpty())
             return true;
     return false;
 }
 
-bool isMarker(const ContentLine &line, const QByteArray &name)
+VCardImportResult importVCardContacts(DirectoryStore &store, const QList<VCardContact> &contacts, int groupId,
+                                      const QDateTime &now, const VCardImportOptions &options)
 {
-    return line.name == name && line.value.trimmed().toUpper() == "VCARD";
-}
-
-} // namespace
-
-QList<VCardContact> readVCardContacts(const QByteArray &file)
-{
-    const QList<ContentLine> lines = vcard::readContentLines(file);
-    QList<VCardContact> contacts;
-    qsizetype i = 0;
-    while (i < lines.size()) {
-        if (!isMarker(lines.at(i), "BEGIN"))
-            throw VCardError(lines.at(i).line, "a line outside a card");
-        qsizetype end = i + 1;
-        while (end < lines.size() && !isMarker(lines.at(end), "END")) {
-            if (isMarker(lines.at(end), "BEGIN"))
-                throw VCardError(lines.at(end).line, "a card inside a card");
-            ++end;
-        }
-        if (end >= lines.size())
-            throw VCardError(lines.at(i).line, "a card without its end");
-        if (!isOrganisation(lines, i, end))
-            contacts.append(contactOf(lines, i, end));
-        i = end + 1;
-    }
-    return contacts;
-}
-
-int importVCards(DirectoryStore &store, const QByteArray &file, int groupId, const QDateTime &now)
-{
-    const QList<VCardContact> contacts = readVCardContacts(file);
-    for (const VCardContact &contact : contacts)
-        if (memoLength(contact.memo) > MemoMaxLength)
-            throw VCardError(contact.line, "the memo of \"" + contact.name.toStdString() + "\" is longer than "
-                                               + std::to_string(MemoMaxLength) + " characters");
     if (groupId != keys::RootGroupID && !store.findGroup(groupId))
         throw std::invalid_argument("no group " + std::to_string(groupId));
-    DirectoryStore::Transaction transaction(store);
-    // Each new member goes to the end: the count before it, plus one.
-    int sortNumber = store.countMembersUnder(groupId);
+    const QStringList groupPath = pathOf(store, groupId);
+    Places places(store);
+
+    // Everything is decided before the first row is written.
+    VCardImportResult result;
+    QList<QString> memos;
+    QList<bool> alike;
+    memos.reserve(contacts.size());
+    alike.reserve(contacts.size());
     for (const VCardContact &contact : contacts) {
+        const bool placedByOrganisation = options.byOrganisation && !contact.organisation.isEmpty();
+        // A path our own export wrote, of the group the card lands in, says
+        // nothing the tree does not.
+        const QString memo = contact.memo(!placedByOrganisation && contact.organisation != groupPath);
+        if (memoLength(memo) > MemoMaxLength)
+            throw VCardError(contact.line, "the memo of \"" + contact.name.toStdString() + "\" is longer than "
+                                               + std::to_string(MemoMaxLength) + " characters");
+        const int landing = placedByOrganisation ? places.existing(groupId, contact.organisation) : groupId;
+        // A group still to be made holds no member yet.
+        const bool same = (!placedByOrganisation || landing != 0)
+                          && places.holdsAlike(landing, contact.name, contact.phoneNumber);
+        memos << memo;
+        alike << same;
+        if (same)
+            ++result.alike;
+    }
+    bool skipAlike = false;
+    if (result.alike > 0 && options.askAlike) {
+        switch (options.askAlike(result.alike)) {
+        case AlikeCards::Cancel:
+            result.cancelled = true;
+            return result;
+        case AlikeCards::Skip:
+            skipAlike = true;
+            break;
+        case AlikeCards::Import:
+            break;
+        }
+    }
+
+    DirectoryStore::Transaction transaction(store);
+    // Each new member goes to the end of its group: the count before it,
+    // plus one.
+    QHash<int, int> sortNumbers;
+    for (qsizetype i = 0; i < contacts.size(); ++i) {
+        if (skipAlike && alike.at(i))
+            continue;
+        const VCardContact &contact = contacts.at(i);
+        const int parentId = options.byOrganisation && !contact.organisation.isEmpty()
+                                 ? places.made(groupId, contact.organisation, result.groups)
+                                 : groupId;
+        auto sortNumber = sortNumbers.find(parentId);
+        if (sortNumber == sortNumbers.end())
+            sortNumber = sortNumbers.insert(parentId, store.countMembersUnder(parentId));
         MemberRecord member;
-        member.parentId = groupId;
+        member.parentId = parentId;
         member.personalId = QString();
         member.name = contact.name;
         member.lastName = contact.lastName;
         member.firstName = contact.firstName;
         member.phoneNumber = contact.phoneNumber;
-        member.memo = contact.memo;
+        member.memo = memos.at(i);
         member.dateWritingMemo = contact.revision.isValid() ? contact.revision : now;
-        member.sortNumber = ++sortNumber;
+        member.sortNumber = ++*sortNumber;
         store.addMember(member);
+        ++result.added;
     }
     transaction.commit();
-    return int(contacts.size());
+    return result;
+}
+
+int importVCards(DirectoryStore &store, const QByteArray &file, int groupId, const QDateTime &now)
+{
+    return importVCardContacts(store, readVCardContacts(file), groupId, now).added;
 }
 
 } // namespace vorla

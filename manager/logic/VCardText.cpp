@@ -48,10 +48,7 @@ QByteArray decodeQuotedPrintable(const QByteArray &value, int line)
 
 bool isQuotedPrintable(const ContentLine &line)
 {
-    for (const QByteArray &encoding : line.parameter("ENCODING"))
-        if (encoding == "QUOTED-PRINTABLE")
-            return true;
-    return line.hasType("QUOTED-PRINTABLE");
+    return line.hasParameter("ENCODING", "QUOTED-PRINTABLE") || line.hasType("QUOTED-PRINTABLE");
 }
 
 // Splits "NAME;PARAM=a,b;X:value" at the first colon outside quotes.
@@ -92,6 +89,85 @@ ContentLine parseContentLine(const QByteArray &logical, int lineNumber)
             line.parameters.append({parameter.left(equals).trimmed().toUpper(), parameter.mid(equals + 1).trimmed()});
     }
     return line;
+}
+
+// Finds the colon that ends a content line's name and parameters, outside
+// quotes, reading on from where it stopped the last time, so that a line
+// folded many times before its colon is still read once.
+class HeadColon {
+public:
+    // The colon's place in logical, or -1 while it has not come yet.
+    qsizetype find(QByteArrayView logical)
+    {
+        for (; m_next < logical.size(); ++m_next) {
+            const char c = logical.at(m_next);
+            if (c == '"')
+                m_quoted = !m_quoted;
+            else if (c == ':' && !m_quoted)
+                return m_next;
+        }
+        return -1;
+    }
+    void restart() { *this = HeadColon(); }
+
+private:
+    qsizetype m_next = 0;
+    bool m_quoted = false;
+};
+
+enum class LineEncoding { Plain, QuotedPrintable, Base64 };
+
+// What "NAME;ENCODING=…" (or 2.1's bare "QUOTED-PRINTABLE", "BASE64")
+// says of the value.
+LineEncoding encodingOf(const QByteArray &head)
+{
+    const QList<QByteArray> parts = head.toUpper().split(';');
+    for (qsizetype i = 1; i < parts.size(); ++i) {
+        QByteArray parameter = parts.at(i).trimmed();
+        if (parameter.startsWith("ENCODING="))
+            parameter = parameter.mid(9);
+        if (parameter == "QUOTED-PRINTABLE")
+            return LineEncoding::QuotedPrintable;
+        if (parameter == "BASE64" || parameter == "B")
+            return LineEncoding::Base64;
+    }
+    return LineEncoding::Plain;
+}
+
+// A further line of a base64 value written without its indent: base64's
+// letters only, so never a content line (which has a colon); a blank line
+// ends the value.
+bool isBase64Continuation(QByteArrayView text)
+{
+    bool letters = false;
+    for (const char c : text) {
+        if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '+' || c == '/'
+            || c == '=')
+            letters = true;
+        else if (c != ' ' && c != '\t')
+            return false;
+    }
+    return letters;
+}
+
+// Calls line for each line of the file without its end: CR LF, LF and a
+// lone CR each end one.
+template <typename Function>
+void forEachPhysicalLine(const QByteArray &file, Function line)
+{
+    qsizetype start = 0;
+    const qsizetype size = file.size();
+    for (qsizetype i = 0; i < size; ++i) {
+        const char c = file.at(i);
+        if (c != '\n' && c != '\r')
+            continue;
+        line(QByteArrayView(file).sliced(start, i - start));
+        if (c == '\r' && i + 1 < size && file.at(i + 1) == '\n')
+            ++i;
+        start = i + 1;
+    }
+    if (start < size)
+        line(QByteArrayView(file).sliced(start));
 }
 
 } // namespace
@@ -173,9 +249,34 @@ QList<QByteArray> ContentLine::parameter(const QByteArray &parameterName) const
     return values;
 }
 
+bool ContentLine::hasParameter(const QByteArray &parameterName, const QByteArray &wanted) const
+{
+    // As parameter() reads the values, without making the list: asked for
+    // every number of every card.
+    for (const auto &[key, given] : parameters) {
+        if (key != parameterName)
+            continue;
+        const QByteArrayView values(given);
+        for (qsizetype start = 0; start <= values.size();) {
+            qsizetype end = values.indexOf(',', start);
+            if (end < 0)
+                end = values.size();
+            QByteArrayView part = values.sliced(start, end - start).trimmed();
+            if (part.startsWith('"'))
+                part = part.sliced(1);
+            if (part.endsWith('"'))
+                part.chop(1);
+            if (part.compare(wanted, Qt::CaseInsensitive) == 0)
+                return true;
+            start = end + 1;
+        }
+    }
+    return false;
+}
+
 bool ContentLine::hasType(const QByteArray &type) const
 {
-    return parameter("TYPE").contains(type);
+    return hasParameter("TYPE", type);
 }
 
 QString ContentLine::text() const
@@ -203,42 +304,67 @@ QString ContentLine::text() const
 
 QList<ContentLine> readContentLines(const QByteArray &file)
 {
-    QList<QByteArray> physical = file.split('\n');
-    if (!physical.isEmpty() && physical.last().isEmpty())
-        physical.removeLast();
     QList<ContentLine> lines;
+    forEachContentLine(file, [&lines](ContentLine &&line) { lines.append(std::move(line)); });
+    return lines;
+}
+
+void forEachContentLine(const QByteArray &file, const std::function<void(ContentLine &&line)> &take)
+{
     QByteArray logical;
     int logicalStart = 0;
+    // What the current logical line's name and parameters say, known once
+    // its colon has been read: looked at once a line, so that a value of
+    // many soft line breaks is read in one pass.
+    bool headRead = false;
+    bool quotedPrintable = false;
+    bool base64 = false;
     bool softBreak = false;
+    HeadColon headColon;
     const auto finish = [&] {
         // The stores would cut a text at a NUL, or refuse it: the file is
         // refused instead, without repeating what the line holds.
         if (logical.contains('\0'))
             throw VCardError(logicalStart, "a NUL character");
         if (!logical.trimmed().isEmpty())
-            lines.append(parseContentLine(logical, logicalStart));
-        logical.clear();
+            take(parseContentLine(logical, logicalStart));
+        // Its buffer is kept for the next line.
+        logical.resize(0);
+        headRead = quotedPrintable = base64 = softBreak = false;
+        headColon.restart();
     };
-    for (qsizetype i = 0; i < physical.size(); ++i) {
-        QByteArray text = physical.at(i);
-        if (text.endsWith('\r'))
-            text.chop(1);
-        const int number = int(i + 1);
+    const auto readHead = [&] {
+        const qsizetype colon = headColon.find(logical);
+        if (colon < 0)
+            return;
+        headRead = true;
+        const LineEncoding encoding = encodingOf(logical.left(colon));
+        quotedPrintable = encoding == LineEncoding::QuotedPrintable;
+        base64 = encoding == LineEncoding::Base64;
+    };
+    int number = 0;
+    forEachPhysicalLine(file, [&](QByteArrayView text) {
+        ++number;
         if (softBreak) {
             // A quoted-printable value went on after "=" at the line's end.
             logical.chop(1);
             logical += text;
         } else if (!text.isEmpty() && (text.at(0) == ' ' || text.at(0) == '\t') && !logical.isEmpty()) {
-            logical += text.mid(1);
+            logical += text.sliced(1);
+        } else if (base64 && isBase64Continuation(text)) {
+            // vCard 2.1 writers differ: some indent a base64 value's further
+            // lines, some do not.
+            logical += text.trimmed();
         } else {
             finish();
-            logical = text;
+            logical.append(text);
             logicalStart = number;
         }
-        softBreak = logical.endsWith('=') && logical.toUpper().contains("QUOTED-PRINTABLE");
-    }
+        if (!headRead)
+            readHead();
+        softBreak = quotedPrintable && logical.endsWith('=');
+    });
     finish();
-    return lines;
 }
 
 QString unescapeText(const QString &value)

@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <stdexcept>
 
 namespace vorla {
@@ -45,15 +46,22 @@ struct ContentLine {
 
     // The values of a parameter, split at commas and unquoted.
     QList<QByteArray> parameter(const QByteArray &parameterName) const;
+    // Whether one of those values is wanted, in any case.
+    bool hasParameter(const QByteArray &parameterName, const QByteArray &wanted) const;
     bool hasType(const QByteArray &type) const;
     // The value as text: quoted-printable decoded when the line says so, in
     // its CHARSET (UTF-8 unless given; SHIFT_JIS is code page 932).
     QString text() const;
 };
 
-// The file's content lines, unfolded (and quoted-printable soft line breaks
-// joined). Throws VCardError for a line that is not "name:value".
+// The content lines of a file of UTF-8 (or code page 932) bytes, unfolded,
+// quoted-printable soft line breaks joined and a base64 value's further
+// lines joined whether or not they are indented; CR LF, LF and CR each end
+// a line. Linear in the file's size. Throws VCardError for a line that is
+// not "name:value".
 QList<ContentLine> readContentLines(const QByteArray &file);
+// The same, each line handed to take as it is read.
+void forEachContentLine(const QByteArray &file, const std::function<void(ContentLine &&line)> &take);
 
 // A text value without its escapes ("\n" becomes CR LF).
 QString unescapeText(const QString &value);

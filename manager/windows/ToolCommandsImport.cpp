@@ -118,12 +118,32 @@ void ToolCommands::importVCards()
         return;
     }
     const QByteArray cards = file.readAll();
-    int added = 0;
+    VCardImportResult result;
     try {
         // A damaged directory gets no new rows.
         DirectoryStore store(program().databasePath);
         checkExportSource(store);
-        added = vorla::importVCards(store, cards, parentId, QDateTime::currentDateTime());
+        const QList<VCardContact> contacts = readVCardContacts(cards);
+        VCardImportOptions options;
+        if (anyOrganisation(contacts)) {
+            const MessageAnswer answer = showMessage(text::VCardByOrganisationQuestion, text::VCardInQuestionTitle,
+                                                     MessageButtons::YesNoCancel, MessageIcon::Question);
+            if (answer == MessageAnswer::Cancel)
+                return;
+            options.byOrganisation = answer == MessageAnswer::Yes;
+        }
+        options.askAlike = [](int alike) {
+            switch (showMessage(text::vCardAlikeQuestion(alike), text::VCardInQuestionTitle,
+                                MessageButtons::YesNoCancel, MessageIcon::Question)) {
+            case MessageAnswer::Yes:
+                return AlikeCards::Import;
+            case MessageAnswer::No:
+                return AlikeCards::Skip;
+            default:
+                return AlikeCards::Cancel;
+            }
+        };
+        result = importVCardContacts(store, contacts, parentId, QDateTime::currentDateTime(), options);
     } catch (const vcard::VCardError &error) {
         showMessage(text::vCardUnreadable(error.line()), text::VCardInFailedTitle, MessageButtons::Ok,
                     MessageIcon::Warning);
@@ -132,8 +152,13 @@ void ToolCommands::importVCards()
         ShowDatabaseError(failure);
         return;
     }
+    if (result.cancelled)
+        return;
+    for (const VCardNewGroup &group : result.groups)
+        m_main.AddNode(keys::groupKey(group.parentId), keys::groupKey(group.groupId), group.name);
     m_main.CreateMemberList(parentId);
-    showMessage(text::vCardImported(added), text::VCardInDoneTitle, MessageButtons::Ok, MessageIcon::Information);
+    showMessage(text::vCardImported(result.added), text::VCardInDoneTitle, MessageButtons::Ok,
+                MessageIcon::Information);
 }
 
 bool ToolCommands::canImportDrop(const QMimeData &data)

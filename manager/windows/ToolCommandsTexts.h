@@ -56,6 +56,16 @@ inline QString vCardImported(int count)
     return QStringLiteral("%1 件取込みました。").arg(count);
 }
 inline const QString VCardInDoneTitle = QStringLiteral("vCard取込成功画面");
+// Asked after the file is chosen, when a card names its organisation.
+inline const QString VCardByOrganisationQuestion = QStringLiteral("所属(ORG)ごとにｸﾞﾙｰﾌﾟを作りますか？");
+// Asked once before anything is written, when n cards are alike in name
+// and number to members already in the group they go to.
+inline QString vCardAlikeQuestion(int count)
+{
+    return QStringLiteral("既に同じﾒﾝﾊﾞｰが %1 件あります。").arg(count) + LineSeparator
+           + QStringLiteral("重複するﾒﾝﾊﾞｰを取込みますか？");
+}
+inline const QString VCardInQuestionTitle = QStringLiteral("vCard取込確認画面");
 
 } // namespace ToolCommandsTexts
 

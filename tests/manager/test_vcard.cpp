@@ -143,36 +143,7 @@ void compareCard(const QJsonObject &card, const Expected &expected)
              expected.note.isEmpty() ? QStringList() : QStringList{unixLines(expected.note)});
 }
 
-struct ImportedMember {
-    QString name;
-    QString last;
-    QString first;
-    QString number;
-    QString memo;
-};
-
-// Each member as one line, so that a difference shows as text.
-QStringList asLines(const QList<ImportedMember> &members)
-{
-    QStringList lines;
-    for (const ImportedMember &member : members)
-        lines << QStringList{member.name, member.last, member.first, member.number, member.memo}.join(
-            QStringLiteral(" | "));
-    return lines;
-}
-
-QStringList importedMembers(DirectoryStore &store, int groupId)
-{
-    QList<ImportedMember> members;
-    for (const MemberRecord &member : store.membersUnder(groupId))
-        members.append({member.name, member.lastName.value_or(QStringLiteral("(null)")),
-                        member.firstName.value_or(QStringLiteral("(null)")), member.phoneNumber, member.memoText()});
-    return asLines(members);
-}
-
 } // namespace
-
-Q_DECLARE_METATYPE(QList<ImportedMember>)
 
 class VCardTest : public QObject {
     Q_OBJECT
@@ -282,11 +253,13 @@ private slots:
         Fixture fixture;
         const QJsonArray before = readWithVobject(fixture.exportTo(QStringLiteral("out.vcf")));
         TestDirectory empty;
-        const int group = empty.addGroup(0, QStringLiteral("取込"), 1);
         {
+            // Each card to the group its ORG names, as it came.
             DirectoryStore store(empty.databasePath());
-            QCOMPARE(importVCards(store, readBytes(fixture.directory.filePath(QStringLiteral("out.vcf"))), group, Now),
-                     6);
+            VCardImportOptions options;
+            options.byOrganisation = true;
+            const QByteArray cards = readBytes(fixture.directory.filePath(QStringLiteral("out.vcf")));
+            QCOMPARE(importVCardContacts(store, readVCardContacts(cards), 0, Now, options).added, 6);
         }
         const QString again = empty.filePath(QStringLiteral("again.vcf"));
         {
@@ -300,69 +273,9 @@ private slots:
                 memberCards.append(card);
         QCOMPARE(after.size(), memberCards.size());
         for (qsizetype i = 0; i < after.size(); ++i)
-            for (const char *field : {"fn", "n", "tel", "email", "url", "note", "rev"})
+            for (const char *field : {"fn", "n", "org", "tel", "email", "url", "note", "rev"})
                 QCOMPARE(after.at(i).toObject().value(QLatin1String(field)),
                          memberCards.at(i).toObject().value(QLatin1String(field)));
-        QCOMPARE(strings(after.at(0).toObject().value(QStringLiteral("org")).toArray().first()),
-                 QStringList{QStringLiteral("取込")});
-    }
-
-    void fixturesOfEachVersionImport_data()
-    {
-        QTest::addColumn<QString>("file");
-        QTest::addColumn<QList<ImportedMember>>("members");
-        const QString crlf = LineSeparator;
-        QTest::newRow("4.0") << QStringLiteral("vcard-4.0.vcf")
-                             << QList<ImportedMember>{
-                                    {QStringLiteral("Simon Perreault"), QStringLiteral("Perreault"),
-                                     QStringLiteral("Simon"), QStringLiteral("+1-418-656-9254;ext=102"),
-                                     QStringList{QStringLiteral("+1-418-262-6501"),
-                                                 QStringLiteral("simon.perreault@viagenie.ca"),
-                                                 QStringLiteral("http://nomis80.org"),
-                                                 QStringLiteral("Suite D2-630 2875 Laurier Quebec QC G1V 2M2 Canada")}
-                                         .join(crlf)},
-                                    {QStringLiteral("山田 太郎"), QStringLiteral("山田"), QStringLiteral("太郎"),
-                                     QStringLiteral("03-1234-5678"),
-                                     QStringLiteral("会議室の予約は,前日まで;急ぎは内線で。") + crlf
-                                         + QStringLiteral("二行目") + crlf + QStringLiteral("090-1234-5678")}};
-        QTest::newRow("3.0")
-            << QStringLiteral("vcard-3.0.vcf")
-            << QList<ImportedMember>{
-                   {QStringLiteral("Frank Dawson"), QStringLiteral("(null)"), QStringLiteral("(null)"),
-                    QStringLiteral("+1-919-676-9515"),
-                    QStringList{QStringLiteral("+1-919-676-9564"), QStringLiteral("Frank_Dawson@Lotus.com"),
-                                QStringLiteral("fdawson@earthlink.net"),
-                                QStringLiteral("http://home.earthlink.net/~fdawson"),
-                                QStringLiteral("6544 Battleford Drive Raleigh NC 27613-3502 U.S.A.")}
-                        .join(crlf)},
-                   {QStringLiteral("Tim Howes"), QStringLiteral("(null)"), QStringLiteral("(null)"),
-                    QStringLiteral("+1-415-937-3419"),
-                    QStringList{QStringLiteral("+1-415-528-4164"), QStringLiteral("howes@netscape.com"),
-                                QStringLiteral("501 E. Middlefield Rd. Mountain View CA 94043 U.S.A.")}
-                        .join(crlf)}};
-        QTest::newRow("2.1 with Shift_JIS and UTF-8 quoted-printable")
-            << QStringLiteral("vcard-2.1.vcf")
-            << QList<ImportedMember>{{QStringLiteral("Smith John"), QStringLiteral("Smith"), QStringLiteral("John"),
-                                      QStringLiteral("+1 (919) 555-1234"),
-                                      QStringList{QStringLiteral("+1 (919) 554-6758"),
-                                                  QStringLiteral("+1 (919) 555-9876"),
-                                                  QStringLiteral("Suite 101 1 Central St. Any Town NC 27654")}
-                                          .join(crlf)},
-                                     {QStringLiteral("佐藤 花子"), QStringLiteral("佐藤"), QStringLiteral("花子"),
-                                      QStringLiteral("090-8765-4321"),
-                                      QStringLiteral("総務部の受付です。") + crlf + QStringLiteral("二行目")},
-                                     {QStringLiteral("鈴木 一郎"), QStringLiteral("(null)"), QStringLiteral("(null)"),
-                                      QStringLiteral("ichiro@example.com"), QStringLiteral("ﾒﾓ①～")}};
-    }
-    void fixturesOfEachVersionImport()
-    {
-        QFETCH(QString, file);
-        QFETCH(QList<ImportedMember>, members);
-        TestDirectory directory;
-        const int group = directory.addGroup(0, QStringLiteral("取込"), 1);
-        DirectoryStore store(directory.databasePath());
-        QCOMPARE(importVCards(store, readBytes(fixture(file)), group, Now), int(members.size()));
-        QCOMPARE(importedMembers(store, group), asLines(members));
     }
 
     void revisionBecomesTheMemoDateAndACardWithoutOneGetsNow()
@@ -407,7 +320,7 @@ private slots:
             << 7;
         QTest::newRow("bytes that are not UTF-8") << good + "BEGIN:VCARD\r\nVERSION:4.0\r\nFN:\xff\xfe\r\nEND:VCARD\r\n"
                                                   << 7;
-        QTest::newRow("a card without a name") << good + "BEGIN:VCARD\r\nVERSION:4.0\r\nTEL:1\r\nEND:VCARD\r\n" << 5;
+        QTest::newRow("a card without a name") << good + "BEGIN:VCARD\r\nVERSION:4.0\r\nNOTE:1\r\nEND:VCARD\r\n" << 5;
         QTest::newRow("a folded bad line counts from its start")
             << good + "BEGIN:VCARD\r\nVERSION:4.0\r\nFN\r\n  Bad\r\nEND:VCARD\r\n"
             << 7;

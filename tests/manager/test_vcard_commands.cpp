@@ -170,6 +170,78 @@ private slots:
                             MessageIcon::Warning));
     }
 
+    void vcardInAsksOnceAboutMembersAlreadyThere_data()
+    {
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<int>("members");
+        QTest::addColumn<QString>("done");
+        QTest::newRow("yes imports them") << int(MessageAnswer::Yes) << 3 << QStringLiteral("2 件取込みました。");
+        QTest::newRow("no skips them") << int(MessageAnswer::No) << 2 << QStringLiteral("1 件取込みました。");
+        QTest::newRow("cancel imports nothing") << int(MessageAnswer::Cancel) << 1 << QString();
+    }
+    void vcardInAsksOnceAboutMembersAlreadyThere()
+    {
+        QFETCH(int, answer);
+        QFETCH(int, members);
+        QFETCH(QString, done);
+        Fixture fixture;
+        const QString path = fixture.file(QStringLiteral("in.vcf"));
+        QVERIFY(writeFile(path, "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:山田 太郎\r\nTEL:1001\r\nEND:VCARD\r\n"
+                                "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:B\r\nEND:VCARD\r\n"));
+        Chooser chooser(path);
+        fixture.messages.answerNext(MessageAnswer(answer));
+        ToolCommands(fixture.main).mnuToolItem_Click(5);
+        QVERIFY(sameRequest(fixture.messages.requests().first(),
+                            QStringLiteral("既に同じﾒﾝﾊﾞｰが 1 件あります。\r\n重複するﾒﾝﾊﾞｰを取込みますか？"),
+                            QStringLiteral("vCard取込確認画面"), MessageButtons::YesNoCancel, MessageIcon::Question));
+        QCOMPARE(fixture.membersOf(fixture.group), members);
+        if (done.isEmpty()) {
+            QCOMPARE(fixture.messages.count(), 1);
+            QVERIFY(fixture.main.memberListFills.isEmpty());
+            return;
+        }
+        QCOMPARE(fixture.messages.count(), 2);
+        QVERIFY(sameRequest(fixture.messages.last(), done, QStringLiteral("vCard取込成功画面"), MessageButtons::Ok,
+                            MessageIcon::Information));
+    }
+
+    void vcardInAsksWhetherToMakeGroupsByOrganisation_data()
+    {
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<int>("members");
+        QTest::addColumn<int>("nodes");
+        QTest::newRow("yes makes them") << int(MessageAnswer::Yes) << 2 << 2;
+        QTest::newRow("no keeps the cards in the group") << int(MessageAnswer::No) << 3 << 0;
+        QTest::newRow("cancel imports nothing") << int(MessageAnswer::Cancel) << 1 << 0;
+    }
+    void vcardInAsksWhetherToMakeGroupsByOrganisation()
+    {
+        QFETCH(int, answer);
+        QFETCH(int, members);
+        QFETCH(int, nodes);
+        Fixture fixture;
+        const QString path = fixture.file(QStringLiteral("in.vcf"));
+        QVERIFY(writeFile(path, "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:A\r\nORG:本社;庶務係\r\nEND:VCARD\r\n"
+                                "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:B\r\nEND:VCARD\r\n"));
+        Chooser chooser(path);
+        fixture.messages.answerNext(MessageAnswer(answer));
+        ToolCommands(fixture.main).mnuToolItem_Click(5);
+        QVERIFY(sameRequest(fixture.messages.requests().first(), QStringLiteral("所属(ORG)ごとにｸﾞﾙｰﾌﾟを作りますか？"),
+                            QStringLiteral("vCard取込確認画面"), MessageButtons::YesNoCancel, MessageIcon::Question));
+        QCOMPARE(fixture.membersOf(fixture.group), members);
+        QCOMPARE(fixture.main.addedNodes.size(), nodes);
+        if (nodes) {
+            const QList<GroupRecord> made = DirectoryStore(fixture.directory.databasePath()).groupsUnder(fixture.group);
+            QCOMPARE(made.size(), 1);
+            const QString head = QStringLiteral("%1G").arg(made.first().id);
+            QCOMPARE(fixture.main.addedNodes.first(),
+                     QStringLiteral("%1G>").arg(fixture.group) + head + QStringLiteral(":本社"));
+            QVERIFY(fixture.main.addedNodes.last().startsWith(head + QStringLiteral(">")));
+            QVERIFY(fixture.main.addedNodes.last().endsWith(QStringLiteral(":庶務係")));
+        }
+        QCOMPARE(fixture.messages.count(), answer == int(MessageAnswer::Cancel) ? 1 : 2);
+    }
+
     void vcardOutOverTheDatabaseIsRefused()
     {
         Fixture fixture;

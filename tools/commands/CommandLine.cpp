@@ -125,12 +125,26 @@ const QList<Command> &commands()
         {"import",
          "FILE",
          "add the cards of a vCard file as members",
-         "--vcard VCF --group ID",
+         "--vcard VCF --group ID [--by-org] [--skip-duplicates]",
          "Adds one member to the group ID of the directory FILE for every card of\n"
-         "the vCard file VCF (versions 2.1, 3.0 and 4.0): all of them or, when a\n"
-         "card cannot be read, none. Cards of organisations are left out. A VCF\n"
-         "named - is read from standard input.",
-         {{"vcard", "VCF", "the vCard file"}, {"group", "ID", "the group the members go to (0 is the root)"}},
+         "the vCard file VCF (versions 2.1, 3.0 and 4.0, in UTF-8 with or without\n"
+         "its byte-order mark, UTF-16 or Shift_JIS): all of them or, when a card\n"
+         "cannot be read, none. Cards of organisations are left out. A card's first\n"
+         "work number (else its first number, mail or web address) is the member's\n"
+         "number, a tel: URI's extension written after it; its memo gets the card's\n"
+         "note, then one a line: each further number after its kind in Japanese\n"
+         "(mobile, home, fax, work or other), the addresses, and after their\n"
+         "Japanese labels ORG (unless it is the path of the member's group),\n"
+         "TITLE, the name's reading and the categories. A card without a name is\n"
+         "named by its ORG, else by its number. With --by-org, a card with an ORG\n"
+         "goes to the subgroups of ID that its path names (ORG:Head office;General\n"
+         "affairs), made where they are missing. A card alike in name and number to\n"
+         "a member already in its group is added and counted, or with\n"
+         "--skip-duplicates left out. A VCF named - is read from standard input.",
+         {{"vcard", "VCF", "the vCard file"},
+          {"group", "ID", "the group the members go to (0 is the root)"},
+          {"by-org", "", "place each card in the subgroups its ORG names"},
+          {"skip-duplicates", "", "leave out the cards alike to members already there"}},
          runImport,
          true},
         {"search",

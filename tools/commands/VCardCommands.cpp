@@ -1,5 +1,5 @@
-// kobaru import: the cards of a vCard file as members of one group, as
-// Vorla's Tools menu imports them.
+// kobaru import: the cards of a vCard file as members of one group (or of
+// the subgroups their ORG names), as Vorla's Tools menu imports them.
 #include "tools/commands/Commands.h"
 
 #include "common/core/DirectoryStore.h"
@@ -26,14 +26,25 @@ int runImport(const CommandArguments &arguments)
     // A damaged directory gets no new rows.
     checkExportSource(store);
     const QByteArray cards = readInput(vcardPath);
-    int added = 0;
+    VCardImportOptions options;
+    options.byOrganisation = arguments.isSet(QStringLiteral("by-org"));
+    const bool skipAlike = arguments.isSet(QStringLiteral("skip-duplicates"));
+    options.askAlike = [skipAlike](int) { return skipAlike ? AlikeCards::Skip : AlikeCards::Import; };
+    VCardImportResult result;
     try {
-        added = importVCards(store, cards, groupId, QDateTime::currentDateTime());
+        result = importVCardContacts(store, readVCardContacts(cards), groupId, QDateTime::currentDateTime(), options);
     } catch (const vcard::VCardError &error) {
         const QString shown = vcardPath == StandardStreamName ? QStringLiteral("standard input") : vcardPath;
         throw std::runtime_error(shown.toStdString() + ":" + std::to_string(error.line()) + ": " + error.what());
     }
-    QTextStream(stdout) << QStringLiteral("added %1 members").arg(added) << Qt::endl;
+    QString summary = QStringLiteral("added %1 members").arg(result.added);
+    if (result.alike > 0 && skipAlike)
+        summary += QStringLiteral(", skipped %1 alike in name and number to members already there").arg(result.alike);
+    else if (result.alike > 0)
+        summary += QStringLiteral(", %1 of them alike in name and number to members already there").arg(result.alike);
+    if (!result.groups.isEmpty())
+        summary += QStringLiteral(", made %1 groups").arg(result.groups.size());
+    QTextStream(stdout) << summary << Qt::endl;
     return 0;
 }
 
