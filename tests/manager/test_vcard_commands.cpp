@@ -2,6 +2,8 @@
 #include "common/core/Program.h"
 #include "common/ui/frmSource.h"
 #include "manager/windows/ToolCommands.h"
+#include "manager/windows/frmMain.h"
+#include "tests/manager/ManagerTestSupport.h"
 #include "tests/support/DamagedDirectory.h"
 #include "tests/support/FakeMainWindow.h"
 #include "tests/support/RecordingMessageService.h"
@@ -9,6 +11,7 @@
 #include "tests/support/TestFiles.h"
 
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QTest>
 
@@ -71,17 +74,44 @@ class VCardCommandsTest : public QObject {
     Q_OBJECT
 
 private slots:
+    void vcardOutWritesTheChosenFileAndSaysSo_data()
+    {
+        QTest::addColumn<int>("entry");
+        QTest::addColumn<QByteArray>("version");
+        QTest::newRow("vCard出力") << 4 << QByteArray("VERSION:4.0\r\n");
+        QTest::newRow("vCard 3.0出力") << 6 << QByteArray("VERSION:3.0\r\n");
+    }
     void vcardOutWritesTheChosenFileAndSaysSo()
     {
+        QFETCH(int, entry);
+        QFETCH(QByteArray, version);
         Fixture fixture;
         Chooser chooser(fixture.file(QStringLiteral("out.vcf")));
-        ToolCommands(fixture.main).mnuToolItem_Click(4);
+        ToolCommands(fixture.main).mnuToolItem_Click(entry);
         QCOMPARE(chooser.caption, QStringLiteral("vCard出力先を選択する"));
         QCOMPARE(chooser.pattern, QStringLiteral("*.vcf"));
-        QVERIFY(readBytes(fixture.file(QStringLiteral("out.vcf"))).contains("FN:山田 太郎\r\n"));
+        const QByteArray written = readBytes(fixture.file(QStringLiteral("out.vcf")));
+        QVERIFY(written.contains("FN:山田 太郎\r\n"));
+        QVERIFY(written.contains(version));
         QCOMPARE(fixture.messages.count(), 1);
         QVERIFY(sameRequest(fixture.messages.last(), QStringLiteral("vCardの出力が終了しました"),
                             QStringLiteral("vCard出力成功画面"), MessageButtons::Ok, MessageIcon::Information));
+    }
+
+    void vcardThreeOutStandsBesideTheVCardOut()
+    {
+        WorkingFolder folder;
+        RecordingMessageService messages;
+        frmMain window{QString()};
+        const QList<QAction *> entries = window.findChild<QMenu *>(QStringLiteral("mnuTool"))->actions();
+        qsizetype out = -1;
+        for (qsizetype i = 0; i < entries.size(); ++i)
+            if (entries.at(i)->objectName() == QStringLiteral("mnuToolItem_4"))
+                out = i;
+        QVERIFY(out >= 0 && out + 1 < entries.size());
+        QCOMPARE(entries.at(out)->text(), QStringLiteral("vCard出力(&V)"));
+        QCOMPARE(entries.at(out + 1)->objectName(), QStringLiteral("mnuToolItem_6"));
+        QCOMPARE(entries.at(out + 1)->text(), QStringLiteral("vCard 3.0出力(&3)"));
     }
 
     void vcardOutAsksBeforeOverwriting_data()

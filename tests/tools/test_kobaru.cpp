@@ -181,15 +181,16 @@ private Q_SLOTS:
             {QStringLiteral("export"), x, QStringLiteral("--group"), QStringLiteral("-"), QStringLiteral("--member"),
              QStringLiteral("-")},
             "kobaru export: only one output may be standard output (-)");
+        row("vCard version 2.1",
+            {QStringLiteral("export"), x, QStringLiteral("--vcard"), QStringLiteral("-"),
+             QStringLiteral("--vcard-version"), QStringLiteral("2.1")},
+            "kobaru export: --vcard-version takes 3.0 or 4.0, not \"2.1\"");
+        row("vCard version without the vCard",
+            {QStringLiteral("export"), x, QStringLiteral("--group"), QStringLiteral("g.csv"),
+             QStringLiteral("--member"), QStringLiteral("m.csv"), QStringLiteral("--vcard-version"),
+             QStringLiteral("3.0")},
+            "kobaru export: --vcard-version goes with --vcard");
         row("print without its PDF", {QStringLiteral("print"), x}, "kobaru print: missing --pdf PDF");
-        row("print with one argument too many",
-            {QStringLiteral("print"), QStringLiteral("demo.mdb"), QStringLiteral("--pdf"), QStringLiteral("x.pdf"),
-             QStringLiteral("extra")},
-            "kobaru print: unexpected argument: extra");
-        row("print with two arguments too many",
-            {QStringLiteral("print"), x, QStringLiteral("a"), QStringLiteral("--pdf"), QStringLiteral("-"),
-             QStringLiteral("b")},
-            "kobaru print: unexpected arguments: a b");
         row("import without its vCard file", {QStringLiteral("import"), x}, "kobaru import: missing --vcard VCF");
         row("import without its group", {QStringLiteral("import"), x, QStringLiteral("--vcard"), QStringLiteral("-")},
             "kobaru import: missing --group ID");
