@@ -191,6 +191,22 @@ private Q_SLOTS:
              QStringLiteral("3.0")},
             "kobaru export: --vcard-version goes with --vcard");
         row("print without its PDF", {QStringLiteral("print"), x}, "kobaru print: missing --pdf PDF");
+        row("print of one-row blocks",
+            {QStringLiteral("print"), x, QStringLiteral("--pdf"), QStringLiteral("-"), QStringLiteral("--rows"),
+             QStringLiteral("1")},
+            "kobaru print: --rows takes a whole number from 2 to 101, not \"1\"");
+        row("print of one-column blocks",
+            {QStringLiteral("print"), x, QStringLiteral("--pdf"), QStringLiteral("-"), QStringLiteral("--cols"),
+             QStringLiteral("1")},
+            "kobaru print: --cols takes a whole number from 2 to 101, not \"1\"");
+        row("print with one argument too many",
+            {QStringLiteral("print"), QStringLiteral("demo.mdb"), QStringLiteral("--pdf"), QStringLiteral("x.pdf"),
+             QStringLiteral("extra")},
+            "kobaru print: unexpected argument: extra");
+        row("print with two arguments too many",
+            {QStringLiteral("print"), x, QStringLiteral("a"), QStringLiteral("--pdf"), QStringLiteral("-"),
+             QStringLiteral("b")},
+            "kobaru print: unexpected arguments: a b");
         row("import without its vCard file", {QStringLiteral("import"), x}, "kobaru import: missing --vcard VCF");
         row("import without its group", {QStringLiteral("import"), x, QStringLiteral("--vcard"), QStringLiteral("-")},
             "kobaru import: missing --group ID");

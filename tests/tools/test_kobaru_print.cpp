@@ -6,8 +6,13 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRectF>
+#include <QTemporaryDir>
 #include <QRegularExpression>
 #include <QTest>
+
+#include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -58,6 +63,27 @@ QString firstOutOfOrder(const QString &text, const QStringList &texts)
         from = at + wanted.size();
     }
     return QString();
+}
+
+struct PdfWord {
+    QString text;
+    QRectF box;
+};
+
+// The first page's words with their boxes in points, as poppler reads them.
+QList<PdfWord> pdfWords(const QString &pdf)
+{
+    const ProcessRun run = runProcess(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), QStringLiteral("-l"),
+                                                                    QStringLiteral("1"), pdf, QStringLiteral("-")});
+    static const QRegularExpression word(QStringLiteral(
+        "<word xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\" xMax=\"([0-9.]+)\" yMax=\"([0-9.]+)\">([^<]*)</word>"));
+    QList<PdfWord> words;
+    for (auto match = word.globalMatch(QString::fromUtf8(run.out)); match.hasNext();) {
+        const QRegularExpressionMatch found = match.next();
+        words.append({found.captured(5), QRectF(QPointF(found.captured(1).toDouble(), found.captured(2).toDouble()),
+                                                QPointF(found.captured(3).toDouble(), found.captured(4).toDouble()))});
+    }
+    return words;
 }
 
 struct Example {
@@ -156,6 +182,7 @@ private slots:
         QTest::newRow("unknown list") << QStringList{QStringLiteral("--list"), QStringLiteral("people")} << false << 2;
         QTest::newRow("unknown paper") << QStringList{QStringLiteral("--paper"), QStringLiteral("B5")} << false << 2;
         QTest::newRow("102 rows") << QStringList{QStringLiteral("--rows"), QStringLiteral("102")} << false << 2;
+        QTest::newRow("1 row") << QStringList{QStringLiteral("--rows"), QStringLiteral("1")} << false << 2;
     }
     void badOptionsAndFailuresWriteNoFile()
     {
@@ -194,6 +221,39 @@ private slots:
         QVERIFY2(run.err.contains("nothing was written"), run.err.constData());
         QCOMPARE(readBytes(database), before);
         QVERIFY(!QFile::exists(database + QStringLiteral("-journal")));
+    }
+
+    void aLongNumberWrapsInItsCellAtALegibleSizeAndThePdfNamesItsList()
+    {
+        QTemporaryDir folder;
+        const QString demo = QDir(folder.path()).filePath(QStringLiteral("demo.mdb"));
+        const QString pdf = QDir(folder.path()).filePath(QStringLiteral("list.pdf"));
+        QCOMPARE(runKobaru({QStringLiteral("demo"), demo}).exitCode, 0);
+        const ProcessRun run = runKobaru({QStringLiteral("print"), demo, QStringLiteral("--pdf"), pdf});
+        QVERIFY2(run.exitCode == 0, run.err.constData());
+        QCOMPARE(pdfInfo(pdf, QStringLiteral("Title")), QStringLiteral("ﾌﾞﾛｯｸﾘｽﾄ - demo.mdb"));
+        const QList<PdfWord> words = pdfWords(pdf);
+        const auto first = std::find_if(words.begin(), words.end(), [](const PdfWord &word) {
+            return word.text.startsWith(QStringLiteral("http://intranet."));
+        });
+        QVERIFY(first != words.end());
+        // The rest of the address stands on the next line of the same cell.
+        const auto second = std::find_if(words.begin(), words.end(), [&](const PdfWord &word) {
+            return std::abs(word.box.left() - first->box.left()) < 0.5 && word.box.top() > first->box.top()
+                   && word.box.top() < first->box.bottom() + first->box.height() / 2;
+        });
+        QVERIFY(second != words.end());
+        QCOMPARE(first->text + second->text, QStringLiteral("http://intranet.kobaru.example.co.jp/"));
+        // The footer is set at 9 pt in the same font: the cell's text is at
+        // least 7 pt.
+        const auto footer = std::max_element(words.begin(), words.end(), [](const PdfWord &a, const PdfWord &b) {
+            return (a.text == QStringLiteral("1") ? a.box.top() : -1)
+                   < (b.text == QStringLiteral("1") ? b.box.top() : -1);
+        });
+        QVERIFY(footer != words.end() && footer->text == QStringLiteral("1"));
+        for (const PdfWord &line : {*first, *second})
+            QVERIFY2(9 * line.box.height() / footer->box.height() >= 7 - 0.01,
+                     qPrintable(QString::number(9 * line.box.height() / footer->box.height())));
     }
 
     void missingPdfOptionIsABadArgument()

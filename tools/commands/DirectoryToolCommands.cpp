@@ -65,8 +65,8 @@ int runExport(const CommandArguments &arguments)
     const QString groupPath = arguments.requiredFileOption(QStringLiteral("group"));
     const QString memberPath = arguments.requiredFileOption(QStringLiteral("member"));
     const std::optional<QString> blockPath = arguments.fileOption(QStringLiteral("block"));
-    const int rows = arguments.number(QStringLiteral("rows"), 20, 1, MaximumBlockSize);
-    const int columns = arguments.number(QStringLiteral("cols"), 4, 1, MaximumBlockSize);
+    const int rows = arguments.number(QStringLiteral("rows"), 20, MinimumBlockSize, MaximumBlockSize);
+    const int columns = arguments.number(QStringLiteral("cols"), 4, MinimumBlockSize, MaximumBlockSize);
     checkOneStandardOutput({groupPath, memberPath, blockPath.value_or(QString())});
     const StreamedOutput groups(groupPath);
     const StreamedOutput members(memberPath);
