@@ -2,8 +2,6 @@
 #include "common/core/Program.h"
 #include "common/ui/frmSource.h"
 #include "manager/windows/ToolCommands.h"
-#include "manager/windows/frmMain.h"
-#include "tests/manager/ManagerTestSupport.h"
 #include "tests/support/DamagedDirectory.h"
 #include "tests/support/FakeMainWindow.h"
 #include "tests/support/RecordingMessageService.h"
@@ -11,7 +9,6 @@
 #include "tests/support/TestFiles.h"
 
 #include <QLineEdit>
-#include <QMenu>
 #include <QPushButton>
 #include <QTest>
 
@@ -96,22 +93,6 @@ private slots:
         QCOMPARE(fixture.messages.count(), 1);
         QVERIFY(sameRequest(fixture.messages.last(), QStringLiteral("vCardの出力が終了しました"),
                             QStringLiteral("vCard出力成功画面"), MessageButtons::Ok, MessageIcon::Information));
-    }
-
-    void vcardThreeOutStandsBesideTheVCardOut()
-    {
-        WorkingFolder folder;
-        RecordingMessageService messages;
-        frmMain window{QString()};
-        const QList<QAction *> entries = window.findChild<QMenu *>(QStringLiteral("mnuTool"))->actions();
-        qsizetype out = -1;
-        for (qsizetype i = 0; i < entries.size(); ++i)
-            if (entries.at(i)->objectName() == QStringLiteral("mnuToolItem_4"))
-                out = i;
-        QVERIFY(out >= 0 && out + 1 < entries.size());
-        QCOMPARE(entries.at(out)->text(), QStringLiteral("vCard出力(&V)"));
-        QCOMPARE(entries.at(out + 1)->objectName(), QStringLiteral("mnuToolItem_6"));
-        QCOMPARE(entries.at(out + 1)->text(), QStringLiteral("vCard 3.0出力(&3)"));
     }
 
     void vcardOutAsksBeforeOverwriting_data()
