@@ -157,6 +157,7 @@ public:
         double widest;
         double narrowest;
         double ellipsis;
+        double solidPitch;
     };
 
     const Font &font(double points)
@@ -165,12 +166,15 @@ public:
         auto found = m_fonts.find(steps);
         if (found == m_fonts.end()) {
             const QFont sized = printFont(steps * CellFit::SizeStep);
-            found = m_fonts.emplace(steps, std::make_unique<Font>(Font{sized, QFontMetricsF(sized, m_device), 0, 0, 0}))
+            found = m_fonts
+                        .emplace(steps, std::make_unique<Font>(Font{sized, QFontMetricsF(sized, m_device), 0, 0, 0, 0}))
                         .first;
             Font &made = *found->second;
             made.widest = made.metrics.maxWidth();
             made.narrowest = made.metrics.averageCharWidth() * 0.25;
             made.ellipsis = made.metrics.horizontalAdvance(QStringLiteral("\u2026"));
+            made.solidPitch = std::min(made.metrics.height(),
+                                       steps * CellFit::SizeStep * m_device->logicalDpiY() / 72.0);
         }
         return *found->second;
     }
@@ -192,8 +196,7 @@ public:
                     return {size, {text}};
         }
         const Font &small = font(smallest);
-        const int lineCount = std::clamp(int(std::floor(inside.height() / small.metrics.height())), 1,
-                                         CellFit::MostLines);
+        const int lineCount = std::clamp(int(std::floor(inside.height() / small.solidPitch)), 1, CellFit::MostLines);
         QStringList lines;
         std::vector<double> advances;
         qsizetype at = 0;
@@ -295,7 +298,11 @@ void printDirectly(const QString &databasePath, const QString &pdf)
                 painter.setFont(font.font);
                 current = &font;
             }
-            const double lineHeight = font.metrics.height();
+            const double lineHeight = fitted.lines.size() > 1
+                                          ? std::max(font.solidPitch,
+                                                     std::min(font.metrics.height(),
+                                                              inside.height() / double(fitted.lines.size())))
+                                          : font.metrics.height();
             double baseline = inside.top() + (inside.height() - lineHeight * double(fitted.lines.size())) / 2
                               + font.metrics.ascent();
             for (const QString &shown : fitted.lines) {

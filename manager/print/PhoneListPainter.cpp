@@ -33,7 +33,8 @@ struct SizedFont {
           metrics(font, device),
           widest(metrics.maxWidth()),
           narrowest(metrics.averageCharWidth() * NarrowestShare),
-          ellipsis(metrics.horizontalAdvance(Ellipsis))
+          ellipsis(metrics.horizontalAdvance(Ellipsis)),
+          solidPitch(std::min(metrics.height(), pointSize * device->logicalDpiY() / 72.0))
     {}
 
     // No character of a cell's text is taken to be narrower than this share
@@ -46,6 +47,8 @@ struct SizedFont {
     double widest;
     double narrowest;
     double ellipsis;
+    // Lines set solid, one em apart, as a table's low rows take two.
+    double solidPitch;
 };
 
 // Draws the pages of one layout with one painter. The fonts are made once
@@ -101,7 +104,7 @@ private:
         const CellText fitted = fitCellText(cell.text, inside.size(), m_pointSize);
         const SizedFont &font = fontOf(fitted.pointSize);
         useFont(font);
-        const double lineHeight = font.metrics.height();
+        const double lineHeight = linePitch(font, inside.height(), fitted.lines.size());
         double baseline = inside.top() + (inside.height() - lineHeight * double(fitted.lines.size())) / 2
                           + font.metrics.ascent();
         for (const QString &line : fitted.lines) {
@@ -141,9 +144,16 @@ private:
             }
         }
         const SizedFont &font = fontOf(smallest);
-        const int lineCount = std::clamp(int(std::floor(inside.height() / font.metrics.height())), 1,
-                                         CellFit::MostLines);
+        const int lineCount = std::clamp(int(std::floor(inside.height() / font.solidPitch)), 1, CellFit::MostLines);
         return {smallest, wrappedLines(text, font, room, lineCount)};
+    }
+
+    // The distance of a cell's lines: the font's own, closer where the cell
+    // is too low for it, but never closer than set solid (one em).
+    static double linePitch(const SizedFont &font, double height, qsizetype lines)
+    {
+        const double natural = font.metrics.height();
+        return lines > 1 ? std::max(font.solidPitch, std::min(natural, height / double(lines))) : natural;
     }
 
     static QStringList wrappedLines(const QString &text, const SizedFont &font, double room, int lineCount)

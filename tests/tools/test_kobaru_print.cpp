@@ -256,6 +256,31 @@ private slots:
                      qPrintable(QString::number(9 * line.box.height() / footer->box.height())));
     }
 
+    void aTextPastTwoLinesEndsInAnEllipsis()
+    {
+        TestDirectory directory;
+        const int group = directory.addGroup(0, QStringLiteral("総務部"), 1);
+        QString name;
+        for (int i = 0; name.size() < 300; ++i)
+            name += QStringLiteral("名%1").arg(i % 10);
+        directory.addMember(group, name, QStringLiteral("1001"), 1);
+        const QString pdf = directory.filePath(QStringLiteral("list.pdf"));
+        const ProcessRun run = runKobaru({QStringLiteral("print"), directory.databasePath(), QStringLiteral("--pdf"),
+                                          pdf, QStringLiteral("--list"), QStringLiteral("members")});
+        QVERIFY2(run.exitCode == 0, run.err.constData());
+        QList<PdfWord> lines;
+        for (const PdfWord &word : pdfWords(pdf))
+            if (word.text.startsWith(QStringLiteral("名0")))
+                lines << word;
+        // Two lines of the name's cell: the first begins the name, the second
+        // goes on where it stopped and ends in the ellipsis.
+        QCOMPARE(lines.size(), 2);
+        QVERIFY(name.startsWith(lines.at(0).text + lines.at(1).text.chopped(1)));
+        QVERIFY(lines.at(1).box.top() >= lines.at(0).box.bottom());
+        QVERIFY(lines.at(1).text.endsWith(QStringLiteral("\u2026")));
+        QVERIFY(lines.at(0).text.size() > 20);
+    }
+
     void missingPdfOptionIsABadArgument()
     {
         const Example example;
