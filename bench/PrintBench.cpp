@@ -97,8 +97,10 @@ std::vector<Line> memberLines(sqlite3 *database)
     }
     sqlite3_finalize(groupRows);
     std::unordered_map<int, std::vector<Line>> members;
+    // "+ParentID": one pass through the table into SQLite's sorter, not the
+    // index's order, which visits the table's pages at random.
     sqlite3_stmt *memberRows = prepare(
-        database, "SELECT ParentID, Name, PhoneNumber FROM tblMember ORDER BY ParentID, SortNumber, ID");
+        database, "SELECT ParentID, Name, PhoneNumber FROM tblMember ORDER BY +ParentID, SortNumber, ID");
     while (sqlite3_step(memberRows) == SQLITE_ROW)
         members[sqlite3_column_int(memberRows, 0)].push_back({columnText(memberRows, 1), columnText(memberRows, 2)});
     sqlite3_finalize(memberRows);
