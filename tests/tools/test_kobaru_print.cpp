@@ -311,6 +311,29 @@ private slots:
         QCOMPARE(target.queryValue(QStringLiteral("SELECT COUNT(*) FROM tblMember WHERE ParentID = 0")).toInt(), 5);
     }
 
+    void vcardVersionChoosesTheCards_data()
+    {
+        QTest::addColumn<QStringList>("options");
+        QTest::addColumn<QByteArray>("version");
+        QTest::newRow("4.0 unless given") << QStringList{} << QByteArray("VERSION:4.0\r\n");
+        QTest::newRow("3.0") << QStringList{QStringLiteral("--vcard-version"), QStringLiteral("3.0")}
+                             << QByteArray("VERSION:3.0\r\n");
+    }
+    void vcardVersionChoosesTheCards()
+    {
+        QFETCH(QStringList, options);
+        QFETCH(QByteArray, version);
+        const Example example;
+        const QString vcf = example.directory.filePath(QStringLiteral("out.vcf"));
+        const ProcessRun run = runKobaru(
+            QStringList{QStringLiteral("export"), example.directory.databasePath(), QStringLiteral("--vcard"), vcf}
+            + options);
+        QVERIFY2(run.exitCode == 0, run.err.constData());
+        const QByteArray cards = readBytes(vcf);
+        QCOMPARE(cards.count(version), cards.count("BEGIN:VCARD\r\n"));
+        QCOMPARE(cards.count("BEGIN:VCARD\r\n"), 5 + 3);
+    }
+
     void dashSendsOneOutputToStandardOutput_data()
     {
         // STREAM is "-" in one run and a file in the other.
