@@ -60,8 +60,9 @@ private:
     std::vector<Cell> m_cells;
 };
 
-// One framed cell of a page with its text on one line; header cells are
-// shaded.
+// One framed cell of a page with its text, which the painter fits to it (on
+// one line, else on two: CellFit in manager/print/PhoneListPainter.h);
+// header cells are shaded.
 struct PrintCell {
     QRectF rect;
     QString text;
