@@ -1,11 +1,16 @@
 #include "common/core/NumberKind.h"
 
-#include <QFileInfo>
 #include <QRegularExpression>
+#include <QUrl>
 
 ClassifiedNumber classifyNumber(const QString &number)
 {
     static const QRegularExpression bareMail(QStringLiteral("^[^@\\s]+@[^@\\s]+\\.[^@\\s]+$"));
+    // A path names a file whether or not the file is there on the machine
+    // that asks (a directory is often exported far from the files its members
+    // name): an absolute path, a drive's or a share's. No telephone number
+    // starts so.
+    static const QRegularExpression windowsPath(QStringLiteral("^([A-Za-z]:[\\\\/]|\\\\\\\\)"));
     if (number.startsWith(QStringLiteral("mailto:"), Qt::CaseInsensitive))
         return {NumberKind::Mail, number.mid(7)};
     if (number.startsWith(QStringLiteral("http://"), Qt::CaseInsensitive)
@@ -14,8 +19,10 @@ ClassifiedNumber classifyNumber(const QString &number)
         return {NumberKind::Web, number};
     if (bareMail.match(number).hasMatch())
         return {NumberKind::Mail, number};
-    const QFileInfo file(number);
-    if (file.isAbsolute() && file.exists())
+    if (number.startsWith(QStringLiteral("file:"), Qt::CaseInsensitive))
+        if (const QString path = QUrl(number).toLocalFile(); !path.isEmpty())
+            return {NumberKind::File, path};
+    if (number.startsWith(QLatin1Char('/')) || windowsPath.match(number).hasMatch())
         return {NumberKind::File, number};
     return {NumberKind::Telephone, number};
 }

@@ -2,14 +2,16 @@
 
 #include <QString>
 
-// What a member's number is, as the viewer opens it: a telephone number, a
-// mail address, a web address or a file. Every writer that hands a number to
+// What a member's number is: a telephone number, a mail address, a web
+// address or a file (a path, whether or not the file is on this machine). Every writer that hands a number to
 // another program (vCard, LDAP) asks here, so they file it alike.
 enum class NumberKind { Telephone, Mail, Web, File };
 
 struct ClassifiedNumber {
     NumberKind kind;
-    QString value; // the number without a "mailto:" in front
+    // The number as its kind is written: a mail address without "mailto:",
+    // a file's path (a "file:" URL's local path).
+    QString value;
 };
 
 ClassifiedNumber classifyNumber(const QString &number);

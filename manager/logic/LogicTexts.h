@@ -14,6 +14,15 @@ inline const QStringList GroupListHeader = {QStringLiteral("名前"), QStringLit
                                             QStringLiteral("FAX番号")};
 inline const QStringList MemberListHeader = {QStringLiteral("名前"), QStringLiteral("番号")};
 
+// The printed lists' names (the export window's), and a printed list's
+// document title: the list's name and the directory's file name.
+inline const QString PrintListNames[3] = {QStringLiteral("ｸﾞﾙｰﾌﾟﾘｽﾄ"), QStringLiteral("ﾒﾝﾊﾞｰﾘｽﾄ"),
+                                          QStringLiteral("ﾌﾞﾛｯｸﾘｽﾄ")};
+inline QString printTitle(const QString &listName, const QString &fileName)
+{
+    return QStringLiteral("%1 - %2").arg(listName, fileName);
+}
+
 // The mark that a search hit with a memo carries in the memo column.
 inline const QString MemoMark = QStringLiteral("ﾒﾓ");
 

@@ -18,7 +18,9 @@ namespace vorla {
 // member list every group heading followed by its members; the block list
 // the member list laid out in blocks of rows x columns of name/number pairs.
 
-// The block buffer holds at most this many rows and columns.
+// The block buffer holds at most this many rows and columns; a block has at
+// least two of each (the windows take a smaller size for no block list).
+inline constexpr int MinimumBlockSize = 2;
 inline constexpr int MaximumBlockSize = 101;
 inline const QString SpacerMemberName = QStringLiteral("-");
 inline const QString SectionMark = QStringLiteral("----");

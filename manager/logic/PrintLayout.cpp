@@ -4,6 +4,8 @@
 #include "manager/logic/LogicTexts.h"
 #include "manager/logic/PhoneListBlocks.h"
 
+#include <QFileInfo>
+
 #include <algorithm>
 #include <cmath>
 
@@ -15,8 +17,9 @@ namespace {
 constexpr QSizeF A4Points(595.276, 841.89);
 constexpr QSizeF A3Points(841.89, 1190.551);
 
-// A name takes this share of a block's name/number pair.
-constexpr double NameShare = 0.5;
+// A name takes this share of a block's name/number pair: the number the
+// larger, as a web address or a path is longer than most names.
+constexpr double NameShare = 0.45;
 constexpr double LargestBlockRowPoints = 24;
 constexpr double LargestBlockPointSize = 10;
 constexpr double SmallestBlockPointSize = 3;
@@ -180,21 +183,29 @@ PrintPage PrintLayout::blockPage(int index) const
 
 PrintLayout makePrintLayout(DirectoryStore &store, const PrintOptions &options)
 {
+    if (options.list == PrintList::Blocks && (options.rows < MinimumBlockSize || options.columns < MinimumBlockSize))
+        throw PhoneListError("block size out of range: " + std::to_string(options.rows) + " x "
+                             + std::to_string(options.columns));
     if (options.list == PrintList::Blocks)
         checkBlockSize(options.rows, options.columns);
     PrintedLines lines(options);
     MakeMemberList(store, MakeGroupList(store), lines);
     lines.finish();
     const QSizeF pageSize = paperSizePoints(options.paper, options.landscape);
-    switch (options.list) {
-    case PrintList::Groups:
-        return PrintLayout(LogicTexts::GroupListHeader, lines.takeRows(), {0.5, 0.25, 0.25}, pageSize);
-    case PrintList::Members:
-        return PrintLayout(LogicTexts::MemberListHeader, lines.takeRows(), {0.6, 0.4}, pageSize);
-    case PrintList::Blocks:
-        break;
-    }
-    return PrintLayout(blockListHeader(options.columns), lines.takeBlocks(), pageSize);
+    PrintLayout layout = [&] {
+        switch (options.list) {
+        case PrintList::Groups:
+            return PrintLayout(LogicTexts::GroupListHeader, lines.takeRows(), {0.5, 0.25, 0.25}, pageSize);
+        case PrintList::Members:
+            return PrintLayout(LogicTexts::MemberListHeader, lines.takeRows(), {0.6, 0.4}, pageSize);
+        case PrintList::Blocks:
+            break;
+        }
+        return PrintLayout(blockListHeader(options.columns), lines.takeBlocks(), pageSize);
+    }();
+    layout.setTitle(
+        LogicTexts::printTitle(LogicTexts::PrintListNames[int(options.list)], QFileInfo(store.path()).fileName()));
+    return layout;
 }
 
 } // namespace vorla

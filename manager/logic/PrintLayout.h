@@ -60,8 +60,9 @@ private:
     std::vector<Cell> m_cells;
 };
 
-// One framed cell of a page with its text on one line; header cells are
-// shaded.
+// One framed cell of a page with its text, which the painter fits to it (on
+// one line, else on two: CellFit in manager/print/PhoneListPainter.h);
+// header cells are shaded.
 struct PrintCell {
     QRectF rect;
     QString text;
@@ -86,6 +87,9 @@ public:
     PrintLayout(QStringList header, std::vector<PrintBlock> blocks, QSizeF pageSize);
 
     QSizeF pageSize() const { return m_pageSize; }
+    // The document's title (a PDF's, a print job's name).
+    QString title() const { return m_title; }
+    void setTitle(const QString &title) { m_title = title; }
     // The same lines on pages of another size (the preview's paper).
     void setPageSize(QSizeF pageSize);
 
@@ -111,10 +115,13 @@ private:
     std::vector<PrintBlock> m_blocks;
     bool m_isBlockList = false;
     QSizeF m_pageSize;
+    QString m_title;
 };
 
-// The chosen list of the directory, read once. Throws DatabaseError, or
-// PhoneListError for a block size outside 1 .. MaximumBlockSize.
+// The chosen list of the directory, read once, titled with the list's name
+// and the directory's file name. Throws DatabaseError, or
+// PhoneListError for a block size outside MinimumBlockSize ..
+// MaximumBlockSize.
 PrintLayout makePrintLayout(DirectoryStore &store, const PrintOptions &options);
 
 } // namespace vorla

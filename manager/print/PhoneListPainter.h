@@ -5,6 +5,7 @@
 #include <QFont>
 #include <QPageLayout>
 #include <QString>
+#include <QStringList>
 
 #include <stdexcept>
 
@@ -19,6 +20,23 @@ namespace vorla {
 class PrintError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
+};
+
+// How a cell's text fits its cell: at the page's size when it fits, else
+// on one line at a smaller size in steps of SizeStep down to
+// SmallestLegiblePoints (or the page's size, when that is smaller), else
+// wrapped at that size onto at most MostLines lines, the last ending in
+// "…" when the text goes on.
+namespace CellFit {
+inline constexpr double SmallestLegiblePoints = 7;
+inline constexpr int MostLines = 2;
+inline constexpr double SizeStep = 0.25;
+} // namespace CellFit
+
+// A cell's text as drawn: its size and its lines.
+struct CellText {
+    double pointSize = 0;
+    QStringList lines;
 };
 
 // The installed Japanese gothic font at pointSize.

@@ -18,10 +18,13 @@ void ToolCommands::mnuToolItem_Click(int index)
         printPhoneList();
         break;
     case 4:
-        exportVCards();
+        exportVCards(VCardVersion::Four);
         break;
     case 5:
         importVCards();
+        break;
+    case 6:
+        exportVCards(VCardVersion::Three);
         break;
     default:
         break;

@@ -2,6 +2,7 @@
 
 #include "common/core/Records.h"
 #include "manager/logic/FolderImport.h"
+#include "manager/logic/VCardExport.h"
 
 #include <QPointer>
 
@@ -14,7 +15,8 @@ class frmFind;
 
 // The manager's tools: the member search (menu bar command mnuFind), the
 // Tools menu mnuTool (0 phone list export, 1 favourites import, 2 cleanup,
-// 3 printing, 4 vCard out, 5 vCard in into the current group)
+// 3 printing, 4 vCard out, 5 vCard in into the current group, 6 vCard 3.0
+// out, shown beside 4)
 // and the import of texts, files and folders dropped on the member list from
 // other programs. The main window keeps one for its whole life, since the
 // search window it opens is kept here. The commands stand in one file for
@@ -44,7 +46,7 @@ private:
     void importFavorites();
     void DeleteBugData();
     void printPhoneList();
-    void exportVCards();
+    void exportVCards(VCardVersion version);
     void importVCards();
     void showSearchWindow(QPointer<frmFind> &window, MemberSearchKind kind);
 

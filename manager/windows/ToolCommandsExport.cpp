@@ -45,7 +45,7 @@ void ToolCommands::printPhoneList()
     window.showModal();
 }
 
-void ToolCommands::exportVCards()
+void ToolCommands::exportVCards(VCardVersion version)
 {
     const QString path = toolcommands::chooseVCardFile(m_main.dialogParent(), text::VCardOutChooserCaption,
                                                        QDir::toNativeSeparators(
@@ -64,7 +64,7 @@ void ToolCommands::exportVCards()
     try {
         DirectoryStore store(program().databasePath, DirectoryStore::Access::ReadOnly);
         checkExportSource(store);
-        vorla::exportVCards(store, path);
+        vorla::exportVCards(store, path, version);
     } catch (const std::exception &failure) {
         showExportFailed(failure, text::VCardOutFailed, text::VCardOutFailedTitle);
         return;

@@ -164,6 +164,10 @@ void frmMain::createMenus()
     for (int index = 0; index < int(std::size(toolItems)); ++index)
         connect(addItem(mnuTool, QStringLiteral("mnuToolItem"), index, toolItems[index], toolKeys[index]),
                 &QAction::triggered, this, [this, index] { mnuToolItem_Click(index); });
+    // The vCard 3.0 export stands beside the 4.0 one; its index follows the others'.
+    QAction *vCard3Out = addItem(mnuTool, QStringLiteral("mnuToolItem"), 6, MenuToolVCard3Out);
+    mnuTool->insertAction(mnuTool->actions().at(5), vCard3Out);
+    connect(vCard3Out, &QAction::triggered, this, [this] { mnuToolItem_Click(6); });
 
     QMenu *help = bar->addMenu(MenuHelp);
     help->setObjectName(QStringLiteral("mnuHelp"));

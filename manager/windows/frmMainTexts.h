@@ -32,6 +32,7 @@ inline const QString MenuToolFavourites = QStringLiteral("お気に入り取込(
 inline const QString MenuToolCleanup = QStringLiteral("登録ﾐｽﾃﾞｰﾀの削除");
 inline const QString MenuToolPrint = QStringLiteral("電話帳の印刷(&P)");
 inline const QString MenuToolVCardOut = QStringLiteral("vCard出力(&V)");
+inline const QString MenuToolVCard3Out = QStringLiteral("vCard 3.0出力(&3)");
 inline const QString MenuToolVCardIn = QStringLiteral("vCard取込(&C)");
 inline const QString MenuHelp = QStringLiteral("ﾍﾙﾌﾟ(&H)");
 inline const QString MenuHelpContents = QStringLiteral("目次(&C)");

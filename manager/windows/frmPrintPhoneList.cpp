@@ -113,8 +113,8 @@ void takeOverPdfSaving(QPrintPreviewDialog &preview, const QString &database)
     }
 }
 
-// A size the export accepts for its block list: digits only, from 2 to the
-// block buffer's limit.
+// A size the export accepts for its block list: digits only, from
+// MinimumBlockSize to the block buffer's limit.
 std::optional<int> blockSizeOf(const QString &value)
 {
     if (value.isEmpty())
@@ -124,7 +124,7 @@ std::optional<int> blockSizeOf(const QString &value)
             return std::nullopt;
     bool ok = false;
     const int number = value.toInt(&ok);
-    if (!ok || number < 2 || number > MaximumBlockSize)
+    if (!ok || number < MinimumBlockSize || number > MaximumBlockSize)
         return std::nullopt;
     return number;
 }
@@ -255,7 +255,8 @@ void frmPrintPhoneList::showPreview()
     QPrinter printer(QPrinter::HighResolution);
     printer.setFullPage(true);
     printer.setPageLayout(pageLayoutOf(layout->pageSize()));
-    printer.setDocName(text::Caption);
+    // The print job's name, and the title of a PDF saved from the preview.
+    printer.setDocName(layout->title());
     bool failed = false;
     QPrintPreviewDialog preview(&printer, this);
     preview.setObjectName(QStringLiteral("previewDialog"));

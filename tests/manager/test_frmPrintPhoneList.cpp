@@ -22,6 +22,7 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QFileInfo>
 #include <QTest>
 
 using namespace vorla;
@@ -44,6 +45,7 @@ struct PreviewSeen {
     int pages = 0;
     QPageSize::PageSizeId paper = QPageSize::Custom;
     QPageLayout::Orientation orientation = QPageLayout::Portrait;
+    QString documentName;
 };
 
 void recordPreview(PreviewSeen &seen)
@@ -55,6 +57,7 @@ void recordPreview(PreviewSeen &seen)
         seen.pages = widget->pageCount();
         seen.paper = preview.printer()->pageLayout().pageSize().id();
         seen.orientation = preview.printer()->pageLayout().orientation();
+        seen.documentName = preview.printer()->docName();
     });
 }
 
@@ -136,7 +139,9 @@ private slots:
             items << item->text();
         QCOMPARE(items, (QStringList{QStringLiteral("ﾘｽﾄ作成(&l)"), QStringLiteral("お気に入り取込(&I)"),
                                      QStringLiteral("登録ﾐｽﾃﾞｰﾀの削除"), QStringLiteral("電話帳の印刷(&P)"),
-                                     QStringLiteral("vCard出力(&V)"), QStringLiteral("vCard取込(&C)")}));
+                                     QStringLiteral("vCard出力(&V)"), QStringLiteral("vCard 3.0出力(&3)"),
+                                     QStringLiteral("vCard取込(&C)")}));
+        QCOMPARE(window.mnuTool->actions().at(5)->objectName(), QStringLiteral("mnuToolItem_6"));
         QString caption;
         frmPrintPhoneList::setTestDriver([&](frmPrintPhoneList &shown) { caption = shown.windowTitle(); });
         action("mnuToolItem_3")->trigger();
@@ -170,9 +175,11 @@ private slots:
         QTest::addColumn<int>("orientation");
         QTest::addColumn<int>("pages");
         QTest::addColumn<int>("paperId");
-        QTest::newRow("block list 3 x 2 on A4") << 2 << 0 << 0 << 4 << int(QPageSize::A4);
-        QTest::newRow("group list on A3 turned") << 0 << 1 << 1 << 1 << int(QPageSize::A3);
-        QTest::newRow("member list") << 1 << 0 << 1 << 1 << int(QPageSize::A4);
+        QTest::addColumn<QString>("listName");
+        QTest::newRow("block list 3 x 2 on A4") << 2 << 0 << 0 << 4 << int(QPageSize::A4) << QStringLiteral("ﾌﾞﾛｯｸﾘｽﾄ");
+        QTest::newRow("group list on A3 turned")
+            << 0 << 1 << 1 << 1 << int(QPageSize::A3) << QStringLiteral("ｸﾞﾙｰﾌﾟﾘｽﾄ");
+        QTest::newRow("member list") << 1 << 0 << 1 << 1 << int(QPageSize::A4) << QStringLiteral("ﾒﾝﾊﾞｰﾘｽﾄ");
     }
     void previewShowsOnePageABlockOnTheChosenPaper()
     {
@@ -181,6 +188,7 @@ private slots:
         QFETCH(int, orientation);
         QFETCH(int, pages);
         QFETCH(int, paperId);
+        QFETCH(QString, listName);
         PrintWindow fixture;
         fixture.setSizes(QStringLiteral("3"), QStringLiteral("2"));
         fixture.window.optList[std::size_t(list)]->setChecked(true);
@@ -193,6 +201,9 @@ private slots:
         QCOMPARE(seen.pages, pages);
         QCOMPARE(int(seen.paper), paperId);
         QCOMPARE(seen.orientation, orientation == 1 ? QPageLayout::Landscape : QPageLayout::Portrait);
+        // The print job's name, and a saved PDF's title.
+        QCOMPARE(seen.documentName,
+                 QStringLiteral("%1 - %2").arg(listName, QFileInfo(fixture.directory.databasePath()).fileName()));
         QCOMPARE(fixture.messages.count(), 0);
     }
 

@@ -165,6 +165,8 @@ private slots:
         QTest::addColumn<int>("columns");
         QTest::newRow("102 rows") << 102 << 4;
         QTest::newRow("no columns") << 20 << 0;
+        QTest::newRow("one row") << 1 << 4;
+        QTest::newRow("one column") << 20 << 1;
     }
     void blockSizeOutsideTheBufferIsRefused()
     {

@@ -13,6 +13,7 @@
 #include <QJsonObject>
 #include <QStringDecoder>
 #include <QTest>
+#include <QUrl>
 
 using namespace vorla;
 
@@ -37,6 +38,11 @@ QStringList strings(const QJsonValue &value)
     for (const QJsonValue &entry : value.toArray())
         list << entry.toString();
     return list;
+}
+
+QString fileUrlOf(const QString &path)
+{
+    return QString::fromLatin1(QUrl::fromLocalFile(path).toEncoded());
 }
 
 QString unixLines(QString text)
@@ -154,8 +160,8 @@ private slots:
         Fixture fixture;
         const QJsonArray cards = readWithVobject(fixture.exportTo(QStringLiteral("out.vcf")));
         // The root member, the general affairs group (it has numbers) and its
-        // member, then the section's four members, the file's without a
-        // number; the spacer has no card.
+        // member, then the section's four members, the file's as its URL;
+        // the spacer has no card.
         QCOMPARE(cards.size(), 7);
         const QStringList org{QStringLiteral("総務部"), QStringLiteral("人事課, 採用")};
         compareCard(cards.at(0).toObject(), {QString(),
@@ -167,7 +173,7 @@ private slots:
                                              {},
                                              {}});
         QJsonArray groupTel = tel(QStringLiteral("1000"), QStringLiteral("work"));
-        groupTel.append(tel(QStringLiteral("1099"), QStringLiteral("fax")).first());
+        groupTel.append(QJsonArray{QStringLiteral("1099"), QJsonArray{QStringLiteral("work"), QStringLiteral("fax")}});
         compareCard(cards.at(1).toObject(),
                     {QStringLiteral("org"), QStringLiteral("総務部"), {}, {}, groupTel, {}, {}, {}});
         compareCard(cards.at(2).toObject(), {QString(),
@@ -202,7 +208,8 @@ private slots:
                                              {},
                                              {QStringLiteral("http://intranet.example/a,b;c")},
                                              {}});
-        compareCard(cards.at(6).toObject(), {QString(), QStringLiteral("規程"), {}, org, {}, {}, {}, {}});
+        compareCard(cards.at(6).toObject(),
+                    {QString(), QStringLiteral("規程"), {}, org, {}, {}, {fileUrlOf(fixture.file.phoneNumber)}, {}});
         const QString revision = Written.toUTC().toString(QStringLiteral("yyyyMMdd'T'HHmmss'Z'"));
         for (const int i : {0, 2, 3, 4, 5, 6})
             QCOMPARE(strings(cards.at(i).toObject().value(QStringLiteral("rev"))), QStringList{revision});

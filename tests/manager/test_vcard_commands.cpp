@@ -71,14 +71,25 @@ class VCardCommandsTest : public QObject {
     Q_OBJECT
 
 private slots:
+    void vcardOutWritesTheChosenFileAndSaysSo_data()
+    {
+        QTest::addColumn<int>("entry");
+        QTest::addColumn<QByteArray>("version");
+        QTest::newRow("vCard出力") << 4 << QByteArray("VERSION:4.0\r\n");
+        QTest::newRow("vCard 3.0出力") << 6 << QByteArray("VERSION:3.0\r\n");
+    }
     void vcardOutWritesTheChosenFileAndSaysSo()
     {
+        QFETCH(int, entry);
+        QFETCH(QByteArray, version);
         Fixture fixture;
         Chooser chooser(fixture.file(QStringLiteral("out.vcf")));
-        ToolCommands(fixture.main).mnuToolItem_Click(4);
+        ToolCommands(fixture.main).mnuToolItem_Click(entry);
         QCOMPARE(chooser.caption, QStringLiteral("vCard出力先を選択する"));
         QCOMPARE(chooser.pattern, QStringLiteral("*.vcf"));
-        QVERIFY(readBytes(fixture.file(QStringLiteral("out.vcf"))).contains("FN:山田 太郎\r\n"));
+        const QByteArray written = readBytes(fixture.file(QStringLiteral("out.vcf")));
+        QVERIFY(written.contains("FN:山田 太郎\r\n"));
+        QVERIFY(written.contains(version));
         QCOMPARE(fixture.messages.count(), 1);
         QVERIFY(sameRequest(fixture.messages.last(), QStringLiteral("vCardの出力が終了しました"),
                             QStringLiteral("vCard出力成功画面"), MessageButtons::Ok, MessageIcon::Information));

@@ -181,7 +181,24 @@ private Q_SLOTS:
             {QStringLiteral("export"), x, QStringLiteral("--group"), QStringLiteral("-"), QStringLiteral("--member"),
              QStringLiteral("-")},
             "kobaru export: only one output may be standard output (-)");
+        row("vCard version 2.1",
+            {QStringLiteral("export"), x, QStringLiteral("--vcard"), QStringLiteral("-"),
+             QStringLiteral("--vcard-version"), QStringLiteral("2.1")},
+            "kobaru export: --vcard-version takes 3.0 or 4.0, not \"2.1\"");
+        row("vCard version without the vCard",
+            {QStringLiteral("export"), x, QStringLiteral("--group"), QStringLiteral("g.csv"),
+             QStringLiteral("--member"), QStringLiteral("m.csv"), QStringLiteral("--vcard-version"),
+             QStringLiteral("3.0")},
+            "kobaru export: --vcard-version goes with --vcard");
         row("print without its PDF", {QStringLiteral("print"), x}, "kobaru print: missing --pdf PDF");
+        row("print of one-row blocks",
+            {QStringLiteral("print"), x, QStringLiteral("--pdf"), QStringLiteral("-"), QStringLiteral("--rows"),
+             QStringLiteral("1")},
+            "kobaru print: --rows takes a whole number from 2 to 101, not \"1\"");
+        row("print of one-column blocks",
+            {QStringLiteral("print"), x, QStringLiteral("--pdf"), QStringLiteral("-"), QStringLiteral("--cols"),
+             QStringLiteral("1")},
+            "kobaru print: --cols takes a whole number from 2 to 101, not \"1\"");
         row("print with one argument too many",
             {QStringLiteral("print"), QStringLiteral("demo.mdb"), QStringLiteral("--pdf"), QStringLiteral("x.pdf"),
              QStringLiteral("extra")},

@@ -6,8 +6,13 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRectF>
+#include <QTemporaryDir>
 #include <QRegularExpression>
 #include <QTest>
+
+#include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -58,6 +63,27 @@ QString firstOutOfOrder(const QString &text, const QStringList &texts)
         from = at + wanted.size();
     }
     return QString();
+}
+
+struct PdfWord {
+    QString text;
+    QRectF box;
+};
+
+// The first page's words with their boxes in points, as poppler reads them.
+QList<PdfWord> pdfWords(const QString &pdf)
+{
+    const ProcessRun run = runProcess(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), QStringLiteral("-l"),
+                                                                    QStringLiteral("1"), pdf, QStringLiteral("-")});
+    static const QRegularExpression word(QStringLiteral(
+        "<word xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\" xMax=\"([0-9.]+)\" yMax=\"([0-9.]+)\">([^<]*)</word>"));
+    QList<PdfWord> words;
+    for (auto match = word.globalMatch(QString::fromUtf8(run.out)); match.hasNext();) {
+        const QRegularExpressionMatch found = match.next();
+        words.append({found.captured(5), QRectF(QPointF(found.captured(1).toDouble(), found.captured(2).toDouble()),
+                                                QPointF(found.captured(3).toDouble(), found.captured(4).toDouble()))});
+    }
+    return words;
 }
 
 struct Example {
@@ -156,6 +182,7 @@ private slots:
         QTest::newRow("unknown list") << QStringList{QStringLiteral("--list"), QStringLiteral("people")} << false << 2;
         QTest::newRow("unknown paper") << QStringList{QStringLiteral("--paper"), QStringLiteral("B5")} << false << 2;
         QTest::newRow("102 rows") << QStringList{QStringLiteral("--rows"), QStringLiteral("102")} << false << 2;
+        QTest::newRow("1 row") << QStringList{QStringLiteral("--rows"), QStringLiteral("1")} << false << 2;
     }
     void badOptionsAndFailuresWriteNoFile()
     {
@@ -196,6 +223,64 @@ private slots:
         QVERIFY(!QFile::exists(database + QStringLiteral("-journal")));
     }
 
+    void aLongNumberWrapsInItsCellAtALegibleSizeAndThePdfNamesItsList()
+    {
+        QTemporaryDir folder;
+        const QString demo = QDir(folder.path()).filePath(QStringLiteral("demo.mdb"));
+        const QString pdf = QDir(folder.path()).filePath(QStringLiteral("list.pdf"));
+        QCOMPARE(runKobaru({QStringLiteral("demo"), demo}).exitCode, 0);
+        const ProcessRun run = runKobaru({QStringLiteral("print"), demo, QStringLiteral("--pdf"), pdf});
+        QVERIFY2(run.exitCode == 0, run.err.constData());
+        QCOMPARE(pdfInfo(pdf, QStringLiteral("Title")), QStringLiteral("ﾌﾞﾛｯｸﾘｽﾄ - demo.mdb"));
+        const QList<PdfWord> words = pdfWords(pdf);
+        const auto first = std::find_if(words.begin(), words.end(), [](const PdfWord &word) {
+            return word.text.startsWith(QStringLiteral("http://intranet."));
+        });
+        QVERIFY(first != words.end());
+        // The rest of the address stands on the next line of the same cell.
+        const auto second = std::find_if(words.begin(), words.end(), [&](const PdfWord &word) {
+            return std::abs(word.box.left() - first->box.left()) < 0.5 && word.box.top() > first->box.top()
+                   && word.box.top() < first->box.bottom() + first->box.height() / 2;
+        });
+        QVERIFY(second != words.end());
+        QCOMPARE(first->text + second->text, QStringLiteral("http://intranet.kobaru.example.co.jp/"));
+        // The footer is set at 9 pt in the same font: the cell's text is at
+        // least 7 pt.
+        const auto footer = std::max_element(words.begin(), words.end(), [](const PdfWord &a, const PdfWord &b) {
+            return (a.text == QStringLiteral("1") ? a.box.top() : -1)
+                   < (b.text == QStringLiteral("1") ? b.box.top() : -1);
+        });
+        QVERIFY(footer != words.end() && footer->text == QStringLiteral("1"));
+        for (const PdfWord &line : {*first, *second})
+            QVERIFY2(9 * line.box.height() / footer->box.height() >= 7 - 0.01,
+                     qPrintable(QString::number(9 * line.box.height() / footer->box.height())));
+    }
+
+    void aTextPastTwoLinesEndsInAnEllipsis()
+    {
+        TestDirectory directory;
+        const int group = directory.addGroup(0, QStringLiteral("総務部"), 1);
+        QString name;
+        for (int i = 0; name.size() < 300; ++i)
+            name += QStringLiteral("名%1").arg(i % 10);
+        directory.addMember(group, name, QStringLiteral("1001"), 1);
+        const QString pdf = directory.filePath(QStringLiteral("list.pdf"));
+        const ProcessRun run = runKobaru({QStringLiteral("print"), directory.databasePath(), QStringLiteral("--pdf"),
+                                          pdf, QStringLiteral("--list"), QStringLiteral("members")});
+        QVERIFY2(run.exitCode == 0, run.err.constData());
+        QList<PdfWord> lines;
+        for (const PdfWord &word : pdfWords(pdf))
+            if (word.text.startsWith(QStringLiteral("名0")))
+                lines << word;
+        // Two lines of the name's cell: the first begins the name, the second
+        // goes on where it stopped and ends in the ellipsis.
+        QCOMPARE(lines.size(), 2);
+        QVERIFY(name.startsWith(lines.at(0).text + lines.at(1).text.chopped(1)));
+        QVERIFY(lines.at(1).box.top() >= lines.at(0).box.bottom());
+        QVERIFY(lines.at(1).text.endsWith(QStringLiteral("\u2026")));
+        QVERIFY(lines.at(0).text.size() > 20);
+    }
+
     void missingPdfOptionIsABadArgument()
     {
         const Example example;
@@ -224,6 +309,29 @@ private slots:
         QVERIFY2(run.exitCode == 0, run.err.constData());
         QCOMPARE(run.out, QByteArray("added 5 members\n"));
         QCOMPARE(target.queryValue(QStringLiteral("SELECT COUNT(*) FROM tblMember WHERE ParentID = 0")).toInt(), 5);
+    }
+
+    void vcardVersionChoosesTheCards_data()
+    {
+        QTest::addColumn<QStringList>("options");
+        QTest::addColumn<QByteArray>("version");
+        QTest::newRow("4.0 unless given") << QStringList{} << QByteArray("VERSION:4.0\r\n");
+        QTest::newRow("3.0") << QStringList{QStringLiteral("--vcard-version"), QStringLiteral("3.0")}
+                             << QByteArray("VERSION:3.0\r\n");
+    }
+    void vcardVersionChoosesTheCards()
+    {
+        QFETCH(QStringList, options);
+        QFETCH(QByteArray, version);
+        const Example example;
+        const QString vcf = example.directory.filePath(QStringLiteral("out.vcf"));
+        const ProcessRun run = runKobaru(
+            QStringList{QStringLiteral("export"), example.directory.databasePath(), QStringLiteral("--vcard"), vcf}
+            + options);
+        QVERIFY2(run.exitCode == 0, run.err.constData());
+        const QByteArray cards = readBytes(vcf);
+        QCOMPARE(cards.count(version), cards.count("BEGIN:VCARD\r\n"));
+        QCOMPARE(cards.count("BEGIN:VCARD\r\n"), 5 + 3);
     }
 
     void dashSendsOneOutputToStandardOutput_data()

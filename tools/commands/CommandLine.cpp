@@ -88,22 +88,25 @@ const QList<Command> &commands()
         {"export",
          "FILE",
          "write the phone lists in code page 932",
-         "--group CSV --member CSV [--block CSV [--rows R] [--cols C]] | --vcard VCF",
+         "--group CSV --member CSV [--block CSV [--rows R] [--cols C]] | --vcard VCF [--vcard-version V]",
          "Writes the phone lists of the directory FILE in code page 932, replacing\n"
          "existing ones: all of them or, on a failure, none. Every list is written\n"
          "and flushed to the disk before the first is renamed into place; then they\n"
          "are renamed one after another, so only a crash within those renames can\n"
          "leave new lists beside old ones. A damaged FILE (SQLite's full integrity\n"
          "check), or a list that would be written over FILE or over another list,\n"
-         "writes none. With --vcard alone, writes instead one vCard 4.0 for every\n"
-         "member the tree reaches and for every group with a number or fax, whole or\n"
-         "not at all. A list or VCF named - goes to standard output, one at a time.",
+         "writes none. With --vcard alone, writes instead one vCard (4.0, or 3.0 for\n"
+         "phones and mail programs that read only that) for every member the tree\n"
+         "reaches and for every group with a number or fax, whole or not at all: a\n"
+         "telephone number as TEL, a mail address as EMAIL, a web address or a file\n"
+         "as URL. A list or VCF named - goes to standard output, one at a time.",
          {{"group", "CSV", "the list of groups"},
           {"member", "CSV", "the list of members"},
           {"block", "CSV", "the list in blocks of R rows by C columns"},
-          {"rows", "R", "the rows of a block (20 unless given)"},
-          {"cols", "C", "the columns of a block (4 unless given)"},
-          {"vcard", "VCF", "the vCard file, on its own"}},
+          {"rows", "R", "the rows of a block, 2 to 101 (20 unless given)"},
+          {"cols", "C", "the columns of a block, 2 to 101 (4 unless given)"},
+          {"vcard", "VCF", "the vCard file, on its own"},
+          {"vcard-version", "V", "3.0 or 4.0, the vCard version (4.0 unless given)"}},
          runExport,
          true},
         {"print",
@@ -116,8 +119,8 @@ const QList<Command> &commands()
          "goes to standard output.",
          {{"pdf", "PDF", "the PDF file"},
           {"list", "LIST", "groups, members or blocks (blocks unless given)"},
-          {"rows", "R", "the rows of a block (20 unless given)"},
-          {"cols", "C", "the columns of a block (4 unless given)"},
+          {"rows", "R", "the rows of a block, 2 to 101 (20 unless given)"},
+          {"cols", "C", "the columns of a block, 2 to 101 (4 unless given)"},
           {"paper", "PAPER", "A4 or A3 (A4 unless given)"},
           {"landscape", "", "turn the paper (upright unless given)"}},
          runPrint,

@@ -30,6 +30,19 @@ void checkOutputs(const QString &database, const QStringList &outputs)
     throw std::runtime_error(reason.arg(check.path).toStdString());
 }
 
+namespace {
+
+VCardVersion vCardVersionOf(const QString &name)
+{
+    if (name == QStringLiteral("4.0"))
+        return VCardVersion::Four;
+    if (name == QStringLiteral("3.0"))
+        return VCardVersion::Three;
+    throw UsageError(QStringLiteral("--vcard-version takes 3.0 or 4.0, not \"%1\"").arg(name));
+}
+
+} // namespace
+
 int runExport(const CommandArguments &arguments)
 {
     const QString database = arguments.onlyFile();
@@ -37,19 +50,23 @@ int runExport(const CommandArguments &arguments)
         for (const char *csvOption : {"group", "member", "block", "rows", "cols"})
             if (arguments.isSet(QLatin1String(csvOption)))
                 throw UsageError(QStringLiteral("--vcard goes on its own, without --%1").arg(QLatin1String(csvOption)));
+        const VCardVersion version = vCardVersionOf(
+            arguments.text(QStringLiteral("vcard-version"), QStringLiteral("4.0")));
         const StreamedOutput vcard(*vcardPath);
         checkOutputs(database, {vcard.path()});
         DirectoryStore store(database, DirectoryStore::Access::ReadOnly);
         checkExportSource(store);
-        exportVCards(store, vcard.path());
+        exportVCards(store, vcard.path(), version);
         vcard.send();
         return 0;
     }
+    if (arguments.isSet(QStringLiteral("vcard-version")))
+        throw UsageError(QStringLiteral("--vcard-version goes with --vcard"));
     const QString groupPath = arguments.requiredFileOption(QStringLiteral("group"));
     const QString memberPath = arguments.requiredFileOption(QStringLiteral("member"));
     const std::optional<QString> blockPath = arguments.fileOption(QStringLiteral("block"));
-    const int rows = arguments.number(QStringLiteral("rows"), 20, 1, MaximumBlockSize);
-    const int columns = arguments.number(QStringLiteral("cols"), 4, 1, MaximumBlockSize);
+    const int rows = arguments.number(QStringLiteral("rows"), 20, MinimumBlockSize, MaximumBlockSize);
+    const int columns = arguments.number(QStringLiteral("cols"), 4, MinimumBlockSize, MaximumBlockSize);
     checkOneStandardOutput({groupPath, memberPath, blockPath.value_or(QString())});
     const StreamedOutput groups(groupPath);
     const StreamedOutput members(memberPath);

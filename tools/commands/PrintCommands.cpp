@@ -41,8 +41,8 @@ int runPrint(const CommandArguments &arguments)
     const QString pdfPath = arguments.requiredFileOption(QStringLiteral("pdf"));
     PrintOptions options;
     options.list = listOf(arguments.text(QStringLiteral("list"), QStringLiteral("blocks")));
-    options.rows = arguments.number(QStringLiteral("rows"), 20, 1, MaximumBlockSize);
-    options.columns = arguments.number(QStringLiteral("cols"), 4, 1, MaximumBlockSize);
+    options.rows = arguments.number(QStringLiteral("rows"), 20, MinimumBlockSize, MaximumBlockSize);
+    options.columns = arguments.number(QStringLiteral("cols"), 4, MinimumBlockSize, MaximumBlockSize);
     options.paper = paperOf(arguments.text(QStringLiteral("paper"), QStringLiteral("A4")));
     options.landscape = arguments.isSet(QStringLiteral("landscape"));
     const QString database = arguments.onlyFile();
