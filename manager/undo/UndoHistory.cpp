@@ -89,6 +89,9 @@ void UndoHistory::runAddingStep(UndoHistory *history, DirectoryStore &store, int
     std::exception_ptr failure;
     try {
         work();
+    } catch (const DatabaseError &) {
+        // A failed step is not kept, whatever it had made.
+        throw;
     } catch (...) {
         failure = std::current_exception();
     }

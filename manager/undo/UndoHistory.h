@@ -47,8 +47,9 @@ public:
     static bool runStep(UndoHistory *history, DirectoryStore &store, int groupId, const StepWork &work);
     // A step whose work takes its own transactions and only adds rows (the
     // imports): the rows whose IDs were handed out while it ran, kept
-    // after it when it added any, named by count. When work throws, the
-    // step is kept first for the rows it had added, then the throw goes on.
+    // after it when it added any, named by count. When work throws a
+    // DatabaseError nothing is kept; another throw (an entry that cannot be
+    // read ends an import) keeps the rows it had added first.
     static void runAddingStep(UndoHistory *history, DirectoryStore &store, int groupId,
                               const std::function<void()> &work);
 

@@ -141,6 +141,8 @@ void frmMain::createMenus()
     connect(addItem(file, QStringLiteral("mnuFileItem"), 99, MenuFileClose), &QAction::triggered, this,
             [this] { mnuFileItem_Click(99); });
 
+    createEditMenu(bar);
+
     mnuFind = bar->addAction(MenuFind);
     mnuFind->setObjectName(QStringLiteral("mnuFind"));
     connect(mnuFind, &QAction::triggered, this, &frmMain::mnuFind_Click);
@@ -235,6 +237,8 @@ QList<GroupOutline> frmMain::checkDatabase(const QString &path)
 
 void frmMain::showDatabase(const std::optional<QList<GroupOutline>> &checkedGroups)
 {
+    // Another directory: the steps of the last one are not this one's.
+    m_undoHistory.clear();
     tvwGroup->clear();
     if (checkedGroups)
         tvwGroup->addTree(groupTreeOrder(*checkedGroups, keys::RootGroupID));
@@ -259,6 +263,7 @@ void frmMain::showDatabase(const std::optional<QList<GroupOutline>> &checkedGrou
 
 void frmMain::showNoDatabase()
 {
+    m_undoHistory.clear();
     program().databasePath.clear();
     tvwGroup->clear();
     lvwMember->clear();
