@@ -142,19 +142,23 @@ UndoHistory::Outcome UndoHistory::replay(DirectoryStore &store, bool undoing)
     const DirectoryStep *step = stepAt(m_stack, index);
     const auto left = undoing ? UndoRows::Side::After : UndoRows::Side::Before;
     const auto wanted = undoing ? UndoRows::Side::Before : UndoRows::Side::After;
+    bool matched = false;
     {
         UndoRows rows(store, file(), step->step());
-        if (!rows.matches(left)) {
-            // Rolled back: nothing was written. The steps that depend on
-            // this one go with it.
-            if (undoing)
-                keepSteps(index + 1, m_stack.count());
-            else
-                keepSteps(0, index);
-            return Outcome::Refused;
+        matched = rows.matches(left);
+        if (matched) {
+            rows.restore(wanted);
+            rows.commit();
         }
-        rows.restore(wanted);
-        rows.commit();
+    }
+    if (!matched) {
+        // Rolled back: nothing was written. The steps that depend on this
+        // one go with it.
+        if (undoing)
+            keepSteps(index + 1, m_stack.count());
+        else
+            keepSteps(0, index);
+        return Outcome::Refused;
     }
     m_lastGroup = step->groupId();
     if (undoing)
