@@ -36,7 +36,12 @@ const DirectoryStep *stepAt(const QUndoStack &stack, int index)
 
 } // namespace
 
-UndoHistory::UndoHistory(QObject *parent) : QObject(parent) {}
+UndoHistory::UndoHistory(QObject *parent) : QObject(parent)
+{
+    // The files of a program that died are removed at the next start, not
+    // only when this one keeps its first step.
+    removeAbandonedUndoFiles(testFolder.isEmpty() ? UndoRowFile::defaultFolder() : testFolder);
+}
 
 UndoHistory::~UndoHistory() = default;
 
