@@ -109,9 +109,8 @@ void deleteAndUndoDirectly(const QString &path, int department, const QString &u
     database.execute("PRAGMA undo.synchronous = OFF");
     database.execute("CREATE TABLE undo.g AS SELECT * FROM tblGroup WHERE 0");
     database.execute("CREATE TABLE undo.m AS SELECT * FROM tblMember WHERE 0");
-    const QByteArray below =
-        "WITH RECURSIVE below(id) AS (SELECT " + QByteArray::number(department)
-        + " UNION SELECT g.ID FROM tblGroup g JOIN below b ON g.ParentID = b.id) ";
+    const QByteArray below = "WITH RECURSIVE below(id) AS (SELECT " + QByteArray::number(department)
+                             + " UNION SELECT g.ID FROM tblGroup g JOIN below b ON g.ParentID = b.id) ";
     database.execute("BEGIN IMMEDIATE");
     database.execute(QByteArray(below + "INSERT INTO undo.g SELECT * FROM tblGroup WHERE ID IN below").constData());
     database.execute(
@@ -166,8 +165,8 @@ QList<BenchFigure> benchUndo(const BenchContext &context)
     BareDatabase counting(oursPath);
     const QByteArray below = "WITH RECURSIVE below(id) AS (SELECT " + QByteArray::number(department)
                              + " UNION SELECT g.ID FROM tblGroup g JOIN below b ON g.ParentID = b.id) ";
-    const int members =
-        counting.count(QByteArray(below + "SELECT COUNT(*) FROM tblMember WHERE ParentID IN below").constData());
+    const int members = counting.count(
+        QByteArray(below + "SELECT COUNT(*) FROM tblMember WHERE ParentID IN below").constData());
     const int groups = counting.count(QByteArray(below + "SELECT COUNT(*) FROM below").constData());
 
     BenchFigure figure(QStringLiteral("manager.undo.delete"), ours, limit);
@@ -175,10 +174,7 @@ QList<BenchFigure> benchUndo(const BenchContext &context)
     figure.oursPeakMib = peakMibOf(QStringLiteral("undo-delete-ours"), arguments);
     figure.limitPeakMib = peakMibOf(QStringLiteral("undo-delete-limit"), {limitPath, arguments.at(1), arguments.at(2)});
     const double growth = figure.oursPeakMib - peakMibOf(QStringLiteral("undo-delete-baseline"), {oursPath});
-    figure.note = QStringLiteral("groups=%1 members=%2 growth_mib=%3")
-                      .arg(groups)
-                      .arg(members)
-                      .arg(growth, 0, 'f', 1);
+    figure.note = QStringLiteral("groups=%1 members=%2 growth_mib=%3").arg(groups).arg(members).arg(growth, 0, 'f', 1);
     if (tablesHash(oursPath) != before)
         throw std::runtime_error("manager.undo.delete left other rows than before the delete");
     if (growth >= MaxGrowthMib)

@@ -119,9 +119,8 @@ bool frmSort::UpdateSortNumber()
     try {
         DirectoryStore store(program().databasePath);
         // Of an unknown table no listed row is found.
-        const bool complete =
-            kind ? renumberRowsStep(m_main.undoHistory(), store, *kind, ParentID, ids, ParentID)
-                 : ids.isEmpty();
+        const bool complete = kind ? renumberRowsStep(m_main.undoHistory(), store, *kind, ParentID, ids, ParentID)
+                                   : ids.isEmpty();
         // A row deleted or moved away meanwhile ends the update quietly,
         // without refilling the main list.
         if (!complete)

@@ -775,11 +775,12 @@ private Q_SLOTS:
         QVERIFY(!action("mnuEditItem_0")->isEnabled());
         QCOMPARE(action("mnuEditItem_1")->text(), QStringLiteral("やり直し(&R)"));
         QCOMPARE(action("mnuEditItem_1")->shortcuts(),
-                 QList<QKeySequence>({QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)}));
+                 QList<QKeySequence>(
+                     {QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)}));
         QVERIFY(!action("mnuEditItem_1")->isEnabled());
-        QCOMPARE(titles, QStringList({QStringLiteral("ﾌｧｲﾙ(&F)"), QStringLiteral("編集(&E)"), QStringLiteral("ﾒﾝﾊﾞｰ検索"),
-                                      QStringLiteral("番号検索(&N)"), QStringLiteral("ﾂｰﾙ(&T)"),
-                                      QStringLiteral("ﾍﾙﾌﾟ(&H)")}));
+        QCOMPARE(titles,
+                 QStringList({QStringLiteral("ﾌｧｲﾙ(&F)"), QStringLiteral("編集(&E)"), QStringLiteral("ﾒﾝﾊﾞｰ検索"),
+                              QStringLiteral("番号検索(&N)"), QStringLiteral("ﾂｰﾙ(&T)"), QStringLiteral("ﾍﾙﾌﾟ(&H)")}));
     }
 
     void searchMenuKeepsOneSearchWindowUntilItIsClosed()

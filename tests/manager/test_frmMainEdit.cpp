@@ -44,7 +44,8 @@ QStringList editTexts(const frmMain &window)
     emit window.findChild<QMenu *>(QStringLiteral("mnuEdit"))->aboutToShow();
     QStringList texts;
     for (int index : {0, 1})
-        texts << editItem(window, index)->text() + (editItem(window, index)->isEnabled() ? QString() : QStringLiteral(" (grey)"));
+        texts << editItem(window, index)->text()
+                     + (editItem(window, index)->isEnabled() ? QString() : QStringLiteral(" (grey)"));
     return texts;
 }
 
@@ -80,7 +81,8 @@ private slots:
         QVERIFY(QTest::qWaitForWindowActive(&window));
         const QStringList tree = treeOutline(*window.tvwGroup);
         const QStringList list = listKeys(*window.lvwMember);
-        QCOMPARE(editTexts(window), QStringList({QStringLiteral("元に戻す(&U) (grey)"), QStringLiteral("やり直し(&R) (grey)")}));
+        QCOMPARE(editTexts(window),
+                 QStringList({QStringLiteral("元に戻す(&U) (grey)"), QStringLiteral("やり直し(&R) (grey)")}));
 
         deleteListItem(window, messages, keys::groupKey(d.general));
         QVERIFY(!DirectoryStore(d.directory.databasePath()).findMember(d.clerk));
@@ -150,7 +152,8 @@ private slots:
         QCOMPARE(messages.last().buttons, MessageButtons::Ok);
         QCOMPARE(messages.last().icon, MessageIcon::Warning);
         QCOMPARE(stored(), before);
-        QCOMPARE(editTexts(window), QStringList({QStringLiteral("元に戻す(&U) (grey)"), QStringLiteral("やり直し(&R) (grey)")}));
+        QCOMPARE(editTexts(window),
+                 QStringList({QStringLiteral("元に戻す(&U) (grey)"), QStringLiteral("やり直し(&R) (grey)")}));
     }
 
     void editItemsAreGreyedWhileADialogIsOpen()
@@ -196,7 +199,8 @@ private slots:
         frmSource::setTestDriver({});
         QCOMPARE(program().databasePath, another.directory.databasePath());
         QVERIFY(!QFileInfo::exists(undoFile));
-        QCOMPARE(editTexts(window), QStringList({QStringLiteral("元に戻す(&U) (grey)"), QStringLiteral("やり直し(&R) (grey)")}));
+        QCOMPARE(editTexts(window),
+                 QStringList({QStringLiteral("元に戻す(&U) (grey)"), QStringLiteral("やり直し(&R) (grey)")}));
     }
 
 private:

@@ -106,8 +106,8 @@ private slots:
         const QImage listedRow = salesRow(journey);
 
         QVERIFY(journey.chooseFromListMenu(journey.item(Journey::groupKey(Sales)), QStringLiteral("mnuOpListItem_20")));
-        const RealDisplay::WindowId question =
-            journey.vorla->waitForWindow(exactly(vorla::ListCommandsTexts::DeleteGroupTitle));
+        const RealDisplay::WindowId question = journey.vorla->waitForWindow(
+            exactly(vorla::ListCommandsTexts::DeleteGroupTitle));
         QVERIFY2(question, "削除 asked no question");
         QVERIFY(journey.waitUntilDrawn(question));
         journey.display.key(QStringLiteral("Return"));
