@@ -19,6 +19,7 @@
 #include "manager/windows/frmMainTexts.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QLabel>
@@ -78,6 +79,9 @@ frmMain::~frmMain()
     // window that is gone.
     tvwGroup->disconnect(this);
     lvwMember->disconnect(this);
+    // The focus moves while the window's widgets go; the Edit menu is gone.
+    QObject::disconnect(qApp, nullptr, this, nullptr);
+    m_undoHistory.stack().disconnect(this);
 }
 
 void frmMain::createControls()
