@@ -288,6 +288,26 @@ void UndoRows::nameRowsAbove(RowKind kind, qint64 id)
         .finish();
 }
 
+void UndoRows::nameRowsAddedUnder(int groupId, qint64 lastGroup, qint64 lastMember)
+{
+    const QString added = QStringLiteral(
+        "WITH RECURSIVE added(id) AS (SELECT CAST(? AS INTEGER) UNION "
+        "SELECT g.ID FROM tblGroup g JOIN added a ON g.ParentID = a.id WHERE g.ID > ?) ");
+    m_store
+        .run(added
+                 + QStringLiteral("INSERT INTO %1 (%2) SELECT ?, 0, id FROM added WHERE id > ? ON CONFLICT DO NOTHING")
+                       .arg(table("touched"), TouchedColumns),
+             {groupId, lastGroup, m_step, lastGroup})
+        .finish();
+    m_store
+        .run(added
+                 + QStringLiteral("INSERT INTO %1 (%2) SELECT ?, 1, m.ID FROM tblMember m "
+                                  "WHERE m.ID > ? AND m.ParentID IN (SELECT id FROM added) ON CONFLICT DO NOTHING")
+                       .arg(table("touched"), TouchedColumns),
+             {groupId, lastGroup, m_step, lastMember})
+        .finish();
+}
+
 int UndoRows::namedCount(RowKind kind)
 {
     QSqlQuery &query = m_store.run(

@@ -84,6 +84,11 @@ public:
     void nameRows(RowKind kind, const QList<int> &ids);
     void nameGroupWithContents(int groupId);
     void nameRowsAbove(RowKind kind, qint64 id);
+    // What an import into the group groupId added: the groups whose IDs lie
+    // above lastGroup and whose parents lead up to groupId through such
+    // groups, and the members above lastMember in groupId or in those
+    // groups. Rows another program added elsewhere meanwhile are not named.
+    void nameRowsAddedUnder(int groupId, qint64 lastGroup, qint64 lastMember);
     // How many rows of that kind are named.
     int namedCount(RowKind kind);
 

@@ -103,8 +103,7 @@ void UndoHistory::runAddingStep(UndoHistory *history, DirectoryStore &store, int
     try {
         const int step = history->file().newStep();
         UndoRows rows(store, history->file(), step);
-        rows.nameRowsAbove(RowKind::Group, lastGroup);
-        rows.nameRowsAbove(RowKind::Member, lastMember);
+        rows.nameRowsAddedUnder(groupId, lastGroup, lastMember);
         const int added = rows.namedCount(RowKind::Group) + rows.namedCount(RowKind::Member);
         if (added > 0) {
             rows.capture(UndoRows::Side::After);

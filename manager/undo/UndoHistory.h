@@ -45,8 +45,9 @@ public:
     // null, keeps it as one step made in group groupId. Throws what the
     // work or the store throws; nothing is kept then.
     static bool runStep(UndoHistory *history, DirectoryStore &store, int groupId, const StepWork &work);
-    // A step whose work takes its own transactions and only adds rows (the
-    // imports): the rows whose IDs were handed out while it ran, kept
+    // A step whose work takes its own transactions and only adds rows into
+    // the group groupId and below (the imports): the rows there whose IDs
+    // were handed out while it ran (UndoRows::nameRowsAddedUnder), kept
     // after it when it added any, named by count. When work throws a
     // DatabaseError nothing is kept; another throw (an entry that cannot be
     // read ends an import) keeps the rows it had added first.

@@ -111,6 +111,7 @@ private slots:
     void stepTakenBackAndDoneAgainRestoresBothTablesExactly();
     void changeElsewhereRefusesTheStepAndWritesNothing_data();
     void changeElsewhereRefusesTheStepAndWritesNothing();
+    void importTakenBackKeepsWhatAnotherProgramAddedMeanwhile();
     void failedStepIsNotKept();
     void undoFileIsPrivateAndGoesWithTheHistory();
     void abandonedUndoFileIsRemovedByTheNextProgram();
@@ -341,6 +342,27 @@ void TestUndoSteps::changeElsewhereRefusesTheStepAndWritesNothing()
     } else {
         QCOMPARE(history.stack().count(), 0);
     }
+}
+
+void TestUndoSteps::importTakenBackKeepsWhatAnotherProgramAddedMeanwhile()
+{
+    Directory d;
+    UndoHistory history;
+    int elsewhere = 0;
+    {
+        DirectoryStore store(d.directory.databasePath());
+        UndoHistory::runAddingStep(&history, store, d.first, [&] {
+            importDroppedText(store, QStringLiteral("一人目"), d.first);
+            // Another manager adds a member to another group meanwhile.
+            elsewhere = d.directory.addMember(d.general, QStringLiteral("別の人"));
+            importDroppedText(store, QStringLiteral("二人目"), d.first);
+        });
+    }
+    QCOMPARE(history.stack().undoText(), QStringLiteral("取込 2 件"));
+    DirectoryStore store(d.directory.databasePath());
+    QCOMPARE(history.undo(store), UndoHistory::Outcome::Done);
+    QVERIFY(store.findMember(elsewhere));
+    QCOMPARE(store.countMembersUnder(d.first), 1);
 }
 
 void TestUndoSteps::failedStepIsNotKept()
