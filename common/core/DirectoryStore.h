@@ -331,6 +331,8 @@ private:
     // The tests' SQL past the operations above, on a store's own connection
     // (tests/support/StoreTestAccess.h).
     friend class StoreTestAccess;
+    // The undo's images of a step's rows (UndoRows.h, StoreUndoRows.cpp).
+    friend class UndoRows;
 
     // Throws the damaged file's DatabaseError naming the first of a check's
     // problems; nothing when there are none.

@@ -76,6 +76,20 @@ QSet<int> unreachableGroups(const ParentMap &parentOf)
 
 CleanupResult DeleteBugData(DirectoryStore &store, const std::function<void()> &letMessagesRun)
 {
+    // The write lock is taken before reading, so no other program changes
+    // the parents between the walk and the deletes.
+    std::optional<DirectoryStore::Transaction> transaction;
+    if (!store.isReadOnly())
+        transaction.emplace(store);
+    const CleanupResult result = deleteBugDataWithin(store, letMessagesRun);
+    if (transaction)
+        transaction->commit();
+    return result;
+}
+
+CleanupResult deleteBugDataWithin(DirectoryStore &store, const std::function<void()> &letMessagesRun,
+                                  const AboutToRemove &aboutToRemove)
+{
     CleanupResult result;
     int sinceMessages = 0;
     const auto step = [&]() {
@@ -85,11 +99,6 @@ CleanupResult DeleteBugData(DirectoryStore &store, const std::function<void()> &
         }
     };
 
-    // The write lock is taken before reading, so no other program changes
-    // the parents between the walk and the deletes.
-    std::optional<DirectoryStore::Transaction> transaction;
-    if (!store.isReadOnly())
-        transaction.emplace(store);
     // A damaged file would answer for rows that are not there (or hide
     // rows that are): nothing is judged, let alone deleted, on it.
     store.fullCheck();
@@ -107,6 +116,9 @@ CleanupResult DeleteBugData(DirectoryStore &store, const std::function<void()> &
 
     if (lostGroups.isEmpty() && lostMembers.empty())
         return result;
+    if (aboutToRemove)
+        aboutToRemove(QList<int>(lostGroups.cbegin(), lostGroups.cend()),
+                      QList<int>(lostMembers.cbegin(), lostMembers.cend()));
     for (const int id : lostGroups) {
         if (store.deleteGroup(id))
             ++result.groupsRemoved;
@@ -117,8 +129,6 @@ CleanupResult DeleteBugData(DirectoryStore &store, const std::function<void()> &
             ++result.membersRemoved;
         step();
     }
-    if (transaction)
-        transaction->commit();
     return result;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QHash>
+#include <QList>
 #include <QSet>
 #include <QString>
 
@@ -32,5 +33,11 @@ QSet<int> unreachableGroups(const ParentMap &parentOf);
 // or, on a failure (DatabaseError), nothing does. A file that fails SQLite's
 // full integrity check is refused first (DatabaseError of kind Damaged).
 CleanupResult DeleteBugData(DirectoryStore &store, const std::function<void()> &letMessagesRun = {});
+
+// Told the rows the cleanup is about to remove, before it removes any.
+using AboutToRemove = std::function<void(const QList<int> &groups, const QList<int> &members)>;
+// DeleteBugData within the caller's transaction.
+CleanupResult deleteBugDataWithin(DirectoryStore &store, const std::function<void()> &letMessagesRun = {},
+                                  const AboutToRemove &aboutToRemove = {});
 
 } // namespace vorla

@@ -23,24 +23,34 @@ bool deleteMemberRecord(DirectoryStore &store, int id)
     return found;
 }
 
-void deleteItems(DirectoryStore &store, const QStringList &keys)
+NamedItems namedItems(const QStringList &keys)
 {
-    QList<int> members;
-    QList<int> groups;
+    NamedItems items;
     for (const QString &key : keys) {
         if (keys::isMemberKey(key))
-            members.append(keys::idOfKey(key));
+            items.members.append(keys::idOfKey(key));
         else if (keys::isGroupKey(key) && keys::idOfKey(key) != keys::RootGroupID)
-            groups.append(keys::idOfKey(key));
+            items.groups.append(keys::idOfKey(key));
     }
-    if (members.isEmpty() && groups.isEmpty())
-        return;
-    DirectoryStore::Transaction transaction(store);
-    store.deleteMembers(members);
-    for (const int id : std::as_const(groups)) {
+    return items;
+}
+
+void deleteItemsWithin(DirectoryStore &store, const QStringList &keys)
+{
+    const NamedItems items = namedItems(keys);
+    store.deleteMembers(items.members);
+    for (const int id : items.groups) {
         store.deleteGroupContents(id);
         store.deleteGroup(id);
     }
+}
+
+void deleteItems(DirectoryStore &store, const QStringList &keys)
+{
+    if (namedItems(keys).isEmpty())
+        return;
+    DirectoryStore::Transaction transaction(store);
+    deleteItemsWithin(store, keys);
     transaction.commit();
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QStringList>
 
 class DirectoryStore;
@@ -29,5 +30,16 @@ bool deleteMemberRecord(DirectoryStore &store, int id);
 // when a statement fails. The root group's key and records no longer there
 // are passed over.
 void deleteItems(DirectoryStore &store, const QStringList &keys);
+// deleteItems within the caller's transaction.
+void deleteItemsWithin(DirectoryStore &store, const QStringList &keys);
+
+// The IDs the keys name, as deleteItems reads them: members, and groups
+// other than the root.
+struct NamedItems {
+    QList<int> members;
+    QList<int> groups;
+    bool isEmpty() const { return members.isEmpty() && groups.isEmpty(); }
+};
+NamedItems namedItems(const QStringList &keys);
 
 } // namespace vorla

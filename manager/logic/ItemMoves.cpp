@@ -23,21 +23,41 @@ void MoveItem(DirectoryStore &store, const QString &key, const QString &targetKe
     store.setParentId(kindOfKey(key), keys::idOfKey(key), keys::idOfKey(targetKey));
 }
 
-void MoveItems(DirectoryStore &store, const QStringList &keys, const QString &targetKey)
-{
+namespace {
+
+struct MovedItems {
     QList<int> members;
     QList<int> groups;
+};
+
+MovedItems movedItems(const QStringList &keys, const QString &targetKey)
+{
+    MovedItems moved;
     for (const QString &key : keys) {
         if (key.isEmpty() || key == targetKey)
             continue;
-        (keys::isMemberKey(key) ? members : groups).append(keys::idOfKey(key));
+        (keys::isMemberKey(key) ? moved.members : moved.groups).append(keys::idOfKey(key));
     }
-    if (members.isEmpty() && groups.isEmpty())
-        return;
+    return moved;
+}
+
+} // namespace
+
+void moveItemsWithin(DirectoryStore &store, const QStringList &keys, const QString &targetKey)
+{
+    const MovedItems moved = movedItems(keys, targetKey);
     const int targetId = keys::idOfKey(targetKey);
+    store.setParentIds(RowKind::Member, moved.members, targetId);
+    store.setParentIds(RowKind::Group, moved.groups, targetId);
+}
+
+void MoveItems(DirectoryStore &store, const QStringList &keys, const QString &targetKey)
+{
+    const MovedItems moved = movedItems(keys, targetKey);
+    if (moved.members.isEmpty() && moved.groups.isEmpty())
+        return;
     DirectoryStore::Transaction transaction(store);
-    store.setParentIds(RowKind::Member, members, targetId);
-    store.setParentIds(RowKind::Group, groups, targetId);
+    moveItemsWithin(store, keys, targetKey);
     transaction.commit();
 }
 

@@ -24,6 +24,8 @@ void MoveItem(DirectoryStore &store, const QString &key, const QString &targetKe
 // target's own key, empty keys and vanished records are passed over; the
 // caller has refused a group that would land inside itself (IsInsideGroup).
 void MoveItems(DirectoryStore &store, const QStringList &keys, const QString &targetKey);
+// MoveItems within the caller's transaction.
+void moveItemsWithin(DirectoryStore &store, const QStringList &keys, const QString &targetKey);
 
 // Whether a group must not be dropped on the target: the root itself, the
 // group itself, or any group in its subtree. parentKeyOf gives the key of a

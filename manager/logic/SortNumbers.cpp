@@ -38,13 +38,16 @@ bool renumberRows(DirectoryStore &store, RowKind kind, int parentId, const QList
     // One transaction: a long list is renumbered with one write to disk, not
     // one per row.
     DirectoryStore::Transaction transaction(store);
-    for (qsizetype position = 0; position < ids.size(); ++position) {
-        if (!store.setSortNumberUnder(kind, ids.at(position), parentId, int(position))) {
-            transaction.commit();
-            return false;
-        }
-    }
+    const bool complete = renumberRowsWithin(store, kind, parentId, ids);
     transaction.commit();
+    return complete;
+}
+
+bool renumberRowsWithin(DirectoryStore &store, RowKind kind, int parentId, const QList<int> &ids)
+{
+    for (qsizetype position = 0; position < ids.size(); ++position)
+        if (!store.setSortNumberUnder(kind, ids.at(position), parentId, int(position)))
+            return false;
     return true;
 }
 

@@ -37,5 +37,7 @@ QList<SortEntry> sortEntriesUnder(DirectoryStore &store, RowKind kind, int paren
 // answers false: the rows before it keep their new numbers, it and the rest
 // their old ones.
 bool renumberRows(DirectoryStore &store, RowKind kind, int parentId, const QList<int> &ids);
+// renumberRows within the caller's transaction.
+bool renumberRowsWithin(DirectoryStore &store, RowKind kind, int parentId, const QList<int> &ids);
 
 } // namespace vorla

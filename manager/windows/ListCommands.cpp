@@ -1,5 +1,7 @@
 #include "manager/windows/ListCommands.h"
 
+#include "manager/undo/DirectorySteps.h"
+
 #include "common/core/DirectoryStore.h"
 #include "manager/logic/GroupDeletion.h"
 #include "common/core/Keys.h"
@@ -88,7 +90,7 @@ void ListCommands::deleteItemsAtOnce(const QList<ListItemInfo> &items)
         itemKeys << item.key;
     try {
         DirectoryStore store(program().databasePath);
-        deleteItems(store, itemKeys);
+        deleteItemsStep(m_main.undoHistory(), store, itemKeys, m_main.lvwParentID());
     } catch (const DatabaseError &error) {
         ShowDatabaseError(error);
         return;
@@ -115,10 +117,8 @@ void ListCommands::DeleteListItem(const QString &key, const QString &name)
 
     try {
         DirectoryStore store(program().databasePath);
-        if (group)
-            deleteGroupWithContents(store, id);
-        else
-            deleteMemberRecord(store, id);
+        // One item, a group with everything below it.
+        deleteItemsStep(m_main.undoHistory(), store, {key}, m_main.lvwParentID());
     } catch (const DatabaseError &error) {
         ShowDatabaseError(error);
         return;

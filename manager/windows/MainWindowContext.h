@@ -6,6 +6,10 @@
 class QWidget;
 
 namespace vorla {
+class UndoHistory;
+}
+
+namespace vorla {
 
 // One item of the member list as the commands see it, in list order.
 struct ListItemInfo {
@@ -49,6 +53,10 @@ public:
 
     // Owner of the dialogs and message boxes that a command opens.
     virtual QWidget *dialogParent() = 0;
+
+    // Where the commands keep their steps for the Edit menu; none in a
+    // stand-in.
+    virtual UndoHistory *undoHistory() { return nullptr; }
 };
 
 } // namespace vorla

@@ -7,6 +7,7 @@
 #include "common/core/ShowDatabaseError.h"
 #include "common/ui/frmMessage.h"
 #include "manager/logic/BugDataCleanup.h"
+#include "manager/undo/DirectorySteps.h"
 #include "manager/windows/MainWindowContext.h"
 #include "manager/windows/ToolCommandsSupport.h"
 #include "manager/windows/ToolCommandsTexts.h"
@@ -30,7 +31,7 @@ void ToolCommands::DeleteBugData()
         const PleaseWait wait(m_main.dialogParent(), text::Cleaning);
         try {
             DirectoryStore store(program().databasePath);
-            vorla::DeleteBugData(store, toolcommands::letMessagesRun);
+            cleanupStep(m_main.undoHistory(), store, toolcommands::letMessagesRun, m_main.lvwParentID());
         } catch (const std::exception &) {
             failure = std::current_exception();
         }

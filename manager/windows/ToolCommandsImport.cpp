@@ -14,6 +14,7 @@
 #include "manager/logic/FavoritesLocator.h"
 #include "manager/logic/NewRecords.h"
 #include "manager/logic/VCardImport.h"
+#include "manager/undo/UndoHistory.h"
 #include "manager/windows/MainWindowContext.h"
 #include "manager/windows/ToolCommandsSupport.h"
 #include "manager/windows/ToolCommandsTexts.h"
@@ -86,14 +87,16 @@ void ToolCommands::importFavorites()
         const PleaseWait wait(m_main.dialogParent(), text::ImportingFavorites);
         try {
             DirectoryStore store(program().databasePath);
-            const int groupId = ImportFolder(store, folder, parentId, ShortcutReading::ReadInternetShortcuts,
-                                             importHooks(m_main));
-            // When the folder's group could not be made there is nothing to
-            // rename (and the root must keep its name).
-            if (groupId != 0) {
-                m_main.setNodeText(keys::groupKey(groupId), text::FavoritesGroupName);
-                store.setName(RowKind::Group, groupId, text::FavoritesGroupName);
-            }
+            UndoHistory::runAddingStep(m_main.undoHistory(), store, parentId, [&] {
+                const int groupId = ImportFolder(store, folder, parentId, ShortcutReading::ReadInternetShortcuts,
+                                                 importHooks(m_main));
+                // When the folder's group could not be made there is nothing
+                // to rename (and the root must keep its name).
+                if (groupId != 0) {
+                    m_main.setNodeText(keys::groupKey(groupId), text::FavoritesGroupName);
+                    store.setName(RowKind::Group, groupId, text::FavoritesGroupName);
+                }
+            });
         } catch (const std::exception &) {
             failure = std::current_exception();
         }
@@ -143,7 +146,9 @@ void ToolCommands::importVCards()
                 return AlikeCards::Cancel;
             }
         };
-        result = importVCardContacts(store, contacts, parentId, QDateTime::currentDateTime(), options);
+        UndoHistory::runAddingStep(m_main.undoHistory(), store, parentId, [&] {
+            result = importVCardContacts(store, contacts, parentId, QDateTime::currentDateTime(), options);
+        });
     } catch (const vcard::VCardError &error) {
         showMessage(text::vCardUnreadable(error.line()), text::VCardInFailedTitle, MessageButtons::Ok,
                     MessageIcon::Warning);
@@ -182,7 +187,8 @@ void ToolCommands::importDrop(const QMimeData &data)
             return;
         try {
             DirectoryStore store(program().databasePath);
-            importDroppedText(store, dropped, parentId, importHooks(m_main));
+            UndoHistory::runAddingStep(m_main.undoHistory(), store, parentId,
+                                       [&] { importDroppedText(store, dropped, parentId, importHooks(m_main)); });
         } catch (const DatabaseError &) {
             showRecordFailed(RowKind::Member, importedName(dropped));
         }
@@ -193,7 +199,8 @@ void ToolCommands::importDrop(const QMimeData &data)
     std::optional<PleaseWait> wait(std::in_place, m_main.dialogParent(), text::ImportingFiles);
     try {
         DirectoryStore store(program().databasePath);
-        importDroppedPaths(store, paths, parentId, importHooks(m_main));
+        UndoHistory::runAddingStep(m_main.undoHistory(), store, parentId,
+                                   [&] { importDroppedPaths(store, paths, parentId, importHooks(m_main)); });
     } catch (const DatabaseError &error) {
         wait.reset();
         ShowDatabaseError(error);

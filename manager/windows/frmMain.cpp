@@ -21,6 +21,7 @@
 #include "manager/windows/frmMainTexts.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QLabel>
@@ -80,6 +81,9 @@ frmMain::~frmMain()
     // window that is gone.
     tvwGroup->disconnect(this);
     lvwMember->disconnect(this);
+    // The focus moves while the window's widgets go; the Edit menu is gone.
+    QObject::disconnect(qApp, nullptr, this, nullptr);
+    m_undoHistory.stack().disconnect(this);
 }
 
 void frmMain::createControls()
@@ -144,6 +148,8 @@ void frmMain::createMenus()
     file->addSeparator()->setObjectName(QStringLiteral("mnuFileItem_9"));
     connect(addItem(file, QStringLiteral("mnuFileItem"), 99, MenuFileClose), &QAction::triggered, this,
             [this] { mnuFileItem_Click(99); });
+
+    createEditMenu(bar);
 
     mnuFind = bar->addAction(MenuFind);
     mnuFind->setObjectName(QStringLiteral("mnuFind"));
@@ -243,6 +249,8 @@ QList<GroupOutline> frmMain::checkDatabase(const QString &path)
 
 void frmMain::showDatabase(const std::optional<QList<GroupOutline>> &checkedGroups)
 {
+    // Another directory: the steps of the last one are not this one's.
+    m_undoHistory.clear();
     tvwGroup->clear();
     if (checkedGroups)
         tvwGroup->addTree(groupTreeOrder(*checkedGroups, keys::RootGroupID));
@@ -267,6 +275,7 @@ void frmMain::showDatabase(const std::optional<QList<GroupOutline>> &checkedGrou
 
 void frmMain::showNoDatabase()
 {
+    m_undoHistory.clear();
     program().databasePath.clear();
     tvwGroup->clear();
     lvwMember->clear();

@@ -3,6 +3,7 @@
 #include "common/core/Records.h"
 #include "manager/windows/MainWindowContext.h"
 #include "manager/windows/MemberImages.h"
+#include "manager/undo/UndoHistory.h"
 #include "manager/windows/ToolCommands.h"
 
 #include <QMainWindow>
@@ -16,6 +17,7 @@ class QDragMoveEvent;
 class QDropEvent;
 class QLabel;
 class QMenu;
+class QMenuBar;
 class QTreeWidgetItem;
 
 namespace vorla {
@@ -70,10 +72,13 @@ public:
     QList<ListItemInfo> listItems() const override;
     void selectListItem(const QString &key) override;
     QWidget *dialogParent() override { return this; }
+    UndoHistory *undoHistory() override { return &m_undoHistory; }
 
     // The menu commands, by the index of their item.
     void mnuFileItem_Click(int index);
     void mnuHelpItem_Click(int index);
+    // The Edit menu: 0 takes the last step back, 1 does it again.
+    void mnuEditItem_Click(int index);
 
     // Moves by drag and drop inside the window. source is the control the
     // drag comes from (tvwGroup or lvwMember) and data the drag's data, which
@@ -94,6 +99,8 @@ public:
     // Enabled and disabled with mnuFind.
     QAction *mnuFindNumber = nullptr;
     QMenu *mnuTool = nullptr;
+    QAction *mnuEditUndo = nullptr;
+    QAction *mnuEditRedo = nullptr;
     QMenu *mnuOpList = nullptr;
     QAction *mnuOpListItem30 = nullptr;
 
@@ -112,6 +119,13 @@ private:
     void createControls();
     void createMenus();
     void createListMenu();
+    void createEditMenu(QMenuBar *bar);
+    // The Edit menu's items name the steps they would take back and do
+    // again; greyed without one and while a dialog is open.
+    void updateEditMenu();
+    // After a step was taken back or done again: the tree built anew and
+    // the step's group chosen, its contents in the list.
+    void showStepGroup(int groupId);
     void Form_Load(const QString &commandLine);
     void Form_Resize();
     // The window's size counts its frame, which is known only once the window
@@ -173,6 +187,8 @@ private:
     bool RenameItem(const QString &name, const QString &key);
 
     int m_lvwParentID = 0;
+    // Before the tool commands, which keep their steps on it.
+    UndoHistory m_undoHistory;
     bool m_frameFitted = false;
     ToolCommands m_toolCommands{*this};
 };

@@ -2,6 +2,8 @@
 // handing drops from other programs on the list to the import.
 #include "manager/windows/frmMain.h"
 
+#include "manager/undo/DirectorySteps.h"
+
 #include "common/core/DirectoryStore.h"
 #include "manager/windows/GroupTree.h"
 #include "manager/logic/ItemMoves.h"
@@ -187,7 +189,7 @@ void frmMain::moveItems(const QStringList &dragged, const QString &targetKey)
     {
         const LongCommand command(frmMainTexts::Moving);
         DirectoryStore store(program().databasePath);
-        MoveItems(store, dragged, targetKey);
+        moveItemsStep(&m_undoHistory, store, dragged, targetKey, m_lvwParentID);
     }
     QStringList groups;
     for (const QString &key : dragged)

@@ -2,6 +2,8 @@
 // label in place.
 #include "manager/windows/frmMain.h"
 
+#include "manager/undo/DirectorySteps.h"
+
 #include "common/core/DirectoryStore.h"
 #include "manager/windows/GroupTree.h"
 #include "manager/logic/ItemRename.h"
@@ -42,7 +44,7 @@ bool frmMain::RenameItem(const QString &name, const QString &key)
 {
     try {
         DirectoryStore store(program().databasePath);
-        switch (vorla::RenameItem(store, name, key)) {
+        switch (renameItemStep(&m_undoHistory, store, name, key, m_lvwParentID)) {
         case RenameResult::Renamed:
             return true;
         case RenameResult::NotFound:

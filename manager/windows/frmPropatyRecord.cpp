@@ -9,6 +9,7 @@
 #include "common/core/MemoText.h"
 #include "common/core/Program.h"
 #include "manager/logic/RecordProperties.h"
+#include "manager/undo/DirectorySteps.h"
 #include "common/core/ShowDatabaseError.h"
 #include "common/ui/MemoBox.h"
 #include "manager/windows/frmPropatyTexts.h"
@@ -118,18 +119,28 @@ frmPropaty::StoreOutcome frmPropaty::storeFields()
     bool stored = false;
     try {
         DirectoryStore store(program().databasePath);
-        DirectoryStore::Transaction transaction(store);
         const NewRecordPlace place{currentGroupId, m_main.lvwParentID()};
-        if (PropatyType >= NewGroup) {
-            stored = storeGroup(store, place, currentGroupKey, addedNodeKey);
-        } else {
-            const MemberUpdate update = storeMember(store, place, now);
-            // Rolled back: the other fields wait for the user's answer too.
-            if (update == MemberUpdate::MemoChangedElsewhere)
-                return StoreOutcome::MemoChangedElsewhere;
-            stored = update == MemberUpdate::Stored;
-        }
-        transaction.commit();
+        const bool group = PropatyType >= NewGroup;
+        const bool isNew = PropatyType == NewGroup || PropatyType == NewMember;
+        bool changedElsewhere = false;
+        // One step for the Edit menu, in one transaction.
+        propertiesStep(m_main.undoHistory(), store, group ? RowKind::Group : RowKind::Member, isNew ? 0 : lngID,
+                       txtName->text(), currentGroupId, [&](int &addedId) {
+                           if (group) {
+                               stored = storeGroup(store, place, currentGroupKey, addedNodeKey);
+                           } else {
+                               const MemberUpdate update = storeMember(store, place, now);
+                               // Rolled back: the other fields wait for the
+                               // user's answer too.
+                               changedElsewhere = update == MemberUpdate::MemoChangedElsewhere;
+                               stored = update == MemberUpdate::Stored;
+                           }
+                           if (isNew && stored)
+                               addedId = lngID;
+                           return stored;
+                       });
+        if (changedElsewhere)
+            return StoreOutcome::MemoChangedElsewhere;
         if (stored && typeBefore < NewGroup)
             m_memoBaseline = m_memoStored;
     } catch (const DatabaseError &error) {

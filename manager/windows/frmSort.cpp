@@ -1,5 +1,7 @@
 #include "manager/windows/frmSort.h"
 
+#include "manager/undo/DirectorySteps.h"
+
 #include "common/ui/ButtonArray.h"
 #include "common/core/DirectoryStore.h"
 #include "common/ui/FixedWindow.h"
@@ -117,7 +119,8 @@ bool frmSort::UpdateSortNumber()
     try {
         DirectoryStore store(program().databasePath);
         // Of an unknown table no listed row is found.
-        const bool complete = kind ? renumberRows(store, *kind, ParentID, ids) : ids.isEmpty();
+        const bool complete = kind ? renumberRowsStep(m_main.undoHistory(), store, *kind, ParentID, ids, ParentID)
+                                   : ids.isEmpty();
         // A row deleted or moved away meanwhile ends the update quietly,
         // without refilling the main list.
         if (!complete)

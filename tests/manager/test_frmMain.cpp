@@ -769,9 +769,18 @@ private Q_SLOTS:
         QStringList titles;
         for (QAction *top : window.menuBar()->actions())
             titles << top->text();
-        QCOMPARE(titles, QStringList({QStringLiteral("ﾌｧｲﾙ(&F)"), QStringLiteral("ﾒﾝﾊﾞｰ検索"),
-                                      QStringLiteral("番号検索(&N)"), QStringLiteral("ﾂｰﾙ(&T)"),
-                                      QStringLiteral("ﾍﾙﾌﾟ(&H)")}));
+        // Nothing to take back yet: the Edit menu's items are greyed.
+        QCOMPARE(action("mnuEditItem_0")->text(), QStringLiteral("元に戻す(&U)"));
+        QCOMPARE(action("mnuEditItem_0")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Z));
+        QVERIFY(!action("mnuEditItem_0")->isEnabled());
+        QCOMPARE(action("mnuEditItem_1")->text(), QStringLiteral("やり直し(&R)"));
+        QCOMPARE(action("mnuEditItem_1")->shortcuts(),
+                 QList<QKeySequence>(
+                     {QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)}));
+        QVERIFY(!action("mnuEditItem_1")->isEnabled());
+        QCOMPARE(titles,
+                 QStringList({QStringLiteral("ﾌｧｲﾙ(&F)"), QStringLiteral("編集(&E)"), QStringLiteral("ﾒﾝﾊﾞｰ検索"),
+                              QStringLiteral("番号検索(&N)"), QStringLiteral("ﾂｰﾙ(&T)"), QStringLiteral("ﾍﾙﾌﾟ(&H)")}));
     }
 
     void searchMenuKeepsOneSearchWindowUntilItIsClosed()

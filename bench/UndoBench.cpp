@@ -1,0 +1,189 @@
+// manager.undo.delete: the cascade delete of the generated directory's
+// largest department (every section and member below it) through the
+// manager's step, then taken back through the Edit menu's undo, against
+// the same work on bare SQLite: the rows copied into an attached file and
+// deleted in one transaction, then copied back in another. Both must leave
+// both tables exactly as they were. The peaks are of a run of each in a
+// process of its own; the note gives how far ours grew above a process that
+// only opened the directory, which must stay under 64 MiB however large
+// the department.
+#include "bench/BareDatabase.h"
+#include "bench/Bench.h"
+
+#include "common/core/DirectoryStore.h"
+#include "common/core/Keys.h"
+#include "manager/undo/DirectorySteps.h"
+#include "manager/undo/UndoHistory.h"
+
+#include <QCryptographicHash>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QHash>
+#include <QTemporaryDir>
+
+#include <sqlite3.h>
+
+#include <limits>
+#include <stdexcept>
+
+using namespace vorla;
+
+namespace {
+
+constexpr int Runs = 3;
+// The growth of the manager's memory a cascade of any size may cost.
+constexpr double MaxGrowthMib = 64;
+
+// Both tables whole, every field's type and bytes, in ID order.
+QByteArray tablesHash(const QString &path)
+{
+    BareDatabase database(path);
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    for (const char *sql : {"SELECT * FROM tblGroup ORDER BY ID", "SELECT * FROM tblMember ORDER BY ID"}) {
+        sqlite3_stmt *rows = database.prepare(sql);
+        while (sqlite3_step(rows) == SQLITE_ROW)
+            for (int column = 0; column < sqlite3_column_count(rows); ++column) {
+                hash.addData(QByteArray::number(sqlite3_column_type(rows, column)));
+                hash.addData(columnBytes(rows, column));
+                hash.addData("\t");
+            }
+        sqlite3_finalize(rows);
+    }
+    return hash.result();
+}
+
+// The top-level group with the most members below it at any depth.
+int largestDepartment(const QString &path)
+{
+    BareDatabase database(path);
+    QHash<int, int> parentOf;
+    sqlite3_stmt *groups = database.prepare("SELECT ID, ParentID FROM tblGroup");
+    while (sqlite3_step(groups) == SQLITE_ROW)
+        parentOf.insert(sqlite3_column_int(groups, 0), sqlite3_column_int(groups, 1));
+    sqlite3_finalize(groups);
+    const auto topOf = [&](int id) {
+        for (int steps = 0; steps < parentOf.size() && parentOf.value(id, 0) != 0; ++steps)
+            id = parentOf.value(id);
+        return id;
+    };
+    QHash<int, int> members;
+    sqlite3_stmt *rows = database.prepare("SELECT ParentID, COUNT(*) FROM tblMember GROUP BY ParentID");
+    while (sqlite3_step(rows) == SQLITE_ROW) {
+        const int parent = sqlite3_column_int(rows, 0);
+        if (parentOf.contains(parent))
+            members[topOf(parent)] += sqlite3_column_int(rows, 1);
+    }
+    sqlite3_finalize(rows);
+    int largest = 0;
+    for (auto it = members.cbegin(); it != members.cend(); ++it)
+        if (largest == 0 || it.value() > members.value(largest))
+            largest = it.key();
+    return largest;
+}
+
+void deleteAndUndoOurs(const QString &path, int department, const QString &undoFolder)
+{
+    UndoHistory::setFolderForTesting(undoFolder);
+    UndoHistory history;
+    {
+        DirectoryStore store(path);
+        deleteItemsStep(&history, store, {keys::groupKey(department)}, 0);
+    }
+    DirectoryStore store(path);
+    if (history.undo(store) != UndoHistory::Outcome::Done)
+        throw std::runtime_error("manager.undo.delete was refused");
+}
+
+void deleteAndUndoDirectly(const QString &path, int department, const QString &undoFolder)
+{
+    const QString undoPath = undoFolder + QStringLiteral("/limit.sqlite");
+    QFile::remove(undoPath);
+    // The bare connection attaches only a file that exists.
+    QFile(undoPath).open(QIODevice::WriteOnly);
+    BareDatabase database(path);
+    sqlite3_stmt *attach = database.prepare("ATTACH DATABASE ? AS undo");
+    const QByteArray undoName = QFile::encodeName(undoPath);
+    sqlite3_bind_text(attach, 1, undoName.constData(), int(undoName.size()), SQLITE_TRANSIENT);
+    database.step(attach);
+    sqlite3_finalize(attach);
+    database.execute("PRAGMA undo.synchronous = OFF");
+    database.execute("CREATE TABLE undo.g AS SELECT * FROM tblGroup WHERE 0");
+    database.execute("CREATE TABLE undo.m AS SELECT * FROM tblMember WHERE 0");
+    const QByteArray below = "WITH RECURSIVE below(id) AS (SELECT " + QByteArray::number(department)
+                             + " UNION SELECT g.ID FROM tblGroup g JOIN below b ON g.ParentID = b.id) ";
+    database.execute("BEGIN IMMEDIATE");
+    database.execute(QByteArray(below + "INSERT INTO undo.g SELECT * FROM tblGroup WHERE ID IN below").constData());
+    database.execute(
+        QByteArray(below + "INSERT INTO undo.m SELECT * FROM tblMember WHERE ParentID IN below").constData());
+    database.execute("DELETE FROM tblMember WHERE ID IN (SELECT ID FROM undo.m)");
+    database.execute("DELETE FROM tblGroup WHERE ID IN (SELECT ID FROM undo.g)");
+    database.execute("COMMIT");
+    database.execute("BEGIN IMMEDIATE");
+    database.execute("INSERT INTO tblGroup SELECT * FROM undo.g ORDER BY ID");
+    database.execute("INSERT INTO tblMember SELECT * FROM undo.m ORDER BY ID");
+    database.execute("COMMIT");
+}
+
+void openOnly(const QString &path)
+{
+    DirectoryStore store(path);
+    store.findGroup(1);
+}
+
+// The peak runs: PATH DEPARTMENT FOLDER.
+const PeakRegistration undoOursPeak("undo-delete-ours", [](const QStringList &arguments) {
+    deleteAndUndoOurs(arguments.value(0), arguments.value(1).toInt(), arguments.value(2));
+});
+const PeakRegistration undoLimitPeak("undo-delete-limit", [](const QStringList &arguments) {
+    deleteAndUndoDirectly(arguments.value(0), arguments.value(1).toInt(), arguments.value(2));
+});
+const PeakRegistration undoBaselinePeak("undo-delete-baseline",
+                                        [](const QStringList &arguments) { openOnly(arguments.value(0)); });
+
+QList<BenchFigure> benchUndo(const BenchContext &context)
+{
+    if (!context.wants(QStringLiteral("manager.undo.delete")))
+        return {};
+    const QTemporaryDir undoFolder(context.workFolder + QStringLiteral("/undo-XXXXXX"));
+    const QString oursPath = context.freshCopy(QStringLiteral("undo-ours.db"));
+    const QString limitPath = context.freshCopy(QStringLiteral("undo-limit.db"));
+    const int department = largestDepartment(oursPath);
+    const QByteArray before = tablesHash(oursPath);
+    double ours = std::numeric_limits<double>::max();
+    double limit = std::numeric_limits<double>::max();
+    for (int run = 0; run < Runs; ++run) {
+        QElapsedTimer timer;
+        timer.start();
+        deleteAndUndoOurs(oursPath, department, undoFolder.path());
+        ours = std::min(ours, timer.nsecsElapsed() / 1e6);
+        timer.restart();
+        deleteAndUndoDirectly(limitPath, department, undoFolder.path());
+        limit = std::min(limit, timer.nsecsElapsed() / 1e6);
+        if (tablesHash(oursPath) != before || tablesHash(limitPath) != before)
+            throw std::runtime_error("manager.undo.delete left other rows than before the delete");
+    }
+    BareDatabase counting(oursPath);
+    const QByteArray below = "WITH RECURSIVE below(id) AS (SELECT " + QByteArray::number(department)
+                             + " UNION SELECT g.ID FROM tblGroup g JOIN below b ON g.ParentID = b.id) ";
+    const int members = counting.count(
+        QByteArray(below + "SELECT COUNT(*) FROM tblMember WHERE ParentID IN below").constData());
+    const int groups = counting.count(QByteArray(below + "SELECT COUNT(*) FROM below").constData());
+
+    BenchFigure figure(QStringLiteral("manager.undo.delete"), ours, limit);
+    const QStringList arguments{oursPath, QString::number(department), undoFolder.path()};
+    figure.oursPeakMib = peakMibOf(QStringLiteral("undo-delete-ours"), arguments);
+    figure.limitPeakMib = peakMibOf(QStringLiteral("undo-delete-limit"), {limitPath, arguments.at(1), arguments.at(2)});
+    const double growth = figure.oursPeakMib - peakMibOf(QStringLiteral("undo-delete-baseline"), {oursPath});
+    figure.note = QStringLiteral("groups=%1 members=%2 growth_mib=%3").arg(groups).arg(members).arg(growth, 0, 'f', 1);
+    if (tablesHash(oursPath) != before)
+        throw std::runtime_error("manager.undo.delete left other rows than before the delete");
+    if (growth >= MaxGrowthMib)
+        throw std::runtime_error("manager.undo.delete grew the manager by 64 MiB or more");
+    QFile::remove(oursPath);
+    QFile::remove(limitPath);
+    return {figure};
+}
+
+const BenchRegistration registration("manager.undo", benchUndo);
+
+} // namespace
