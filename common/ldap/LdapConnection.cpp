@@ -93,7 +93,14 @@ LdapConnection::LdapConnection(const LdapConnectOptions &options)
             fail(QStringLiteral("StartTLS with %1 failed").arg(options.uri), code);
     }
     if (options.bindDn.isEmpty()) {
-        code = ldap_sasl_bind_s(m_ldap, nullptr, "EXTERNAL", nullptr, nullptr, nullptr, nullptr);
+        // An empty initial response: no authorization identity, so the
+        // authenticated one (on ldapi://, the peer's user) is used. Without
+        // one, the server asks for it in a second step.
+        char nothing[] = "";
+        berval noIdentity{0, nothing};
+        code = ldap_sasl_bind_s(m_ldap, nullptr, "EXTERNAL", &noIdentity, nullptr, nullptr, nullptr);
+        if (code == LDAP_SASL_BIND_IN_PROGRESS)
+            code = ldap_sasl_bind_s(m_ldap, nullptr, "EXTERNAL", &noIdentity, nullptr, nullptr, nullptr);
         if (code == LDAP_SERVER_DOWN || code == LDAP_CONNECT_ERROR || code == LDAP_TIMEOUT)
             fail(QStringLiteral("cannot reach the LDAP server %1").arg(options.uri), code);
         if (code != LDAP_SUCCESS)

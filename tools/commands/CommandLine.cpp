@@ -88,7 +88,7 @@ const QList<Command> &commands()
         {"export",
          "FILE",
          "write the phone lists in code page 932",
-         "--group CSV --member CSV [--block CSV [--rows R] [--cols C]] | --vcard VCF",
+         "--group CSV --member CSV [--block CSV [--rows R] [--cols C]] | --vcard VCF | --ldif LDIF --base DN",
          "Writes the phone lists of the directory FILE in code page 932, replacing\n"
          "existing ones: all of them or, on a failure, none. Every list is written\n"
          "and flushed to the disk before the first is renamed into place; then they\n"
@@ -97,13 +97,18 @@ const QList<Command> &commands()
          "check), or a list that would be written over FILE or over another list,\n"
          "writes none. With --vcard alone, writes instead one vCard 4.0 for every\n"
          "member the tree reaches and for every group with a number or fax, whole or\n"
-         "not at all. A list or VCF named - goes to standard output, one at a time.",
+         "not at all. With --ldif and --base alone, writes instead the entries that\n"
+         "ldap sync keeps under DN as LDIF (RFC 2849), whole or not at all, for slapadd\n"
+         "or ldapadd; DN itself is not written. A list, VCF or LDIF named - goes to\n"
+         "standard output, one at a time.",
          {{"group", "CSV", "the list of groups"},
           {"member", "CSV", "the list of members"},
           {"block", "CSV", "the list in blocks of R rows by C columns"},
           {"rows", "R", "the rows of a block (20 unless given)"},
           {"cols", "C", "the columns of a block (4 unless given)"},
-          {"vcard", "VCF", "the vCard file, on its own"}},
+          {"vcard", "VCF", "the vCard file, on its own"},
+          {"ldif", "LDIF", "the LDIF file, with --base alone"},
+          {"base", "DN", "the DN the LDIF's entries stand under"}},
          runExport,
          true},
         {"print",
@@ -179,6 +184,35 @@ const QList<Command> &commands()
          "again changes nothing.",
          {},
          runIndex,
+         true},
+        {"ldap",
+         "sync LOCATION",
+         "make an LDAP server's entries under a base equal to the directory",
+         "--uri URI --base DN [--bind-dn DN --password-file FILE] [--starttls] [--with-memos] [--dry-run]",
+         "Makes the entries under DN on the LDAP server URI equal to the directory\n"
+         "LOCATION, for desk phones, mail programs and softphones that look numbers up\n"
+         "over LDAP: a group is an organizationalUnit ou=gID, nested as the tree is,\n"
+         "with its name as description and its TEL and FAX; a member an inetOrgPerson\n"
+         "uid=mID under its group with its name as cn, sn and displayName and its\n"
+         "number as telephoneNumber, mail or labeledURI. Every entry it writes has\n"
+         "businessCategory: kobaru, and only such entries are changed or deleted;\n"
+         "a rename is a modify, a move a modrdn. Separators (\"-\") and members\n"
+         "without a name are left out and counted. It prints how many entries it\n"
+         "added, changed, moved and deleted; --dry-run prints the same and changes\n"
+         "nothing. Without --bind-dn it binds with SASL EXTERNAL (on ldapi://);\n"
+         "with it, by a simple bind with the first line of FILE, which nobody but\n"
+         "its owner may read, over ldaps://, ldapi:// or ldap:// with --starttls\n"
+         "(certificates checked as libldap's ldap.conf says). A failure names its\n"
+         "cause in one line; what was applied before stays, the next run completes\n"
+         "it.",
+         {{"uri", "URI", "the server: ldapi://, ldaps:// or ldap://"},
+          {"base", "DN", "the entry the directory's entries stand under"},
+          {"bind-dn", "DN", "bind as DN by a simple bind (SASL EXTERNAL unless given)"},
+          {"password-file", "FILE", "the file whose first line is the bind DN's password"},
+          {"starttls", "", "start TLS on an ldap:// URI before binding"},
+          {"with-memos", "", "write the members' memos as description"},
+          {"dry-run", "", "count the changes without making them"}},
+         runLdap,
          true},
         {"cleanup",
          "FILE",
