@@ -79,7 +79,8 @@ LdapConnection::LdapConnection(const LdapConnectOptions &options)
         m_ldap = nullptr;
         fail(QStringLiteral("cannot use the LDAP URI %1").arg(options.uri), code);
     }
-    std::unique_ptr<LDAP, void (*)(LDAP *)> guard(m_ldap, [](LDAP *ldap) { ldap_unbind_ext_s(ldap, nullptr, nullptr); });
+    std::unique_ptr<LDAP, void (*)(LDAP *)> guard(m_ldap,
+                                                  [](LDAP *ldap) { ldap_unbind_ext_s(ldap, nullptr, nullptr); });
     const int version = LDAP_VERSION3;
     ldap_set_option(m_ldap, LDAP_OPT_PROTOCOL_VERSION, &version);
     ldap_set_option(m_ldap, LDAP_OPT_REFERRALS, LDAP_OPT_OFF);
@@ -150,9 +151,9 @@ void LdapConnection::search(const QString &base, Scope scope, const QString &fil
         }
         LDAPControl *controls[] = {page, nullptr};
         LDAPMessage *result = nullptr;
-        code = ldap_search_ext_s(m_ldap, baseBytes.constData(), scope == Scope::Base ? LDAP_SCOPE_BASE : LDAP_SCOPE_SUBTREE,
-                                 filterBytes.constData(), namePointers.data(), 0, controls, nullptr, nullptr,
-                                 LDAP_NO_LIMIT, &result);
+        code = ldap_search_ext_s(m_ldap, baseBytes.constData(),
+                                 scope == Scope::Base ? LDAP_SCOPE_BASE : LDAP_SCOPE_SUBTREE, filterBytes.constData(),
+                                 namePointers.data(), 0, controls, nullptr, nullptr, LDAP_NO_LIMIT, &result);
         ldap_control_free(page);
         std::unique_ptr<LDAPMessage, int (*)(LDAPMessage *)> owned(result, ldap_msgfree);
         if (code == LDAP_NO_SUCH_OBJECT && scope == Scope::Subtree) {

@@ -79,8 +79,8 @@ QString ldapTelephoneNumber(const QString &number)
 const QList<QByteArray> &managedAttributes(bool group)
 {
     static const QList<QByteArray> groupAttributes{"description", "telephoneNumber", "facsimileTelephoneNumber"};
-    static const QList<QByteArray> memberAttributes{"cn", "sn", "displayName", "telephoneNumber", "mail",
-                                                    "labeledURI", "ou", "description"};
+    static const QList<QByteArray> memberAttributes{"cn",   "sn",         "displayName", "telephoneNumber",
+                                                    "mail", "labeledURI", "ou",          "description"};
     return group ? groupAttributes : memberAttributes;
 }
 

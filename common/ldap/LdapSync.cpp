@@ -275,11 +275,11 @@ QStringList ldapSyncSummary(const LdapSyncCounts &counts, bool dryRun)
                          .arg(counts.moved)
                          .arg(counts.deleted));
     if (counts.membersLeftOut > 0)
-        lines.append(QStringLiteral("left out %1 members: separators (\"-\") or without a name")
-                         .arg(counts.membersLeftOut));
+        lines.append(
+            QStringLiteral("left out %1 members: separators (\"-\") or without a name").arg(counts.membersLeftOut));
     if (counts.numbersLeftOut > 0)
-        lines.append(QStringLiteral("left out %1 numbers that no LDAP attribute holds as they are")
-                         .arg(counts.numbersLeftOut));
+        lines.append(
+            QStringLiteral("left out %1 numbers that no LDAP attribute holds as they are").arg(counts.numbersLeftOut));
     if (dryRun)
         lines.append(QStringLiteral("dry run: nothing was changed on the server"));
     return lines;

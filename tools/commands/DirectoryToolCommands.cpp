@@ -36,7 +36,8 @@ int runExport(const CommandArguments &arguments)
     if (const std::optional<QString> ldifPath = arguments.fileOption(QStringLiteral("ldif"))) {
         for (const char *other : {"group", "member", "block", "rows", "cols", "vcard"})
             if (arguments.isSet(QLatin1String(other)))
-                throw UsageError(QStringLiteral("--ldif goes with --base alone, without --%1").arg(QLatin1String(other)));
+                throw UsageError(
+                    QStringLiteral("--ldif goes with --base alone, without --%1").arg(QLatin1String(other)));
         const std::optional<QString> base = arguments.textOption(QStringLiteral("base"));
         if (!base)
             throw arguments.missing(QStringLiteral("base"));
