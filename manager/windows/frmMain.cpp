@@ -160,6 +160,10 @@ void frmMain::createMenus()
     for (int index = 0; index < int(std::size(toolItems)); ++index)
         connect(addItem(mnuTool, QStringLiteral("mnuToolItem"), index, toolItems[index], toolKeys[index]),
                 &QAction::triggered, this, [this, index] { mnuToolItem_Click(index); });
+    // The directory on an LDAP server: its settings, and the sync.
+    for (const auto &[index, item] : {std::pair{20, MenuToolLdapSettings}, std::pair{21, MenuToolLdapSync}})
+        connect(addItem(mnuTool, QStringLiteral("mnuToolItem"), index, item), &QAction::triggered, this,
+                [this, index] { mnuToolItem_Click(index); });
 
     QMenu *help = bar->addMenu(MenuHelp);
     help->setObjectName(QStringLiteral("mnuHelp"));
