@@ -136,7 +136,8 @@ private slots:
             items << item->text();
         QCOMPARE(items, (QStringList{QStringLiteral("ﾘｽﾄ作成(&l)"), QStringLiteral("お気に入り取込(&I)"),
                                      QStringLiteral("登録ﾐｽﾃﾞｰﾀの削除"), QStringLiteral("電話帳の印刷(&P)"),
-                                     QStringLiteral("vCard出力(&V)"), QStringLiteral("vCard取込(&C)")}));
+                                     QStringLiteral("vCard出力(&V)"), QStringLiteral("vCard取込(&C)"),
+                                     QStringLiteral("LDAP設定(&S)"), QStringLiteral("LDAPへ反映(&R)")}));
         QString caption;
         frmPrintPhoneList::setTestDriver([&](frmPrintPhoneList &shown) { caption = shown.windowTitle(); });
         action("mnuToolItem_3")->trigger();
