@@ -8,6 +8,8 @@
 #   scripts/ldap-test-server.sh stop FOLDER    stops it and removes the folder
 # Under root, slapd runs as the "openldap" account that Debian's package
 # creates (slapd -u/-g). The system's own slapd is never used or changed.
+# KOBARU_TEST_LDAP_SCHEMAS names the schemas it loads ("core cosine
+# inetorgperson" unless set), so a test can start a server that lacks one.
 set -euo pipefail
 
 usage() { echo "usage: scripts/ldap-test-server.sh start|stop FOLDER" >&2; exit 2; }
@@ -39,8 +41,12 @@ case "$action" in
     mkdir -p "$folder"
     folder=$(cd "$folder" && pwd)
     mkdir -p "$folder/slapd.d" "$folder/data"
+    includes=""
+    for schema in ${KOBARU_TEST_LDAP_SCHEMAS:-core cosine inetorgperson}; do
+      includes+="include: file:///etc/ldap/schema/$schema.ldif\n\n"
+    done
     sed -e "s|@FOLDER@|$folder|g" -e "s|@UID@|$(id -u)|g" -e "s|@GID@|$(id -g)|g" \
-      -e "s|@MODULES@|/usr/lib/ldap|g" -e "s|@SCHEMAS@|/etc/ldap/schema|g" \
+      -e "s|@MODULES@|/usr/lib/ldap|g" -e "s|^@SCHEMAS@\$|$includes|" \
       "$root/tests/ldap/slapd-config.ldif" >"$folder/config.ldif"
     "$slapadd" -n0 -F "$folder/slapd.d" -l "$folder/config.ldif" >"$folder/slapadd.log" 2>&1 \
       || { cat "$folder/slapadd.log" >&2; exit 1; }

@@ -10,6 +10,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUrl>
@@ -157,6 +158,30 @@ QString writePasswordFile(const QTemporaryDir &folder, const QByteArray &passwor
     ::chmod(QFile::encodeName(path).constData(), mode);
     return path;
 }
+
+// A slapd of the case's own, from the suite's script with fewer schemas.
+class LesserServer {
+public:
+    explicit LesserServer(const QString &schemas)
+    {
+        QProcess script;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("KOBARU_TEST_LDAP_SCHEMAS"), schemas);
+        script.setProcessEnvironment(environment);
+        script.start(ServerScript, {QStringLiteral("start"), m_folder.path()});
+        if (script.waitForFinished(60000) && script.exitCode() == 0)
+            m_uri = QString::fromUtf8(script.readAllStandardOutput()).trimmed();
+    }
+    ~LesserServer() { runProcess(ServerScript, {QStringLiteral("stop"), m_folder.path()}); }
+    LesserServer(const LesserServer &) = delete;
+    LesserServer &operator=(const LesserServer &) = delete;
+    QString uri() const { return m_uri; }
+
+private:
+    inline static const QString ServerScript = QStringLiteral(KOBARU_SOURCE_DIR "/scripts/ldap-test-server.sh");
+    QTemporaryDir m_folder{QStringLiteral("/tmp/kobaru-ldap-XXXXXX")};
+    QString m_uri;
+};
 
 enum class Change { RenameMember, MoveGroup, DeleteGroup, AddMember, ChangeMemo };
 
@@ -388,6 +413,20 @@ private slots:
         if (exitCode == 1)
             QCOMPARE(run.err.count('\n'), 1);
         QCOMPARE(readTree(ownBase, QStringLiteral("(businessCategory=kobaru)")).size(), 0);
+    }
+
+    void aServerWithoutTheInetOrgPersonSchemaIsNamedBeforeAnyChange()
+    {
+        NEEDS_LDAP_SERVER();
+        const LesserServer server(QStringLiteral("core cosine"));
+        QVERIFY(!server.uri().isEmpty());
+        Demo demo;
+        const ProcessRun run = runKobaru({QStringLiteral("ldap"), QStringLiteral("sync"), demo.path, QStringLiteral("--uri"),
+                                          server.uri(), QStringLiteral("--base"), Suffix});
+        QCOMPARE(run.exitCode, 1);
+        QCOMPARE(QString::fromUtf8(run.err),
+                 QStringLiteral("kobaru ldap: the LDAP server's schema has no object class inetOrgPerson "
+                                "(load the core, cosine and inetorgperson schemas)\n"));
     }
 
     void theLdifIsReadBySlapadd()
