@@ -82,6 +82,10 @@ void checkLdapSyncRequest(const LdapSyncRequest &request);
 // when it is empty (an empty password is an anonymous bind).
 QByteArray readLdapPasswordFile(const QString &path);
 
-// Checks the request, reads the directory, binds, reads the marked entries
-// and applies the plan unless it is a dry run. Throws LdapError.
+// Checks the request, binds, reads the marked entries and applies the plan
+// for wanted unless it is a dry run. Throws LdapError. Touches no store, so
+// a window program may run it on a thread of its own.
+LdapSyncCounts sendToLdap(const LdapSyncRequest &request, const WantedEntries &wanted);
+
+// The same for the directory of store, read first.
 LdapSyncCounts syncDirectoryToLdap(DirectoryStore &store, const LdapSyncRequest &request);

@@ -71,13 +71,18 @@ QByteArray readLdapPasswordFile(const QString &path)
 LdapSyncCounts syncDirectoryToLdap(DirectoryStore &store, const LdapSyncRequest &request)
 {
     checkLdapSyncRequest(request);
+    return sendToLdap(request, wantedEntries(store, LdapEntryOptions{request.withMemos}));
+}
+
+LdapSyncCounts sendToLdap(const LdapSyncRequest &request, const WantedEntries &wanted)
+{
+    checkLdapSyncRequest(request);
     LdapConnectOptions options;
     options.uri = request.uri;
     options.startTls = request.startTls;
     options.bindDn = request.bindDn;
     if (!request.bindDn.isEmpty())
         options.password = readLdapPasswordFile(request.passwordFile);
-    const WantedEntries wanted = wantedEntries(store, LdapEntryOptions{request.withMemos});
     LdapConnection connection(options);
     const LdapSyncPlan plan = planLdapSync(request.base, readOwnEntries(connection, request.base), wanted);
     if (!request.dryRun)

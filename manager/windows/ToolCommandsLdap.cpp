@@ -6,6 +6,7 @@
 #include "common/core/DirectoryStore.h"
 #include "common/core/MessageService.h"
 #include "common/core/Program.h"
+#include "common/core/RequestWaiter.h"
 #include "common/ldap/LdapSync.h"
 #include "common/ui/FixedWindow.h"
 #include "common/ui/frmMessage.h"
@@ -65,9 +66,28 @@ void ToolCommands::syncToLdap()
     {
         const PleaseWait wait(m_main.dialogParent(), text::Syncing);
         try {
-            DirectoryStore store(program().databasePath, DirectoryStore::Access::ReadOnly);
-            checkExportSource(store);
-            counts = syncDirectoryToLdap(store, requestOf(settings));
+            const LdapSyncRequest request = requestOf(settings);
+            checkLdapSyncRequest(request);
+            WantedEntries wanted;
+            {
+                DirectoryStore store(program().databasePath, DirectoryStore::Access::ReadOnly);
+                checkExportSource(store);
+                wanted = wantedEntries(store, LdapEntryOptions{request.withMemos});
+            }
+            // The server's part on the waiter's thread, so the windows stay
+            // painted however long it takes; it touches no window and no
+            // store.
+            std::exception_ptr sendFailure;
+            requestWaiter().wait([&] {
+                try {
+                    counts = sendToLdap(request, wanted);
+                } catch (...) {
+                    sendFailure = std::current_exception();
+                }
+                return true;
+            });
+            if (sendFailure)
+                std::rethrow_exception(sendFailure);
         } catch (const DatabaseError &) {
             databaseFailure = std::current_exception();
         } catch (const std::exception &failure) {

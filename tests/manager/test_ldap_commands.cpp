@@ -3,7 +3,9 @@
 // in test_ldap_sync; these need the suite's slapd (KOBARU_TEST_LDAP) only for
 // the sync that succeeds.
 #include "common/core/Program.h"
+#include "common/core/RequestWaiter.h"
 #include "common/ldap/LdapConnection.h"
+#include "common/ui/frmMessage.h"
 #include "manager/logic/LdapSettings.h"
 #include "manager/windows/ToolCommands.h"
 #include "manager/windows/frmLdapSettings.h"
@@ -11,6 +13,7 @@
 #include "tests/support/RecordingMessageService.h"
 #include "tests/support/TestDirectory.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QFile>
 #include <QLabel>
@@ -74,6 +77,22 @@ struct SettingsDriver {
     QString checkBox;
     QStringList buttons;
     LdapSettings shown;
+};
+
+// Runs each request as the plain waiter does, noting the please-wait texts
+// on screen while it runs.
+class NotingWaiter final : public RequestWaiter {
+public:
+    NotingWaiter() { installRequestWaiter(this); }
+    ~NotingWaiter() override { installRequestWaiter(nullptr); }
+    bool wait(const std::function<bool()> &request) override
+    {
+        for (QWidget *window : QApplication::topLevelWidgets())
+            if (auto *message = qobject_cast<frmMessage *>(window); message && message->isVisible())
+                shown.append(message->lblPrompt->text());
+        return request();
+    }
+    QStringList shown;
 };
 
 QString makeBase()
@@ -158,8 +177,10 @@ private slots:
                                     false};
         // With no settings kept, the sync asks for them first.
         SettingsDriver driver(settings, 0);
+        NotingWaiter waiter;
         ToolCommands(fixture.main).mnuToolItem_Click(SyncItem);
         QCOMPARE(driver.title, QStringLiteral("LDAP設定"));
+        QVERIFY(waiter.shown.contains(QStringLiteral("ただいま、LDAPへ反映中です")));
         QCOMPARE(fixture.messages.count(), 1);
         const MessageRequest &box = fixture.messages.last();
         QCOMPARE(box.text, text);

@@ -421,8 +421,8 @@ private slots:
         const LesserServer server(QStringLiteral("core cosine"));
         QVERIFY(!server.uri().isEmpty());
         Demo demo;
-        const ProcessRun run = runKobaru({QStringLiteral("ldap"), QStringLiteral("sync"), demo.path, QStringLiteral("--uri"),
-                                          server.uri(), QStringLiteral("--base"), Suffix});
+        const ProcessRun run = runKobaru({QStringLiteral("ldap"), QStringLiteral("sync"), demo.path,
+                                          QStringLiteral("--uri"), server.uri(), QStringLiteral("--base"), Suffix});
         QCOMPARE(run.exitCode, 1);
         QCOMPARE(QString::fromUtf8(run.err),
                  QStringLiteral("kobaru ldap: the LDAP server's schema has no object class inetOrgPerson "

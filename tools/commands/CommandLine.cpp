@@ -187,7 +187,7 @@ const QList<Command> &commands()
          true},
         {"ldap",
          "sync LOCATION",
-         "make an LDAP server's entries under a base equal to the directory",
+         "keep an LDAP server's entries equal to the directory",
          "--uri URI --base DN [--bind-dn DN --password-file FILE] [--starttls] [--with-memos] [--dry-run]",
          "Makes the entries under DN on the LDAP server URI equal to the directory\n"
          "LOCATION, for desk phones, mail programs and softphones that look numbers up\n"
