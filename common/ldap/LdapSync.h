@@ -71,10 +71,14 @@ struct LdapSyncRequest {
     bool dryRun = false;
 };
 
-// Throws LdapError for a request that must not be sent: no ldap://,
-// ldaps:// or ldapi:// URI, a base that is no DN, StartTLS on ldaps:// or
-// ldapi://, a bind DN without a password file or the other way round, a
-// simple bind over plain ldap:// without StartTLS.
+// Throws LdapError for a request that cannot be sent as it is written: no
+// ldap://, ldaps:// or ldapi:// URI, a base or bind DN that is no DN,
+// StartTLS on ldaps:// or ldapi://, a bind DN without a password file or
+// the other way round.
+void checkLdapSyncArguments(const LdapSyncRequest &request);
+
+// checkLdapSyncArguments, and refuses a simple bind over plain ldap://
+// without StartTLS, which would send the password in the clear.
 void checkLdapSyncRequest(const LdapSyncRequest &request);
 
 // The first line of the password file. Refused, as libpq refuses such a

@@ -23,7 +23,7 @@ Scheme schemeOf(const QString &uri)
 
 } // namespace
 
-void checkLdapSyncRequest(const LdapSyncRequest &request)
+void checkLdapSyncArguments(const LdapSyncRequest &request)
 {
     const Scheme scheme = schemeOf(request.uri);
     if (scheme == Scheme::Other)
@@ -38,7 +38,12 @@ void checkLdapSyncRequest(const LdapSyncRequest &request)
         throw LdapError(QStringLiteral("a password file needs a bind DN"));
     if (!request.bindDn.isEmpty() && comparableDn(request.bindDn).isEmpty())
         throw LdapError(QStringLiteral("the bind DN \"%1\" is no DN").arg(request.bindDn));
-    if (!request.bindDn.isEmpty() && scheme == Scheme::Plain && !request.startTls)
+}
+
+void checkLdapSyncRequest(const LdapSyncRequest &request)
+{
+    checkLdapSyncArguments(request);
+    if (!request.bindDn.isEmpty() && schemeOf(request.uri) == Scheme::Plain && !request.startTls)
         throw LdapError(QStringLiteral("a simple bind over plain ldap:// would send the password in the clear; "
                                        "use ldaps://, StartTLS or ldapi://"));
 }

@@ -381,6 +381,9 @@ private slots:
         QTest::newRow("no such base") << sync << QString() << QStringLiteral("ou=nowhere,dc=kobaru,dc=test")
                                       << QByteArray() << 0
                                       << QStringLiteral("the base ou=nowhere,dc=kobaru,dc=test does not exist") << 1;
+        QTest::newRow("no LDAP URI") << sync << QStringLiteral("http://ldap.example.com") << QString() << QByteArray() << 0
+                                     << QStringLiteral("http://ldap.example.com is no ldap://, ldaps:// or ldapi:// URI")
+                                     << 2;
         QTest::newRow("no such action") << QStringLiteral("push") << QString() << QString() << QByteArray() << 0
                                         << QStringLiteral("unknown ldap action: push") << 2;
     }

@@ -46,7 +46,12 @@ int runLdap(const CommandArguments &arguments)
     request.withMemos = arguments.isSet(QStringLiteral("with-memos"));
     request.dryRun = arguments.isSet(QStringLiteral("dry-run"));
     // A request that could never be sent is refused before the directory
-    // is read.
+    // is read: as bad arguments where it is written wrong.
+    try {
+        checkLdapSyncArguments(request);
+    } catch (const LdapError &error) {
+        throw UsageError(QString::fromStdString(error.what()));
+    }
     checkLdapSyncRequest(request);
     LdapSyncCounts counts;
     {
