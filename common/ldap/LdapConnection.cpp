@@ -3,6 +3,7 @@
 #include <ldap.h>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -142,9 +143,12 @@ void LdapConnection::search(const QString &base, Scope scope, const QString &fil
             ber_bvfree(cookie);
         cookie = nullptr;
     };
+    // First without pages, which slapd's back-mdb answers far sooner in a
+    // large database; in pages once the server's size limit cut that short.
+    bool paged = false;
     for (;;) {
         LDAPControl *page = nullptr;
-        int code = ldap_create_page_control(m_ldap, SearchPageSize, cookie, 0, &page);
+        int code = paged ? ldap_create_page_control(m_ldap, SearchPageSize, cookie, 0, &page) : LDAP_SUCCESS;
         if (code != LDAP_SUCCESS) {
             freeCookie();
             fail(QStringLiteral("cannot search %1").arg(base), code);
@@ -153,12 +157,18 @@ void LdapConnection::search(const QString &base, Scope scope, const QString &fil
         LDAPMessage *result = nullptr;
         code = ldap_search_ext_s(m_ldap, baseBytes.constData(),
                                  scope == Scope::Base ? LDAP_SCOPE_BASE : LDAP_SCOPE_SUBTREE, filterBytes.constData(),
-                                 namePointers.data(), 0, controls, nullptr, nullptr, LDAP_NO_LIMIT, &result);
-        ldap_control_free(page);
+                                 namePointers.data(), 0, paged ? controls : nullptr, nullptr, nullptr, LDAP_NO_LIMIT,
+                                 &result);
+        if (page)
+            ldap_control_free(page);
         std::unique_ptr<LDAPMessage, int (*)(LDAPMessage *)> owned(result, ldap_msgfree);
         if (code == LDAP_NO_SUCH_OBJECT && scope == Scope::Subtree) {
             freeCookie();
             return;
+        }
+        if (code == LDAP_SIZELIMIT_EXCEEDED && !paged) {
+            paged = true;
+            continue;
         }
         if (code != LDAP_SUCCESS) {
             freeCookie();
@@ -255,6 +265,76 @@ void LdapConnection::remove(const QString &dn)
     const int code = ldap_delete_ext_s(m_ldap, bytes.constData(), nullptr, nullptr);
     if (code != LDAP_SUCCESS)
         fail(QStringLiteral("cannot delete %1").arg(dn), code);
+}
+
+void LdapConnection::send(Request request, const QString &dn, const LdapAttributes &attributes)
+{
+    const QByteArray bytes = dn.toUtf8();
+    int id = 0;
+    int code = LDAP_SUCCESS;
+    QString what;
+    switch (request) {
+    case Request::Add: {
+        Modifications mods(attributes, LDAP_MOD_ADD);
+        code = ldap_add_ext(m_ldap, bytes.constData(), mods.pointers.data(), nullptr, nullptr, &id);
+        what = QStringLiteral("cannot add %1").arg(dn);
+        break;
+    }
+    case Request::Replace: {
+        Modifications mods(attributes, LDAP_MOD_REPLACE);
+        code = ldap_modify_ext(m_ldap, bytes.constData(), mods.pointers.data(), nullptr, nullptr, &id);
+        what = QStringLiteral("cannot change %1").arg(dn);
+        break;
+    }
+    case Request::Remove:
+        code = ldap_delete_ext(m_ldap, bytes.constData(), nullptr, nullptr, &id);
+        what = QStringLiteral("cannot delete %1").arg(dn);
+        break;
+    }
+    if (code != LDAP_SUCCESS) {
+        // An earlier failure, if any, is the one collect() names.
+        collect();
+        fail(what, code);
+    }
+    m_pending.insert(id, what);
+}
+
+void LdapConnection::collect(qsizetype leave)
+{
+    std::optional<LdapError> first;
+    while (m_pending.size() > (first ? 0 : leave)) {
+        LDAPMessage *answer = nullptr;
+        timeval timeout{AnswerTimeoutSeconds, 0};
+        const int kind = ldap_result(m_ldap, LDAP_RES_ANY, LDAP_MSG_ALL, &timeout, &answer);
+        if (kind <= 0) {
+            ldap_msgfree(answer);
+            int code = LDAP_TIMEOUT;
+            if (kind < 0)
+                ldap_get_option(m_ldap, LDAP_OPT_RESULT_CODE, &code);
+            const QString what = m_pending.begin().value();
+            m_pending.clear();
+            if (first)
+                throw *first;
+            fail(what, code);
+        }
+        const int id = ldap_msgid(answer);
+        int code = LDAP_SUCCESS;
+        char *diagnostic = nullptr;
+        const int parsed = ldap_parse_result(m_ldap, answer, &code, nullptr, &diagnostic, nullptr, nullptr, 1);
+        const QString what = m_pending.take(id);
+        if (parsed != LDAP_SUCCESS)
+            code = parsed;
+        if (code != LDAP_SUCCESS && !first) {
+            QString cause = QString::fromUtf8(ldap_err2string(code));
+            const QString detail = QString::fromUtf8(diagnostic ? diagnostic : "").simplified();
+            if (!detail.isEmpty() && detail != cause)
+                cause += QStringLiteral(" (") + detail + QLatin1Char(')');
+            first.emplace(what + QStringLiteral(": ") + cause);
+        }
+        ldap_memfree(diagnostic);
+    }
+    if (first)
+        throw *first;
 }
 
 QString comparableDn(const QString &dn)

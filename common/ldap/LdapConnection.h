@@ -68,10 +68,26 @@ public:
     void move(const QString &dn, const QString &rdn, const QString &newSuperior);
     void remove(const QString &dn);
 
+    // The same requests sent without waiting for their answers, so the
+    // server works on the next while the answer of the one before travels
+    // back; collect() takes the answers. The server may run requests sent
+    // together in any order: the caller sends one that depends on another
+    // only after that one's answer came.
+    enum class Request { Add, Replace, Remove };
+    void send(Request request, const QString &dn, const LdapAttributes &attributes = {});
+    qsizetype pending() const { return m_pending.size(); }
+    // Waits for the answers of the requests sent, one at a time, until at
+    // most leave are pending; the first that failed throws, after every
+    // other pending answer has come.
+    void collect(qsizetype leave = 0);
+
 private:
     [[noreturn]] void fail(const QString &what, int code) const;
 
     struct ldap *m_ldap = nullptr;
+    // The requests sent whose answers have not come: message ID, what the
+    // failure would say.
+    QHash<int, QString> m_pending;
 };
 
 // The DN in LDAPv3's string form with its attribute names and values in

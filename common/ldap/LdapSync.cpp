@@ -8,6 +8,9 @@
 
 namespace {
 
+// How many requests the sync sends before it waits for the first answer.
+constexpr qsizetype SentAhead = 64;
+
 // An entry's place: under the base, under another marked entry, or under an
 // entry that is not ours (kept by its DN).
 constexpr int UnderBase = -1;
@@ -245,22 +248,42 @@ QList<LdapFoundEntry> readOwnEntries(LdapConnection &connection, const QString &
 
 void applyLdapSync(LdapConnection &connection, const LdapSyncPlan &plan)
 {
+    // Requests go out together, up to SentAhead unanswered, as long as none
+    // depends on one still unanswered: an entry's add before its children's,
+    // a change after the entry's add, a delete after its children's. A move
+    // waits for everything before it and is answered before the next goes.
+    QSet<QString> unanswered;
+    QSet<QString> unansweredParents;
+    const auto waitForAll = [&] {
+        connection.collect();
+        unanswered.clear();
+        unansweredParents.clear();
+    };
     for (const LdapOperation &operation : plan.operations) {
+        const QString dn = comparableDn(operation.dn);
+        const QString parent = splitFirstRdn(dn).second;
+        if (connection.pending() >= SentAhead || unanswered.contains(dn) || unanswered.contains(parent)
+            || unansweredParents.contains(dn))
+            waitForAll();
         switch (operation.kind) {
         case LdapOperation::Kind::Add:
-            connection.add(operation.dn, operation.attributes);
+            connection.send(LdapConnection::Request::Add, operation.dn, operation.attributes);
             break;
         case LdapOperation::Kind::Change:
-            connection.replace(operation.dn, operation.attributes);
+            connection.send(LdapConnection::Request::Replace, operation.dn, operation.attributes);
             break;
         case LdapOperation::Kind::Move:
+            waitForAll();
             connection.move(operation.dn, operation.rdn, operation.newSuperior);
-            break;
+            continue;
         case LdapOperation::Kind::Delete:
-            connection.remove(operation.dn);
+            connection.send(LdapConnection::Request::Remove, operation.dn);
             break;
         }
+        unanswered.insert(dn);
+        unansweredParents.insert(parent);
     }
+    waitForAll();
 }
 
 QStringList ldapSyncSummary(const LdapSyncCounts &counts, bool dryRun)

@@ -418,6 +418,20 @@ private slots:
         QCOMPARE(readTree(ownBase, QStringLiteral("(businessCategory=kobaru)")).size(), 0);
     }
 
+    void anIdentityWithASizeLimitReadsEveryEntryInPages()
+    {
+        NEEDS_LDAP_SERVER();
+        Demo demo;
+        const QString base = makeBase(QStringLiteral("pages"));
+        QCOMPARE(runKobaru(syncArguments(demo.path, base)).exitCode, 0);
+        const ProcessRun run = runKobaru(syncArguments(
+            demo.path, base,
+            {QStringLiteral("--dry-run"), QStringLiteral("--bind-dn"), ReaderDn, QStringLiteral("--password-file"),
+             writePasswordFile(demo.folder, "reader", 0600)}));
+        QVERIFY2(run.exitCode == 0, run.err.constData());
+        QCOMPARE(firstLine(run.out), QStringLiteral("no change: the entries match the directory"));
+    }
+
     void aServerWithoutTheInetOrgPersonSchemaIsNamedBeforeAnyChange()
     {
         NEEDS_LDAP_SERVER();
