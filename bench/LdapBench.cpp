@@ -1,6 +1,6 @@
 // tools.ldap.sync: kobaru's LDAP sync of the benchmark directory into an
 // empty base of an OpenLDAP server, against ldapadd of the same entries as
-// LDIF (one add after another over ldapi://, as the sync sends them), and the
+// LDIF (ldapadd sends one add after another over ldapi://), and the
 // sync after 1,000 renames, against the first. The server is the one
 // KOBARU_BENCH_LDAP names, an ldapi:// URI where this user binds with SASL
 // EXTERNAL and may write under dc=kobaru,dc=test
@@ -83,10 +83,14 @@ QList<BenchFigure> ldapFigures(const BenchContext &context)
     if (uri.isEmpty() || !context.wants(QStringLiteral("tools.ldap.sync")))
         return {};
     const QString database = context.freshCopy(QStringLiteral("ldap.mdb"));
+    // The server's database grows with every run, so the two take turns
+    // (ours, ldapadd, ldapadd, ours) and each figure is the mean of its two.
     LdapSyncCounts first;
-    const double limit = ldapaddMs(database, uri, makeBase(uri, QStringLiteral("ldapadd")), context.workFolder);
+    double ours = syncMs(database, uri, makeBase(uri, QStringLiteral("sync")), first);
+    double limit = ldapaddMs(database, uri, makeBase(uri, QStringLiteral("ldapadd")), context.workFolder);
+    limit = (limit + ldapaddMs(database, uri, makeBase(uri, QStringLiteral("ldapadd")), context.workFolder)) / 2;
     const QString base = makeBase(uri, QStringLiteral("sync"));
-    const double ours = syncMs(database, uri, base, first);
+    ours = (ours + syncMs(database, uri, base, first)) / 2;
     {
         DirectoryStore store(database);
         int renamed = 0;

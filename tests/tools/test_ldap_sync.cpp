@@ -381,8 +381,10 @@ private slots:
         QTest::newRow("no such base") << sync << QString() << QStringLiteral("ou=nowhere,dc=kobaru,dc=test")
                                       << QByteArray() << 0
                                       << QStringLiteral("the base ou=nowhere,dc=kobaru,dc=test does not exist") << 1;
-        QTest::newRow("no LDAP URI") << sync << QStringLiteral("http://ldap.example.com") << QString() << QByteArray() << 0
-                                     << QStringLiteral("http://ldap.example.com is no ldap://, ldaps:// or ldapi:// URI")
+        QTest::newRow("no LDAP URI") << sync << QStringLiteral("http://ldap.example.com") << QString() << QByteArray()
+                                     << 0
+                                     << QStringLiteral(
+                                            "http://ldap.example.com is no ldap://, ldaps:// or ldapi:// URI")
                                      << 2;
         QTest::newRow("no such action") << QStringLiteral("push") << QString() << QString() << QByteArray() << 0
                                         << QStringLiteral("unknown ldap action: push") << 2;
@@ -424,10 +426,10 @@ private slots:
         Demo demo;
         const QString base = makeBase(QStringLiteral("pages"));
         QCOMPARE(runKobaru(syncArguments(demo.path, base)).exitCode, 0);
-        const ProcessRun run = runKobaru(syncArguments(
-            demo.path, base,
-            {QStringLiteral("--dry-run"), QStringLiteral("--bind-dn"), ReaderDn, QStringLiteral("--password-file"),
-             writePasswordFile(demo.folder, "reader", 0600)}));
+        const ProcessRun run = runKobaru(
+            syncArguments(demo.path, base,
+                          {QStringLiteral("--dry-run"), QStringLiteral("--bind-dn"), ReaderDn,
+                           QStringLiteral("--password-file"), writePasswordFile(demo.folder, "reader", 0600)}));
         QVERIFY2(run.exitCode == 0, run.err.constData());
         QCOMPARE(firstLine(run.out), QStringLiteral("no change: the entries match the directory"));
     }
