@@ -10,7 +10,8 @@
 # A PostgreSQL server of the suite's own (scripts/pg-test-server.sh) runs for
 # the whole script, so the store, the tools and the two programs are tested
 # on a server as well as on a file; it is stopped at the end, also when a
-# test fails.
+# test fails. An OpenLDAP server of its own (scripts/ldap-test-server.sh)
+# runs beside it for the LDAP sync's tests, stopped the same way.
 # After the Release suite, scripts/package-test.sh builds the Debian
 # package, checks it with lintian and tests it installed into a clean
 # Debian 12 root; where the machine cannot (not root, no mirror) it says so
@@ -25,9 +26,12 @@ jobs=${KOBARU_JOBS:-$(nproc)}
 "$root/scripts/setup.sh"
 
 pg_folder=$(mktemp -d "${TMPDIR:-/tmp}/kobaru-pg.XXXXXX")
-trap '"$root/scripts/pg-test-server.sh" stop "$pg_folder"' EXIT
+ldap_folder=$(mktemp -d "${TMPDIR:-/tmp}/kobaru-ldap.XXXXXX")
+trap '"$root/scripts/pg-test-server.sh" stop "$pg_folder"; "$root/scripts/ldap-test-server.sh" stop "$ldap_folder"' EXIT
 KOBARU_TEST_PG=$("$root/scripts/pg-test-server.sh" start "$pg_folder")
 export KOBARU_TEST_PG
+KOBARU_TEST_LDAP=$("$root/scripts/ldap-test-server.sh" start "$ldap_folder")
+export KOBARU_TEST_LDAP
 
 run_suite() {
   cd "$1"

@@ -17,6 +17,7 @@ HelpPages helpPages()
             {QStringLiteral("frmMakePhoneListMain"), QStringLiteral("vorla/lists.html")},
             {QStringLiteral("frmPrintPhoneList"), QStringLiteral("vorla/lists.html")},
             {QStringLiteral("frmSource"), QStringLiteral("vorla/open.html")},
+            {QStringLiteral("frmLdapSettings"), QStringLiteral("vorla/ldap.html")},
         },
     };
 }

@@ -5,6 +5,12 @@ namespace vorla {
 void ToolCommands::mnuToolItem_Click(int index)
 {
     switch (index) {
+    case 20:
+        openLdapSettings();
+        break;
+    case 21:
+        syncToLdap();
+        break;
     case 0:
         MakePhoneList();
         break;

@@ -16,7 +16,8 @@ class frmFind;
 // The manager's tools: the member search (menu bar command mnuFind), the
 // Tools menu mnuTool (0 phone list export, 1 favourites import, 2 cleanup,
 // 3 printing, 4 vCard out, 5 vCard in into the current group, 6 vCard 3.0
-// out, shown beside 4)
+// out, shown beside 4; 20 the LDAP settings, 21 the LDAP sync,
+// ToolCommandsLdap.cpp)
 // and the import of texts, files and folders dropped on the member list from
 // other programs. The main window keeps one for its whole life, since the
 // search window it opens is kept here. The commands stand in one file for
@@ -48,6 +49,9 @@ private:
     void printPhoneList();
     void exportVCards(VCardVersion version);
     void importVCards();
+    // The LDAP settings window; true when OK kept them.
+    bool openLdapSettings();
+    void syncToLdap();
     void showSearchWindow(QPointer<frmFind> &window, MemberSearchKind kind);
 
     MainWindowContext &m_main;

@@ -174,6 +174,10 @@ void frmMain::createMenus()
     QAction *vCard3Out = addItem(mnuTool, QStringLiteral("mnuToolItem"), 6, MenuToolVCard3Out);
     mnuTool->insertAction(mnuTool->actions().at(5), vCard3Out);
     connect(vCard3Out, &QAction::triggered, this, [this] { mnuToolItem_Click(6); });
+    // The directory on an LDAP server: its settings, and the sync.
+    for (const auto &[index, item] : {std::pair{20, MenuToolLdapSettings}, std::pair{21, MenuToolLdapSync}})
+        connect(addItem(mnuTool, QStringLiteral("mnuToolItem"), index, item), &QAction::triggered, this,
+                [this, index] { mnuToolItem_Click(index); });
 
     QMenu *help = bar->addMenu(MenuHelp);
     help->setObjectName(QStringLiteral("mnuHelp"));

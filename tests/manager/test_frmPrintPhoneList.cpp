@@ -140,7 +140,8 @@ private slots:
         QCOMPARE(items, (QStringList{QStringLiteral("ﾘｽﾄ作成(&l)"), QStringLiteral("お気に入り取込(&I)"),
                                      QStringLiteral("登録ﾐｽﾃﾞｰﾀの削除"), QStringLiteral("電話帳の印刷(&P)"),
                                      QStringLiteral("vCard出力(&V)"), QStringLiteral("vCard 3.0出力(&3)"),
-                                     QStringLiteral("vCard取込(&C)")}));
+                                     QStringLiteral("vCard取込(&C)"), QStringLiteral("LDAP設定(&S)"),
+                                     QStringLiteral("LDAPへ反映(&R)")}));
         QCOMPARE(window.mnuTool->actions().at(5)->objectName(), QStringLiteral("mnuToolItem_6"));
         QString caption;
         frmPrintPhoneList::setTestDriver([&](frmPrintPhoneList &shown) { caption = shown.windowTitle(); });

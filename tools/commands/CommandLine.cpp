@@ -88,7 +88,8 @@ const QList<Command> &commands()
         {"export",
          "FILE",
          "write the phone lists in code page 932",
-         "--group CSV --member CSV [--block CSV [--rows R] [--cols C]] | --vcard VCF [--vcard-version V]",
+         "--group CSV --member CSV [--block CSV [--rows R] [--cols C]] | --vcard VCF [--vcard-version V] "
+         "| --ldif LDIF --base DN",
          "Writes the phone lists of the directory FILE in code page 932, replacing\n"
          "existing ones: all of them or, on a failure, none. Every list is written\n"
          "and flushed to the disk before the first is renamed into place; then they\n"
@@ -99,14 +100,19 @@ const QList<Command> &commands()
          "phones and mail programs that read only that) for every member the tree\n"
          "reaches and for every group with a number or fax, whole or not at all: a\n"
          "telephone number as TEL, a mail address as EMAIL, a web address or a file\n"
-         "as URL. A list or VCF named - goes to standard output, one at a time.",
+         "as URL. With --ldif and --base alone, writes instead the entries that\n"
+         "ldap sync keeps under DN as LDIF (RFC 2849), whole or not at all, for slapadd\n"
+         "or ldapadd; DN itself is not written. A list, VCF or LDIF named - goes to\n"
+         "standard output, one at a time.",
          {{"group", "CSV", "the list of groups"},
           {"member", "CSV", "the list of members"},
           {"block", "CSV", "the list in blocks of R rows by C columns"},
           {"rows", "R", "the rows of a block, 2 to 101 (20 unless given)"},
           {"cols", "C", "the columns of a block, 2 to 101 (4 unless given)"},
           {"vcard", "VCF", "the vCard file, on its own"},
-          {"vcard-version", "V", "3.0 or 4.0, the vCard version (4.0 unless given)"}},
+          {"vcard-version", "V", "3.0 or 4.0, the vCard version (4.0 unless given)"},
+          {"ldif", "LDIF", "the LDIF file, with --base alone"},
+          {"base", "DN", "the DN the LDIF's entries stand under"}},
          runExport,
          true},
         {"print",
@@ -196,6 +202,35 @@ const QList<Command> &commands()
          "again changes nothing.",
          {},
          runIndex,
+         true},
+        {"ldap",
+         "sync LOCATION",
+         "keep an LDAP server's entries equal to the directory",
+         "--uri URI --base DN [--bind-dn DN --password-file FILE] [--starttls] [--with-memos] [--dry-run]",
+         "Makes the entries under DN on the LDAP server URI equal to the directory\n"
+         "LOCATION, for desk phones, mail programs and softphones that look numbers up\n"
+         "over LDAP: a group is an organizationalUnit ou=gID, nested as the tree is,\n"
+         "with its name as description and its TEL and FAX; a member an inetOrgPerson\n"
+         "uid=mID under its group with its name as cn, sn and displayName and its\n"
+         "number as telephoneNumber, mail or labeledURI. Every entry it writes has\n"
+         "businessCategory: kobaru, and only such entries are changed or deleted;\n"
+         "a rename is a modify, a move a modrdn. Separators (\"-\") and members\n"
+         "without a name are left out and counted. It prints how many entries it\n"
+         "added, changed, moved and deleted; --dry-run prints the same and changes\n"
+         "nothing. Without --bind-dn it binds with SASL EXTERNAL (on ldapi://);\n"
+         "with it, by a simple bind with the first line of FILE, which nobody but\n"
+         "its owner may read, over ldaps://, ldapi:// or ldap:// with --starttls\n"
+         "(certificates checked as libldap's ldap.conf says). A failure names its\n"
+         "cause in one line; what was applied before stays, the next run completes\n"
+         "it.",
+         {{"uri", "URI", "the server: ldapi://, ldaps:// or ldap://"},
+          {"base", "DN", "the entry the directory's entries stand under"},
+          {"bind-dn", "DN", "bind as DN by a simple bind (SASL EXTERNAL unless given)"},
+          {"password-file", "FILE", "the file whose first line is the bind DN's password"},
+          {"starttls", "", "start TLS on an ldap:// URI before binding"},
+          {"with-memos", "", "write the members' memos as description"},
+          {"dry-run", "", "count the changes without making them"}},
+         runLdap,
          true},
         {"cleanup",
          "FILE",

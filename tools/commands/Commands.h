@@ -95,6 +95,10 @@ int runCheck(const CommandArguments &arguments);
 int runCopy(const CommandArguments &arguments);
 int runGrant(const CommandArguments &arguments);
 int runIndex(const CommandArguments &arguments);
+int runLdap(const CommandArguments &arguments);
+// Writes the directory's LDAP entries under base to ldifPath ("-": standard
+// output), whole or not at all.
+void exportLdif(const QString &database, const QString &ldifPath, const QString &base);
 
 // Throws, naming the path, when an output would be written over the
 // directory database, a file SQLite keeps beside it, or another output.

@@ -46,6 +46,19 @@ VCardVersion vCardVersionOf(const QString &name)
 int runExport(const CommandArguments &arguments)
 {
     const QString database = arguments.onlyFile();
+    if (const std::optional<QString> ldifPath = arguments.fileOption(QStringLiteral("ldif"))) {
+        for (const char *other : {"group", "member", "block", "rows", "cols", "vcard"})
+            if (arguments.isSet(QLatin1String(other)))
+                throw UsageError(
+                    QStringLiteral("--ldif goes with --base alone, without --%1").arg(QLatin1String(other)));
+        const std::optional<QString> base = arguments.textOption(QStringLiteral("base"));
+        if (!base)
+            throw arguments.missing(QStringLiteral("base"));
+        exportLdif(database, *ldifPath, *base);
+        return 0;
+    }
+    if (arguments.isSet(QStringLiteral("base")))
+        throw UsageError(QStringLiteral("--base goes with --ldif"));
     if (const std::optional<QString> vcardPath = arguments.fileOption(QStringLiteral("vcard"))) {
         for (const char *csvOption : {"group", "member", "block", "rows", "cols"})
             if (arguments.isSet(QLatin1String(csvOption)))
