@@ -26,3 +26,26 @@ ClassifiedNumber classifyNumber(const QString &number)
         return {NumberKind::File, number};
     return {NumberKind::Telephone, number};
 }
+
+QString fileUrlOf(QString path)
+{
+    if (!path.startsWith(QLatin1Char('/'))) {
+        path.replace(QLatin1Char('\\'), QLatin1Char('/'));
+        if (!path.startsWith(QStringLiteral("//")))
+            path.prepend(QLatin1Char('/'));
+    }
+    const QByteArray encoded = QUrl::fromLocalFile(path).toEncoded(QUrl::FullyEncoded);
+    QString url;
+    url.reserve(encoded.size());
+    for (const char c : encoded) {
+        if (c == ',')
+            url += QStringLiteral("%2C");
+        else if (c == ';')
+            url += QStringLiteral("%3B");
+        else if (c == '\\')
+            url += QStringLiteral("%5C");
+        else
+            url += QLatin1Char(c);
+    }
+    return url;
+}

@@ -15,3 +15,10 @@ struct ClassifiedNumber {
 };
 
 ClassifiedNumber classifyNumber(const QString &number);
+
+// A file's path as the URL other programs are given for it: file:/// (a
+// share's file://server/) with its non-ASCII bytes and spaces
+// percent-encoded, and its commas, semicolons and backslashes too, so nothing
+// is left for a reader to split at or unescape. A drive's path keeps its
+// letter (file:///C:/...).
+QString fileUrlOf(QString path);

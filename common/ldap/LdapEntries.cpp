@@ -134,7 +134,7 @@ WantedEntries wantedEntries(DirectoryStore &store, const LdapEntryOptions &optio
                     uri = QStringList{number.value};
                     break;
                 case NumberKind::File:
-                    uri = QStringList{QUrl::fromLocalFile(number.value).toString(QUrl::FullyEncoded)};
+                    uri = QStringList{fileUrlOf(number.value)};
                     break;
                 }
             }

@@ -52,7 +52,7 @@ void appendNumber(QByteArray &out, VCardVersion version, const QString &phoneNum
         appendContentLine(out, "URL", escapeText(number.value));
         break;
     case NumberKind::File:
-        appendContentLine(out, "URL", vCardFileUrl(number.value));
+        appendContentLine(out, "URL", fileUrlOf(number.value));
         break;
     case NumberKind::Telephone:
         appendContentLine(out, "TEL;TYPE=work", escapeText(number.value));
@@ -111,29 +111,6 @@ void appendGroupCard(QByteArray &out, VCardVersion version, const GroupRecord &g
 QString vCardLocationOf(const QString &databasePath)
 {
     return QUrl::fromLocalFile(QFileInfo(databasePath).absoluteFilePath()).toString(QUrl::FullyEncoded);
-}
-
-QString vCardFileUrl(QString path)
-{
-    if (!path.startsWith(QLatin1Char('/'))) {
-        path.replace(QLatin1Char('\\'), QLatin1Char('/'));
-        if (!path.startsWith(QStringLiteral("//")))
-            path.prepend(QLatin1Char('/'));
-    }
-    const QByteArray encoded = QUrl::fromLocalFile(path).toEncoded(QUrl::FullyEncoded);
-    QString url;
-    url.reserve(encoded.size());
-    for (const char c : encoded) {
-        if (c == ',')
-            url += QStringLiteral("%2C");
-        else if (c == ';')
-            url += QStringLiteral("%3B");
-        else if (c == '\\')
-            url += QStringLiteral("%5C");
-        else
-            url += QLatin1Char(c);
-    }
-    return url;
 }
 
 QString vCardUid(const QString &location, const QString &key)

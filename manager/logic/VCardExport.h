@@ -27,11 +27,6 @@ enum class VCardVersion { Three, Four };
 // as a file URL.
 QString vCardLocationOf(const QString &databasePath);
 
-// A file's path as the URL its card names: file:/// (a share's
-// file://server/) with its non-ASCII bytes and spaces percent-encoded, and
-// its commas, semicolons and backslashes too, so nothing is left for a reader
-// to split at or unescape. A drive's path keeps its letter (file:///C:/...).
-QString vCardFileUrl(QString path);
 
 // The UID of a record ("12M", "12G") of the directory at location.
 QString vCardUid(const QString &location, const QString &key);

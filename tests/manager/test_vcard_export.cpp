@@ -145,7 +145,7 @@ void compareCard(const QJsonObject &card, const Expected &expected)
 QString comparableNumber(const QString &number)
 {
     const ClassifiedNumber classified = classifyNumber(number);
-    return classified.kind == NumberKind::File ? vCardFileUrl(classified.value) : classified.value;
+    return classified.kind == NumberKind::File ? fileUrlOf(classified.value) : classified.value;
 }
 
 } // namespace

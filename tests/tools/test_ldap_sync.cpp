@@ -273,8 +273,7 @@ private slots:
         QCOMPARE(run.exitCode, 0);
         QCOMPARE(QString::fromUtf8(run.out),
                  QStringLiteral("added 58, changed 0, moved 0, deleted 0 entries\n"
-                                "left out 2 members: separators (\"-\") or without a name\n"
-                                "left out 1 numbers that no LDAP attribute holds as they are\n"));
+                                "left out 2 members: separators (\"-\") or without a name\n"));
         const QString guestUnderOurs = QStringLiteral("cn=visitor,ou=g4,ou=g2,ou=g1,") + base;
         adminConnection().add(guestUnderOurs, foreign);
         const ServerTree foreignBefore = readTree(base, QStringLiteral("(!(businessCategory=kobaru))"));
