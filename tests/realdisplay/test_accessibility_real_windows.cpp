@@ -160,6 +160,23 @@ private:
         });
     }
 
+    // Waits until the listener has heard, after the first seen lines, the
+    // state it listens to change to value on an object of that name.
+    static bool waitForStateEvent(AccessibilityBus::Listener &listener, const QString &name, bool value,
+                                  qsizetype &seen)
+    {
+        return RealDisplay::waitUntil([&] {
+            const QList<QJsonDocument> lines = listener.lines();
+            for (qsizetype i = seen; i < lines.size(); ++i)
+                if (nameOf(lines.at(i).object()) == name
+                    && lines.at(i).object().value(QStringLiteral("detail")).toInt() == (value ? 1 : 0)) {
+                    seen = i + 1;
+                    return true;
+                }
+            return false;
+        });
+    }
+
 private slots:
     void initTestCase()
     {
@@ -187,6 +204,19 @@ private slots:
         });
         QVERIFY(!nodeOf(menuBar, ItemRole, phone::texts::main::Browse).isEmpty());
         QVERIFY(!nodeOf(menuBar, ItemRole, QStringLiteral("検索(F)")).isEmpty());
+        // The blank spacer after 番号一覧 reads as a separator a screen
+        // reader passes by: no entry is an item without a name.
+        QStringList entries;
+        for (const QJsonValue &entry : childrenOf(menuBar))
+            entries << roleOf(entry.toObject()) + u':' + nameOf(entry.toObject());
+        const QJsonObject spacer = childrenOf(menuBar).at(1).toObject();
+        QCOMPARE(roleOf(spacer), SeparatorRole);
+        QVERIFY2(!statesOf(spacer).contains(QStringLiteral("focusable"))
+                     && !statesOf(spacer).contains(QStringLiteral("enabled")),
+                 qPrintable(statesOf(spacer).join(u' ')));
+        for (const QJsonValue &entry : childrenOf(menuBar))
+            QVERIFY2(roleOf(entry.toObject()) != ItemRole || !nameOf(entry.toObject()).trimmed().isEmpty(),
+                     qPrintable(entries.join(u'|')));
 
         QVERIFY(journey.openRootMenu());
         const QJsonObject menu = waitForMenu(phone::texts::main::Browse);
@@ -252,6 +282,24 @@ private slots:
         for (const QJsonValue &row : rowsOf(menu))
             marked += statesOf(row.toObject()).contains(QStringLiteral("selected")) ? 1 : 0;
         QCOMPARE(marked, 1);
+
+        // The group's row in the root is expanded while its window is open;
+        // Escape closes the window, and the row is collapsed. (Qt's AT-SPI
+        // bridge does not pass the expanded state's change event on; the
+        // offscreen test of the menu window sees it sent.)
+        const auto groupRowExpanded = [&](bool expanded) {
+            return [&, expanded](const QJsonObject &window) {
+                const QStringList states = statesOf(nodeOf(window, ItemRole, group));
+                return states.contains(QStringLiteral("expanded")) == expanded
+                       && states.contains(QStringLiteral("collapsed")) != expanded;
+            };
+        };
+        QVERIFY(!waitForMenu(phone::texts::main::Browse, groupRowExpanded(true)).isEmpty());
+        m_display->key(QStringLiteral("Escape"));
+        QVERIFY(!waitForMenu(phone::texts::main::Browse, groupRowExpanded(false)).isEmpty());
+        // The other rows never were.
+        for (const QJsonValue &row : rowsOf(waitForMenu(phone::texts::main::Browse)))
+            QVERIFY(!statesOf(row.toObject()).contains(QStringLiteral("expanded")));
     }
 
     void aMembersMemoIsDescribedByItsAge_data()
@@ -326,6 +374,9 @@ private slots:
                                    "INSERT INTO tblMember (ParentID, Name, PhoneNumber, SortNumber) "
                                    "SELECT ?, printf('Long %04d', i), printf('%d', 5000 + i), i FROM n"),
                                {Members, journey.folder.groupId(group)});
+        AccessibilityBus::Listener showings(*m_bus, {QStringLiteral("watch"), QStringLiteral("Phone"),
+                                                     QStringLiteral("object:state-changed:showing")});
+        QVERIFY2(showings.isListening(), qPrintable(showings.errors()));
         QVERIFY(journey.startViewer());
         QVERIFY(journey.openRootMenu());
         QVERIFY(!waitForMenu(phone::texts::main::Browse).isEmpty());
@@ -345,11 +396,30 @@ private slots:
         QCOMPARE(nameOf(rowsOf(opened).last().toObject()),
                  QStringLiteral("Long %1 %2").arg(Members, 4, 10, QChar(u'0')).arg(5000 + Members));
 
-        // The upper marker's click moves the rows up by one.
+        const auto lastShowing = [](const QJsonObject &menu) {
+            const QJsonArray rows = rowsOf(menu);
+            for (qsizetype i = rows.size() - 1; i >= 0; --i)
+                if (statesOf(rows.at(i).toObject()).contains(QStringLiteral("showing")))
+                    return int(i);
+            return -1;
+        };
+        const int last = lastShowing(opened);
+        QVERIFY(last > 0 && last + 1 < Members);
+
+        // The upper marker's click moves the rows up by one: the first row
+        // leaves the view and the one after the last comes in, and both are
+        // told, so a screen reader's view of the window stays as it shows.
         QVERIFY(act(QStringLiteral("push button"), phone::texts::menu::UpperMarker, QStringLiteral("click"), group));
         const QJsonObject scrolled = waitForMenu(group,
                                                  [&](const QJsonObject &menu) { return firstShowing(menu) == 1; });
         QCOMPARE(firstShowing(scrolled), 1);
+        QCOMPARE(lastShowing(scrolled), last + 1);
+        qsizetype heard = 0;
+        QVERIFY2(waitForStateEvent(showings, nameOf(rowsOf(opened).first().toObject()), false, heard),
+                 qPrintable(showings.errors()));
+        heard = 0;
+        QVERIFY2(waitForStateEvent(showings, nameOf(rowsOf(opened).at(last + 1).toObject()), true, heard),
+                 qPrintable(showings.errors()));
         QVERIFY(act(QStringLiteral("push button"), phone::texts::menu::LowerMarker, QStringLiteral("click"), group));
         QCOMPARE(firstShowing(waitForMenu(group, [&](const QJsonObject &menu) { return firstShowing(menu) == 0; })), 0);
     }

@@ -106,10 +106,12 @@ void frmMenu::ScrollItems(bool down)
 
 void frmMenu::moveRows(qint64 rows)
 {
+    const RowsInView before = rowsInView(*this);
     const qint64 step = rows * menu::RowHeight;
     for (MenuRowControls &row : m_rows)
         row.top += step;
     m_canvas->update();
+    announceRowsMoved(*m_canvas, before);
 }
 
 void frmMenu::imgUpDown_Click(int index)
@@ -155,6 +157,14 @@ bool frmMenu::isRowInView(qsizetype i) const
         return top >= 0 && top + menu::RowHeight <= m_heightTwips;
     return top >= twips::fromPixelsY(imgUpDown[0]->y()) + menu::RowHeight
            && top <= twips::fromPixelsY(imgUpDown[1]->y()) - menu::RowHeight;
+}
+
+bool frmMenu::isRowOpen(qsizetype i) const
+{
+    if (i < 0 || i >= rowCount() || !m_rows.at(i).imgParentVisible)
+        return false;
+    const frmMenu *child = m_cascade.childOf(*this);
+    return child && child != this && child->isVisible() && child->m_groupId == m_rows.at(i).lblParentID.trimmed().toInt();
 }
 
 void frmMenu::clickRow(qsizetype i)
