@@ -164,7 +164,8 @@ bool frmMenu::isRowOpen(qsizetype i) const
     if (i < 0 || i >= rowCount() || !m_rows.at(i).imgParentVisible)
         return false;
     const frmMenu *child = m_cascade.childOf(*this);
-    return child && child != this && child->isVisible() && child->m_groupId == m_rows.at(i).lblParentID.trimmed().toInt();
+    return child && child != this && child->isVisible()
+           && child->m_groupId == m_rows.at(i).lblParentID.trimmed().toInt();
 }
 
 void frmMenu::clickRow(qsizetype i)
