@@ -8,12 +8,15 @@
 
 #include "common/core/Keys.h"
 #include "manager/windows/ScreenReaderTexts.h"
+#include "manager/windows/frmMain.h"
 #include "manager/windows/frmMainTexts.h"
+#include "manager/windows/frmSortTexts.h"
 #include "viewer/logic/LinkOpening.h"
 #include "viewer/windows/ViewerTexts.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QMenu>
 #include <QRegularExpression>
 #include <QTest>
 
@@ -175,6 +178,27 @@ private:
                 }
             return false;
         });
+    }
+
+    // ﾘｽﾄ操作's 並べ替え, then its first entry (the members): the sort window
+    // that opens, or 0.
+    RealDisplay::WindowId openMemberSort(Journey &journey) const
+    {
+        QList<RealDisplay::WindowId> before = journey.vorla->windows();
+        m_display->click(journey.listBlank(), 3);
+        const RealDisplay::WindowId listMenu = journey.waitForNewWindow(*journey.vorla, before);
+        if (!listMenu || !journey.waitUntilDrawn(listMenu))
+            return 0;
+        before = journey.vorla->windows();
+        m_display->click(m_display->at(listMenu, journey.manager->listMenuEntry(QStringLiteral("mnuOpListItem_10"))));
+        const RealDisplay::WindowId sortMenu = journey.waitForNewWindow(*journey.vorla, before, 5000);
+        QMenu *places = journey.manager->window().findChild<QMenu *>(QStringLiteral("mnuOpListItem_10_menu"));
+        if (!sortMenu || !journey.waitUntilDrawn(sortMenu) || !places)
+            return 0;
+        places->ensurePolished();
+        places->adjustSize();
+        m_display->click(m_display->at(sortMenu, places->actionGeometry(places->actions().first()).center()));
+        return journey.vorla->waitForWindow(u'^' + QRegularExpression::escape(vorla::frmSortTexts::Caption) + u'$');
     }
 
 private slots:
@@ -493,6 +517,7 @@ private slots:
         QTest::newRow("phone lists") << QStringLiteral("alt+t l");
         QTest::newRow("printing") << QStringLiteral("alt+t p");
         QTest::newRow("database chooser") << QStringLiteral("alt+f o");
+        QTest::newRow("sort") << QStringLiteral("sort");
     }
     void everyControlTabReachesInVorlaHasAName()
     {
@@ -505,6 +530,9 @@ private slots:
         RealDisplay::WindowId shown = journey.managerWindow;
         if (window.startsWith(QStringLiteral("mnuOpList"))) {
             QVERIFY(journey.chooseFromListMenu(journey.listBlank(), window));
+        } else if (window == QStringLiteral("sort")) {
+            shown = openMemberSort(journey);
+            QVERIFY(shown);
         } else if (window.startsWith(QStringLiteral("mnu"))) {
             m_display->click(journey.menuBarEntry(window));
         } else if (!window.isEmpty()) {
@@ -514,7 +542,7 @@ private slots:
             for (const QString &keys : window.split(u' '))
                 m_display->key(keys);
         }
-        if (!window.isEmpty()) {
+        if (!window.isEmpty() && window != QStringLiteral("sort")) {
             shown = journey.waitForNewWindow(*journey.vorla, before);
             QVERIFY(shown);
         }
@@ -534,6 +562,14 @@ private slots:
                 QVERIFY2(!nameOf(stop).trimmed().isEmpty(), qPrintable(stops.join(u'|')));
             }
             heard = lines.size();
+        }
+        // The sort window's list is named by what it holds, its group told
+        // as the description.
+        if (window == QStringLiteral("sort")) {
+            const QJsonObject list = nodeOf(tree(QStringLiteral("Vorla")), QStringLiteral("list"),
+                                            vorla::frmSortTexts::MembersListName);
+            QVERIFY(!list.isEmpty());
+            QCOMPARE(list.value(QStringLiteral("description")).toString(), keys::RootGroupName);
         }
     }
 
