@@ -4,8 +4,10 @@
 // programs have no setting for it: they serve AT-SPI because the bus's
 // status says so. Each check reads the accessible tree, not the screen.
 #include "tests/realdisplay/AccessibilityBus.h"
+#include "tests/manager/DatabaseLock.h"
 #include "tests/realdisplay/Journey.h"
 
+#include "common/core/DirectoryStore.h"
 #include "common/core/Keys.h"
 #include "manager/windows/ScreenReaderTexts.h"
 #include "manager/windows/frmMain.h"
@@ -571,6 +573,49 @@ private slots:
             QVERIFY(!list.isEmpty());
             QCOMPARE(list.value(QStringLiteral("description")).toString(), keys::RootGroupName);
         }
+    }
+
+    // A move that waits for another program's lock: the please-wait window
+    // comes up as an alert that says its text, and goes with the wait.
+    void thePleaseWaitWindowIsAnAlertThatSaysItsText()
+    {
+        Journey journey(*m_display);
+        QVERIFY(journey.startManager());
+        const int member = journey.folder
+                               .value(QStringLiteral("SELECT ID FROM tblMember WHERE ParentID = 0 "
+                                                     "ORDER BY SortNumber, ID"))
+                               .toInt();
+        const int group = journey.folder
+                              .value(QStringLiteral("SELECT ID FROM tblGroup WHERE ParentID = 0 "
+                                                    "ORDER BY SortNumber, ID"))
+                              .toInt();
+        const auto alerts = [&] {
+            QStringList found;
+            for (const QJsonValue &window :
+                 childrenOf(m_bus->read({QStringLiteral("windows"), QStringLiteral("Vorla")}).object()))
+                if (roleOf(window.toObject()) == QStringLiteral("alert")
+                    && statesOf(window.toObject()).contains(QStringLiteral("showing")))
+                    found << nameOf(window.toObject());
+            return found;
+        };
+        QVERIFY(alerts().isEmpty());
+        {
+            // Held until the alert was read: the move waits for it, within
+            // the store's lock timeout.
+            DatabaseLock held(journey.folder.databasePath(), DatabaseLock::Kind::Writer);
+            m_display->drag(journey.item(Journey::memberKey(member)), journey.node(Journey::groupKey(group)));
+            QStringList read;
+            QVERIFY2(RealDisplay::waitUntil([&] { return (read = alerts()) == QStringList{vorla::frmMainTexts::Moving}; },
+                                            DirectoryStore::busyTimeoutMs()),
+                     qPrintable(read.join(u'|')));
+        }
+        QVERIFY2(RealDisplay::waitUntil([&] {
+                     return journey.folder.value(QStringLiteral("SELECT ParentID FROM tblMember WHERE ID = ?"), {member})
+                                .toInt()
+                            == group;
+                 }),
+                 qPrintable(journey.vorla->errors()));
+        QVERIFY(RealDisplay::waitUntil([&] { return alerts().isEmpty(); }));
     }
 
     void vorlasTreeAndListReadAsTheyShow()
