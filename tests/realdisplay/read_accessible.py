@@ -73,6 +73,14 @@ def node(accessible):
     table = table_of(accessible)
     if table is not None:
         found["table"] = table
+    if found["role"] == "combo box":
+        # What a screen reader says a combo box is: its name is the entry.
+        found["labelled_by"] = [
+            relation.getTarget(i).name
+            for relation in accessible.getRelationSet()
+            if relation.getRelationType() == pyatspi.RELATION_LABELLED_BY
+            for i in range(relation.getNTargets())
+        ]
     children = []
     for i in range(accessible.childCount):
         child = accessible.getChildAtIndex(i)

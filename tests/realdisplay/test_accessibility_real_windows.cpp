@@ -10,6 +10,8 @@
 #include "common/core/DirectoryStore.h"
 #include "common/core/Keys.h"
 #include "manager/windows/ScreenReaderTexts.h"
+#include "common/ui/frmSourceTexts.h"
+#include "manager/windows/frmFindTexts.h"
 #include "manager/windows/frmMain.h"
 #include "manager/windows/frmMainTexts.h"
 #include "manager/windows/frmSortTexts.h"
@@ -565,11 +567,21 @@ private slots:
             }
             heard = lines.size();
         }
+        const QJsonObject read = tree(QStringLiteral("Vorla"));
+        // The search is a window; the chooser's drive box, which reads as
+        // its entry, is labelled by what it is.
+        if (window == QStringLiteral("mnuFind"))
+            QVERIFY(!nodeOf(read, QStringLiteral("frame"), vorla::frmFindTexts::Caption).isEmpty());
+        if (window == QStringLiteral("alt+f o")) {
+            const QJsonObject drive = firstNode(read, [](const QJsonObject &node) {
+                return roleOf(node) == QStringLiteral("combo box");
+            });
+            QCOMPARE(drive.value(QStringLiteral("labelled_by")).toArray(), QJsonArray{frmSourceTexts::DriveBox});
+        }
         // The sort window's list is named by what it holds, its group told
         // as the description.
         if (window == QStringLiteral("sort")) {
-            const QJsonObject list = nodeOf(tree(QStringLiteral("Vorla")), QStringLiteral("list"),
-                                            vorla::frmSortTexts::MembersListName);
+            const QJsonObject list = nodeOf(read, QStringLiteral("list"), vorla::frmSortTexts::MembersListName);
             QVERIFY(!list.isEmpty());
             QCOMPARE(list.value(QStringLiteral("description")).toString(), keys::RootGroupName);
         }
