@@ -617,12 +617,14 @@ private slots:
             DatabaseLock held(journey.folder.databasePath(), DatabaseLock::Kind::Writer);
             m_display->drag(journey.item(Journey::memberKey(member)), journey.node(Journey::groupKey(group)));
             QStringList read;
-            QVERIFY2(RealDisplay::waitUntil([&] { return (read = alerts()) == QStringList{vorla::frmMainTexts::Moving}; },
-                                            DirectoryStore::busyTimeoutMs()),
-                     qPrintable(read.join(u'|')));
+            QVERIFY2(
+                RealDisplay::waitUntil([&] { return (read = alerts()) == QStringList{vorla::frmMainTexts::Moving}; },
+                                       DirectoryStore::busyTimeoutMs()),
+                qPrintable(read.join(u'|')));
         }
         QVERIFY2(RealDisplay::waitUntil([&] {
-                     return journey.folder.value(QStringLiteral("SELECT ParentID FROM tblMember WHERE ID = ?"), {member})
+                     return journey.folder
+                                .value(QStringLiteral("SELECT ParentID FROM tblMember WHERE ID = ?"), {member})
                                 .toInt()
                             == group;
                  }),
