@@ -15,6 +15,7 @@
 #include "viewer/windows/MenuCascade.h"
 #include "viewer/windows/MenuTimer.h"
 
+#include <QAccessible>
 #include <QLabel>
 #include <QPainter>
 
@@ -106,12 +107,15 @@ void frmMenu::ScrollItems(bool down)
 
 void frmMenu::moveRows(qint64 rows)
 {
-    const RowsInView before = rowsInView(*this);
+    // Only an assistive technology listening needs the rows in view told.
+    const bool told = QAccessible::isActive();
+    const RowsInView before = told ? rowsInView(*this) : RowsInView{};
     const qint64 step = rows * menu::RowHeight;
     for (MenuRowControls &row : m_rows)
         row.top += step;
     m_canvas->update();
-    announceRowsMoved(*m_canvas, before);
+    if (told)
+        announceRowsMoved(*m_canvas, before);
 }
 
 void frmMenu::imgUpDown_Click(int index)
