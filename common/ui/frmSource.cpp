@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QLabel>
 #include <QDir>
 #include <QFileInfo>
 #include <QLineEdit>
@@ -66,6 +67,13 @@ frmSource::frmSource(QWidget *parent)
     dirSource->setAccessibleName(frmSourceTexts::FolderList);
     filSource->setAccessibleName(frmSourceTexts::FileList);
     drvSource->setAccessibleName(frmSourceTexts::DriveBox);
+    // On Linux a screen reader reads a combo box's current entry as its
+    // name and takes what it is from the label that names it: a label of
+    // no place on the window, never shown, says it.
+    auto *driveLabel = new QLabel(frmSourceTexts::DriveBox, this);
+    driveLabel->setObjectName(QStringLiteral("lblDriveName"));
+    driveLabel->setBuddy(drvSource);
+    driveLabel->hide();
     const QString captions[2] = {frmSourceTexts::Ok, frmSourceTexts::Close};
     createButtonArray(this, cmdForm, QStringLiteral("cmdForm"), captions,
                       {QRect(3120, 3240, 1215, 375), QRect(4560, 3240, 1335, 375)},

@@ -12,6 +12,8 @@
 #include "manager/windows/frmFindTexts.h"
 #include "manager/windows/frmPropaty.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -30,11 +32,30 @@ bool isEnter(int key)
     return key == Qt::Key_Return || key == Qt::Key_Enter;
 }
 
+// For assistive technologies the search is a window of its own (named by
+// its caption), not a pane without a role.
+QAccessibleInterface *findWindowInterfaceFor(const QString &, QObject *object)
+{
+    auto *window = qobject_cast<frmFind *>(object);
+    return window ? new QAccessibleWidget(window, QAccessible::Window) : nullptr;
+}
+
 } // namespace
 
 frmFind::frmFind(MainWindowContext &main, QWidget *parent, MemberSearchKind kind)
     : QWidget(parent), m_main(main), m_kind(kind)
 {
+    static const bool accessible = [] {
+        QAccessible::installFactory(findWindowInterfaceFor);
+        return true;
+    }();
+    Q_UNUSED(accessible);
+    // An interface asked for while the widget was being built was made as
+    // for any widget; the next one is the window's.
+    if (QAccessible::isActive())
+        if (QAccessibleInterface *made = QAccessible::queryAccessibleInterface(this);
+            made && made->role() != QAccessible::Window)
+            QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(made));
     setWindowFlags(FixedWindowFlags | Qt::CustomizeWindowHint);
     setAttribute(Qt::WA_DeleteOnClose);
     setUpFixedWindow(*this, QStringLiteral("frmFind"),

@@ -9,6 +9,7 @@
 #include "common/core/MessageService.h"
 #include "common/ui/ModalDialog.h"
 #include "common/core/Program.h"
+#include "common/core/Schema.h"
 #include "common/core/ShowDatabaseError.h"
 #include "manager/logic/SortNumbers.h"
 #include "manager/windows/frmSortTexts.h"
@@ -73,6 +74,10 @@ bool frmSort::SetList(int parentId)
         return false;
     }
     lblParentGroup->setText(m_main.selectedNodePath());
+    // For a screen reader the list is named by what it holds, and the group
+    // it holds them of, as the label above says, is its description.
+    lstMember->setAccessibleName(strSourceTable == schema::GroupTable ? text::GroupsListName : text::MembersListName);
+    lstMember->setAccessibleDescription(lblParentGroup->text());
     lstMember->clear();
     lstMemberID->clear();
     for (const SortEntry &entry : std::as_const(entries)) {

@@ -6,8 +6,12 @@
 #                            does the named action of the first object of
 #                            that role and name (inside the window of that
 #                            name, when given)
-#   watch APP                prints "ready", then one JSON line per object
-#                            of the program that gains the focus
+#   windows APP              the program's windows alone, without what
+#                            is inside them (quick enough to poll)
+#   watch APP [EVENT ...]    prints "ready", then one JSON line per object
+#                            of the program that gains the focus, or with
+#                            events named (object:state-changed:showing),
+#                            per such event, with its value as "detail"
 #
 # APP is the program's name as it registers with the accessibility bus.
 import json
@@ -69,6 +73,14 @@ def node(accessible):
     table = table_of(accessible)
     if table is not None:
         found["table"] = table
+    if found["role"] == "combo box":
+        # What a screen reader says a combo box is: its name is the entry.
+        found["labelled_by"] = [
+            relation.getTarget(i).name
+            for relation in accessible.getRelationSet()
+            if relation.getRelationType() == pyatspi.RELATION_LABELLED_BY
+            for i in range(relation.getNTargets())
+        ]
     children = []
     for i in range(accessible.childCount):
         child = accessible.getChildAtIndex(i)
@@ -107,9 +119,10 @@ def act(app, role, name, action_name, window):
     return {"done": False, "why": "nothing named " + name}
 
 
-def watch(name):
-    def gained(event):
-        if not event.detail1:
+def watch(name, events):
+    focus = not events
+    def heard(event):
+        if focus and not event.detail1:
             return
         source = event.source
         try:
@@ -118,9 +131,12 @@ def watch(name):
             line = {"role": source.getRoleName(), "name": source.name, "states": states(source)}
         except Exception:  # the object went before it was read
             return
+        if not focus:
+            line["event"] = event.type
+            line["detail"] = event.detail1
         print(json.dumps(line, ensure_ascii=False), flush=True)
 
-    pyatspi.Registry.registerEventListener(gained, "object:state-changed:focused")
+    pyatspi.Registry.registerEventListener(heard, *(events or ["object:state-changed:focused"]))
 
     def ready():
         print("ready", flush=True)
@@ -133,7 +149,7 @@ def watch(name):
 def main():
     command, name = sys.argv[1], sys.argv[2]
     if command == "watch":
-        watch(name)
+        watch(name, sys.argv[3:])
         return
     app = application(name)
     if app is None:
@@ -141,6 +157,13 @@ def main():
         return
     if command == "tree":
         json.dump(node(app), sys.stdout, ensure_ascii=False)
+    elif command == "windows":
+        windows = []
+        for i in range(app.childCount):
+            window = app.getChildAtIndex(i)
+            if window is not None:
+                windows.append({"role": window.getRoleName(), "name": window.name, "states": states(window)})
+        json.dump({"children": windows}, sys.stdout, ensure_ascii=False)
     elif command == "act":
         window = sys.argv[6] if len(sys.argv) > 6 else None
         json.dump(act(app, sys.argv[3], sys.argv[4], sys.argv[5], window), sys.stdout, ensure_ascii=False)

@@ -4,16 +4,23 @@
 // programs have no setting for it: they serve AT-SPI because the bus's
 // status says so. Each check reads the accessible tree, not the screen.
 #include "tests/realdisplay/AccessibilityBus.h"
+#include "tests/manager/DatabaseLock.h"
 #include "tests/realdisplay/Journey.h"
 
+#include "common/core/DirectoryStore.h"
 #include "common/core/Keys.h"
 #include "manager/windows/ScreenReaderTexts.h"
+#include "common/ui/frmSourceTexts.h"
+#include "manager/windows/frmFindTexts.h"
+#include "manager/windows/frmMain.h"
 #include "manager/windows/frmMainTexts.h"
+#include "manager/windows/frmSortTexts.h"
 #include "viewer/logic/LinkOpening.h"
 #include "viewer/windows/ViewerTexts.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QMenu>
 #include <QRegularExpression>
 #include <QTest>
 
@@ -160,6 +167,44 @@ private:
         });
     }
 
+    // Waits until the listener has heard, after the first seen lines, the
+    // state it listens to change to value on an object of that name.
+    static bool waitForStateEvent(AccessibilityBus::Listener &listener, const QString &name, bool value,
+                                  qsizetype &seen)
+    {
+        return RealDisplay::waitUntil([&] {
+            const QList<QJsonDocument> lines = listener.lines();
+            for (qsizetype i = seen; i < lines.size(); ++i)
+                if (nameOf(lines.at(i).object()) == name
+                    && lines.at(i).object().value(QStringLiteral("detail")).toInt() == (value ? 1 : 0)) {
+                    seen = i + 1;
+                    return true;
+                }
+            return false;
+        });
+    }
+
+    // ﾘｽﾄ操作's 並べ替え, then its first entry (the members): the sort window
+    // that opens, or 0.
+    RealDisplay::WindowId openMemberSort(Journey &journey) const
+    {
+        QList<RealDisplay::WindowId> before = journey.vorla->windows();
+        m_display->click(journey.listBlank(), 3);
+        const RealDisplay::WindowId listMenu = journey.waitForNewWindow(*journey.vorla, before);
+        if (!listMenu || !journey.waitUntilDrawn(listMenu))
+            return 0;
+        before = journey.vorla->windows();
+        m_display->click(m_display->at(listMenu, journey.manager->listMenuEntry(QStringLiteral("mnuOpListItem_10"))));
+        const RealDisplay::WindowId sortMenu = journey.waitForNewWindow(*journey.vorla, before, 5000);
+        QMenu *places = journey.manager->window().findChild<QMenu *>(QStringLiteral("mnuOpListItem_10_menu"));
+        if (!sortMenu || !journey.waitUntilDrawn(sortMenu) || !places)
+            return 0;
+        places->ensurePolished();
+        places->adjustSize();
+        m_display->click(m_display->at(sortMenu, places->actionGeometry(places->actions().first()).center()));
+        return journey.vorla->waitForWindow(u'^' + QRegularExpression::escape(vorla::frmSortTexts::Caption) + u'$');
+    }
+
 private slots:
     void initTestCase()
     {
@@ -187,6 +232,19 @@ private slots:
         });
         QVERIFY(!nodeOf(menuBar, ItemRole, phone::texts::main::Browse).isEmpty());
         QVERIFY(!nodeOf(menuBar, ItemRole, QStringLiteral("検索(F)")).isEmpty());
+        // The blank spacer after 番号一覧 reads as a separator a screen
+        // reader passes by: no entry is an item without a name.
+        QStringList entries;
+        for (const QJsonValue &entry : childrenOf(menuBar))
+            entries << roleOf(entry.toObject()) + u':' + nameOf(entry.toObject());
+        const QJsonObject spacer = childrenOf(menuBar).at(1).toObject();
+        QCOMPARE(roleOf(spacer), SeparatorRole);
+        QVERIFY2(!statesOf(spacer).contains(QStringLiteral("focusable"))
+                     && !statesOf(spacer).contains(QStringLiteral("enabled")),
+                 qPrintable(statesOf(spacer).join(u' ')));
+        for (const QJsonValue &entry : childrenOf(menuBar))
+            QVERIFY2(roleOf(entry.toObject()) != ItemRole || !nameOf(entry.toObject()).trimmed().isEmpty(),
+                     qPrintable(entries.join(u'|')));
 
         QVERIFY(journey.openRootMenu());
         const QJsonObject menu = waitForMenu(phone::texts::main::Browse);
@@ -252,6 +310,24 @@ private slots:
         for (const QJsonValue &row : rowsOf(menu))
             marked += statesOf(row.toObject()).contains(QStringLiteral("selected")) ? 1 : 0;
         QCOMPARE(marked, 1);
+
+        // The group's row in the root is expanded while its window is open;
+        // Escape closes the window, and the row is collapsed. (Qt's AT-SPI
+        // bridge does not pass the expanded state's change event on; the
+        // offscreen test of the menu window sees it sent.)
+        const auto groupRowExpanded = [&](bool expanded) {
+            return [&, expanded](const QJsonObject &window) {
+                const QStringList states = statesOf(nodeOf(window, ItemRole, group));
+                return states.contains(QStringLiteral("expanded")) == expanded
+                       && states.contains(QStringLiteral("collapsed")) != expanded;
+            };
+        };
+        QVERIFY(!waitForMenu(phone::texts::main::Browse, groupRowExpanded(true)).isEmpty());
+        m_display->key(QStringLiteral("Escape"));
+        QVERIFY(!waitForMenu(phone::texts::main::Browse, groupRowExpanded(false)).isEmpty());
+        // The other rows never were.
+        for (const QJsonValue &row : rowsOf(waitForMenu(phone::texts::main::Browse)))
+            QVERIFY(!statesOf(row.toObject()).contains(QStringLiteral("expanded")));
     }
 
     void aMembersMemoIsDescribedByItsAge_data()
@@ -326,6 +402,9 @@ private slots:
                                    "INSERT INTO tblMember (ParentID, Name, PhoneNumber, SortNumber) "
                                    "SELECT ?, printf('Long %04d', i), printf('%d', 5000 + i), i FROM n"),
                                {Members, journey.folder.groupId(group)});
+        AccessibilityBus::Listener showings(*m_bus, {QStringLiteral("watch"), QStringLiteral("Phone"),
+                                                     QStringLiteral("object:state-changed:showing")});
+        QVERIFY2(showings.isListening(), qPrintable(showings.errors()));
         QVERIFY(journey.startViewer());
         QVERIFY(journey.openRootMenu());
         QVERIFY(!waitForMenu(phone::texts::main::Browse).isEmpty());
@@ -345,11 +424,30 @@ private slots:
         QCOMPARE(nameOf(rowsOf(opened).last().toObject()),
                  QStringLiteral("Long %1 %2").arg(Members, 4, 10, QChar(u'0')).arg(5000 + Members));
 
-        // The upper marker's click moves the rows up by one.
+        const auto lastShowing = [](const QJsonObject &menu) {
+            const QJsonArray rows = rowsOf(menu);
+            for (qsizetype i = rows.size() - 1; i >= 0; --i)
+                if (statesOf(rows.at(i).toObject()).contains(QStringLiteral("showing")))
+                    return int(i);
+            return -1;
+        };
+        const int last = lastShowing(opened);
+        QVERIFY(last > 0 && last + 1 < Members);
+
+        // The upper marker's click moves the rows up by one: the first row
+        // leaves the view and the one after the last comes in, and both are
+        // told, so a screen reader's view of the window stays as it shows.
         QVERIFY(act(QStringLiteral("push button"), phone::texts::menu::UpperMarker, QStringLiteral("click"), group));
         const QJsonObject scrolled = waitForMenu(group,
                                                  [&](const QJsonObject &menu) { return firstShowing(menu) == 1; });
         QCOMPARE(firstShowing(scrolled), 1);
+        QCOMPARE(lastShowing(scrolled), last + 1);
+        qsizetype heard = 0;
+        QVERIFY2(waitForStateEvent(showings, nameOf(rowsOf(opened).first().toObject()), false, heard),
+                 qPrintable(showings.errors()));
+        heard = 0;
+        QVERIFY2(waitForStateEvent(showings, nameOf(rowsOf(opened).at(last + 1).toObject()), true, heard),
+                 qPrintable(showings.errors()));
         QVERIFY(act(QStringLiteral("push button"), phone::texts::menu::LowerMarker, QStringLiteral("click"), group));
         QCOMPARE(firstShowing(waitForMenu(group, [&](const QJsonObject &menu) { return firstShowing(menu) == 0; })), 0);
     }
@@ -423,6 +521,7 @@ private slots:
         QTest::newRow("phone lists") << QStringLiteral("alt+t l");
         QTest::newRow("printing") << QStringLiteral("alt+t p");
         QTest::newRow("database chooser") << QStringLiteral("alt+f o");
+        QTest::newRow("sort") << QStringLiteral("sort");
     }
     void everyControlTabReachesInVorlaHasAName()
     {
@@ -435,6 +534,9 @@ private slots:
         RealDisplay::WindowId shown = journey.managerWindow;
         if (window.startsWith(QStringLiteral("mnuOpList"))) {
             QVERIFY(journey.chooseFromListMenu(journey.listBlank(), window));
+        } else if (window == QStringLiteral("sort")) {
+            shown = openMemberSort(journey);
+            QVERIFY(shown);
         } else if (window.startsWith(QStringLiteral("mnu"))) {
             m_display->click(journey.menuBarEntry(window));
         } else if (!window.isEmpty()) {
@@ -444,7 +546,7 @@ private slots:
             for (const QString &keys : window.split(u' '))
                 m_display->key(keys);
         }
-        if (!window.isEmpty()) {
+        if (!window.isEmpty() && window != QStringLiteral("sort")) {
             shown = journey.waitForNewWindow(*journey.vorla, before);
             QVERIFY(shown);
         }
@@ -465,6 +567,69 @@ private slots:
             }
             heard = lines.size();
         }
+        const QJsonObject read = tree(QStringLiteral("Vorla"));
+        // The search is a window; the chooser's drive box, which reads as
+        // its entry, is labelled by what it is.
+        if (window == QStringLiteral("mnuFind"))
+            QVERIFY(!nodeOf(read, QStringLiteral("frame"), vorla::frmFindTexts::Caption).isEmpty());
+        if (window == QStringLiteral("alt+f o")) {
+            const QJsonObject drive = firstNode(read, [](const QJsonObject &node) {
+                return roleOf(node) == QStringLiteral("combo box");
+            });
+            QCOMPARE(drive.value(QStringLiteral("labelled_by")).toArray(), QJsonArray{frmSourceTexts::DriveBox});
+        }
+        // The sort window's list is named by what it holds, its group told
+        // as the description.
+        if (window == QStringLiteral("sort")) {
+            const QJsonObject list = nodeOf(read, QStringLiteral("list"), vorla::frmSortTexts::MembersListName);
+            QVERIFY(!list.isEmpty());
+            QCOMPARE(list.value(QStringLiteral("description")).toString(), keys::RootGroupName);
+        }
+    }
+
+    // A move that waits for another program's lock: the please-wait window
+    // comes up as an alert that says its text, and goes with the wait.
+    void thePleaseWaitWindowIsAnAlertThatSaysItsText()
+    {
+        Journey journey(*m_display);
+        QVERIFY(journey.startManager());
+        const int member = journey.folder
+                               .value(QStringLiteral("SELECT ID FROM tblMember WHERE ParentID = 0 "
+                                                     "ORDER BY SortNumber, ID"))
+                               .toInt();
+        const int group = journey.folder
+                              .value(QStringLiteral("SELECT ID FROM tblGroup WHERE ParentID = 0 "
+                                                    "ORDER BY SortNumber, ID"))
+                              .toInt();
+        const auto alerts = [&] {
+            QStringList found;
+            for (const QJsonValue &window :
+                 childrenOf(m_bus->read({QStringLiteral("windows"), QStringLiteral("Vorla")}).object()))
+                if (roleOf(window.toObject()) == QStringLiteral("alert")
+                    && statesOf(window.toObject()).contains(QStringLiteral("showing")))
+                    found << nameOf(window.toObject());
+            return found;
+        };
+        QVERIFY(alerts().isEmpty());
+        {
+            // Held until the alert was read: the move waits for it, within
+            // the store's lock timeout.
+            DatabaseLock held(journey.folder.databasePath(), DatabaseLock::Kind::Writer);
+            m_display->drag(journey.item(Journey::memberKey(member)), journey.node(Journey::groupKey(group)));
+            QStringList read;
+            QVERIFY2(
+                RealDisplay::waitUntil([&] { return (read = alerts()) == QStringList{vorla::frmMainTexts::Moving}; },
+                                       DirectoryStore::busyTimeoutMs()),
+                qPrintable(read.join(u'|')));
+        }
+        QVERIFY2(RealDisplay::waitUntil([&] {
+                     return journey.folder
+                                .value(QStringLiteral("SELECT ParentID FROM tblMember WHERE ID = ?"), {member})
+                                .toInt()
+                            == group;
+                 }),
+                 qPrintable(journey.vorla->errors()));
+        QVERIFY(RealDisplay::waitUntil([&] { return alerts().isEmpty(); }));
     }
 
     void vorlasTreeAndListReadAsTheyShow()

@@ -217,6 +217,28 @@ private Q_SLOTS:
         QVERIFY(subgroup->state().selected);
     }
 
+    // A group's row is expanded while its window is open, collapsed before
+    // and after.
+    void aGroupRowIsExpandedWhileItsWindowIsOpen()
+    {
+        const int groupId = directory->addGroup(0, QStringLiteral("総務部"));
+        directory->addMember(directory->addGroup(groupId, QStringLiteral("庶務課")), QStringLiteral("後藤"),
+                             QStringLiteral("1101"));
+        frmMenu *menu = submenu(root(), 0);
+        QAccessibleInterface *canvas = QAccessible::queryAccessibleInterface(rowsOf(menu));
+        QAccessibleInterface *row = canvas->child(canvas->childCount() - 1);
+        QCOMPARE(row->text(QAccessible::Name), QStringLiteral("庶務課"));
+        QVERIFY(row->state().collapsed && !row->state().expanded);
+        row->actionInterface()->doAction(QStringLiteral("click"));
+        QTRY_VERIFY(main->cascade().frmMenus[2] && main->cascade().frmMenus[2]->isVisible());
+        QVERIFY(row->state().expanded && !row->state().collapsed);
+        // The member rows of the window below are no groups.
+        QAccessibleInterface *below = QAccessible::queryAccessibleInterface(rowsOf(main->cascade().frmMenus[2]));
+        QVERIFY(!below->child(below->childCount() - 1)->state().expandable);
+        main->cascade().frmMenus[2]->close();
+        QVERIFY(!row->state().expanded && row->state().collapsed);
+    }
+
     void phoneLinesShowOnlyWhatIsSet_data()
     {
         QTest::addColumn<QString>("phone");

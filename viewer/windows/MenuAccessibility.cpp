@@ -6,9 +6,12 @@
 #include "viewer/windows/frmMenu.h"
 
 #include <QAccessible>
+#include <QAccessibleObject>
 #include <QAccessibleWidget>
+#include <QAction>
 #include <QHash>
 #include <QLabel>
+#include <QMenuBar>
 #include <QPointer>
 #include <QWindow>
 
@@ -19,6 +22,9 @@ namespace {
 // The click of an assistive technology: the first action is the one a
 // screen reader's "activate" does.
 const QString ClickAction = QStringLiteral("click");
+
+// The property that marks the bar's spacer entry.
+const char *const SpacerProperty = "kobaruBarSpacer";
 
 QString rowName(const MenuRowControls &row)
 {
@@ -219,6 +225,8 @@ public:
         // through Qt only as an expandable object.
         state.hasPopup = row.imgParentVisible;
         state.expandable = row.imgParentVisible;
+        state.expanded = menu->isRowOpen(m_row);
+        state.collapsed = state.expandable && !state.expanded;
         return state;
     }
 
@@ -302,8 +310,55 @@ public:
     }
 };
 
+// The bar's spacer: a separator between its entries. The bar's own
+// interface asks for it by its action and lists it where it stands.
+class BarSpacerAccessible final : public QAccessibleObject {
+public:
+    explicit BarSpacerAccessible(QAction *spacer) : QAccessibleObject(spacer) {}
+
+    QMenuBar *bar() const
+    {
+        if (const auto *spacer = qobject_cast<QAction *>(object()))
+            for (QObject *holder : spacer->associatedObjects())
+                if (auto *found = qobject_cast<QMenuBar *>(holder))
+                    return found;
+        return nullptr;
+    }
+
+    QWindow *window() const override
+    {
+        const QMenuBar *holder = bar();
+        return holder ? holder->window()->windowHandle() : nullptr;
+    }
+    QAccessibleInterface *parent() const override { return QAccessible::queryAccessibleInterface(bar()); }
+    QAccessibleInterface *child(int) const override { return nullptr; }
+    int childCount() const override { return 0; }
+    int indexOfChild(const QAccessibleInterface *) const override { return -1; }
+    QAccessibleInterface *childAt(int, int) const override { return nullptr; }
+    QString text(QAccessible::Text) const override { return {}; }
+    QAccessible::Role role() const override { return QAccessible::Separator; }
+    QAccessible::State state() const override
+    {
+        QAccessible::State state;
+        state.disabled = true;
+        const QMenuBar *holder = bar();
+        state.invisible = !holder || !holder->isVisible();
+        return state;
+    }
+    QRect rect() const override
+    {
+        QMenuBar *holder = bar();
+        if (!holder)
+            return {};
+        const QRect place = holder->actionGeometry(static_cast<QAction *>(object()));
+        return QRect(holder->mapToGlobal(place.topLeft()), place.size());
+    }
+};
+
 QAccessibleInterface *viewerInterfaceFor(const QString &, QObject *object)
 {
+    if (auto *action = qobject_cast<QAction *>(object); action && action->property(SpacerProperty).toBool())
+        return new BarSpacerAccessible(action);
     // Neither class has a meta-object of its own, so they are told apart
     // by their type rather than by the class name Qt hands over.
     if (auto *canvas = dynamic_cast<MenuCanvas *>(object))
@@ -311,6 +366,14 @@ QAccessibleInterface *viewerInterfaceFor(const QString &, QObject *object)
     if (auto *marker = dynamic_cast<ScrollMarker *>(object))
         return new ScrollMarkerAccessible(marker);
     return nullptr;
+}
+
+MenuCanvasAccessible *menuInterface(MenuCanvas &canvas)
+{
+    if (!QAccessible::isActive())
+        return nullptr;
+    auto *menu = dynamic_cast<MenuCanvasAccessible *>(QAccessible::queryAccessibleInterface(&canvas));
+    return menu && menu->menu() ? menu : nullptr;
 }
 
 } // namespace
@@ -336,6 +399,56 @@ void announceMarkedRow(MenuCanvas &canvas, qsizetype row)
     QAccessible::updateAccessibility(&focus);
     QAccessibleEvent selection(marked, QAccessible::Selection);
     QAccessible::updateAccessibility(&selection);
+}
+
+void announceRowOpened(MenuCanvas &canvas, qsizetype row)
+{
+    MenuCanvasAccessible *menu = menuInterface(canvas);
+    if (!menu || row < 0 || row >= menu->menu()->rowCount())
+        return;
+    QAccessible::State changed;
+    changed.expanded = true;
+    changed.collapsed = true;
+    QAccessibleStateChangeEvent event(menu->rowInterface(row), changed);
+    QAccessible::updateAccessibility(&event);
+}
+
+RowsInView rowsInView(const frmMenu &menu)
+{
+    // The rows stand in their order, so those in view follow each other.
+    RowsInView found;
+    while (found.first < menu.rowCount() && !menu.isRowInView(found.first))
+        ++found.first;
+    found.end = found.first;
+    while (found.end < menu.rowCount() && menu.isRowInView(found.end))
+        ++found.end;
+    return found;
+}
+
+void announceRowsMoved(MenuCanvas &canvas, RowsInView before)
+{
+    MenuCanvasAccessible *menu = menuInterface(canvas);
+    if (!menu)
+        return;
+    const RowsInView after = rowsInView(*menu->menu());
+    const auto within = [](const RowsInView &rows, qsizetype row) { return row >= rows.first && row < rows.end; };
+    const auto tell = [&](const RowsInView &rows, QAccessible::Event type, const RowsInView &other) {
+        for (qsizetype row = rows.first; row < rows.end; ++row)
+            if (!within(other, row)) {
+                QAccessibleEvent event(menu->rowInterface(row), type);
+                QAccessible::updateAccessibility(&event);
+            }
+    };
+    tell(before, QAccessible::ObjectHide, after);
+    tell(after, QAccessible::ObjectShow, before);
+    QAccessibleEvent shown(menu, QAccessible::VisibleDataChanged);
+    QAccessible::updateAccessibility(&shown);
+}
+
+void markBarSpacer(QAction &spacer)
+{
+    installMenuAccessibility();
+    spacer.setProperty(SpacerProperty, true);
 }
 
 } // namespace phone

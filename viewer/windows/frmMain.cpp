@@ -13,6 +13,7 @@
 #include "common/core/Settings.h"
 #include "common/ui/Twips.h"
 #include "viewer/windows/HelpPages.h"
+#include "viewer/windows/MenuAccessibility.h"
 #include "viewer/windows/ViewerScreen.h"
 #include "viewer/windows/ViewerSource.h"
 #include "viewer/windows/ViewerTexts.h"
@@ -60,6 +61,7 @@ frmMain::frmMain()
 
     mnuBlank = bar->addAction(texts::main::Blank);
     mnuBlank->setObjectName(QStringLiteral("mnuBlank_0"));
+    markBarSpacer(*mnuBlank);
 
     mnuFind = bar->addAction(texts::main::Find);
     mnuFind->setObjectName(QStringLiteral("mnuFind"));

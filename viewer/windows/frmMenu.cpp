@@ -120,6 +120,7 @@ qint16 frmMenu::SetItem(int FilterID)
         groups = store.menuGroupsUnder(FilterID);
     }
     m_groupName = group ? group->name : texts::main::Browse;
+    m_groupId = FilterID;
     setAccessibleName(m_groupName);
     m_rows.clear();
     m_rows.reserve(members.size() + groups.size());
@@ -352,7 +353,20 @@ bool frmMenu::showGroup(int FilterID)
     }
     SetShowSide();
     show();
+    announceOpenedInParent();
     return true;
+}
+
+void frmMenu::hideEvent(QHideEvent *event)
+{
+    QWidget::hideEvent(event);
+    announceOpenedInParent();
+}
+
+void frmMenu::announceOpenedInParent()
+{
+    if (frmMenu *parent = m_cascade.parentOf(*this); parent && parent != this)
+        announceRowOpened(*parent->m_canvas, parent->rowOfGroup(m_groupId));
 }
 
 void frmMenu::ShowMemo(const QString &MemberID, qsizetype Index)

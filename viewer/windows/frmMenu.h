@@ -80,6 +80,8 @@ public:
     // Whether the row stands in the window now, not scrolled away past a
     // marker.
     bool isRowInView(qsizetype i) const;
+    // Whether the group row's window is open below this one.
+    bool isRowOpen(qsizetype i) const;
     // What an assistive technology's click on the row does: a group's window
     // opens with the keyboard in it, a member's link or memo opens.
     void clickRow(qsizetype i);
@@ -121,6 +123,7 @@ protected:
     void paintEvent(QPaintEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void focusInEvent(QFocusEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
 
 private:
     enum class Zone { None, Background, Note, Member, Number, Parent };
@@ -150,6 +153,9 @@ private:
     // After a dialog or box opened from this window has closed: the keyboard
     // comes back here, on the row that was marked.
     void keyboardBackAfterBox();
+    // Tells assistive technologies that the row that opened this window in
+    // its parent opened or closed.
+    void announceOpenedInParent();
     void reportTwoAts(const QString &target);
 
     // Mouse handling of the painted rows.
@@ -164,6 +170,7 @@ private:
     MenuCascade &m_cascade;
     MenuCanvas *m_canvas = nullptr;
     QString m_groupName;
+    int m_groupId = 0;
     QList<MenuRowControls> m_rows;
     menu::PhoneLines m_lines;
     menu::Columns m_columns;

@@ -15,6 +15,7 @@
 #include "viewer/windows/MenuCascade.h"
 #include "viewer/windows/MenuTimer.h"
 
+#include <QAccessible>
 #include <QLabel>
 #include <QPainter>
 
@@ -106,10 +107,15 @@ void frmMenu::ScrollItems(bool down)
 
 void frmMenu::moveRows(qint64 rows)
 {
+    // Only an assistive technology listening needs the rows in view told.
+    const bool told = QAccessible::isActive();
+    const RowsInView before = told ? rowsInView(*this) : RowsInView{};
     const qint64 step = rows * menu::RowHeight;
     for (MenuRowControls &row : m_rows)
         row.top += step;
     m_canvas->update();
+    if (told)
+        announceRowsMoved(*m_canvas, before);
 }
 
 void frmMenu::imgUpDown_Click(int index)
@@ -155,6 +161,15 @@ bool frmMenu::isRowInView(qsizetype i) const
         return top >= 0 && top + menu::RowHeight <= m_heightTwips;
     return top >= twips::fromPixelsY(imgUpDown[0]->y()) + menu::RowHeight
            && top <= twips::fromPixelsY(imgUpDown[1]->y()) - menu::RowHeight;
+}
+
+bool frmMenu::isRowOpen(qsizetype i) const
+{
+    if (i < 0 || i >= rowCount() || !m_rows.at(i).imgParentVisible)
+        return false;
+    const frmMenu *child = m_cascade.childOf(*this);
+    return child && child != this && child->isVisible()
+           && child->m_groupId == m_rows.at(i).lblParentID.trimmed().toInt();
 }
 
 void frmMenu::clickRow(qsizetype i)
