@@ -223,6 +223,13 @@ QSqlDatabase connectServer(const QString &locationText, const QString &name)
         if (!given)
             options << connectOption(keyword, value);
     }
+    // The directory's statements read a few rows or some thousands through
+    // an index: compiling a plan (JIT) costs more than it saves, tens of
+    // milliseconds of the server's time on a search of many hits, spent
+    // again by each parallel worker. A location's own options stand.
+    if (std::none_of(location->options.cbegin(), location->options.cend(),
+                     [](const auto &option) { return option.first == QLatin1String("options"); }))
+        options << connectOption(QStringLiteral("options"), QStringLiteral("-c jit=off"));
     database.setConnectOptions(options.join(u';'));
     if (!requestWaiter().wait([&database] { return database.open(); })) {
         // libpq gives no SQLSTATE for a refused connection; the server's

@@ -622,6 +622,18 @@ private Q_SLOTS:
         QCOMPARE(indexed.isEmpty(), key.startsWith(QStringLiteral("鈴木")));
     }
 
+    void serverSessionsCompileNoPlans()
+    {
+        if (testBackend() != TestBackend::Server)
+            QSKIP("a file has no plans to compile");
+        TestDirectory directory;
+        DirectoryStore store(directory.databasePath());
+        QSqlQuery &setting = StoreTestAccess::run(store, QStringLiteral("SELECT current_setting('jit')"));
+        QVERIFY(setting.next());
+        QCOMPARE(setting.value(0).toString(), QStringLiteral("off"));
+        setting.finish();
+    }
+
     void searchIndexesServeTheirKeys_data()
     {
         QTest::addColumn<QString>("criterion");
