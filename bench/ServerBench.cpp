@@ -194,20 +194,6 @@ bool writeMemoDirectly(PGconn *connection, const QByteArray &member, const QByte
     return written;
 }
 
-// The search's hits as lines: the group's name (the root's when given), the
-// member's ID, name, number and memo, and its group's ID.
-QByteArray hitLines(const PGresult *result, const std::optional<QString> &groupName)
-{
-    QByteArray out;
-    for (int row = 0; row < PQntuples(result); ++row) {
-        QStringList fields{groupName ? *groupName : textOf(result, row, 0)};
-        for (int column = 1; column < PQnfields(result); ++column)
-            fields << textOf(result, row, column);
-        out += line(fields);
-    }
-    return out;
-}
-
 // The search's hits as ours writes them.
 QByteArray hitLines(const QList<MemberSearchHit> &hits)
 {
@@ -226,52 +212,26 @@ bool hasNamePairsIndex(PGconn *connection)
         && QByteArray(PQgetvalue(result.get(), 0, 0)) == "t";
 }
 
-// The name search's two statements (the members of real groups by ID, the
-// root's in their sort order) prepared as name and name_root with the
-// criterion on $1.
+// A search as one statement prepared as name, the criterion on $1: the
+// hits in the search's order (the members of real groups by ID, then the
+// root's by sort number), read in one pass.
 void prepareSearch(PGconn *connection, const QByteArray &name, const QByteArray &criterion)
 {
-    const QByteArray grouped = "SELECT tblGroup.Name AS GroupName, tblMember.ID, tblMember.Name, "
-                               "tblMember.PhoneNumber, tblMember.Memo, tblMember.ParentID FROM tblGroup "
-                               "INNER JOIN tblMember ON tblGroup.ID = tblMember.ParentID WHERE "
-                               + criterion + " ORDER BY tblMember.ID";
-    const QByteArray root = "SELECT NULL, ID, Name, PhoneNumber, Memo, ParentID FROM tblMember "
-                            "WHERE ParentID = 0 AND "
-                            + criterion + " ORDER BY SortNumber, ID";
-    for (const auto &[statement, sql] : {std::pair{name, grouped}, std::pair{name + "_root", root}}) {
-        const Result result(PQprepare(connection, statement.constData(), sql.constData(), 1, nullptr), &PQclear);
-        if (PQresultStatus(result.get()) != PGRES_COMMAND_OK)
-            throw std::runtime_error(PQerrorMessage(connection));
-    }
-}
-
-QByteArray searchDirectly(PGconn *connection, const QByteArray &name, const QByteArray &value)
-{
-    const Result grouped = preparedAnswer(connection, name.constData(), {value});
-    QByteArray out = hitLines(grouped.get(), std::nullopt);
-    const Result root = preparedAnswer(connection, (name + "_root").constData(), {value});
-    return out + hitLines(root.get(), keys::RootGroupName);
-}
-
-// The number search's floor: one statement, one pass over the hits the
-// comparable form's trigram index gives, in the search's order (the
-// members of real groups by ID, then the root's by sort number).
-void prepareNumberSearch(PGconn *connection)
-{
-    const char *sql = "SELECT tblGroup.Name, tblMember.ID, tblMember.Name, tblMember.PhoneNumber, tblMember.Memo, "
-                      "tblMember.ParentID FROM tblMember LEFT JOIN tblGroup ON tblGroup.ID = tblMember.ParentID "
-                      "WHERE comparable_number(tblMember.PhoneNumber) LIKE $1 "
-                      "AND (tblMember.ParentID = 0 OR tblGroup.ID IS NOT NULL) "
-                      "ORDER BY tblMember.ParentID = 0, CASE WHEN tblMember.ParentID = 0 THEN tblMember.SortNumber "
-                      "END, tblMember.ID";
-    const Result result(PQprepare(connection, "number_search", sql, 1, nullptr), &PQclear);
+    const QByteArray sql = "SELECT tblGroup.Name, tblMember.ID, tblMember.Name, tblMember.PhoneNumber, "
+                           "tblMember.Memo, tblMember.ParentID FROM tblMember LEFT JOIN tblGroup "
+                           "ON tblGroup.ID = tblMember.ParentID WHERE "
+                           + criterion
+                           + " AND (tblMember.ParentID = 0 OR tblGroup.ID IS NOT NULL) "
+                             "ORDER BY tblMember.ParentID = 0, CASE WHEN tblMember.ParentID = 0 THEN "
+                             "tblMember.SortNumber END, tblMember.ID";
+    const Result result(PQprepare(connection, name.constData(), sql.constData(), 1, nullptr), &PQclear);
     if (PQresultStatus(result.get()) != PGRES_COMMAND_OK)
         throw std::runtime_error(PQerrorMessage(connection));
 }
 
-QByteArray numberSearchDirectly(PGconn *connection, const QByteArray &pattern)
+QByteArray searchDirectly(PGconn *connection, const QByteArray &name, const QByteArray &value)
 {
-    const Result hits = preparedAnswer(connection, "number_search", {pattern});
+    const Result hits = preparedAnswer(connection, name.constData(), {value});
     QByteArray out;
     for (int row = 0; row < PQntuples(hits.get()); ++row) {
         const bool root = QByteArray(PQgetvalue(hits.get(), row, 5)) == "0";
@@ -308,14 +268,16 @@ std::pair<double, double> searchTimes(const std::function<void()> &ours, const s
 }
 
 // The name search for keys of one, two and more characters, and the number
-// search. The floor of a name search is the bare lookup the key takes by
-// the shortest route: a key of one or two characters straight through the
-// index of the names' characters and pairs (no ILIKE beside it), a longer
-// one through ILIKE on the trigram index, by prepared statements; the
-// number's floor is one statement. Both write the same lines, compared
-// byte for byte.
+// search. The floor is the bare lookup the key takes by the shortest route,
+// one prepared statement over a kept connection: a name key of one or two
+// characters through the index of the names' characters and pairs, a
+// longer one through ILIKE on the trigram index, a number through the
+// trigram index of its comparable form. Both write the same lines,
+// compared byte for byte.
 void searchFigures(QList<BenchFigure> &figures, const QString &location, PGconn *raw)
 {
+    // Plans are not compiled on the floor's connection either, as on ours.
+    query(raw, "SET jit = off");
     const bool pairs = hasNamePairsIndex(raw);
     prepareSearch(raw, "search_pairs",
                   pairs ? "name_pairs(tblMember.Name) @> ARRAY[lower($1)]"
@@ -340,7 +302,7 @@ void searchFigures(QList<BenchFigure> &figures, const QString &location, PGconn 
         figures.append({QString::fromLatin1(figure), oursMs, floorMs});
     }
     const QString numberKey = QStringLiteral("20-41");
-    prepareNumberSearch(raw);
+    prepareSearch(raw, "search_number", "comparable_number(tblMember.PhoneNumber) LIKE $1");
     const QByteArray numberPattern = "%" + number_search::comparableKey(numberKey).toUtf8() + "%";
     QByteArray oursHits;
     QByteArray bareHits;
@@ -349,10 +311,11 @@ void searchFigures(QList<BenchFigure> &figures, const QString &location, PGconn 
             DirectoryStore store(location);
             oursHits = hitLines(store.searchMembersByNumber(numberKey));
         },
-        [&] { bareHits = numberSearchDirectly(raw, numberPattern); });
+        [&] { bareHits = searchDirectly(raw, "search_number", numberPattern); });
     if (oursHits != bareHits || oursHits.isEmpty())
         throw std::runtime_error("server.search.number: the two routes found different hits");
     figures.append({QStringLiteral("server.search.number"), oursMs, floorMs});
+    query(raw, "RESET jit");
 }
 
 // The group that holds the most members, asked by bare libpq.

@@ -503,10 +503,34 @@ QList<MemberSearchHit> DirectoryStore::searchMembersWhere(const QString &criteri
         }
         query.finish();
     };
+    // On a server one statement reads both, the members of real groups
+    // first, in one look at the index that serves the criterion.
+    if (m_server) {
+        QSqlQuery &query = run(
+            QStringLiteral("SELECT tblGroup.Name, tblMember.ID, tblMember.Name, tblMember.PhoneNumber, "
+                           "tblMember.Memo, tblMember.ParentID FROM tblMember LEFT JOIN tblGroup "
+                           "ON tblGroup.ID = tblMember.ParentID WHERE %1 AND (tblMember.ParentID = ? "
+                           "OR tblGroup.ID IS NOT NULL) ORDER BY tblMember.ParentID = ?, CASE WHEN "
+                           "tblMember.ParentID = ? THEN tblMember.SortNumber END, tblMember.ID")
+                .arg(criterion),
+            values + QVariantList{keys::RootGroupID, keys::RootGroupID, keys::RootGroupID});
+        while (query.next()) {
+            MemberSearchHit hit;
+            hit.id = query.value(1).toInt();
+            hit.name = textAt(query, 2);
+            hit.phoneNumber = textAt(query, 3);
+            hit.memo = textAt(query, 4);
+            hit.parentId = query.value(5).toInt();
+            hit.groupName = hit.parentId == keys::RootGroupID ? keys::RootGroupName : textAt(query, 0);
+            hits.append(hit);
+        }
+        query.finish();
+        return hits;
+    }
     // Members of real groups: the join never finds the root, which has no row.
     // The orders are the ones SQLite's plans give by themselves (the member
     // table scanned by ID; the root's members through the (ParentID,
-    // SortNumber) index), written out so that a server gives them too.
+    // SortNumber) index), written out.
     collect(run(QStringLiteral("SELECT tblGroup.Name AS GroupName, tblMember.ID, tblMember.Name, "
                                "tblMember.PhoneNumber, tblMember.Memo, tblMember.ParentID "
                                "FROM tblGroup INNER JOIN tblMember ON tblGroup.ID = tblMember.ParentID "
