@@ -162,9 +162,8 @@ private:
     // three or more (a surname of three, or a whole name), a third each.
     void act()
     {
-        static const QStringList keys{QStringLiteral("林"),     QStringLiteral("森"),
-                                      QStringLiteral("田中"),   QStringLiteral("鈴木"),
-                                      QStringLiteral("佐々木"), QStringLiteral("田中 美咲")};
+        static const QStringList keys{QStringLiteral("林"),   QStringLiteral("森"),     QStringLiteral("田中"),
+                                      QStringLiteral("鈴木"), QStringLiteral("佐々木"), QStringLiteral("田中 美咲")};
         const int choice = int(m_random.bounded(5));
         QElapsedTimer timer;
         timer.start();

@@ -209,7 +209,7 @@ bool hasNamePairsIndex(PGconn *connection)
 {
     const Result result(PQexec(connection, "SELECT to_regclass('tblmember_namepairs') IS NOT NULL"), &PQclear);
     return PQresultStatus(result.get()) == PGRES_TUPLES_OK && PQntuples(result.get()) == 1
-        && QByteArray(PQgetvalue(result.get(), 0, 0)) == "t";
+           && QByteArray(PQgetvalue(result.get(), 0, 0)) == "t";
 }
 
 // A search as one statement prepared as name, the criterion on $1: the

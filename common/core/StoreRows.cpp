@@ -437,8 +437,7 @@ QList<MemberSearchHit> DirectoryStore::searchMembers(const QString &key)
     const qsizetype characters = key.toUcs4().size();
     if (m_server && characters >= 1 && characters <= 2 && !key.contains(u'%') && !key.contains(u'_')
         && hasNamePairsIndex())
-        return searchMembersWhere(QStringLiteral("name_pairs(tblMember.Name) @> ARRAY[lower(CAST(? AS TEXT))]"),
-                                  {key});
+        return searchMembersWhere(QStringLiteral("name_pairs(tblMember.Name) @> ARRAY[lower(CAST(? AS TEXT))]"), {key});
     const QString column = !m_server || trigramsServe(key) ? QStringLiteral("tblMember.Name")
                                                            : QStringLiteral("(tblMember.Name || '')");
     return searchMembersWhere(m_server ? QStringLiteral("%1 ILIKE ? ESCAPE ''").arg(column)
@@ -506,14 +505,14 @@ QList<MemberSearchHit> DirectoryStore::searchMembersWhere(const QString &criteri
     // On a server one statement reads both, the members of real groups
     // first, in one look at the index that serves the criterion.
     if (m_server) {
-        QSqlQuery &query = run(
-            QStringLiteral("SELECT tblGroup.Name, tblMember.ID, tblMember.Name, tblMember.PhoneNumber, "
-                           "tblMember.Memo, tblMember.ParentID FROM tblMember LEFT JOIN tblGroup "
-                           "ON tblGroup.ID = tblMember.ParentID WHERE %1 AND (tblMember.ParentID = ? "
-                           "OR tblGroup.ID IS NOT NULL) ORDER BY tblMember.ParentID = ?, CASE WHEN "
-                           "tblMember.ParentID = ? THEN tblMember.SortNumber END, tblMember.ID")
-                .arg(criterion),
-            values + QVariantList{keys::RootGroupID, keys::RootGroupID, keys::RootGroupID});
+        QSqlQuery &query = run(QStringLiteral(
+                                   "SELECT tblGroup.Name, tblMember.ID, tblMember.Name, tblMember.PhoneNumber, "
+                                   "tblMember.Memo, tblMember.ParentID FROM tblMember LEFT JOIN tblGroup "
+                                   "ON tblGroup.ID = tblMember.ParentID WHERE %1 AND (tblMember.ParentID = ? "
+                                   "OR tblGroup.ID IS NOT NULL) ORDER BY tblMember.ParentID = ?, CASE WHEN "
+                                   "tblMember.ParentID = ? THEN tblMember.SortNumber END, tblMember.ID")
+                                   .arg(criterion),
+                               values + QVariantList{keys::RootGroupID, keys::RootGroupID, keys::RootGroupID});
         while (query.next()) {
             MemberSearchHit hit;
             hit.id = query.value(1).toInt();

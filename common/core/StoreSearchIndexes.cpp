@@ -68,8 +68,8 @@ QStringList DirectoryStore::searchIndexStatements(const QString &trigramSchema)
         statements << written(QStringLiteral("CREATE INDEX %3$I ON %1$I.tblMember USING gin (Name %2$I.gin_trgm_ops)"),
                               NameIndex);
     if (missing(NamePairsIndex) && libcCharacterType())
-        statements << written(QStringLiteral("CREATE INDEX %3$I ON %1$I.tblMember USING gin (%1$I.")
-                                  + NamePairsFunction + QStringLiteral("(Name))"),
+        statements << written(QStringLiteral("CREATE INDEX %3$I ON %1$I.tblMember USING gin (%1$I.") + NamePairsFunction
+                                  + QStringLiteral("(Name))"),
                               NamePairsIndex);
     if (missing(NumberIndex))
         statements << written(QStringLiteral("CREATE INDEX %3$I ON %1$I.tblMember USING gin "
@@ -138,8 +138,8 @@ bool DirectoryStore::hasNamePairsIndex()
 
 bool DirectoryStore::libcCharacterType()
 {
-    QSqlQuery &query
-        = run(QStringLiteral("SELECT datlocprovider = 'c' FROM pg_database WHERE datname = current_database()"));
+    QSqlQuery &query = run(
+        QStringLiteral("SELECT datlocprovider = 'c' FROM pg_database WHERE datname = current_database()"));
     const bool libc = query.next() && query.value(0).toBool();
     query.finish();
     return libc;

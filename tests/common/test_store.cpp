@@ -580,10 +580,12 @@ private Q_SLOTS:
             QSKIP("a file has no search indexes");
         TestDirectory directory;
         const int group = directory.addGroup(0, QStringLiteral("総務部"));
-        const QStringList names{QStringLiteral("山田太郎"),   QStringLiteral("山田"),        QStringLiteral("田"),
-                                QStringLiteral("ﾔﾏﾀﾞ ﾀﾛｳ"),   QStringLiteral("Yamada Taro"), QStringLiteral("YAMADA"),
-                                QStringLiteral("ＡＢＣ商事"), QStringLiteral("abc"),         QStringLiteral("山本太郎"),
-                                QStringLiteral("小山田太一"), QStringLiteral("山𠮷口"),      QStringLiteral("営業\\課")};
+        const QStringList names{QStringLiteral("山田太郎"),    QStringLiteral("山田"),
+                                QStringLiteral("田"),          QStringLiteral("ﾔﾏﾀﾞ ﾀﾛｳ"),
+                                QStringLiteral("Yamada Taro"), QStringLiteral("YAMADA"),
+                                QStringLiteral("ＡＢＣ商事"),  QStringLiteral("abc"),
+                                QStringLiteral("山本太郎"),    QStringLiteral("小山田太一"),
+                                QStringLiteral("山𠮷口"),      QStringLiteral("営業\\課")};
         const QStringList numbers{QStringLiteral("03-1234-2041"),
                                   QStringLiteral("内線 2041"),
                                   QStringLiteral("（０３）１２３４"),
