@@ -141,6 +141,7 @@ struct IdleConnection {
     QString name;
     QSqlDatabase database;
     std::map<QString, QSqlQuery> statements;
+    DirectoryStore::SearchRoutes searchRoutes;
 };
 
 // Enough for the nested stores of a walk; more are closed.
@@ -317,6 +318,7 @@ void DirectoryStore::openServer()
             m_connectionName = entry.name;
             m_database = entry.database;
             m_statements = std::move(entry.statements);
+            m_searchRoutes = entry.searchRoutes;
             return;
         }
         entry.statements.clear();
@@ -413,7 +415,7 @@ void DirectoryStore::closeConnection()
         if (idle.size() < MaxIdlePerThread) {
             for (auto &statement : m_statements)
                 statement.second.finish();
-            idle.push_back({m_path, m_connectionName, m_database, std::move(m_statements)});
+            idle.push_back({m_path, m_connectionName, m_database, std::move(m_statements), m_searchRoutes});
             m_statements.clear();
             m_database = QSqlDatabase();
             m_connectionName.clear();

@@ -439,6 +439,18 @@ private:
     QSqlDatabase m_database;
     // Node-based, so references handed out stay valid while others are added.
     std::map<QString, QSqlQuery> m_statements;
+
+public:
+    // What the searches found the server's schema to hold, kept with the
+    // connection: each is asked until it is there, and then kept, since
+    // nothing the programs do removes it.
+    struct SearchRoutes {
+        bool comparableNumberFunction = false;
+        bool namePairsIndex = false;
+    };
+
+private:
+    SearchRoutes m_searchRoutes;
 };
 
 // The URI and the driver options through which a directory database is

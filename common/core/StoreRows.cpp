@@ -478,11 +478,14 @@ QList<MemberSearchHit> DirectoryStore::searchMembersByNumber(const QString &key)
 
 bool DirectoryStore::hasComparableNumberFunction()
 {
+    if (m_searchRoutes.comparableNumberFunction)
+        return true;
     QSqlQuery &query = run(QStringLiteral("SELECT COUNT(*) FROM pg_proc WHERE proname = ? "
                                           "AND pronamespace = current_schema()::regnamespace"),
                            {QLatin1String(number_search::ComparableNumberFunction)});
     const bool present = query.next() && query.value(0).toInt() > 0;
     query.finish();
+    m_searchRoutes.comparableNumberFunction = present;
     return present;
 }
 

@@ -130,9 +130,12 @@ bool DirectoryStore::hasNamePairsFunction()
 
 bool DirectoryStore::hasNamePairsIndex()
 {
+    if (m_searchRoutes.namePairsIndex)
+        return true;
     QSqlQuery &query = run(QStringLiteral("SELECT to_regclass(?) IS NOT NULL"), {NamePairsIndex});
     const bool present = query.next() && query.value(0).toBool();
     query.finish();
+    m_searchRoutes.namePairsIndex = present;
     return present;
 }
 

@@ -620,6 +620,8 @@ private Q_SLOTS:
         directory.execute(QStringLiteral("DROP INDEX tblMember_NameTrigram"));
         directory.execute(QStringLiteral("DROP INDEX tblMember_NumberTrigram"));
         directory.execute(QStringLiteral("DROP INDEX tblMember_NamePairs"));
+        // A connection keeps the indexes it found there.
+        DirectoryStore::closeIdleConnections();
         QCOMPARE(indexed, search());
         QCOMPARE(indexed.isEmpty(), key.startsWith(QStringLiteral("鈴木")));
     }
