@@ -123,11 +123,14 @@ void copyInDirectly(const QString &file, const QString &location)
             exec(connection, statement.toUtf8());
         }
     }
-    // The search indexes a copy makes when the server offers pg_trgm.
+    // The search indexes a copy makes when the server offers pg_trgm (the
+    // test server's character type is the C library's).
     after << QStringLiteral("CREATE EXTENSION IF NOT EXISTS pg_trgm")
           << QStringLiteral("CREATE INDEX tblmember_nametrigram ON tblMember USING gin (Name gin_trgm_ops)")
           << QStringLiteral("CREATE INDEX tblmember_numbertrigram ON tblMember USING gin "
-                            "(comparable_number(PhoneNumber) gin_trgm_ops)");
+                            "(comparable_number(PhoneNumber) gin_trgm_ops)")
+          << DirectoryStore::namePairsFunctionStatement()
+          << QStringLiteral("CREATE INDEX tblmember_namepairs ON tblMember USING gin (name_pairs(Name))");
     sqlite3_exec(database, "BEGIN", nullptr, nullptr, nullptr);
     QByteArray buffer;
     buffer.reserve(CopyBytesPerSend + (CopyBytesPerSend >> 2));

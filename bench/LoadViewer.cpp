@@ -158,11 +158,12 @@ public:
 
 private:
     // Four in five actions open a menu (one in four of them the root), the
-    // fifth searches a name.
+    // fifth searches a name: a surname of one character, of two, or a key of
+    // three or more (a surname of three, or a whole name), a third each.
     void act()
     {
-        static const QStringList keys{QStringLiteral("田"), QStringLiteral("佐藤"), QStringLiteral("美"),
-                                      QStringLiteral("ｋ")};
+        static const QStringList keys{QStringLiteral("林"),   QStringLiteral("森"),     QStringLiteral("田中"),
+                                      QStringLiteral("鈴木"), QStringLiteral("佐々木"), QStringLiteral("田中 美咲")};
         const int choice = int(m_random.bounded(5));
         QElapsedTimer timer;
         timer.start();

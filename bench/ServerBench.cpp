@@ -7,9 +7,14 @@
 #include "common/core/DirectoryStore.h"
 #include "common/core/Keys.h"
 #include "common/core/MemoWrite.h"
+#include "common/core/NumberSearch.h"
+
+#include <QElapsedTimer>
 
 #include <libpq-fe.h>
 
+#include <algorithm>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -189,31 +194,128 @@ bool writeMemoDirectly(PGconn *connection, const QByteArray &member, const QByte
     return written;
 }
 
-// Runs one statement with text parameters and keeps its answer.
-Result answer(PGconn *connection, const char *sql, const std::vector<QByteArray> &parameters)
-{
-    std::vector<const char *> values;
-    for (const QByteArray &parameter : parameters)
-        values.push_back(parameter.constData());
-    Result result(PQexecParams(connection, sql, int(values.size()), nullptr, values.data(), nullptr, nullptr, 0),
-                  &PQclear);
-    if (PQresultStatus(result.get()) != PGRES_TUPLES_OK)
-        throw std::runtime_error(PQerrorMessage(connection));
-    return result;
-}
-
-// The search's hits as lines: the group's name (the root's when given), the
-// member's ID, name, number and memo, and its group's ID.
-QByteArray hitLines(const PGresult *result, const std::optional<QString> &groupName)
+// The search's hits as ours writes them.
+QByteArray hitLines(const QList<MemberSearchHit> &hits)
 {
     QByteArray out;
-    for (int row = 0; row < PQntuples(result); ++row) {
-        QStringList fields{groupName ? *groupName : textOf(result, row, 0)};
-        for (int column = 1; column < PQnfields(result); ++column)
-            fields << textOf(result, row, column);
+    for (const MemberSearchHit &hit : hits)
+        out += line({hit.groupName, QString::number(hit.id), hit.name, hit.phoneNumber, hit.memo,
+                     QString::number(hit.parentId)});
+    return out;
+}
+
+// Whether the directory has the index of the names' characters and pairs.
+bool hasNamePairsIndex(PGconn *connection)
+{
+    const Result result(PQexec(connection, "SELECT to_regclass('tblmember_namepairs') IS NOT NULL"), &PQclear);
+    return PQresultStatus(result.get()) == PGRES_TUPLES_OK && PQntuples(result.get()) == 1
+           && QByteArray(PQgetvalue(result.get(), 0, 0)) == "t";
+}
+
+// A search as one statement prepared as name, the criterion on $1: the
+// hits in the search's order (the members of real groups by ID, then the
+// root's by sort number), read in one pass.
+void prepareSearch(PGconn *connection, const QByteArray &name, const QByteArray &criterion)
+{
+    const QByteArray sql = "SELECT tblGroup.Name, tblMember.ID, tblMember.Name, tblMember.PhoneNumber, "
+                           "tblMember.Memo, tblMember.ParentID FROM tblMember LEFT JOIN tblGroup "
+                           "ON tblGroup.ID = tblMember.ParentID WHERE "
+                           + criterion
+                           + " AND (tblMember.ParentID = 0 OR tblGroup.ID IS NOT NULL) "
+                             "ORDER BY tblMember.ParentID = 0, CASE WHEN tblMember.ParentID = 0 THEN "
+                             "tblMember.SortNumber END, tblMember.ID";
+    const Result result(PQprepare(connection, name.constData(), sql.constData(), 1, nullptr), &PQclear);
+    if (PQresultStatus(result.get()) != PGRES_COMMAND_OK)
+        throw std::runtime_error(PQerrorMessage(connection));
+}
+
+QByteArray searchDirectly(PGconn *connection, const QByteArray &name, const QByteArray &value)
+{
+    const Result hits = preparedAnswer(connection, name.constData(), {value});
+    QByteArray out;
+    for (int row = 0; row < PQntuples(hits.get()); ++row) {
+        const bool root = QByteArray(PQgetvalue(hits.get(), row, 5)) == "0";
+        QStringList fields{root ? keys::RootGroupName : textOf(hits.get(), row, 0)};
+        for (int column = 1; column < PQnfields(hits.get()); ++column)
+            fields << textOf(hits.get(), row, column);
         out += line(fields);
     }
     return out;
+}
+
+// Ours and the floor take turns, a few searches each, so that both meet the
+// same state of the machine; each side's median per search.
+std::pair<double, double> searchTimes(const std::function<void()> &ours, const std::function<void()> &floor)
+{
+    constexpr int Turns = 7;
+    constexpr int SearchesPerTurn = 4;
+    std::vector<double> oursMs;
+    std::vector<double> floorMs;
+    for (int turn = 0; turn < Turns; ++turn) {
+        for (auto [work, times] : {std::pair{&ours, &oursMs}, std::pair{&floor, &floorMs}}) {
+            QElapsedTimer timer;
+            timer.start();
+            for (int i = 0; i < SearchesPerTurn; ++i)
+                (*work)();
+            times->push_back(double(timer.nsecsElapsed()) / 1e6 / SearchesPerTurn);
+        }
+    }
+    const auto median = [](std::vector<double> values) {
+        std::sort(values.begin(), values.end());
+        return values.at(values.size() / 2);
+    };
+    return {median(oursMs), median(floorMs)};
+}
+
+// The name search for keys of one, two and more characters, and the number
+// search. The floor is the bare lookup the key takes by the shortest route,
+// one prepared statement over a kept connection: a name key of one or two
+// characters through the index of the names' characters and pairs, a
+// longer one through ILIKE on the trigram index, a number through the
+// trigram index of its comparable form. Both write the same lines,
+// compared byte for byte.
+void searchFigures(QList<BenchFigure> &figures, const QString &location, PGconn *raw)
+{
+    // Plans are not compiled on the floor's connection either, as on ours.
+    query(raw, "SET jit = off");
+    const bool pairs = hasNamePairsIndex(raw);
+    prepareSearch(raw, "search_pairs",
+                  pairs ? "name_pairs(tblMember.Name) @> ARRAY[lower($1)]"
+                        : "(tblMember.Name || '') ILIKE '%' || $1 || '%' ESCAPE ''");
+    prepareSearch(raw, "search_trigrams", "tblMember.Name ILIKE '%' || $1 || '%' ESCAPE ''");
+    const std::pair<const char *, QString> keys[] = {{"server.search.one", QStringLiteral("林")},
+                                                     {"server.search", QStringLiteral("田中")},
+                                                     {"server.search.three", QStringLiteral("田中 美咲")}};
+    for (const auto &[figure, key] : keys) {
+        const QByteArray statement = key.size() <= 2 ? "search_pairs" : "search_trigrams";
+        const QByteArray value = key.toUtf8();
+        QByteArray oursHits;
+        QByteArray bareHits;
+        const auto [oursMs, floorMs] = searchTimes(
+            [&] {
+                DirectoryStore store(location);
+                oursHits = hitLines(store.searchMembers(key));
+            },
+            [&] { bareHits = searchDirectly(raw, statement, value); });
+        if (oursHits != bareHits || oursHits.isEmpty())
+            throw std::runtime_error(std::string(figure) + ": the two routes found different hits");
+        figures.append({QString::fromLatin1(figure), oursMs, floorMs});
+    }
+    const QString numberKey = QStringLiteral("20-41");
+    prepareSearch(raw, "search_number", "comparable_number(tblMember.PhoneNumber) LIKE $1");
+    const QByteArray numberPattern = "%" + number_search::comparableKey(numberKey).toUtf8() + "%";
+    QByteArray oursHits;
+    QByteArray bareHits;
+    const auto [oursMs, floorMs] = searchTimes(
+        [&] {
+            DirectoryStore store(location);
+            oursHits = hitLines(store.searchMembersByNumber(numberKey));
+        },
+        [&] { bareHits = searchDirectly(raw, "search_number", numberPattern); });
+    if (oursHits != bareHits || oursHits.isEmpty())
+        throw std::runtime_error("server.search.number: the two routes found different hits");
+    figures.append({QStringLiteral("server.search.number"), oursMs, floorMs});
+    query(raw, "RESET jit");
 }
 
 // The group that holds the most members, asked by bare libpq.
@@ -269,38 +371,7 @@ QList<BenchFigure> serverFigures(const BenchContext &context)
                     perOperation([&] { bareMenu = menuDirectly(raw, groupText); })});
     if (oursMenu != bareMenu || oursMenu.isEmpty())
         throw std::runtime_error("server.menu: the two routes read different menus");
-    const QString key = QStringLiteral("田中");
-    const QByteArray pattern = QStringLiteral("%%1%").arg(key).toUtf8();
-    // Both routes list the hits in the search's order (the members of real
-    // groups by ID, then the root's in their sort order) and write the same
-    // lines.
-    QByteArray oursHits;
-    QByteArray bareHits;
-    figures.append({QStringLiteral("server.search"), perOperation([&] {
-                        DirectoryStore store(location);
-                        oursHits.clear();
-                        for (const MemberSearchHit &hit : store.searchMembers(key))
-                            oursHits += line({hit.groupName, QString::number(hit.id), hit.name, hit.phoneNumber,
-                                              hit.memo, QString::number(hit.parentId)});
-                    }),
-                    perOperation([&] {
-                        bareHits.clear();
-                        const Result grouped = answer(
-                            raw,
-                            "SELECT tblGroup.Name AS GroupName, tblMember.ID, tblMember.Name, tblMember.PhoneNumber, "
-                            "tblMember.Memo, tblMember.ParentID FROM tblGroup INNER JOIN tblMember ON tblGroup.ID = "
-                            "tblMember.ParentID WHERE tblMember.Name ILIKE $1 ESCAPE '' ORDER BY tblMember.ID",
-                            {pattern});
-                        bareHits += hitLines(grouped.get(), std::nullopt);
-                        const Result root = answer(raw,
-                                                   "SELECT NULL, ID, Name, PhoneNumber, Memo, ParentID FROM tblMember "
-                                                   "WHERE ParentID = $1 AND Name ILIKE $2 ESCAPE '' "
-                                                   "ORDER BY SortNumber, ID",
-                                                   {QByteArray("0"), pattern});
-                        bareHits += hitLines(root.get(), keys::RootGroupName);
-                    })});
-    if (oursHits != bareHits || oursHits.isEmpty())
-        throw std::runtime_error("server.search: the two routes found different hits");
+    searchFigures(figures, location, raw);
     // A memo save as the memo window makes it: the stored memo read and
     // compared with what the window read, then one conditional write in a
     // transaction that takes no writers' turn. The floor makes the same read

@@ -141,6 +141,7 @@ struct IdleConnection {
     QString name;
     QSqlDatabase database;
     std::map<QString, QSqlQuery> statements;
+    DirectoryStore::SearchRoutes searchRoutes;
 };
 
 // Enough for the nested stores of a walk; more are closed.
@@ -223,6 +224,13 @@ QSqlDatabase connectServer(const QString &locationText, const QString &name)
         if (!given)
             options << connectOption(keyword, value);
     }
+    // The directory's statements read a few rows or some thousands through
+    // an index: compiling a plan (JIT) costs more than it saves, tens of
+    // milliseconds of the server's time on a search of many hits, spent
+    // again by each parallel worker. A location's own options stand.
+    if (std::none_of(location->options.cbegin(), location->options.cend(),
+                     [](const auto &option) { return option.first == QLatin1String("options"); }))
+        options << connectOption(QStringLiteral("options"), QStringLiteral("-c jit=off"));
     database.setConnectOptions(options.join(u';'));
     if (!requestWaiter().wait([&database] { return database.open(); })) {
         // libpq gives no SQLSTATE for a refused connection; the server's
@@ -310,6 +318,7 @@ void DirectoryStore::openServer()
             m_connectionName = entry.name;
             m_database = entry.database;
             m_statements = std::move(entry.statements);
+            m_searchRoutes = entry.searchRoutes;
             return;
         }
         entry.statements.clear();
@@ -406,7 +415,7 @@ void DirectoryStore::closeConnection()
         if (idle.size() < MaxIdlePerThread) {
             for (auto &statement : m_statements)
                 statement.second.finish();
-            idle.push_back({m_path, m_connectionName, m_database, std::move(m_statements)});
+            idle.push_back({m_path, m_connectionName, m_database, std::move(m_statements), m_searchRoutes});
             m_statements.clear();
             m_database = QSqlDatabase();
             m_connectionName.clear();

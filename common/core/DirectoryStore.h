@@ -65,11 +65,16 @@ public:
     // On a server: makes the indexes the name and number searches use when
     // the server has pg_trgm (a trusted extension the database's owner may
     // create): GIN trigram indexes of the name and of the number's comparable
-    // form, which serve keys of three characters or more; shorter keys are
-    // read by a scan, as without them. create makes them too; a directory
+    // form, which serve keys of three characters or more, and a GIN index of
+    // the name's characters and character pairs (name_pairs), which serves
+    // the name search's keys of one and two characters; shorter number keys
+    // are read by a scan, as without them. create makes them too; a directory
     // made before them gets them here. Run by the database's owner; false
     // when they were all there already. Throws when the server lacks pg_trgm.
     bool addSearchIndexes();
+    // The statement that makes the function the index of the names'
+    // characters and pairs is of (in the current schema).
+    static QString namePairsFunctionStatement();
 
     // Closes this thread's idle server connections (before a database they
     // reach is dropped, say).
@@ -403,9 +408,16 @@ private:
     // connection of its own: the failed one's transaction is aborted.
     static QList<LockHolder> lockHoldersAt(const QString &location);
     void openConnection(bool readOnly);
-    QList<MemberSearchHit> searchMembersWhere(const QString &criterion, const QString &value);
+    QList<MemberSearchHit> searchMembersWhere(const QString &criterion, const QVariantList &values);
     // Whether the server's schema holds the number search's function.
     bool hasComparableNumberFunction();
+    // Whether the server's schema holds the name's character pairs function,
+    // and the index of it that serves the name search's keys of one or two
+    // characters.
+    bool hasNamePairsFunction();
+    bool hasNamePairsIndex();
+    // Whether the database's character type is the C library's (not ICU's).
+    bool libcCharacterType();
     // The schema pg_trgm is in (empty when not created) and whether the
     // server offers it.
     std::pair<QString, bool> trigramExtension();
@@ -429,6 +441,18 @@ private:
     QSqlDatabase m_database;
     // Node-based, so references handed out stay valid while others are added.
     std::map<QString, QSqlQuery> m_statements;
+
+public:
+    // What the searches found the server's schema to hold, kept with the
+    // connection: each is asked until it is there, and then kept, since
+    // nothing the programs do removes it.
+    struct SearchRoutes {
+        bool comparableNumberFunction = false;
+        bool namePairsIndex = false;
+    };
+
+private:
+    SearchRoutes m_searchRoutes;
 };
 
 // The URI and the driver options through which a directory database is

@@ -430,11 +430,19 @@ QList<MemberSearchHit> DirectoryStore::searchMembers(const QString &key)
     // would read a backslash in the key as an escape without ESCAPE ''.
     // The same text with '' appended keeps a short key off the name's
     // trigram index (trigramsServe).
+    const QString pattern = QStringLiteral("%") + key + QStringLiteral("%");
+    // A key of one or two characters and no wildcard is looked up in the
+    // index of the names' characters and pairs, which holds the very rows
+    // ILIKE finds (see name_pairs).
+    const qsizetype characters = key.toUcs4().size();
+    if (m_server && characters >= 1 && characters <= 2 && !key.contains(u'%') && !key.contains(u'_')
+        && hasNamePairsIndex())
+        return searchMembersWhere(QStringLiteral("name_pairs(tblMember.Name) @> ARRAY[lower(CAST(? AS TEXT))]"), {key});
     const QString column = !m_server || trigramsServe(key) ? QStringLiteral("tblMember.Name")
                                                            : QStringLiteral("(tblMember.Name || '')");
     return searchMembersWhere(m_server ? QStringLiteral("%1 ILIKE ? ESCAPE ''").arg(column)
                                        : QStringLiteral("%1 LIKE ?").arg(column),
-                              QStringLiteral("%") + key + QStringLiteral("%"));
+                              {pattern});
 }
 
 QList<MemberSearchHit> DirectoryStore::searchMembersByNumber(const QString &key)
@@ -452,9 +460,9 @@ QList<MemberSearchHit> DirectoryStore::searchMembersByNumber(const QString &key)
                                          QLatin1String(number_search::ComparableNumberFunction), column)
                                               : number_search::comparableColumn(column);
     if (!m_server)
-        return searchMembersWhere(QStringLiteral("instr(%1, ?) > 0").arg(comparableColumn), comparable);
+        return searchMembersWhere(QStringLiteral("instr(%1, ?) > 0").arg(comparableColumn), {comparable});
     if (!function)
-        return searchMembersWhere(QStringLiteral("strpos(%1, ?) > 0").arg(comparableColumn), comparable);
+        return searchMembersWhere(QStringLiteral("strpos(%1, ?) > 0").arg(comparableColumn), {comparable});
     // LIKE with the key's pattern characters escaped finds what strpos()
     // finds, and is what the trigram index of the comparable form serves.
     QString pattern = comparable;
@@ -465,20 +473,23 @@ QList<MemberSearchHit> DirectoryStore::searchMembersByNumber(const QString &key)
     return searchMembersWhere((trigramsServe(comparable) ? QStringLiteral("%1 LIKE ?")
                                                          : QStringLiteral("(%1 || '') LIKE ?"))
                                   .arg(comparableColumn),
-                              QStringLiteral("%") + pattern + QStringLiteral("%"));
+                              {QStringLiteral("%") + pattern + QStringLiteral("%")});
 }
 
 bool DirectoryStore::hasComparableNumberFunction()
 {
+    if (m_searchRoutes.comparableNumberFunction)
+        return true;
     QSqlQuery &query = run(QStringLiteral("SELECT COUNT(*) FROM pg_proc WHERE proname = ? "
                                           "AND pronamespace = current_schema()::regnamespace"),
                            {QLatin1String(number_search::ComparableNumberFunction)});
     const bool present = query.next() && query.value(0).toInt() > 0;
     query.finish();
+    m_searchRoutes.comparableNumberFunction = present;
     return present;
 }
 
-QList<MemberSearchHit> DirectoryStore::searchMembersWhere(const QString &criterion, const QString &value)
+QList<MemberSearchHit> DirectoryStore::searchMembersWhere(const QString &criterion, const QVariantList &values)
 {
     QList<MemberSearchHit> hits;
     const auto collect = [&hits](QSqlQuery &query, const std::optional<QString> &groupName) {
@@ -494,22 +505,46 @@ QList<MemberSearchHit> DirectoryStore::searchMembersWhere(const QString &criteri
         }
         query.finish();
     };
+    // On a server one statement reads both, the members of real groups
+    // first, in one look at the index that serves the criterion.
+    if (m_server) {
+        QSqlQuery &query = run(QStringLiteral(
+                                   "SELECT tblGroup.Name, tblMember.ID, tblMember.Name, tblMember.PhoneNumber, "
+                                   "tblMember.Memo, tblMember.ParentID FROM tblMember LEFT JOIN tblGroup "
+                                   "ON tblGroup.ID = tblMember.ParentID WHERE %1 AND (tblMember.ParentID = ? "
+                                   "OR tblGroup.ID IS NOT NULL) ORDER BY tblMember.ParentID = ?, CASE WHEN "
+                                   "tblMember.ParentID = ? THEN tblMember.SortNumber END, tblMember.ID")
+                                   .arg(criterion),
+                               values + QVariantList{keys::RootGroupID, keys::RootGroupID, keys::RootGroupID});
+        while (query.next()) {
+            MemberSearchHit hit;
+            hit.id = query.value(1).toInt();
+            hit.name = textAt(query, 2);
+            hit.phoneNumber = textAt(query, 3);
+            hit.memo = textAt(query, 4);
+            hit.parentId = query.value(5).toInt();
+            hit.groupName = hit.parentId == keys::RootGroupID ? keys::RootGroupName : textAt(query, 0);
+            hits.append(hit);
+        }
+        query.finish();
+        return hits;
+    }
     // Members of real groups: the join never finds the root, which has no row.
     // The orders are the ones SQLite's plans give by themselves (the member
     // table scanned by ID; the root's members through the (ParentID,
-    // SortNumber) index), written out so that a server gives them too.
+    // SortNumber) index), written out.
     collect(run(QStringLiteral("SELECT tblGroup.Name AS GroupName, tblMember.ID, tblMember.Name, "
                                "tblMember.PhoneNumber, tblMember.Memo, tblMember.ParentID "
                                "FROM tblGroup INNER JOIN tblMember ON tblGroup.ID = tblMember.ParentID "
                                "WHERE %1 ORDER BY tblMember.ID")
                     .arg(criterion),
-                {value}),
+                values),
             std::nullopt);
     collect(run(QStringLiteral("SELECT NULL, tblMember.ID, tblMember.Name, tblMember.PhoneNumber, tblMember.Memo, "
                                "tblMember.ParentID FROM tblMember WHERE tblMember.ParentID = ? AND %1 "
                                "ORDER BY tblMember.SortNumber, tblMember.ID")
                     .arg(criterion),
-                {keys::RootGroupID, value}),
+                QVariantList{keys::RootGroupID} + values),
             keys::RootGroupName);
     return hits;
 }

@@ -12,6 +12,23 @@ namespace {
 const QString TrigramExtension = QStringLiteral("pg_trgm");
 const QString NameIndex = QStringLiteral("tblmember_nametrigram");
 const QString NumberIndex = QStringLiteral("tblmember_numbertrigram");
+const QString NamePairsIndex = QStringLiteral("tblmember_namepairs");
+const QString NamePairsFunction = QStringLiteral("name_pairs");
+
+// name_pairs(text): the characters of the name in lower case and every pair
+// of them that stand side by side, by code point as the server counts
+// characters. ILIKE compares lower() of both sides, and lower() by the C
+// library's character type maps each character to one: so a name holds a
+// key of one or two characters exactly when that key in lower case is one
+// of its elements. (ICU's lower() may map one character to two, which is
+// why a database with an ICU locale gets no index of it.) Immutable as
+// lower() is, so that an index can be of it; its cost tells the planner
+// that reading the index beats calling it on every row.
+const QString NamePairsStatement = QStringLiteral(
+    "CREATE FUNCTION name_pairs(text) RETURNS text[] LANGUAGE plpgsql IMMUTABLE STRICT PARALLEL SAFE "
+    "COST 1000 AS $$DECLARE characters text[] := string_to_array(lower($1), NULL); found text[] := characters; "
+    "BEGIN FOR i IN 1 .. cardinality(characters) - 1 LOOP found := found || (characters[i] || characters[i + 1]); "
+    "END LOOP; RETURN found; END$$");
 
 } // namespace
 
@@ -50,6 +67,10 @@ QStringList DirectoryStore::searchIndexStatements(const QString &trigramSchema)
     if (missing(NameIndex))
         statements << written(QStringLiteral("CREATE INDEX %3$I ON %1$I.tblMember USING gin (Name %2$I.gin_trgm_ops)"),
                               NameIndex);
+    if (missing(NamePairsIndex) && libcCharacterType())
+        statements << written(QStringLiteral("CREATE INDEX %3$I ON %1$I.tblMember USING gin (%1$I.") + NamePairsFunction
+                                  + QStringLiteral("(Name))"),
+                              NamePairsIndex);
     if (missing(NumberIndex))
         statements << written(QStringLiteral("CREATE INDEX %3$I ON %1$I.tblMember USING gin "
                                              "(%1$I.")
@@ -80,10 +101,49 @@ bool DirectoryStore::addSearchIndexes()
         execute(number_search::serverFunctionStatement());
         added = true;
     }
+    if (libcCharacterType() && !hasNamePairsFunction()) {
+        execute(NamePairsStatement);
+        added = true;
+    }
     const QStringList statements = searchIndexStatements(trigramSchema);
     for (const QString &statement : statements)
         execute(statement);
     if (transaction)
         transaction->commit();
     return added || !statements.isEmpty();
+}
+
+QString DirectoryStore::namePairsFunctionStatement()
+{
+    return NamePairsStatement;
+}
+
+bool DirectoryStore::hasNamePairsFunction()
+{
+    QSqlQuery &query = run(QStringLiteral("SELECT COUNT(*) FROM pg_proc WHERE proname = ? "
+                                          "AND pronamespace = current_schema()::regnamespace"),
+                           {NamePairsFunction});
+    const bool present = query.next() && query.value(0).toInt() > 0;
+    query.finish();
+    return present;
+}
+
+bool DirectoryStore::hasNamePairsIndex()
+{
+    if (m_searchRoutes.namePairsIndex)
+        return true;
+    QSqlQuery &query = run(QStringLiteral("SELECT to_regclass(?) IS NOT NULL"), {NamePairsIndex});
+    const bool present = query.next() && query.value(0).toBool();
+    query.finish();
+    m_searchRoutes.namePairsIndex = present;
+    return present;
+}
+
+bool DirectoryStore::libcCharacterType()
+{
+    QSqlQuery &query = run(
+        QStringLiteral("SELECT datlocprovider = 'c' FROM pg_database WHERE datname = current_database()"));
+    const bool libc = query.next() && query.value(0).toBool();
+    query.finish();
+    return libc;
 }

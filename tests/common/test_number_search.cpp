@@ -65,6 +65,8 @@ private slots:
         // hits.
         directory.execute(QStringLiteral("DROP FUNCTION %1(text) CASCADE")
                               .arg(QLatin1String(number_search::ComparableNumberFunction)));
+        // A connection keeps what it found there.
+        DirectoryStore::closeIdleConnections();
         DirectoryStore store(directory.databasePath());
         QCOMPARE(store.searchMembersByNumber(key).size(), found ? 1 : 0);
     }

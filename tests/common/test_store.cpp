@@ -549,6 +549,13 @@ private Q_SLOTS:
         QTest::newRow("within a name") << QStringLiteral("田太郎") << false;
         QTest::newRow("half-width katakana") << QStringLiteral("ﾔﾏﾀﾞ") << false;
         QTest::newRow("half-width katakana, two") << QStringLiteral("ﾀﾞ") << false;
+        QTest::newRow("ASCII, two, of another case") << QStringLiteral("tA") << false;
+        QTest::newRow("full-width, one, of another case") << QStringLiteral("ｂ") << false;
+        QTest::newRow("outside the BMP, one") << QStringLiteral("𠮷") << false;
+        QTest::newRow("outside the BMP, two") << QStringLiteral("𠮷口") << false;
+        QTest::newRow("a blank and a letter") << QStringLiteral(" t") << false;
+        QTest::newRow("backslash") << QStringLiteral("\\") << false;
+        QTest::newRow("no hit, two") << QStringLiteral("鈴木") << false;
         QTest::newRow("ASCII of another case") << QStringLiteral("yamada") << false;
         QTest::newRow("ASCII across words") << QStringLiteral("a t") << false;
         QTest::newRow("full-width of another case") << QStringLiteral("ａｂｃ") << false;
@@ -573,10 +580,12 @@ private Q_SLOTS:
             QSKIP("a file has no search indexes");
         TestDirectory directory;
         const int group = directory.addGroup(0, QStringLiteral("総務部"));
-        const QStringList names{QStringLiteral("山田太郎"),   QStringLiteral("山田"),        QStringLiteral("田"),
-                                QStringLiteral("ﾔﾏﾀﾞ ﾀﾛｳ"),   QStringLiteral("Yamada Taro"), QStringLiteral("YAMADA"),
-                                QStringLiteral("ＡＢＣ商事"), QStringLiteral("abc"),         QStringLiteral("山本太郎"),
-                                QStringLiteral("小山田太一")};
+        const QStringList names{QStringLiteral("山田太郎"),    QStringLiteral("山田"),
+                                QStringLiteral("田"),          QStringLiteral("ﾔﾏﾀﾞ ﾀﾛｳ"),
+                                QStringLiteral("Yamada Taro"), QStringLiteral("YAMADA"),
+                                QStringLiteral("ＡＢＣ商事"),  QStringLiteral("abc"),
+                                QStringLiteral("山本太郎"),    QStringLiteral("小山田太一"),
+                                QStringLiteral("山𠮷口"),      QStringLiteral("営業\\課")};
         const QStringList numbers{QStringLiteral("03-1234-2041"),
                                   QStringLiteral("内線 2041"),
                                   QStringLiteral("（０３）１２３４"),
@@ -604,25 +613,45 @@ private Q_SLOTS:
         };
         QVERIFY(directory
                     .queryValue(QStringLiteral("SELECT to_regclass('tblmember_nametrigram') IS NOT NULL AND "
-                                               "to_regclass('tblmember_numbertrigram') IS NOT NULL"))
+                                               "to_regclass('tblmember_numbertrigram') IS NOT NULL AND "
+                                               "to_regclass('tblmember_namepairs') IS NOT NULL"))
                     .toBool());
         const QStringList indexed = search();
         directory.execute(QStringLiteral("DROP INDEX tblMember_NameTrigram"));
         directory.execute(QStringLiteral("DROP INDEX tblMember_NumberTrigram"));
+        directory.execute(QStringLiteral("DROP INDEX tblMember_NamePairs"));
+        // A connection keeps the indexes it found there.
+        DirectoryStore::closeIdleConnections();
         QCOMPARE(indexed, search());
-        QCOMPARE(indexed.isEmpty(), key == QStringLiteral("鈴木一"));
+        QCOMPARE(indexed.isEmpty(), key.startsWith(QStringLiteral("鈴木")));
     }
 
-    void searchIndexesServeKeysOfThreeCharacters_data()
+    void serverSessionsCompileNoPlans()
+    {
+        if (testBackend() != TestBackend::Server)
+            QSKIP("a file has no plans to compile");
+        TestDirectory directory;
+        DirectoryStore store(directory.databasePath());
+        QSqlQuery &setting = StoreTestAccess::run(store, QStringLiteral("SELECT current_setting('jit')"));
+        QVERIFY(setting.next());
+        QCOMPARE(setting.value(0).toString(), QStringLiteral("off"));
+        setting.finish();
+    }
+
+    void searchIndexesServeTheirKeys_data()
     {
         QTest::addColumn<QString>("criterion");
         QTest::addColumn<QString>("index");
         QTest::newRow("name") << QStringLiteral("tblMember.Name ILIKE '%山田太%' ESCAPE ''")
                               << QStringLiteral("tblmember_nametrigram");
+        QTest::newRow("name, two characters") << QStringLiteral("name_pairs(tblMember.Name) @> ARRAY[lower('山田')]")
+                                              << QStringLiteral("tblmember_namepairs");
+        QTest::newRow("name, one character") << QStringLiteral("name_pairs(tblMember.Name) @> ARRAY[lower('田')]")
+                                             << QStringLiteral("tblmember_namepairs");
         QTest::newRow("number") << QStringLiteral("comparable_number(tblMember.PhoneNumber) LIKE '%2041%'")
                                 << QStringLiteral("tblmember_numbertrigram");
     }
-    void searchIndexesServeKeysOfThreeCharacters()
+    void searchIndexesServeTheirKeys()
     {
         QFETCH(QString, criterion);
         QFETCH(QString, index);

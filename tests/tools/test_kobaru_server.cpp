@@ -316,21 +316,24 @@ private Q_SLOTS:
         const auto indexes = [&] {
             return queryValueOn(database.location(),
                                 QStringLiteral("SELECT COUNT(*) FROM pg_indexes WHERE tablename = 'tblmember' AND "
-                                               "indexname IN ('tblmember_nametrigram', 'tblmember_numbertrigram')"))
+                                               "indexname IN ('tblmember_nametrigram', 'tblmember_numbertrigram', "
+                                               "'tblmember_namepairs')"))
                 .toInt();
         };
-        QCOMPARE(indexes(), 2);
+        QCOMPARE(indexes(), 3);
         // A directory made before them.
-        executeOn(database.location(), QStringLiteral("DROP INDEX tblMember_NameTrigram, tblMember_NumberTrigram"));
+        executeOn(database.location(), QStringLiteral("DROP INDEX tblMember_NameTrigram, tblMember_NumberTrigram, "
+                                                      "tblMember_NamePairs"));
         executeOn(database.location(), QStringLiteral("DROP EXTENSION pg_trgm"));
+        executeOn(database.location(), QStringLiteral("DROP FUNCTION name_pairs"));
         const ProcessRun made = runKobaru({QStringLiteral("index"), database.location()});
         QCOMPARE(made.exitCode, 0);
         QVERIFY2(made.out.startsWith("made the search indexes of "), made.out.constData());
-        QCOMPARE(indexes(), 2);
+        QCOMPARE(indexes(), 3);
         const ProcessRun again = runKobaru({QStringLiteral("index"), database.location()});
         QCOMPARE(again.exitCode, 0);
         QVERIFY2(again.out.contains("has its search indexes already"), again.out.constData());
-        QCOMPARE(indexes(), 2);
+        QCOMPARE(indexes(), 3);
         const ProcessRun onFile = runKobaru({QStringLiteral("index"), demo});
         QCOMPARE(onFile.exitCode, 2);
         QVERIFY(onFile.err.contains("server"));
@@ -461,8 +464,8 @@ private Q_SLOTS:
                               QStringLiteral("SELECT string_agg(indexname, ',' ORDER BY indexname) FROM pg_indexes "
                                              "WHERE tablename IN ('tblgroup', 'tblmember')"))
                      .toString(),
-                 QStringLiteral("tblgroup_parent,tblgroup_pkey,tblmember_nametrigram,tblmember_numbertrigram,"
-                                "tblmember_parent,tblmember_pkey"));
+                 QStringLiteral("tblgroup_parent,tblgroup_pkey,tblmember_namepairs,tblmember_nametrigram,"
+                                "tblmember_numbertrigram,tblmember_parent,tblmember_pkey"));
     }
 
     void copyOfTextThatIsNotUtf8HoldsWhatTheDriverReads()

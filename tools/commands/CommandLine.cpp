@@ -197,9 +197,10 @@ const QList<Command> &commands()
          "",
          "Makes the indexes that serve the name and number searches of the server\n"
          "directory LOCATION (pg_trgm trigram indexes, for keys of three characters\n"
-         "or more) where they are missing, as create and copy make them. Run by the\n"
-         "database's owner; writers wait while the indexes are built. Running it\n"
-         "again changes nothing.",
+         "or more, and an index of the names' characters and character pairs, for\n"
+         "name keys of one or two) where they are missing, as create and copy make\n"
+         "them. Run by the database's owner; writers wait while the indexes are\n"
+         "built. Running it again changes nothing.",
          {},
          runIndex,
          true},
