@@ -3,6 +3,7 @@
 #include "common/core/Location.h"
 #include "common/core/RequestWaiter.h"
 #include "common/core/Schema.h"
+#include "common/core/StoreBusyWait.h"
 #include "common/core/StoreCheckCache.h"
 #include "common/core/ServerAnswerWatch.h"
 #include "common/core/UnicodeLike.h"
@@ -380,6 +381,8 @@ void DirectoryStore::openConnection(bool readOnly)
         // after a mere read.
         if (sqlite3 *connection = handleOf(m_database); connection && !readOnly)
             sqlite3_db_config(connection, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+        if (sqlite3 *connection = handleOf(m_database))
+            store_busy::installPromptBusyWait(connection, busyTimeout.loadRelaxed());
         installUnicodeLike(m_database);
         number_search::installComparableNumber(handleOf(m_database));
         checkSchema();

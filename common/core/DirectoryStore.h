@@ -255,6 +255,9 @@ public:
     {
         return kind == MemberSearchKind::ByNumber ? searchMembersByNumber(key) : searchMembers(key);
     }
+    // On a file both searches read the members of real groups in slices of
+    // this many IDs, each slice a read of its own.
+    static constexpr int SearchSliceMembers = 4096;
 
     // The first member (by ID) whose memo has more than length characters,
     // as a copy checks its source before it writes: its ID and name.
@@ -402,6 +405,9 @@ private:
     static QList<LockHolder> lockHoldersAt(const QString &location);
     void openConnection(bool readOnly);
     QList<MemberSearchHit> searchMembersWhere(const QString &criterion, const QString &value);
+    // Whether the file's members may be read in slices of IDs: ID is the
+    // member table's key.
+    bool membersSliceById();
     // Whether the server's schema holds the number search's function.
     bool hasComparableNumberFunction();
     // The schema pg_trgm is in (empty when not created) and whether the

@@ -9,6 +9,8 @@
 
 #include <QSqlRecord>
 
+#include <limits>
+
 namespace {
 
 using schema::tableOf;
@@ -468,6 +470,19 @@ QList<MemberSearchHit> DirectoryStore::searchMembersByNumber(const QString &key)
                               QStringLiteral("%") + pattern + QStringLiteral("%"));
 }
 
+bool DirectoryStore::membersSliceById()
+{
+    // The ID of the programs' files is the table's row ID; a file another
+    // tool made whose ID is no key of its own is read in one pass, as a
+    // slice would scan the whole table.
+    QSqlQuery &query = run(QStringLiteral("SELECT COUNT(*) = 1 AND SUM(pk = 1 AND name = 'ID' COLLATE NOCASE) = 1 "
+                                          "FROM pragma_table_info(?) WHERE pk > 0"),
+                           {schema::MemberTable});
+    const bool keyed = query.next() && query.value(0).toBool();
+    query.finish();
+    return keyed;
+}
+
 bool DirectoryStore::hasComparableNumberFunction()
 {
     QSqlQuery &query = run(QStringLiteral("SELECT COUNT(*) FROM pg_proc WHERE proname = ? "
@@ -498,13 +513,30 @@ QList<MemberSearchHit> DirectoryStore::searchMembersWhere(const QString &criteri
     // The orders are the ones SQLite's plans give by themselves (the member
     // table scanned by ID; the root's members through the (ParentID,
     // SortNumber) index), written out so that a server gives them too.
-    collect(run(QStringLiteral("SELECT tblGroup.Name AS GroupName, tblMember.ID, tblMember.Name, "
-                               "tblMember.PhoneNumber, tblMember.Memo, tblMember.ParentID "
-                               "FROM tblGroup INNER JOIN tblMember ON tblGroup.ID = tblMember.ParentID "
-                               "WHERE %1 ORDER BY tblMember.ID")
-                    .arg(criterion),
-                {value}),
-            std::nullopt);
+    const QString members = QStringLiteral("SELECT tblGroup.Name AS GroupName, tblMember.ID, tblMember.Name, "
+                                           "tblMember.PhoneNumber, tblMember.Memo, tblMember.ParentID "
+                                           "FROM tblGroup INNER JOIN tblMember ON tblGroup.ID = tblMember.ParentID "
+                                           "WHERE %1 ORDER BY tblMember.ID");
+    if (m_server || !membersSliceById()) {
+        collect(run(members.arg(criterion), {value}), std::nullopt);
+    } else {
+        // A file's read lock holds off a writer's commit, and the writer
+        // waiting for it holds off every new reader: the members are read
+        // in slices of consecutive IDs, each a read of its own, so that a
+        // commit waits for one slice rather than the whole scan.
+        const QString sliced = members.arg(QStringLiteral("tblMember.ID > ? AND tblMember.ID <= ? AND (%1)"));
+        for (qint64 after = std::numeric_limits<qint64>::min();;) {
+            QSqlQuery &bound = run(QStringLiteral("SELECT ID FROM tblMember WHERE ID > ? ORDER BY ID LIMIT 1 OFFSET ?"),
+                                   {after, SearchSliceMembers - 1});
+            const bool more = bound.next();
+            const qint64 last = more ? bound.value(0).toLongLong() : std::numeric_limits<qint64>::max();
+            bound.finish();
+            collect(run(sliced.arg(criterion), {after, last, value}), std::nullopt);
+            if (!more)
+                break;
+            after = last;
+        }
+    }
     collect(run(QStringLiteral("SELECT NULL, tblMember.ID, tblMember.Name, tblMember.PhoneNumber, tblMember.Memo, "
                                "tblMember.ParentID FROM tblMember WHERE tblMember.ParentID = ? AND %1 "
                                "ORDER BY tblMember.SortNumber, tblMember.ID")
