@@ -24,6 +24,8 @@
 
 #include <sqlite3.h>
 
+#include <poll.h>
+
 namespace {
 
 QAtomicInteger<int> busyTimeout = 3000;
@@ -142,7 +144,18 @@ struct IdleConnection {
     QString name;
     QSqlDatabase database;
     std::map<QString, QSqlQuery> statements;
+    std::optional<bool> memoColumnsWritable;
 };
+
+// Whether the socket has something to read, or has ended; true as well for
+// no socket.
+bool hasWaitingInput(int socket)
+{
+    if (socket < 0)
+        return true;
+    pollfd waiting{socket, POLLIN | POLLRDHUP, 0};
+    return ::poll(&waiting, 1, 0) != 0;
+}
 
 // Enough for the nested stores of a walk; more are closed.
 constexpr std::size_t MaxIdlePerThread = 4;
@@ -295,12 +308,15 @@ void DirectoryStore::openServer()
             continue;
         IdleConnection entry = std::move(idle[i]);
         idle.erase(idle.begin() + std::ptrdiff_t(i));
-        // One round trip tells a connection the server has dropped (a
-        // restart, an idle timeout) from a live one; a dropped one is
-        // closed and a new one made.
-        bool alive = false;
+        // A connection the server has dropped (a restart, an idle timeout,
+        // its backend ended) has the server's last words or the end of the
+        // stream waiting on its socket; one with nothing to read is taken
+        // as it is. Anything else gets one round trip, which tells a live
+        // connection from a dropped one; a dropped one is closed and a new
+        // one made.
+        bool alive = !hasWaitingInput(serverSocketOf(entry.database));
         bool unanswered = false;
-        {
+        if (!alive) {
             ServerAnswerWatch watch(serverSocketOf(entry.database), serverAnswerDeadlineMs());
             QSqlQuery ping(entry.database);
             alive = requestWaiter().wait([&ping] { return ping.exec(QStringLiteral("SELECT 1")); });
@@ -311,6 +327,7 @@ void DirectoryStore::openServer()
             m_connectionName = entry.name;
             m_database = entry.database;
             m_statements = std::move(entry.statements);
+            m_memoColumnsWritable = entry.memoColumnsWritable;
             return;
         }
         entry.statements.clear();
@@ -409,7 +426,7 @@ void DirectoryStore::closeConnection()
         if (idle.size() < MaxIdlePerThread) {
             for (auto &statement : m_statements)
                 statement.second.finish();
-            idle.push_back({m_path, m_connectionName, m_database, std::move(m_statements)});
+            idle.push_back({m_path, m_connectionName, m_database, std::move(m_statements), m_memoColumnsWritable});
             m_statements.clear();
             m_database = QSqlDatabase();
             m_connectionName.clear();

@@ -405,6 +405,10 @@ private:
     static QList<LockHolder> lockHoldersAt(const QString &location);
     void openConnection(bool readOnly);
     QList<MemberSearchHit> searchMembersWhere(const QString &criterion, const QString &value);
+    // A server's memo save by one route: the conditional UPDATE, or the
+    // memo function.
+    bool writeMemoIfStored(bool direct, const QVariantList &values);
+    bool memoColumnsWritable();
     // Whether the file's members may be read in slices of IDs: ID is the
     // member table's key.
     bool membersSliceById();
@@ -433,6 +437,11 @@ private:
     QSqlDatabase m_database;
     // Node-based, so references handed out stay valid while others are added.
     std::map<QString, QSqlQuery> m_statements;
+    // On a server, whether this connection's login may update the memo's
+    // columns itself (else it writes through the memo function): asked on
+    // the first memo save of the connection, asked again when a save is
+    // refused for a privilege.
+    std::optional<bool> m_memoColumnsWritable;
 };
 
 // The URI and the driver options through which a directory database is

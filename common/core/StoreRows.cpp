@@ -386,12 +386,36 @@ bool DirectoryStore::setMemoIfStored(int memberId, const StoredMemo &expected, c
                                            "WHERE ID=? AND Memo IS ? AND DateWritingMemo IS ?"),
                             values);
     requireWritable();
-    Transaction transaction(*this, Transaction::Turn::RowsOnly);
+    if (!m_memoColumnsWritable)
+        m_memoColumnsWritable = memoColumnsWritable();
+    try {
+        return writeMemoIfStored(*m_memoColumnsWritable, values);
+    } catch (const DatabaseError &error) {
+        // The grants changed since the route was chosen: the refused write
+        // wrote nothing, and the route the login now has is taken.
+        if (error.kind() != DatabaseError::Kind::ReadOnly && error.kind() != DatabaseError::Kind::Denied)
+            throw;
+        const bool writable = memoColumnsWritable();
+        if (writable == *m_memoColumnsWritable)
+            throw;
+        m_memoColumnsWritable = writable;
+        return writeMemoIfStored(writable, values);
+    }
+}
+
+bool DirectoryStore::memoColumnsWritable()
+{
     QSqlQuery &route = run(QStringLiteral("SELECT has_column_privilege(?, 'memo', 'UPDATE') "
                                           "AND has_column_privilege(?, 'datewritingmemo', 'UPDATE')"),
                            {schema::MemberTable.toLower(), schema::MemberTable.toLower()});
     const bool direct = route.next() && route.value(0).toBool();
     route.finish();
+    return direct;
+}
+
+bool DirectoryStore::writeMemoIfStored(bool direct, const QVariantList &values)
+{
+    Transaction transaction(*this, Transaction::Turn::RowsOnly);
     bool changed = false;
     if (direct) {
         QSqlQuery &update = run(QStringLiteral("UPDATE tblMember SET Memo=?, DateWritingMemo=? WHERE ID=? "
@@ -402,7 +426,7 @@ bool DirectoryStore::setMemoIfStored(int memberId, const StoredMemo &expected, c
         update.finish();
     } else {
         QSqlQuery &call = run(QStringLiteral("SELECT WriteMemoIfUnchanged(?, ?, ?, ?, ?)"),
-                              {memberId, nullable(expected.memo), nullable(expected.date), text(memo), date(written)});
+                              {values.at(2), values.at(3), values.at(4), values.at(0), values.at(1)});
         changed = call.next() && call.value(0).toBool();
         call.finish();
     }
