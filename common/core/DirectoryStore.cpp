@@ -145,6 +145,7 @@ struct IdleConnection {
     QSqlDatabase database;
     std::map<QString, QSqlQuery> statements;
     std::optional<bool> memoColumnsWritable;
+    std::set<QByteArray> serverPrepared;
 };
 
 // Whether the socket has something to read, or has ended; true as well for
@@ -299,9 +300,8 @@ DirectoryStore::DirectoryStore(const QString &path, Access access) : m_path(path
 
 void DirectoryStore::openServer()
 {
-    if (locationHasPassword(m_path))
-        throw DatabaseError(DatabaseError::Kind::Missing,
-                            QStringLiteral("a password may not be written into the location"));
+    // A kept connection's location was checked for a password when it was
+    // made.
     std::vector<IdleConnection> &idle = idleConnections().entries;
     for (std::size_t i = idle.size(); i-- > 0;) {
         if (idle[i].location != m_path)
@@ -328,6 +328,7 @@ void DirectoryStore::openServer()
             m_database = entry.database;
             m_statements = std::move(entry.statements);
             m_memoColumnsWritable = entry.memoColumnsWritable;
+            m_serverPrepared = std::move(entry.serverPrepared);
             return;
         }
         entry.statements.clear();
@@ -339,6 +340,9 @@ void DirectoryStore::openServer()
         break;
     }
 
+    if (locationHasPassword(m_path))
+        throw DatabaseError(DatabaseError::Kind::Missing,
+                            QStringLiteral("a password may not be written into the location"));
     m_connectionName = QStringLiteral("kobaru-%1").arg(connectionCounter.fetchAndAddRelaxed(1));
     try {
         m_database = connectServer(m_path, m_connectionName);
@@ -426,14 +430,17 @@ void DirectoryStore::closeConnection()
         if (idle.size() < MaxIdlePerThread) {
             for (auto &statement : m_statements)
                 statement.second.finish();
-            idle.push_back({m_path, m_connectionName, m_database, std::move(m_statements), m_memoColumnsWritable});
+            idle.push_back({m_path, m_connectionName, m_database, std::move(m_statements), m_memoColumnsWritable,
+                            std::move(m_serverPrepared)});
             m_statements.clear();
+            m_serverPrepared.clear();
             m_database = QSqlDatabase();
             m_connectionName.clear();
             return;
         }
     }
     m_statements.clear();
+    m_serverPrepared.clear();
     if (m_database.isValid())
         m_database.close();
     m_database = QSqlDatabase();
@@ -726,7 +733,11 @@ void DirectoryStore::execute(const QString &sql)
 
 void DirectoryStore::fail(const QSqlQuery &query) const
 {
-    const QSqlError error = query.lastError();
+    failWith(query.lastError());
+}
+
+void DirectoryStore::failWith(const QSqlError &error) const
+{
     m_broken = true;
     DatabaseError::Kind kind = m_server ? serverKindOf(error) : kindOf(error);
     if (m_readOnly && kind == DatabaseError::Kind::Failed)

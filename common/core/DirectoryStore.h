@@ -3,6 +3,8 @@
 #include "common/core/DatabaseError.h"
 #include "common/core/Records.h"
 
+struct pg_result;
+
 #include <QHash>
 #include <QList>
 #include <QSqlDatabase>
@@ -13,7 +15,9 @@
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
+#include <set>
 #include <utility>
 
 // An open directory database: tblGroup and tblMember in one SQLite file or
@@ -353,6 +357,7 @@ private:
     static int serverSocketOf(const QSqlDatabase &database);
     // Throws the DatabaseError that matches a failed query.
     [[noreturn]] void fail(const QSqlQuery &query) const;
+    [[noreturn]] void failWith(const QSqlError &error) const;
     // One statement that changes rows, in a WriteTurn: how many rows it
     // changed, or whether it changed any.
     int changeRows(const QString &sql, const QVariantList &values);
@@ -364,7 +369,18 @@ private:
     static void createOnServer(const QString &location, const std::function<void(DirectoryStore &)> &fill);
 
     // menuMembersUnder on a server, through the Qt SQL driver.
-    QList<MenuMemberRow> menuMembersThroughDriver(int parentId);
+    QList<MenuMemberRow> menuMembersOnServer(int parentId);
+    std::optional<GroupRecord> menuGroupOnServer(int id);
+    QList<GroupRecord> menuGroupsUnderOnServer(int parentId);
+    // A server's answer to a statement sent by libpq (StoreServerStatements.cpp).
+    using ServerAnswer = std::unique_ptr<pg_result, void (*)(pg_result *)>;
+    // Runs sql, prepared once per connection by libpq under name, with text
+    // values (a null one is NULL), under the answer deadline; throws as a
+    // failed query does.
+    ServerAnswer runOnServer(const char *name, const char *sql, const QList<QByteArray> &values);
+    [[noreturn]] void failOnServer(const pg_result *answer);
+    std::optional<StoredMemo> storedMemoOnServer(int memberId);
+    bool setMemoIfStoredOnServer(const QVariantList &values);
     // One write outside a Transaction: on a server a transaction of its own
     // with the writers' lock, on a file SQLite's own statement transaction.
     class WriteTurn {
@@ -442,6 +458,8 @@ private:
     // the first memo save of the connection, asked again when a save is
     // refused for a privilege.
     std::optional<bool> m_memoColumnsWritable;
+    // The names of the statements libpq has prepared on this connection.
+    std::set<QByteArray> m_serverPrepared;
 };
 
 // The URI and the driver options through which a directory database is

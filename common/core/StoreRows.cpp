@@ -159,18 +159,6 @@ QList<MemberRecord> DirectoryStore::membersUnder(int parentId)
     return members;
 }
 
-QList<MenuMemberRow> DirectoryStore::menuMembersThroughDriver(int parentId)
-{
-    QSqlQuery &query = run(QStringLiteral("SELECT ID, Name, PhoneNumber, Memo, DateWritingMemo FROM tblMember "
-                                          "WHERE ParentID=? ORDER BY SortNumber ASC, ID ASC"),
-                           {parentId});
-    QList<MenuMemberRow> members;
-    while (query.next())
-        members.append(store_rows::menuMemberOf(DriverRow(query)));
-    query.finish();
-    return members;
-}
-
 QList<GroupRecord> DirectoryStore::allGroups()
 {
     QSqlQuery &query = run(
@@ -368,6 +356,8 @@ bool DirectoryStore::setMemo(int memberId, const QString &memo, const QDateTime 
 
 std::optional<DirectoryStore::StoredMemo> DirectoryStore::storedMemo(int memberId)
 {
+    if (m_server)
+        return storedMemoOnServer(memberId);
     QSqlQuery &query = run(QStringLiteral("SELECT Memo, DateWritingMemo FROM tblMember WHERE ID=?"), {memberId});
     std::optional<StoredMemo> stored;
     if (query.next())
@@ -418,12 +408,7 @@ bool DirectoryStore::writeMemoIfStored(bool direct, const QVariantList &values)
     Transaction transaction(*this, Transaction::Turn::RowsOnly);
     bool changed = false;
     if (direct) {
-        QSqlQuery &update = run(QStringLiteral("UPDATE tblMember SET Memo=?, DateWritingMemo=? WHERE ID=? "
-                                               "AND Memo IS NOT DISTINCT FROM ? "
-                                               "AND DateWritingMemo IS NOT DISTINCT FROM ?"),
-                                values);
-        changed = update.numRowsAffected() > 0;
-        update.finish();
+        changed = setMemoIfStoredOnServer(values);
     } else {
         QSqlQuery &call = run(QStringLiteral("SELECT WriteMemoIfUnchanged(?, ?, ?, ?, ?)"),
                               {values.at(2), values.at(3), values.at(4), values.at(0), values.at(1)});
