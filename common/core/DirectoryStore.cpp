@@ -3,6 +3,7 @@
 #include "common/core/Location.h"
 #include "common/core/RequestWaiter.h"
 #include "common/core/Schema.h"
+#include "common/core/StoreBusyWait.h"
 #include "common/core/StoreCheckCache.h"
 #include "common/core/ServerAnswerWatch.h"
 #include "common/core/UnicodeLike.h"
@@ -22,6 +23,8 @@
 #include <vector>
 
 #include <sqlite3.h>
+
+#include <poll.h>
 
 namespace {
 
@@ -142,7 +145,19 @@ struct IdleConnection {
     QSqlDatabase database;
     std::map<QString, QSqlQuery> statements;
     DirectoryStore::SearchRoutes searchRoutes;
+    std::optional<bool> memoColumnsWritable;
+    std::set<QByteArray> serverPrepared;
 };
+
+// Whether the socket has something to read, or has ended; true as well for
+// no socket.
+bool hasWaitingInput(int socket)
+{
+    if (socket < 0)
+        return true;
+    pollfd waiting{socket, POLLIN | POLLRDHUP, 0};
+    return ::poll(&waiting, 1, 0) != 0;
+}
 
 // Enough for the nested stores of a walk; more are closed.
 constexpr std::size_t MaxIdlePerThread = 4;
@@ -293,21 +308,23 @@ DirectoryStore::DirectoryStore(const QString &path, Access access) : m_path(path
 
 void DirectoryStore::openServer()
 {
-    if (locationHasPassword(m_path))
-        throw DatabaseError(DatabaseError::Kind::Missing,
-                            QStringLiteral("a password may not be written into the location"));
+    // A kept connection's location was checked for a password when it was
+    // made.
     std::vector<IdleConnection> &idle = idleConnections().entries;
     for (std::size_t i = idle.size(); i-- > 0;) {
         if (idle[i].location != m_path)
             continue;
         IdleConnection entry = std::move(idle[i]);
         idle.erase(idle.begin() + std::ptrdiff_t(i));
-        // One round trip tells a connection the server has dropped (a
-        // restart, an idle timeout) from a live one; a dropped one is
-        // closed and a new one made.
-        bool alive = false;
+        // A connection the server has dropped (a restart, an idle timeout,
+        // its backend ended) has the server's last words or the end of the
+        // stream waiting on its socket; one with nothing to read is taken
+        // as it is. Anything else gets one round trip, which tells a live
+        // connection from a dropped one; a dropped one is closed and a new
+        // one made.
+        bool alive = !hasWaitingInput(serverSocketOf(entry.database));
         bool unanswered = false;
-        {
+        if (!alive) {
             ServerAnswerWatch watch(serverSocketOf(entry.database), serverAnswerDeadlineMs());
             QSqlQuery ping(entry.database);
             alive = requestWaiter().wait([&ping] { return ping.exec(QStringLiteral("SELECT 1")); });
@@ -319,6 +336,8 @@ void DirectoryStore::openServer()
             m_database = entry.database;
             m_statements = std::move(entry.statements);
             m_searchRoutes = entry.searchRoutes;
+            m_memoColumnsWritable = entry.memoColumnsWritable;
+            m_serverPrepared = std::move(entry.serverPrepared);
             return;
         }
         entry.statements.clear();
@@ -330,6 +349,9 @@ void DirectoryStore::openServer()
         break;
     }
 
+    if (locationHasPassword(m_path))
+        throw DatabaseError(DatabaseError::Kind::Missing,
+                            QStringLiteral("a password may not be written into the location"));
     m_connectionName = QStringLiteral("kobaru-%1").arg(connectionCounter.fetchAndAddRelaxed(1));
     try {
         m_database = connectServer(m_path, m_connectionName);
@@ -389,6 +411,8 @@ void DirectoryStore::openConnection(bool readOnly)
         // after a mere read.
         if (sqlite3 *connection = handleOf(m_database); connection && !readOnly)
             sqlite3_db_config(connection, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+        if (sqlite3 *connection = handleOf(m_database))
+            store_busy::installPromptBusyWait(connection, busyTimeout.loadRelaxed());
         installUnicodeLike(m_database);
         number_search::installComparableNumber(handleOf(m_database));
         checkSchema();
@@ -415,14 +439,17 @@ void DirectoryStore::closeConnection()
         if (idle.size() < MaxIdlePerThread) {
             for (auto &statement : m_statements)
                 statement.second.finish();
-            idle.push_back({m_path, m_connectionName, m_database, std::move(m_statements), m_searchRoutes});
+            idle.push_back({m_path, m_connectionName, m_database, std::move(m_statements), m_searchRoutes,
+                            m_memoColumnsWritable, std::move(m_serverPrepared)});
             m_statements.clear();
+            m_serverPrepared.clear();
             m_database = QSqlDatabase();
             m_connectionName.clear();
             return;
         }
     }
     m_statements.clear();
+    m_serverPrepared.clear();
     if (m_database.isValid())
         m_database.close();
     m_database = QSqlDatabase();
@@ -715,7 +742,11 @@ void DirectoryStore::execute(const QString &sql)
 
 void DirectoryStore::fail(const QSqlQuery &query) const
 {
-    const QSqlError error = query.lastError();
+    failWith(query.lastError());
+}
+
+void DirectoryStore::failWith(const QSqlError &error) const
+{
     m_broken = true;
     DatabaseError::Kind kind = m_server ? serverKindOf(error) : kindOf(error);
     if (m_readOnly && kind == DatabaseError::Kind::Failed)

@@ -3,6 +3,8 @@
 #include "common/core/DatabaseError.h"
 #include "common/core/Records.h"
 
+struct pg_result;
+
 #include <QHash>
 #include <QList>
 #include <QSqlDatabase>
@@ -13,7 +15,9 @@
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
+#include <set>
 #include <utility>
 
 // An open directory database: tblGroup and tblMember in one SQLite file or
@@ -260,6 +264,9 @@ public:
     {
         return kind == MemberSearchKind::ByNumber ? searchMembersByNumber(key) : searchMembers(key);
     }
+    // On a file both searches read the members of real groups in slices of
+    // this many IDs, each slice a read of its own.
+    static constexpr int SearchSliceMembers = 4096;
 
     // The first member (by ID) whose memo has more than length characters,
     // as a copy checks its source before it writes: its ID and name.
@@ -357,6 +364,7 @@ private:
     static int serverSocketOf(const QSqlDatabase &database);
     // Throws the DatabaseError that matches a failed query.
     [[noreturn]] void fail(const QSqlQuery &query) const;
+    [[noreturn]] void failWith(const QSqlError &error) const;
     // One statement that changes rows, in a WriteTurn: how many rows it
     // changed, or whether it changed any.
     int changeRows(const QString &sql, const QVariantList &values);
@@ -368,7 +376,18 @@ private:
     static void createOnServer(const QString &location, const std::function<void(DirectoryStore &)> &fill);
 
     // menuMembersUnder on a server, through the Qt SQL driver.
-    QList<MenuMemberRow> menuMembersThroughDriver(int parentId);
+    QList<MenuMemberRow> menuMembersOnServer(int parentId);
+    std::optional<GroupRecord> menuGroupOnServer(int id);
+    QList<GroupRecord> menuGroupsUnderOnServer(int parentId);
+    // A server's answer to a statement sent by libpq (StoreServerStatements.cpp).
+    using ServerAnswer = std::unique_ptr<pg_result, void (*)(pg_result *)>;
+    // Runs sql, prepared once per connection by libpq under name, with text
+    // values (a null one is NULL), under the answer deadline; throws as a
+    // failed query does.
+    ServerAnswer runOnServer(const char *name, const char *sql, const QList<QByteArray> &values);
+    [[noreturn]] void failOnServer(const pg_result *answer);
+    std::optional<StoredMemo> storedMemoOnServer(int memberId);
+    bool setMemoIfStoredOnServer(const QVariantList &values);
     // One write outside a Transaction: on a server a transaction of its own
     // with the writers' lock, on a file SQLite's own statement transaction.
     class WriteTurn {
@@ -409,6 +428,13 @@ private:
     static QList<LockHolder> lockHoldersAt(const QString &location);
     void openConnection(bool readOnly);
     QList<MemberSearchHit> searchMembersWhere(const QString &criterion, const QVariantList &values);
+    // A server's memo save by one route: the conditional UPDATE, or the
+    // memo function.
+    bool writeMemoIfStored(bool direct, const QVariantList &values);
+    bool memoColumnsWritable();
+    // Whether the file's members may be read in slices of IDs: ID is the
+    // member table's key.
+    bool membersSliceById();
     // Whether the server's schema holds the number search's function.
     bool hasComparableNumberFunction();
     // Whether the server's schema holds the name's character pairs function,
@@ -453,6 +479,13 @@ public:
 
 private:
     SearchRoutes m_searchRoutes;
+    // On a server, whether this connection's login may update the memo's
+    // columns itself (else it writes through the memo function): asked on
+    // the first memo save of the connection, asked again when a save is
+    // refused for a privilege.
+    std::optional<bool> m_memoColumnsWritable;
+    // The names of the statements libpq has prepared on this connection.
+    std::set<QByteArray> m_serverPrepared;
 };
 
 // The URI and the driver options through which a directory database is

@@ -54,7 +54,10 @@ public:
         entry.deadline = std::chrono::milliseconds(deadlineMs);
         entry.due = Clock::now() + entry.deadline;
         entry.received = bytesReceived(socket);
-        m_changed.notify_one();
+        // The thread need only wake for a watch due before it wakes anyway:
+        // with one deadline for every request, never.
+        if (entry.due < m_wakesAt)
+            m_changed.notify_one();
         return &entry;
     }
 
@@ -111,16 +114,21 @@ private:
                 }
                 next = std::min(next, entry.due);
             }
+            m_wakesAt = next;
             if (next == Clock::time_point::max())
                 m_changed.wait(lock);
             else
                 m_changed.wait_until(lock, next);
+            m_wakesAt = Clock::time_point::min();
         }
     }
 
     std::mutex m_mutex;
     std::condition_variable m_changed;
     std::list<ServerAnswerWatch::Entry> m_entries;
+    // When the thread's wait ends; the earliest time there is while it is
+    // not waiting.
+    Clock::time_point m_wakesAt = Clock::time_point::min();
     std::thread m_thread;
     bool m_stopping = false;
 };

@@ -1,6 +1,6 @@
 // The reads of a menu window: on a file straight from SQLite, converting
 // each field as the Qt SQL driver and the other reads convert it; on a
-// server through the driver.
+// server straight from libpq (StoreServerStatements.cpp).
 #include "common/core/DirectoryStore.h"
 
 #include "common/core/RequestWaiter.h"
@@ -148,7 +148,7 @@ QList<GroupRecord> groupsOf(sqlite3 *connection, const char *sql, int id)
 std::optional<GroupRecord> DirectoryStore::menuGroup(int id)
 {
     if (m_server)
-        return findGroup(id);
+        return menuGroupOnServer(id);
     QList<GroupRecord> groups = groupsOf(handleOf(m_database), MenuGroupSql, id);
     if (groups.isEmpty())
         return std::nullopt;
@@ -158,14 +158,14 @@ std::optional<GroupRecord> DirectoryStore::menuGroup(int id)
 QList<GroupRecord> DirectoryStore::menuGroupsUnder(int parentId)
 {
     if (m_server)
-        return groupsUnder(parentId);
+        return menuGroupsUnderOnServer(parentId);
     return groupsOf(handleOf(m_database), MenuGroupsSql, parentId);
 }
 
 QList<MenuMemberRow> DirectoryStore::menuMembersUnder(int parentId)
 {
     if (m_server)
-        return menuMembersThroughDriver(parentId);
+        return menuMembersOnServer(parentId);
     return rowsOf(handleOf(m_database), MenuMembersSql, parentId,
                   [](const SqliteRow &row) { return store_rows::menuMemberOf(row); });
 }

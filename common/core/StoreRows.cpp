@@ -9,6 +9,8 @@
 
 #include <QSqlRecord>
 
+#include <limits>
+
 namespace {
 
 using schema::tableOf;
@@ -153,18 +155,6 @@ QList<MemberRecord> DirectoryStore::membersUnder(int parentId)
     QList<MemberRecord> members;
     while (query.next())
         members.append(memberAt(query));
-    query.finish();
-    return members;
-}
-
-QList<MenuMemberRow> DirectoryStore::menuMembersThroughDriver(int parentId)
-{
-    QSqlQuery &query = run(QStringLiteral("SELECT ID, Name, PhoneNumber, Memo, DateWritingMemo FROM tblMember "
-                                          "WHERE ParentID=? ORDER BY SortNumber ASC, ID ASC"),
-                           {parentId});
-    QList<MenuMemberRow> members;
-    while (query.next())
-        members.append(store_rows::menuMemberOf(DriverRow(query)));
     query.finish();
     return members;
 }
@@ -366,6 +356,8 @@ bool DirectoryStore::setMemo(int memberId, const QString &memo, const QDateTime 
 
 std::optional<DirectoryStore::StoredMemo> DirectoryStore::storedMemo(int memberId)
 {
+    if (m_server)
+        return storedMemoOnServer(memberId);
     QSqlQuery &query = run(QStringLiteral("SELECT Memo, DateWritingMemo FROM tblMember WHERE ID=?"), {memberId});
     std::optional<StoredMemo> stored;
     if (query.next())
@@ -384,23 +376,42 @@ bool DirectoryStore::setMemoIfStored(int memberId, const StoredMemo &expected, c
                                            "WHERE ID=? AND Memo IS ? AND DateWritingMemo IS ?"),
                             values);
     requireWritable();
-    Transaction transaction(*this, Transaction::Turn::RowsOnly);
+    if (!m_memoColumnsWritable)
+        m_memoColumnsWritable = memoColumnsWritable();
+    try {
+        return writeMemoIfStored(*m_memoColumnsWritable, values);
+    } catch (const DatabaseError &error) {
+        // The grants changed since the route was chosen: the refused write
+        // wrote nothing, and the route the login now has is taken.
+        if (error.kind() != DatabaseError::Kind::ReadOnly && error.kind() != DatabaseError::Kind::Denied)
+            throw;
+        const bool writable = memoColumnsWritable();
+        if (writable == *m_memoColumnsWritable)
+            throw;
+        m_memoColumnsWritable = writable;
+        return writeMemoIfStored(writable, values);
+    }
+}
+
+bool DirectoryStore::memoColumnsWritable()
+{
     QSqlQuery &route = run(QStringLiteral("SELECT has_column_privilege(?, 'memo', 'UPDATE') "
                                           "AND has_column_privilege(?, 'datewritingmemo', 'UPDATE')"),
                            {schema::MemberTable.toLower(), schema::MemberTable.toLower()});
     const bool direct = route.next() && route.value(0).toBool();
     route.finish();
+    return direct;
+}
+
+bool DirectoryStore::writeMemoIfStored(bool direct, const QVariantList &values)
+{
+    Transaction transaction(*this, Transaction::Turn::RowsOnly);
     bool changed = false;
     if (direct) {
-        QSqlQuery &update = run(QStringLiteral("UPDATE tblMember SET Memo=?, DateWritingMemo=? WHERE ID=? "
-                                               "AND Memo IS NOT DISTINCT FROM ? "
-                                               "AND DateWritingMemo IS NOT DISTINCT FROM ?"),
-                                values);
-        changed = update.numRowsAffected() > 0;
-        update.finish();
+        changed = setMemoIfStoredOnServer(values);
     } else {
         QSqlQuery &call = run(QStringLiteral("SELECT WriteMemoIfUnchanged(?, ?, ?, ?, ?)"),
-                              {memberId, nullable(expected.memo), nullable(expected.date), text(memo), date(written)});
+                              {values.at(2), values.at(3), values.at(4), values.at(0), values.at(1)});
         changed = call.next() && call.value(0).toBool();
         call.finish();
     }
@@ -476,6 +487,19 @@ QList<MemberSearchHit> DirectoryStore::searchMembersByNumber(const QString &key)
                               {QStringLiteral("%") + pattern + QStringLiteral("%")});
 }
 
+bool DirectoryStore::membersSliceById()
+{
+    // The ID of the programs' files is the table's row ID; a file another
+    // tool made whose ID is no key of its own is read in one pass, as a
+    // slice would scan the whole table.
+    QSqlQuery &query = run(QStringLiteral("SELECT COUNT(*) = 1 AND SUM(pk = 1 AND name = 'ID' COLLATE NOCASE) = 1 "
+                                          "FROM pragma_table_info(?) WHERE pk > 0"),
+                           {schema::MemberTable});
+    const bool keyed = query.next() && query.value(0).toBool();
+    query.finish();
+    return keyed;
+}
+
 bool DirectoryStore::hasComparableNumberFunction()
 {
     if (m_searchRoutes.comparableNumberFunction)
@@ -533,13 +557,30 @@ QList<MemberSearchHit> DirectoryStore::searchMembersWhere(const QString &criteri
     // The orders are the ones SQLite's plans give by themselves (the member
     // table scanned by ID; the root's members through the (ParentID,
     // SortNumber) index), written out.
-    collect(run(QStringLiteral("SELECT tblGroup.Name AS GroupName, tblMember.ID, tblMember.Name, "
-                               "tblMember.PhoneNumber, tblMember.Memo, tblMember.ParentID "
-                               "FROM tblGroup INNER JOIN tblMember ON tblGroup.ID = tblMember.ParentID "
-                               "WHERE %1 ORDER BY tblMember.ID")
-                    .arg(criterion),
-                values),
-            std::nullopt);
+    const QString members = QStringLiteral("SELECT tblGroup.Name AS GroupName, tblMember.ID, tblMember.Name, "
+                                           "tblMember.PhoneNumber, tblMember.Memo, tblMember.ParentID "
+                                           "FROM tblGroup INNER JOIN tblMember ON tblGroup.ID = tblMember.ParentID "
+                                           "WHERE %1 ORDER BY tblMember.ID");
+    if (!membersSliceById()) {
+        collect(run(members.arg(criterion), values), std::nullopt);
+    } else {
+        // A file's read lock holds off a writer's commit, and the writer
+        // waiting for it holds off every new reader: the members are read
+        // in slices of consecutive IDs, each a read of its own, so that a
+        // commit waits for one slice rather than the whole scan.
+        const QString sliced = members.arg(QStringLiteral("tblMember.ID > ? AND tblMember.ID <= ? AND (%1)"));
+        for (qint64 after = std::numeric_limits<qint64>::min();;) {
+            QSqlQuery &bound = run(QStringLiteral("SELECT ID FROM tblMember WHERE ID > ? ORDER BY ID LIMIT 1 OFFSET ?"),
+                                   {after, SearchSliceMembers - 1});
+            const bool more = bound.next();
+            const qint64 last = more ? bound.value(0).toLongLong() : std::numeric_limits<qint64>::max();
+            bound.finish();
+            collect(run(sliced.arg(criterion), QVariantList{after, last} + values), std::nullopt);
+            if (!more)
+                break;
+            after = last;
+        }
+    }
     collect(run(QStringLiteral("SELECT NULL, tblMember.ID, tblMember.Name, tblMember.PhoneNumber, tblMember.Memo, "
                                "tblMember.ParentID FROM tblMember WHERE tblMember.ParentID = ? AND %1 "
                                "ORDER BY tblMember.SortNumber, tblMember.ID")

@@ -310,6 +310,52 @@ private Q_SLOTS:
         QVERIFY_THROWS_EXCEPTION(DatabaseError, viewer.setName(RowKind::Member, directory.first, QStringLiteral("z")));
     }
 
+    // A login's route for its memo saves is asked once per connection;
+    // grants changed while the connection is kept make the next save ask
+    // again and take the route the login has now.
+    void memoSaveTakesTheRouteTheGrantsGiveAfterTheyChange_data()
+    {
+        QTest::addColumn<bool>("startsWithColumns");
+        QTest::newRow("from the columns to the memo function") << true;
+        QTest::newRow("from the memo function to the columns") << false;
+    }
+    void memoSaveTakesTheRouteTheGrantsGiveAfterTheyChange()
+    {
+        QFETCH(bool, startsWithColumns);
+        ServerDirectory directory;
+        const auto giveRoute = [&](bool columns) {
+            const QString columnGrant = QStringLiteral("UPDATE (Memo, DateWritingMemo) ON tblMember");
+            const QString functionGrant = QStringLiteral(
+                "EXECUTE ON FUNCTION WriteMemoIfUnchanged(integer, text, text, text, text)");
+            executeOn(directory.database.location(),
+                      QStringLiteral("GRANT %1 TO %2").arg(columns ? columnGrant : functionGrant, directory.viewer));
+            executeOn(directory.database.location(),
+                      QStringLiteral("REVOKE %1 FROM %2").arg(columns ? functionGrant : columnGrant, directory.viewer));
+        };
+        const QDateTime now = QDateTime::fromSecsSinceEpoch(QDateTime::currentSecsSinceEpoch());
+        const auto save = [&](const QString &memo) {
+            DirectoryStore viewer(directory.viewerLocation);
+            const MemoBaseline baseline = MemoBaseline::of(*viewer.findMember(directory.first));
+            return writeMemoIfUnchanged(viewer, directory.first, baseline, memo, now).outcome;
+        };
+        giveRoute(startsWithColumns);
+        QCOMPARE(save(QStringLiteral("一回目")), MemoWriteOutcome::Written);
+        // The same connection, kept for the next store, meets the other grant.
+        giveRoute(!startsWithColumns);
+        QCOMPARE(save(QStringLiteral("二回目")), MemoWriteOutcome::Written);
+        QCOMPARE(queryValueOn(directory.database.location(),
+                              QStringLiteral("SELECT Memo FROM tblMember WHERE ID = %1").arg(directory.first))
+                     .toString(),
+                 QStringLiteral("二回目"));
+        // With neither, the save is refused as before.
+        executeOn(directory.database.location(),
+                  QStringLiteral("REVOKE UPDATE (Memo, DateWritingMemo) ON tblMember FROM %1; "
+                                 "REVOKE EXECUTE ON FUNCTION WriteMemoIfUnchanged(integer, text, text, text, text) "
+                                 "FROM %1")
+                      .arg(directory.viewer));
+        QVERIFY_THROWS_EXCEPTION(DatabaseError, save(QStringLiteral("三回目")));
+    }
+
     void memoFunctionChecksLengthDateAndWhatTheWindowRead_data()
     {
         QTest::addColumn<QString>("expected");

@@ -453,6 +453,55 @@ private Q_SLOTS:
                               QStringLiteral("ﾏｲﾌﾞｯｸ/吉田"), QStringLiteral("ﾏｲﾌﾞｯｸ/田村")}));
     }
 
+    // A file's search reads the members in slices of IDs; the hits of every
+    // slice, across gaps in the IDs and in a table another tool made without
+    // a key on ID, are those of one pass, in the same order.
+    void searchAcrossSlicesFindsEveryHitInOrder_data()
+    {
+        QTest::addColumn<bool>("idIsKey");
+        QTest::newRow("the programs' table") << true;
+        QTest::newRow("a table with no key on ID") << false;
+    }
+    void searchAcrossSlicesFindsEveryHitInOrder()
+    {
+        KOBARU_FILE_ONLY();
+        QFETCH(bool, idIsKey);
+        TestDirectory directory;
+        const int first = directory.addGroup(0, QStringLiteral("一課"));
+        const int second = directory.addGroup(0, QStringLiteral("二課"));
+        const int members = 3 * DirectoryStore::SearchSliceMembers + 5;
+        // Every third member in the second group, every seventh in the
+        // root; the even ones match. IDs of a whole slice are missing.
+        directory.execute(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
+                                         "INSERT INTO tblMember (ID, ParentID, Name, SortNumber) "
+                                         "SELECT i, CASE WHEN i % 7 = 0 THEN 0 WHEN i % 3 = 0 THEN %2 ELSE %3 END, "
+                                         "CASE WHEN i % 2 = 0 THEN '田' || i ELSE '佐' || i END, %1 - i FROM n")
+                              .arg(members)
+                              .arg(second)
+                              .arg(first));
+        const int gapFrom = DirectoryStore::SearchSliceMembers / 2;
+        const int gapTo = gapFrom + DirectoryStore::SearchSliceMembers + 10;
+        directory.execute(QStringLiteral("DELETE FROM tblMember WHERE ID BETWEEN %1 AND %2").arg(gapFrom).arg(gapTo));
+        if (!idIsKey)
+            for (const QString &statement :
+                 {QStringLiteral("CREATE TABLE Copied AS SELECT * FROM tblMember ORDER BY Name"),
+                  QStringLiteral("DROP TABLE tblMember"), QStringLiteral("ALTER TABLE Copied RENAME TO tblMember")})
+                directory.execute(statement);
+        QStringList expected;
+        QStringList root;
+        for (int id = 1; id <= members; ++id) {
+            if (id % 2 != 0 || (id >= gapFrom && id <= gapTo))
+                continue;
+            const QString name = QStringLiteral("田%1").arg(id);
+            if (id % 7 == 0)
+                root.prepend(QStringLiteral("ﾏｲﾌﾞｯｸ/") + name);
+            else
+                expected << (id % 3 == 0 ? QStringLiteral("二課/") : QStringLiteral("一課/")) + name;
+        }
+        DirectoryStore store(directory.databasePath(), DirectoryStore::Access::ReadOnly);
+        QCOMPARE(namesOf(store.searchMembers(QStringLiteral("田"))), expected + root);
+    }
+
     void likePatternsKeepTheirMeaning_data()
     {
         QTest::addColumn<QString>("text");
@@ -734,15 +783,14 @@ private Q_SLOTS:
         QVERIFY(!QFileInfo::exists(directory.databasePath() + QStringLiteral("-journal")));
     }
 
-    void connectionKeepsTheRollbackJournalAndWaitsForLocks_data()
+    void connectionKeepsTheRollbackJournalAndFullSync_data()
     {
         QTest::addColumn<QString>("pragma");
         QTest::addColumn<QString>("value");
         QTest::newRow("journal") << QStringLiteral("journal_mode") << QStringLiteral("delete");
         QTest::newRow("synchronous full") << QStringLiteral("synchronous") << QStringLiteral("2");
-        QTest::newRow("busy timeout") << QStringLiteral("busy_timeout") << QStringLiteral("200");
     }
-    void connectionKeepsTheRollbackJournalAndWaitsForLocks()
+    void connectionKeepsTheRollbackJournalAndFullSync()
     {
         KOBARU_FILE_ONLY();
         QFETCH(QString, pragma);

@@ -2,6 +2,7 @@
 // files in WAL mode used as they are, and the checks that tell a damaged
 // file from a busy one.
 #include "common/core/DirectoryStore.h"
+#include "common/core/StoreBusyWait.h"
 #include "common/core/StoreCheckCache.h"
 #include "tests/support/DamagedDirectory.h"
 #include "tests/support/TestDirectory.h"
@@ -218,6 +219,35 @@ private Q_SLOTS:
         QVERIFY(clock.elapsed() >= 300);
         QCOMPARE(setup.text("SELECT COUNT(*) FROM tblGroup"), QStringLiteral("2"));
         QCOMPARE(setup.text("SELECT Name FROM tblGroup ORDER BY ID"), QStringLiteral("held"));
+    }
+
+    // The store's own busy wait (StoreBusyWait.h) waits out another tool's
+    // exclusive lock on a rollback-journal file and then reads.
+    void readWaitsOutAnotherToolsExclusiveLock()
+    {
+        TestDirectory directory;
+        fill(directory);
+        std::promise<void> locked;
+        std::thread holder([path = directory.databasePath(), &locked] {
+            ToolConnection tool(path);
+            tool.execute("BEGIN EXCLUSIVE");
+            tool.execute("UPDATE tblGroup SET Name = 'held'");
+            locked.set_value();
+            std::this_thread::sleep_for(std::chrono::milliseconds(400));
+            tool.execute("COMMIT");
+        });
+        locked.get_future().wait();
+        QElapsedTimer clock;
+        clock.start();
+        QString name;
+        try {
+            DirectoryStore store(directory.databasePath(), DirectoryStore::Access::ReadOnly);
+            name = store.allGroups().value(0).name;
+        } catch (const DatabaseError &) {
+        }
+        holder.join();
+        QCOMPARE(name, QStringLiteral("held"));
+        QVERIFY(clock.elapsed() >= 300);
     }
 
     void readAfterAWriterDiedSeesWhatWasLastCommitted()
@@ -438,6 +468,26 @@ private Q_SLOTS:
             QCOMPARE(error.isDamaged(), damaged);
         }
         QVERIFY(thrown);
+    }
+
+    // A wait for another connection's lock tries again after a tenth of the
+    // time waited, between a quarter of a millisecond and ten.
+    void busyWaitTriesAgainSoonAfterAShortWait_data()
+    {
+        QTest::addColumn<int>("waitedUs");
+        QTest::addColumn<int>("pauseUs");
+        QTest::newRow("first try") << 0 << 250;
+        QTest::newRow("below the least pause") << 2000 << 250;
+        QTest::newRow("a few milliseconds") << 8000 << 800;
+        QTest::newRow("a commit's time") << 50000 << 5000;
+        QTest::newRow("at the most") << 100000 << 10000;
+        QTest::newRow("a long lock") << 2000000 << 10000;
+    }
+    void busyWaitTriesAgainSoonAfterAShortWait()
+    {
+        QFETCH(int, waitedUs);
+        QFETCH(int, pauseUs);
+        QCOMPARE(store_busy::pauseAfter(std::chrono::microseconds(waitedUs)).count(), pauseUs);
     }
 
     void lockedFileIsNotDamaged()

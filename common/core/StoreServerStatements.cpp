@@ -1,0 +1,180 @@
+// Statements the viewer makes most often, sent to a server by libpq's own
+// prepared statements: the Qt driver runs its prepared statements as an SQL
+// EXECUTE with the values written into the text, which the server parses on
+// every call.
+#include "common/core/DirectoryStore.h"
+
+#include "common/core/StoreRowMapping.h"
+
+#include <QSqlDriver>
+#include <QSqlError>
+
+#include <cstring>
+
+#include <libpq-fe.h>
+
+namespace {
+
+PGconn *serverConnectionOf(const QSqlDatabase &database)
+{
+    if (!database.isValid() || !database.driver())
+        return nullptr;
+    const QVariant handle = database.driver()->handle();
+    if (!handle.isValid()
+        || (std::strcmp(handle.typeName(), "pg_conn*") != 0 && std::strcmp(handle.typeName(), "PGconn*") != 0))
+        return nullptr;
+    return *static_cast<PGconn *const *>(handle.constData());
+}
+
+// A row of a libpq answer as StoreRowMapping.h reads it, each field
+// converted as the Qt driver and the other reads convert it.
+class ServerRow {
+public:
+    ServerRow(const PGresult *result, int row) : m_result(result), m_row(row) {}
+    int number(int column) const { return isNull(column) ? 0 : bytes(column).toInt(); }
+    int id(int column) const { return isNull(column) ? 0 : int(bytes(column).toLongLong()); }
+    QString text(int column) const
+    {
+        if (isNull(column))
+            return QString();
+        const QByteArrayView field = bytes(column);
+        return field.isEmpty() ? QStringLiteral("") : QString::fromUtf8(field);
+    }
+    bool hasText(int column) const { return !isNull(column) && !bytes(column).isEmpty(); }
+    void readMemoDate(int column, MenuMemberRow *member) const
+    {
+        if (isNull(column))
+            return;
+        const QString date = text(column);
+        if (!plainStoredDate(QStringView(date), &member->writtenDate, &member->writtenTime))
+            member->dateWritingMemo = date;
+    }
+
+private:
+    bool isNull(int column) const { return PQgetisnull(m_result, m_row, column) != 0; }
+    QByteArrayView bytes(int column) const
+    {
+        return QByteArrayView(PQgetvalue(m_result, m_row, column), PQgetlength(m_result, m_row, column));
+    }
+
+    const PGresult *m_result;
+    int m_row;
+};
+
+// A bound value as libpq's text: a null value as NULL, empty text as text.
+QByteArray serverText(const QVariant &value)
+{
+    if (value.isNull())
+        return QByteArray();
+    const QByteArray text = value.toString().toUtf8();
+    return text.isNull() ? QByteArray("") : text;
+}
+
+} // namespace
+
+DirectoryStore::ServerAnswer DirectoryStore::runOnServer(const char *name, const char *sql,
+                                                         const QList<QByteArray> &values)
+{
+    PGconn *connection = serverConnectionOf(m_database);
+    if (!connection)
+        throw DatabaseError(DatabaseError::Kind::Failed, QStringLiteral("no server connection"));
+    const QByteArray statement(name);
+    if (!m_serverPrepared.contains(statement)) {
+        ServerAnswer prepared(nullptr, &PQclear);
+        answered([&] {
+            prepared.reset(PQprepare(connection, name, sql, int(values.size()), nullptr));
+            return true;
+        });
+        if (PQresultStatus(prepared.get()) != PGRES_COMMAND_OK)
+            failOnServer(prepared.get());
+        m_serverPrepared.insert(statement);
+    }
+    std::vector<const char *> texts;
+    texts.reserve(std::size_t(values.size()));
+    for (const QByteArray &value : values)
+        texts.push_back(value.isNull() ? nullptr : value.constData());
+    ServerAnswer answer(nullptr, &PQclear);
+    answered([&] {
+        answer.reset(PQexecPrepared(connection, name, int(texts.size()), texts.data(), nullptr, nullptr, 0));
+        return true;
+    });
+    const ExecStatusType status = PQresultStatus(answer.get());
+    if (status != PGRES_TUPLES_OK && status != PGRES_COMMAND_OK)
+        failOnServer(answer.get());
+    return answer;
+}
+
+void DirectoryStore::failOnServer(const PGresult *answer)
+{
+    const char *state = answer ? PQresultErrorField(answer, PG_DIAG_SQLSTATE) : nullptr;
+    const QString message = answer ? QString::fromUtf8(PQresultErrorMessage(answer)).trimmed()
+                                   : QString::fromUtf8(PQerrorMessage(serverConnectionOf(m_database))).trimmed();
+    failWith(QSqlError(QStringLiteral("QPSQL: Unable to create query"), message, QSqlError::StatementError,
+                       state ? QString::fromLatin1(state) : QString()));
+}
+
+std::optional<GroupRecord> DirectoryStore::menuGroupOnServer(int id)
+{
+    const ServerAnswer answer = runOnServer("kobaru_menu_group",
+                                            "SELECT ID, ParentID, PersonalID, Name, PhoneNumber, FaxNumber, "
+                                            "SortNumber, MemberSort FROM tblGroup WHERE ID=$1",
+                                            {QByteArray::number(id)});
+    if (PQntuples(answer.get()) == 0)
+        return std::nullopt;
+    return store_rows::groupOf(ServerRow(answer.get(), 0));
+}
+
+QList<GroupRecord> DirectoryStore::menuGroupsUnderOnServer(int parentId)
+{
+    const ServerAnswer answer = runOnServer("kobaru_menu_groups",
+                                            "SELECT ID, ParentID, PersonalID, Name, PhoneNumber, FaxNumber, "
+                                            "SortNumber, MemberSort FROM tblGroup WHERE ParentID=$1 "
+                                            "ORDER BY SortNumber ASC, ID ASC",
+                                            {QByteArray::number(parentId)});
+    QList<GroupRecord> groups;
+    groups.reserve(PQntuples(answer.get()));
+    for (int row = 0; row < PQntuples(answer.get()); ++row)
+        groups.append(store_rows::groupOf(ServerRow(answer.get(), row)));
+    return groups;
+}
+
+QList<MenuMemberRow> DirectoryStore::menuMembersOnServer(int parentId)
+{
+    const ServerAnswer answer = runOnServer("kobaru_menu_members",
+                                            "SELECT ID, Name, PhoneNumber, Memo, DateWritingMemo FROM tblMember "
+                                            "WHERE ParentID=$1 ORDER BY SortNumber ASC, ID ASC",
+                                            {QByteArray::number(parentId)});
+    QList<MenuMemberRow> members;
+    members.reserve(PQntuples(answer.get()));
+    for (int row = 0; row < PQntuples(answer.get()); ++row)
+        members.append(store_rows::menuMemberOf(ServerRow(answer.get(), row)));
+    return members;
+}
+
+std::optional<DirectoryStore::StoredMemo> DirectoryStore::storedMemoOnServer(int memberId)
+{
+    const ServerAnswer answer = runOnServer(
+        "kobaru_memo_read", "SELECT Memo, DateWritingMemo FROM tblMember WHERE ID=$1", {QByteArray::number(memberId)});
+    if (PQntuples(answer.get()) == 0)
+        return std::nullopt;
+    const ServerRow row(answer.get(), 0);
+    const auto optionalText = [&answer, &row](int column) -> std::optional<QString> {
+        if (PQgetisnull(answer.get(), 0, column))
+            return std::nullopt;
+        return row.text(column);
+    };
+    return StoredMemo{optionalText(0), optionalText(1)};
+}
+
+bool DirectoryStore::setMemoIfStoredOnServer(const QVariantList &values)
+{
+    QList<QByteArray> texts;
+    for (const QVariant &value : values)
+        texts << serverText(value);
+    const ServerAnswer answer = runOnServer(
+        "kobaru_memo_write",
+        "UPDATE tblMember SET Memo=$1, DateWritingMemo=$2 WHERE ID=$3 "
+        "AND Memo IS NOT DISTINCT FROM $4 AND DateWritingMemo IS NOT DISTINCT FROM $5",
+        texts);
+    return QByteArray(PQcmdTuples(answer.get())) == "1";
+}
