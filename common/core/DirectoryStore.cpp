@@ -4,6 +4,7 @@
 #include "common/core/RequestWaiter.h"
 #include "common/core/Schema.h"
 #include "common/core/StoreCheckCache.h"
+#include "common/core/StoreIndexCheck.h"
 #include "common/core/ServerAnswerWatch.h"
 #include "common/core/UnicodeLike.h"
 #include "common/core/NumberSearch.h"
@@ -739,6 +740,8 @@ void DirectoryStore::fullCheck()
     if (m_server)
         return;
     const CheckCache cache(handleOf(m_database));
+    if (passesOrderedCheck(handleOf(m_database)))
+        return;
     // The first problem is all the refusal names.
     QSqlQuery query = walk(QStringLiteral("PRAGMA integrity_check(1)"));
     refuseProblems(problemsOf(query));
@@ -766,6 +769,8 @@ QStringList DirectoryStore::integrityCheck()
     if (m_server)
         return {};
     const CheckCache cache(handleOf(m_database));
+    if (passesOrderedCheck(handleOf(m_database)))
+        return {};
     // Every problem, not the first hundred that the pragma lists unless told.
     QSqlQuery query = walk(QStringLiteral("PRAGMA integrity_check(1000000)"));
     return problemsOf(query);
