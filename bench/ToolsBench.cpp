@@ -10,6 +10,7 @@
 #include "manager/logic/ExportTargets.h"
 #include "manager/logic/PhoneListExport.h"
 #include "bench/ExportLimit.h"
+#include "common/core/StoreCheckCache.h"
 
 #include <sqlite3.h>
 
@@ -181,8 +182,9 @@ double timeOnCopies(const BenchContext &context, const std::function<void(const 
     return best;
 }
 
-// The floor of the cleanup: the same full integrity check, both tables read once, what the root reaches
-// found in memory, and one delete per table of what it does not reach.
+// The floor of the cleanup: the same full check, both tables read once, what
+// the root reaches found in memory, and one delete per table of what it does
+// not reach, the members' with a page cache of the file's size.
 CleanupResult cleanUpDirectly(const QString &path)
 {
     BareDatabase database(path);
@@ -231,7 +233,11 @@ CleanupResult cleanUpDirectly(const QString &path)
     sqlite3_finalize(members);
     sqlite3_finalize(lostMember);
     database.execute("DELETE FROM tblGroup WHERE ID IN lostGroup");
-    database.execute("DELETE FROM tblMember WHERE ID IN lostMember");
+    {
+        // With the page cache the store gives a delete of many members.
+        const CheckCache cache(database.handle());
+        database.execute("DELETE FROM tblMember WHERE ID IN lostMember");
+    }
     database.execute("COMMIT");
     return result;
 }
