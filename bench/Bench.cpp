@@ -1,5 +1,4 @@
 #include "bench/BenchRegistry.h"
-#include "common/core/StoreCheckCache.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -136,7 +135,6 @@ std::pair<qint64, quint64> foldedRows(sqlite3 *database, const char *sql)
 
 void runBareIntegrityCheck(sqlite3 *database)
 {
-    const CheckCache cache(database);
     sqlite3_exec(database, "SAVEPOINT bareCheck", nullptr, nullptr, nullptr);
     runBareCheck(database, "PRAGMA quick_check(1)");
     // Each index's entries against its table's rows, both read in order.

@@ -80,8 +80,8 @@ void runBareQuickCheck(sqlite3 *database);
 // The full check of a sound file, as the limits of the whole-directory
 // operations (export, print, cleanup) run it: SQLite's quick check, then
 // each of the directory's two indexes read in order against its table,
-// count and sum of hashes, in one read transaction with the page cache of
-// the file's size; throws unless the file is sound.
+// count and sum of hashes, in one read transaction; throws unless the file
+// is sound.
 void runBareIntegrityCheck(sqlite3 *database);
 
 // Milliseconds of the best of several runs of work (the least disturbed one).

@@ -739,9 +739,11 @@ void DirectoryStore::fullCheck()
 {
     if (m_server)
         return;
-    const CheckCache cache(handleOf(m_database));
+    // The ordered passes read each page in turn and need no more cache than
+    // the connection has; the pragma's lookups do.
     if (passesOrderedCheck(handleOf(m_database)))
         return;
+    const CheckCache cache(handleOf(m_database));
     // The first problem is all the refusal names.
     QSqlQuery query = walk(QStringLiteral("PRAGMA integrity_check(1)"));
     refuseProblems(problemsOf(query));
@@ -768,9 +770,9 @@ QStringList DirectoryStore::integrityCheck()
     // the store opened.
     if (m_server)
         return {};
-    const CheckCache cache(handleOf(m_database));
     if (passesOrderedCheck(handleOf(m_database)))
         return {};
+    const CheckCache cache(handleOf(m_database));
     // Every problem, not the first hundred that the pragma lists unless told.
     QSqlQuery query = walk(QStringLiteral("PRAGMA integrity_check(1000000)"));
     return problemsOf(query);

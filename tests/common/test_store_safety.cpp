@@ -367,8 +367,9 @@ private Q_SLOTS:
         QCOMPARE(store.integrityCheck().isEmpty(), index.isEmpty());
     }
 
-    // A full check reads with a cache of the file's size (at most
-    // CheckCacheMaxKib) and leaves the connection's own cache as it was.
+    // The cache the full pragma reads with is the file's size (at most
+    // CheckCacheMaxKib), and a full check leaves the connection's own cache
+    // as it was.
     void aFullCheckCachesTheWholeFileAndRestoresTheCache()
     {
         TestDirectory sound;
