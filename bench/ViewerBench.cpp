@@ -210,7 +210,8 @@ BareMenu readMenuDirectly(const QByteArray &path, int groupId)
 // name column sized for the widest name, the number column for the widest
 // number (at most 15 bytes), 300 twips on either side, rows of 225 below
 // the TEL and FAX lines, and the rows that pass the screen's height less
-// 1000 twips scrolling between two markers.
+// 1000 twips scrolling between two markers. A window cut to the screen's
+// width, which this group never needs, is left out.
 struct BareLayout {
     int phoneHeight = 0;
     int faxHeight = 0;
