@@ -1,5 +1,4 @@
 #include "bench/BenchRegistry.h"
-#include "common/core/StoreCheckCache.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -109,10 +108,46 @@ void runBareQuickCheck(sqlite3 *database)
     runBareCheck(database, "PRAGMA quick_check");
 }
 
+namespace {
+
+// The rows of one statement folded into a count and a sum of one hash per
+// row.
+std::pair<qint64, quint64> foldedRows(sqlite3 *database, const char *sql)
+{
+    sqlite3_stmt *statement = nullptr;
+    if (sqlite3_prepare_v2(database, sql, -1, &statement, nullptr) != SQLITE_OK)
+        throw std::runtime_error(sqlite3_errmsg(database));
+    const int columns = sqlite3_column_count(statement);
+    qint64 rows = 0;
+    quint64 sum = 0;
+    while (sqlite3_step(statement) == SQLITE_ROW) {
+        quint64 hash = 0;
+        for (int column = 0; column < columns; ++column)
+            hash = (hash ^ quint64(sqlite3_column_int64(statement, column))) * 0x9E3779B97F4A7C15ULL;
+        sum += hash ^ (hash >> 29);
+        ++rows;
+    }
+    sqlite3_finalize(statement);
+    return {rows, sum};
+}
+
+} // namespace
+
 void runBareIntegrityCheck(sqlite3 *database)
 {
-    const CheckCache cache(database);
-    runBareCheck(database, "PRAGMA integrity_check(1)");
+    sqlite3_exec(database, "SAVEPOINT bareCheck", nullptr, nullptr, nullptr);
+    runBareCheck(database, "PRAGMA quick_check(1)");
+    // Each index's entries against its table's rows, both read in order.
+    const bool agree = foldedRows(database, "SELECT ParentID, SortNumber, rowid FROM tblGroup NOT INDEXED")
+                           == foldedRows(database,
+                                         "SELECT ParentID, SortNumber, rowid FROM tblGroup INDEXED BY tblGroup_Parent")
+                       && foldedRows(database, "SELECT ParentID, SortNumber, rowid FROM tblMember NOT INDEXED")
+                              == foldedRows(
+                                  database,
+                                  "SELECT ParentID, SortNumber, rowid FROM tblMember INDEXED BY tblMember_Parent");
+    sqlite3_exec(database, "RELEASE bareCheck", nullptr, nullptr, nullptr);
+    if (!agree)
+        throw std::runtime_error("the bench directory is damaged");
 }
 
 QString BenchContext::freshCopy(const QString &name) const

@@ -77,8 +77,11 @@ struct sqlite3;
 // SQLite's quick check on a bare connection, as the limit of the manager's
 // opening runs it; throws unless the file is sound.
 void runBareQuickCheck(sqlite3 *database);
-// SQLite's full integrity check, as the limits of the whole-directory
-// operations (export, print, cleanup) run it; throws unless the file is sound.
+// The full check of a sound file, as the limits of the whole-directory
+// operations (export, print, cleanup) run it: SQLite's quick check, then
+// each of the directory's two indexes read in order against its table,
+// count and sum of hashes, in one read transaction; throws unless the file
+// is sound.
 void runBareIntegrityCheck(sqlite3 *database);
 
 // Milliseconds of the best of several runs of work (the least disturbed one).

@@ -45,9 +45,9 @@ void openDirectly(const QByteArray &nativePath)
 // store.open: open a directory, check its schema and close it, against the
 // floor of the same; milliseconds per open. store.check: SQLite's quick check
 // of the whole file through the store against the bare pragma.
-// store.fullcheck: the full integrity check as `kobaru check` runs it (every
-// problem listed, the page cache the size of the file) against the bare
-// pragma with the same cache.
+// store.fullcheck: the full check as `kobaru check` runs it (the quick
+// check and every index compared with its table in order, the page cache
+// the size of the file) against the same passes on a bare connection.
 QList<BenchFigure> storeFigures(const BenchContext &context)
 {
     const QString path = context.databasePath;

@@ -10,6 +10,7 @@
 #include "manager/logic/ExportTargets.h"
 #include "manager/logic/PhoneListExport.h"
 #include "bench/ExportLimit.h"
+#include "common/core/StoreCheckCache.h"
 
 #include <sqlite3.h>
 
@@ -84,8 +85,13 @@ QList<BenchFigure> exportFigure(const BenchContext &context)
     const ListPaths limit = listPathsIn(context.workFolder, QStringLiteral("limit-"));
     writeListsDirectly(context.databasePath, 20, 4, limit.group, limit.member, limit.block); // builds its table
     BenchFigure figure{QStringLiteral("tools.export")};
-    figure.oursMs = bestOfMs(Runs, [&] { exportOurs(context.databasePath, ours); });
-    figure.limitMs = bestOfMs(Runs, [&] { exportDirectly(context.databasePath, limit); });
+    // Ours and the floor take turns, so that both meet the same load.
+    figure.oursMs = std::numeric_limits<double>::max();
+    figure.limitMs = std::numeric_limits<double>::max();
+    for (int run = 0; run < Runs; ++run) {
+        figure.oursMs = std::min(figure.oursMs, bestOfMs(1, [&] { exportOurs(context.databasePath, ours); }));
+        figure.limitMs = std::min(figure.limitMs, bestOfMs(1, [&] { exportDirectly(context.databasePath, limit); }));
+    }
     if (bytesOf(ours.group) != bytesOf(limit.group) || bytesOf(ours.member) != bytesOf(limit.member)
         || bytesOf(ours.block) != bytesOf(limit.block))
         throw std::runtime_error("tools.export: the two routes wrote different lists");
@@ -170,19 +176,27 @@ QString brokenCopy(const BenchContext &context, int run)
     return path;
 }
 
-double timeOnCopies(const BenchContext &context, const std::function<void(const QString &)> &work)
+// The best times of ours and of the floor, each run on a broken copy of its
+// own, the two taking turns.
+std::pair<double, double> timeOnCopies(const BenchContext &context, const std::function<void(const QString &)> &ours,
+                                       const std::function<void(const QString &)> &limit)
 {
-    double best = std::numeric_limits<double>::max();
+    double bestOurs = std::numeric_limits<double>::max();
+    double bestLimit = std::numeric_limits<double>::max();
     for (int run = 0; run < CleanupRuns; ++run) {
-        const QString path = brokenCopy(context, run);
-        best = std::min(best, bestOfMs(1, [&] { work(path); }));
-        QFile::remove(path);
+        for (const bool oursTurn : {true, false}) {
+            const QString path = brokenCopy(context, run);
+            double &best = oursTurn ? bestOurs : bestLimit;
+            best = std::min(best, bestOfMs(1, [&] { (oursTurn ? ours : limit)(path); }));
+            QFile::remove(path);
+        }
     }
-    return best;
+    return {bestOurs, bestLimit};
 }
 
-// The floor of the cleanup: the same full integrity check, both tables read once, what the root reaches
-// found in memory, and one delete per table of what it does not reach.
+// The floor of the cleanup: the same full check, both tables read once, what
+// the root reaches found in memory, and one delete per table of what it does
+// not reach, the members' with a page cache of the file's size.
 CleanupResult cleanUpDirectly(const QString &path)
 {
     BareDatabase database(path);
@@ -231,7 +245,11 @@ CleanupResult cleanUpDirectly(const QString &path)
     sqlite3_finalize(members);
     sqlite3_finalize(lostMember);
     database.execute("DELETE FROM tblGroup WHERE ID IN lostGroup");
-    database.execute("DELETE FROM tblMember WHERE ID IN lostMember");
+    {
+        // With the page cache the store gives a delete of many members.
+        const CheckCache cache(database.handle());
+        database.execute("DELETE FROM tblMember WHERE ID IN lostMember");
+    }
     database.execute("COMMIT");
     return result;
 }
@@ -239,14 +257,16 @@ CleanupResult cleanUpDirectly(const QString &path)
 QList<BenchFigure> cleanupFigure(const BenchContext &context)
 {
     CleanupResult result;
-    const double ours = timeOnCopies(context, [&](const QString &path) {
-        DirectoryStore store(path);
-        result = DeleteBugData(store);
-    });
+    CleanupResult direct;
+    const auto [ours, limit] = timeOnCopies(
+        context,
+        [&](const QString &path) {
+            DirectoryStore store(path);
+            result = DeleteBugData(store);
+        },
+        [&](const QString &path) { direct = cleanUpDirectly(path); });
     if (result.groupsRemoved != context.scaled(LostGroups))
         throw std::runtime_error("tools.cleanup: expected other lost groups");
-    CleanupResult direct;
-    const double limit = timeOnCopies(context, [&](const QString &path) { direct = cleanUpDirectly(path); });
     if (direct.groupsRemoved != result.groupsRemoved || direct.membersRemoved != result.membersRemoved)
         throw std::runtime_error("tools.cleanup: the two routes removed different rows");
     return {BenchFigure{QStringLiteral("tools.cleanup"), ours, limit}};

@@ -5,6 +5,7 @@
 #include "common/core/Schema.h"
 #include "common/core/StoreBusyWait.h"
 #include "common/core/StoreCheckCache.h"
+#include "common/core/StoreIndexCheck.h"
 #include "common/core/ServerAnswerWatch.h"
 #include "common/core/UnicodeLike.h"
 #include "common/core/NumberSearch.h"
@@ -778,6 +779,10 @@ void DirectoryStore::fullCheck()
 {
     if (m_server)
         return;
+    // The ordered passes read each page in turn and need no more cache than
+    // the connection has; the pragma's lookups do.
+    if (passesOrderedCheck(handleOf(m_database)))
+        return;
     const CheckCache cache(handleOf(m_database));
     // The first problem is all the refusal names.
     QSqlQuery query = walk(QStringLiteral("PRAGMA integrity_check(1)"));
@@ -804,6 +809,8 @@ QStringList DirectoryStore::integrityCheck()
     // The server keeps its pages sound itself; the schema was checked when
     // the store opened.
     if (m_server)
+        return {};
+    if (passesOrderedCheck(handleOf(m_database)))
         return {};
     const CheckCache cache(handleOf(m_database));
     // Every problem, not the first hundred that the pragma lists unless told.

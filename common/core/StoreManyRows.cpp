@@ -6,8 +6,12 @@
 #include "common/core/DirectoryStore.h"
 
 #include "common/core/Schema.h"
+#include "common/core/StoreCheckCache.h"
+#include "common/core/StoreStatements.h"
 
 #include <QStringList>
+
+#include <optional>
 
 namespace {
 
@@ -44,6 +48,12 @@ int DirectoryStore::deleteMembers(const QList<int> &ids)
 {
     if (ids.isEmpty())
         return 0;
+    // Many members lie all over the table and its index: their pages are
+    // read once into a cache of the file's size, not again and again
+    // through the small one.
+    std::optional<CheckCache> cache;
+    if (!m_server)
+        cache.emplace(store_sqlite::handleOf(m_database));
     return changeRows(QStringLiteral("DELETE FROM tblMember WHERE %1").arg(listedIdsCondition()),
                       {idList(ids, m_server)});
 }

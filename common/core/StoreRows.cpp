@@ -218,9 +218,13 @@ int DirectoryStore::countMembersUnder(int parentId)
 
 std::optional<MemberRecord> DirectoryStore::firstMemberWithMemoOver(qsizetype length)
 {
-    // length() counts characters in both dialects.
-    QSqlQuery &query = run(QStringLiteral("SELECT ID, Name FROM tblMember WHERE length(Memo) > ? ORDER BY ID LIMIT 1"),
-                           {length});
+    // length() counts characters in both dialects. Ordered by ID itself, a
+    // server walks its primary key and reaches the whole table through it
+    // when no memo is that long (the usual answer): a quarter of a second at
+    // a million members, against a scan in the table's own order that keeps
+    // the first hit.
+    QSqlQuery &query = run(
+        QStringLiteral("SELECT ID, Name FROM tblMember WHERE length(Memo) > ? ORDER BY ID + 0 LIMIT 1"), {length});
     std::optional<MemberRecord> member;
     if (query.next()) {
         member.emplace();

@@ -107,28 +107,26 @@ CleanupResult deleteBugDataWithin(DirectoryStore &store, const std::function<voi
     store.forEachParentLink(RowKind::Group, [&](int id, int parentId) { parentOf.insert(id, parentId); });
     const QSet<int> lostGroups = unreachableGroups(parentOf);
 
-    std::vector<int> lostMembers;
+    QList<int> lostMembers;
     store.forEachParentLink(RowKind::Member, [&](int id, int parentId) {
         if (parentId != keys::RootGroupID && (!parentOf.contains(parentId) || lostGroups.contains(parentId)))
-            lostMembers.push_back(id);
+            lostMembers.append(id);
         step();
     });
 
-    if (lostGroups.isEmpty() && lostMembers.empty())
+    if (lostGroups.isEmpty() && lostMembers.isEmpty())
         return result;
     if (aboutToRemove)
-        aboutToRemove(QList<int>(lostGroups.cbegin(), lostGroups.cend()),
-                      QList<int>(lostMembers.cbegin(), lostMembers.cend()));
+        aboutToRemove(QList<int>(lostGroups.cbegin(), lostGroups.cend()), lostMembers);
     for (const int id : lostGroups) {
         if (store.deleteGroup(id))
             ++result.groupsRemoved;
         step();
     }
-    for (const int id : lostMembers) {
-        if (store.deleteMember(id))
-            ++result.membersRemoved;
-        step();
-    }
+    // One statement for all of them: a statement a member would look each
+    // one up again, and a tenth of a million members spreads over nearly
+    // every page of the table.
+    result.membersRemoved = store.deleteMembers(lostMembers);
     return result;
 }
 

@@ -4,6 +4,7 @@
 #include "common/core/DirectoryStore.h"
 #include "common/core/StoreBusyWait.h"
 #include "common/core/StoreCheckCache.h"
+#include "common/core/StoreIndexCheck.h"
 #include "tests/support/DamagedDirectory.h"
 #include "tests/support/TestDirectory.h"
 #include "tests/support/TestFiles.h"
@@ -103,6 +104,27 @@ void fill(TestDirectory &directory)
     directory.addMember(0, QStringLiteral("受付"), QStringLiteral("000"), 1);
 }
 
+// Runs change on the file while the index leaves every row out, so that the
+// index keeps what it held before: its pages stay sound, its content falls
+// behind the table.
+void changeBehindIndex(const QString &path, const QString &index, const QString &change)
+{
+    const auto run = [&path](const QByteArray &sql) {
+        sqlite3 *connection = nullptr;
+        sqlite3_open(QFile::encodeName(path).constData(), &connection);
+        const int result = sqlite3_exec(connection, sql.constData(), nullptr, nullptr, nullptr);
+        sqlite3_close(connection);
+        if (result != SQLITE_OK)
+            QFAIL(sql.constData());
+    };
+    const QByteArray name = index.toUtf8();
+    const QByteArray table = name.left(name.indexOf('_'));
+    const QByteArray definition = "CREATE INDEX " + name + " ON " + table + " (ParentID, SortNumber)";
+    const QByteArray writable = "PRAGMA writable_schema=ON; UPDATE sqlite_schema SET sql='";
+    run(writable + definition + " WHERE 0' WHERE name='" + name + "'");
+    run(change.toUtf8());
+    run(writable + definition + "' WHERE name='" + name + "'");
+}
 } // namespace
 
 class StoreSafetyTest : public QObject {
@@ -326,8 +348,58 @@ private Q_SLOTS:
         QCOMPARE(stateOf(path), before);
     }
 
-    // A full check reads with a cache of the file's size (at most
-    // CheckCacheMaxKib) and leaves the connection's own cache as it was.
+    // The full check's comparison of each index with its table, read in
+    // order, finds what SQLite's own lookups find; a sound file passes it
+    // without the pragma.
+    void aFullCheckFindsAnIndexThatFellBehindItsTable_data()
+    {
+        QTest::addColumn<QString>("index");
+        QTest::addColumn<QString>("change");
+        QTest::newRow("sound") << QString() << QString();
+        QTest::newRow("a member the index lacks")
+            << QStringLiteral("tblMember_Parent")
+            << QStringLiteral(
+                   "INSERT INTO tblMember (ParentID, Name, PhoneNumber, SortNumber) VALUES (0, 'x', '1', 7)");
+        QTest::newRow("an entry whose member is gone")
+            << QStringLiteral("tblMember_Parent") << QStringLiteral("DELETE FROM tblMember WHERE ParentID = 0");
+        QTest::newRow("an entry with a member's old place")
+            << QStringLiteral("tblMember_Parent")
+            << QStringLiteral("UPDATE tblMember SET SortNumber = 5 WHERE ParentID = 0");
+        QTest::newRow("an entry with a group's old parent")
+            << QStringLiteral("tblGroup_Parent") << QStringLiteral("UPDATE tblGroup SET ParentID = 9");
+    }
+    void aFullCheckFindsAnIndexThatFellBehindItsTable()
+    {
+        QFETCH(QString, index);
+        QFETCH(QString, change);
+        TestDirectory directory;
+        fill(directory);
+        const QString path = directory.databasePath();
+        if (!index.isEmpty())
+            changeBehindIndex(path, index, change);
+        sqlite3 *connection = nullptr;
+        QCOMPARE(sqlite3_open_v2(QFile::encodeName(path).constData(), &connection, SQLITE_OPEN_READONLY, nullptr),
+                 SQLITE_OK);
+        const bool passes = passesOrderedCheck(connection);
+        sqlite3_close(connection);
+        QCOMPARE(passes, index.isEmpty());
+
+        DirectoryStore store(path, DirectoryStore::Access::ReadOnly);
+        store.quickCheck();
+        QString refusal;
+        try {
+            store.fullCheck();
+        } catch (const DatabaseError &error) {
+            refusal = error.isDamaged() ? error.detail() : QStringLiteral("not damaged");
+        }
+        QCOMPARE(refusal.isEmpty(), index.isEmpty());
+        QVERIFY(refusal.contains(index));
+        QCOMPARE(store.integrityCheck().isEmpty(), index.isEmpty());
+    }
+
+    // The cache the full pragma reads with is the file's size (at most
+    // CheckCacheMaxKib), and a full check leaves the connection's own cache
+    // as it was.
     void aFullCheckCachesTheWholeFileAndRestoresTheCache()
     {
         TestDirectory sound;
