@@ -57,6 +57,10 @@ QString memberImageColumns()
 
 const QString TouchedDefinition = QStringLiteral(
     "step INTEGER NOT NULL, kind INTEGER NOT NULL, id INTEGER NOT NULL, PRIMARY KEY (step, kind, id)");
+// The groups a side's rows hang from that are not among them and that
+// existed when the side was kept: putting the side back relies on them.
+const QString ParentsDefinition = QStringLiteral(
+    "step INTEGER NOT NULL, side INTEGER NOT NULL, id INTEGER NOT NULL, PRIMARY KEY (step, side, id)");
 
 const char *imagesOf(RowKind kind)
 {
@@ -159,6 +163,7 @@ UndoRowFile::UndoRowFile(const QString &folder)
     runOn(connection, m_path, QStringLiteral("CREATE TABLE touched (%1) WITHOUT ROWID").arg(TouchedDefinition));
     runOn(connection, m_path, QStringLiteral("CREATE TABLE groups (%1)").arg(groupImageColumns()));
     runOn(connection, m_path, QStringLiteral("CREATE TABLE members (%1)").arg(memberImageColumns()));
+    runOn(connection, m_path, QStringLiteral("CREATE TABLE parents (%1) WITHOUT ROWID").arg(ParentsDefinition));
 }
 
 UndoRowFile::~UndoRowFile()
@@ -185,7 +190,7 @@ void UndoRowFile::forget(const QList<int> &steps)
         return;
     const QSqlDatabase connection = database();
     const QString list = idList(steps, false);
-    for (const char *table : {"touched", "groups", "members"})
+    for (const char *table : {"touched", "groups", "members", "parents"})
         runOn(connection, m_path,
               QStringLiteral("DELETE FROM %1 WHERE step IN (SELECT value FROM json_each(?))").arg(QLatin1String(table)),
               {list});
@@ -194,7 +199,7 @@ void UndoRowFile::forget(const QList<int> &steps)
 void UndoRowFile::forgetAll()
 {
     const QSqlDatabase connection = database();
-    for (const char *table : {"touched", "groups", "members"})
+    for (const char *table : {"touched", "groups", "members", "parents"})
         runOn(connection, m_path, QStringLiteral("DELETE FROM %1").arg(QLatin1String(table)));
 }
 
@@ -231,6 +236,7 @@ UndoRows::UndoRows(DirectoryStore &store, UndoRowFile &file, int step) : m_store
     m_store.execute(QStringLiteral("CREATE TEMPORARY TABLE undo_groups (%1) ON COMMIT DROP").arg(groupImageColumns()));
     m_store.execute(
         QStringLiteral("CREATE TEMPORARY TABLE undo_members (%1) ON COMMIT DROP").arg(memberImageColumns()));
+    m_store.execute(QStringLiteral("CREATE TEMPORARY TABLE undo_parents (%1) ON COMMIT DROP").arg(ParentsDefinition));
     loadStep();
 }
 
@@ -329,6 +335,17 @@ void UndoRows::capture(Side side)
                  {m_step, int(side), m_step, kindNumber(kind)})
             .finish();
     }
+    // A parent that was already missing (what a bug left behind) is not
+    // relied on: its rows are put back as they were.
+    m_store
+        .run(QStringLiteral("INSERT INTO %1 (step, side, id) SELECT ?, ?, p.id FROM "
+                            "(SELECT ParentID AS id FROM %2 WHERE step = ? AND side = ? "
+                            "UNION SELECT ParentID FROM %3 WHERE step = ? AND side = ?) p "
+                            "WHERE p.id <> 0 AND p.id NOT IN (SELECT ID FROM %2 WHERE step = ? AND side = ?) "
+                            "AND p.id IN (SELECT ID FROM tblGroup) ON CONFLICT DO NOTHING")
+                 .arg(table("parents"), table("groups"), table("members")),
+             {m_step, int(side), m_step, int(side), m_step, int(side), m_step, int(side)})
+        .finish();
 }
 
 bool UndoRows::matches(Side side)
@@ -382,6 +399,34 @@ void UndoRows::restore(Side side)
     }
 }
 
+bool UndoRows::parentsHeld(Side side)
+{
+    // The parents with every group above them: a group moved meanwhile
+    // below a row just put back makes a loop.
+    const QString above = QStringLiteral("WITH RECURSIVE above(id) AS (SELECT id FROM %1 WHERE step = ? AND side = ? "
+                                         "UNION SELECT g.ParentID FROM tblGroup g JOIN above a ON g.ID = a.id) ")
+                              .arg(table("parents"));
+    if (m_store.m_server) {
+        // Locked, so no one deletes or moves them before the commit.
+        QSqlQuery &locked = m_store.run(above
+                                            + QStringLiteral("SELECT COUNT(*) FROM (SELECT g.ID FROM tblGroup g "
+                                                             "WHERE g.ID IN (SELECT id FROM above) FOR UPDATE OF g) "
+                                                             "AS locked"),
+                                        {m_step, int(side)});
+        locked.finish();
+    }
+    QSqlQuery &failing = m_store.run(
+        above
+            + QStringLiteral("SELECT (SELECT COUNT(*) FROM %1 p WHERE p.step = ? AND p.side = ? "
+                             "AND p.id NOT IN (SELECT ID FROM tblGroup)) + (SELECT COUNT(*) FROM above "
+                             "WHERE id IN (SELECT ID FROM %2 WHERE step = ? AND side = ?))")
+                  .arg(table("parents"), table("groups")),
+        {m_step, int(side), m_step, int(side), m_step, int(side)});
+    const bool held = failing.next() && failing.value(0).toInt() == 0;
+    failing.finish();
+    return held;
+}
+
 void UndoRows::commit()
 {
     if (m_store.m_server && m_captured)
@@ -396,6 +441,8 @@ QStringList columnsOfTable(const char *name)
 {
     if (std::strcmp(name, "touched") == 0)
         return {QStringLiteral("step"), QStringLiteral("kind"), QStringLiteral("id")};
+    if (std::strcmp(name, "parents") == 0)
+        return {QStringLiteral("step"), QStringLiteral("side"), QStringLiteral("id")};
     const RowKind kind = std::strcmp(name, "groups") == 0 ? RowKind::Group : RowKind::Member;
     return QStringList{QStringLiteral("step"), QStringLiteral("side")} + schema::columnsOf(kind);
 }
@@ -416,7 +463,7 @@ void UndoRows::loadStep()
     // A step's rows go to the server a few hundred a statement: far fewer
     // round trips than one a row.
     QSqlDatabase local = m_file.database();
-    for (const char *name : {"touched", "groups", "members"}) {
+    for (const char *name : {"touched", "groups", "members", "parents"}) {
         const QStringList columns = columnsOfTable(name);
         const QString insert = QStringLiteral("INSERT INTO %1 (%2) VALUES ").arg(table(name), columns.join(u','));
         QSqlQuery rows(local);
@@ -451,7 +498,7 @@ void UndoRows::saveStep()
         throw DatabaseError(DatabaseError::Kind::Failed,
                             QStringLiteral("the undo file %1 cannot be written").arg(m_file.path()));
     try {
-        for (const char *name : {"touched", "groups", "members"}) {
+        for (const char *name : {"touched", "groups", "members", "parents"}) {
             const QStringList columns = columnsOfTable(name);
             QSqlQuery insert(local);
             if (!insert.prepare(QStringLiteral("INSERT INTO %1 (%2) VALUES %3")

@@ -92,7 +92,8 @@ public:
     // How many rows of that kind are named.
     int namedCount(RowKind kind);
 
-    // Keeps the named rows as they are now as that side's images.
+    // Keeps the named rows as they are now as that side's images, and the
+    // groups they hang from that exist and are not among them.
     void capture(Side side);
 
     // Whether every named row is exactly that side's image (a row without
@@ -102,6 +103,13 @@ public:
     // Makes the named rows that side's images: rows without one are
     // deleted, the others written back whole with their IDs.
     void restore(Side side);
+    // After restore(side): whether every group the side's rows hang from
+    // that existed when the side was kept still exists as a group and lies
+    // below none of the groups just put back (another program deleted it,
+    // or moved it into the subtree put back: its rows would be lost). On a
+    // server those groups and the groups above them are locked first
+    // (FOR UPDATE). False: the restore must not be committed.
+    bool parentsHeld(Side side);
 
     // Commits the store's transaction; on a server after the images were
     // saved to the undo file.
