@@ -63,8 +63,9 @@ void removeAbandonedUndoFiles(const QString &folder);
 //
 // On a file the undo file is attached to the store's connection, so every
 // image moves inside SQLite; on a server the images of the step live in
-// temporary tables of the transaction, loaded from and saved to the undo
-// file.
+// temporary tables of the transaction, saved to the undo file and loaded
+// from it by COPY (the side compared only), and the side put back goes from
+// the undo file straight into the directory's tables by COPY.
 class UndoRows {
 public:
     enum class Side { Before = 0, After = 1 };
@@ -119,11 +120,17 @@ private:
     QString table(const char *name) const;
     QString same() const;
     void loadStep();
+    void loadImages(Side side);
     void saveStep();
+    // Sends the rows select reads from the undo file to the server by
+    // COPY into target ("table (columns)").
+    void sendRows(const QString &select, const QVariantList &values, const QString &target);
 
     DirectoryStore &m_store;
     UndoRowFile &m_file;
     int m_step = 0;
     bool m_captured = false;
+    // Which sides' images are on the server (loadImages).
+    bool m_loaded[2] = {false, false};
     std::optional<DirectoryStore::Transaction> m_transaction;
 };
