@@ -538,6 +538,8 @@ void UndoRows::loadStep()
         sendRows(QStringLiteral("SELECT %1 FROM %2 WHERE step = ?")
                      .arg(columnsOfTable(name).join(u','), QLatin1String(name)),
                  {m_step}, QStringLiteral("%1 (%2)").arg(table(name), columnsOfTable(name).join(u',')));
+    // The planner counts the rows of a temporary table only when told to.
+    m_store.execute(QStringLiteral("ANALYZE %1").arg(table("touched")));
 }
 
 void UndoRows::loadImages(Side side)
