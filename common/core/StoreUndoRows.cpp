@@ -6,11 +6,13 @@
 #include "common/core/UndoRows.h"
 
 #include "common/core/Schema.h"
+#include "common/core/StoreStatements.h"
 
 #include <QAtomicInteger>
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QStandardPaths>
@@ -18,6 +20,11 @@
 
 #include <cerrno>
 #include <cstring>
+#include <memory>
+#include <optional>
+
+#include <libpq-fe.h>
+#include <sqlite3.h>
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -31,8 +38,9 @@ QAtomicInteger<quint32> undoFileCounter;
 const QString JournalSuffix = QStringLiteral("-journal");
 const QRegularExpression UndoFileName(QStringLiteral("^undo-\\d+-\\d+\\.sqlite(-journal)?$"));
 
-// How many rows go to a server in one INSERT while its images are loaded.
-constexpr int RowsPerInsert = 200;
+// How many bytes of COPY data go to a server at a time while a step's
+// images are loaded: round trips cost nothing, memory stays flat.
+constexpr qsizetype CopyBytesPerSend = 1 << 20;
 // How many rows a server's cursor hands over at a time while they are saved.
 constexpr int RowsPerFetch = 5000;
 
@@ -57,6 +65,10 @@ QString memberImageColumns()
 
 const QString TouchedDefinition = QStringLiteral(
     "step INTEGER NOT NULL, kind INTEGER NOT NULL, id INTEGER NOT NULL, PRIMARY KEY (step, kind, id)");
+// The groups a side's rows hang from that are not among them and that
+// existed when the side was kept: putting the side back relies on them.
+const QString ParentsDefinition = QStringLiteral(
+    "step INTEGER NOT NULL, side INTEGER NOT NULL, id INTEGER NOT NULL, PRIMARY KEY (step, side, id)");
 
 const char *imagesOf(RowKind kind)
 {
@@ -159,6 +171,7 @@ UndoRowFile::UndoRowFile(const QString &folder)
     runOn(connection, m_path, QStringLiteral("CREATE TABLE touched (%1) WITHOUT ROWID").arg(TouchedDefinition));
     runOn(connection, m_path, QStringLiteral("CREATE TABLE groups (%1)").arg(groupImageColumns()));
     runOn(connection, m_path, QStringLiteral("CREATE TABLE members (%1)").arg(memberImageColumns()));
+    runOn(connection, m_path, QStringLiteral("CREATE TABLE parents (%1) WITHOUT ROWID").arg(ParentsDefinition));
 }
 
 UndoRowFile::~UndoRowFile()
@@ -185,7 +198,7 @@ void UndoRowFile::forget(const QList<int> &steps)
         return;
     const QSqlDatabase connection = database();
     const QString list = idList(steps, false);
-    for (const char *table : {"touched", "groups", "members"})
+    for (const char *table : {"touched", "groups", "members", "parents"})
         runOn(connection, m_path,
               QStringLiteral("DELETE FROM %1 WHERE step IN (SELECT value FROM json_each(?))").arg(QLatin1String(table)),
               {list});
@@ -194,7 +207,7 @@ void UndoRowFile::forget(const QList<int> &steps)
 void UndoRowFile::forgetAll()
 {
     const QSqlDatabase connection = database();
-    for (const char *table : {"touched", "groups", "members"})
+    for (const char *table : {"touched", "groups", "members", "parents"})
         runOn(connection, m_path, QStringLiteral("DELETE FROM %1").arg(QLatin1String(table)));
 }
 
@@ -231,6 +244,7 @@ UndoRows::UndoRows(DirectoryStore &store, UndoRowFile &file, int step) : m_store
     m_store.execute(QStringLiteral("CREATE TEMPORARY TABLE undo_groups (%1) ON COMMIT DROP").arg(groupImageColumns()));
     m_store.execute(
         QStringLiteral("CREATE TEMPORARY TABLE undo_members (%1) ON COMMIT DROP").arg(memberImageColumns()));
+    m_store.execute(QStringLiteral("CREATE TEMPORARY TABLE undo_parents (%1) ON COMMIT DROP").arg(ParentsDefinition));
     loadStep();
 }
 
@@ -329,10 +343,22 @@ void UndoRows::capture(Side side)
                  {m_step, int(side), m_step, kindNumber(kind)})
             .finish();
     }
+    // A parent that was already missing (what a bug left behind) is not
+    // relied on: its rows are put back as they were.
+    m_store
+        .run(QStringLiteral("INSERT INTO %1 (step, side, id) SELECT ?, ?, p.id FROM "
+                            "(SELECT ParentID AS id FROM %2 WHERE step = ? AND side = ? "
+                            "UNION SELECT ParentID FROM %3 WHERE step = ? AND side = ?) p "
+                            "WHERE p.id <> 0 AND p.id NOT IN (SELECT ID FROM %2 WHERE step = ? AND side = ?) "
+                            "AND p.id IN (SELECT ID FROM tblGroup) ON CONFLICT DO NOTHING")
+                 .arg(table("parents"), table("groups"), table("members")),
+             {m_step, int(side), m_step, int(side), m_step, int(side), m_step, int(side)})
+        .finish();
 }
 
 bool UndoRows::matches(Side side)
 {
+    loadImages(side);
     for (const RowKind kind : {RowKind::Group, RowKind::Member}) {
         const QString touched = table("touched");
         if (m_store.m_server) {
@@ -374,12 +400,49 @@ void UndoRows::restore(Side side)
             .finish();
     }
     for (const RowKind kind : {RowKind::Group, RowKind::Member}) {
+        if (m_store.m_server) {
+            // Straight from the undo file, as a copy fills a server.
+            sendRows(QStringLiteral("SELECT %1 FROM %2 WHERE step = ? AND side = ? ORDER BY ID")
+                         .arg(columnList(kind), QLatin1String(imagesOf(kind))),
+                     {m_step, int(side)}, QStringLiteral("%1 (%2)").arg(schema::tableOf(kind), columnList(kind)));
+            continue;
+        }
         m_store
             .run(QStringLiteral("INSERT INTO %1 (%2) SELECT %2 FROM %3 WHERE step = ? AND side = ? ORDER BY ID")
                      .arg(schema::tableOf(kind), columnList(kind), table(imagesOf(kind))),
                  {m_step, int(side)})
             .finish();
     }
+}
+
+bool UndoRows::parentsHeld(Side side)
+{
+    // The parents with every group above them: a group moved meanwhile
+    // below a row just put back makes a loop. The groups put back are the
+    // step's groups that exist now.
+    const QString above = QStringLiteral("WITH RECURSIVE above(id) AS (SELECT id FROM %1 WHERE step = ? AND side = ? "
+                                         "UNION SELECT g.ParentID FROM tblGroup g JOIN above a ON g.ID = a.id) ")
+                              .arg(table("parents"));
+    if (m_store.m_server) {
+        // Locked, so no one deletes or moves them before the commit.
+        QSqlQuery &locked = m_store.run(above
+                                            + QStringLiteral("SELECT COUNT(*) FROM (SELECT g.ID FROM tblGroup g "
+                                                             "WHERE g.ID IN (SELECT id FROM above) FOR UPDATE OF g) "
+                                                             "AS locked"),
+                                        {m_step, int(side)});
+        locked.finish();
+    }
+    QSqlQuery &failing = m_store.run(
+        above
+            + QStringLiteral("SELECT (SELECT COUNT(*) FROM %1 p WHERE p.step = ? AND p.side = ? "
+                             "AND p.id NOT IN (SELECT ID FROM tblGroup)) + (SELECT COUNT(*) FROM above "
+                             "WHERE id IN (SELECT id FROM %2 WHERE step = ? AND kind = 0) "
+                             "AND id IN (SELECT ID FROM tblGroup))")
+                  .arg(table("parents"), table("touched")),
+        {m_step, int(side), m_step, int(side), m_step});
+    const bool held = failing.next() && failing.value(0).toInt() == 0;
+    failing.finish();
+    return held;
 }
 
 void UndoRows::commit()
@@ -396,6 +459,8 @@ QStringList columnsOfTable(const char *name)
 {
     if (std::strcmp(name, "touched") == 0)
         return {QStringLiteral("step"), QStringLiteral("kind"), QStringLiteral("id")};
+    if (std::strcmp(name, "parents") == 0)
+        return {QStringLiteral("step"), QStringLiteral("side"), QStringLiteral("id")};
     const RowKind kind = std::strcmp(name, "groups") == 0 ? RowKind::Group : RowKind::Member;
     return QStringList{QStringLiteral("step"), QStringLiteral("side")} + schema::columnsOf(kind);
 }
@@ -409,39 +474,169 @@ QString placeholders(qsizetype columns, int rows)
     return all.join(QStringLiteral(", "));
 }
 
+// Appends a field of the undo file's row in COPY's text format: NULL as
+// \N, numbers as digits, text as its bytes with backslash, tab, line feed
+// and carriage return escaped.
+void appendCopyField(QByteArray &out, sqlite3_stmt *row, int column)
+{
+    switch (sqlite3_column_type(row, column)) {
+    case SQLITE_NULL:
+        out.append("\\N", 2);
+        return;
+    case SQLITE_INTEGER:
+        out.append(QByteArray::number(sqlite3_column_int64(row, column)));
+        return;
+    case SQLITE_FLOAT:
+        out.append(QByteArray::number(sqlite3_column_double(row, column), 'g', QLocale::FloatingPointShortest));
+        return;
+    default:
+        break;
+    }
+    const char *text = reinterpret_cast<const char *>(sqlite3_column_text(row, column));
+    const int size = sqlite3_column_bytes(row, column);
+    int from = 0;
+    for (int i = 0; i < size; ++i) {
+        const char c = text[i];
+        const char *escape = c == '\\' ? "\\\\" : c == '\t' ? "\\t" : c == '\n' ? "\\n" : c == '\r' ? "\\r" : nullptr;
+        if (!escape)
+            continue;
+        out.append(text + from, i - from);
+        out.append(escape, 2);
+        from = i + 1;
+    }
+    out.append(text + from, size - from);
+}
+
+PGconn *serverConnectionOf(const QSqlDatabase &database)
+{
+    const QVariant handle = database.driver()->handle();
+    if (!handle.isValid()
+        || (std::strcmp(handle.typeName(), "pg_conn*") != 0 && std::strcmp(handle.typeName(), "PGconn*") != 0))
+        throw DatabaseError(DatabaseError::Kind::Failed, QStringLiteral("not a PostgreSQL connection"));
+    return *static_cast<PGconn *const *>(handle.constData());
+}
+
+DatabaseError serverErrorOf(PGconn *connection, const PGresult *result)
+{
+    const char *state = result ? PQresultErrorField(result, PG_DIAG_SQLSTATE) : nullptr;
+    const QString message = QString::fromUtf8(result ? PQresultErrorMessage(result) : PQerrorMessage(connection))
+                                .trimmed();
+    if ((state && std::strncmp(state, "08", 2) == 0) || PQstatus(connection) != CONNECTION_OK)
+        return DatabaseError(DatabaseError::Kind::Missing, message);
+    return DatabaseError(DatabaseError::Kind::Failed, message);
+}
+
+using Result = std::unique_ptr<PGresult, decltype(&PQclear)>;
+
 } // namespace
 
 void UndoRows::loadStep()
 {
-    // A step's rows go to the server a few hundred a statement: far fewer
-    // round trips than one a row.
-    QSqlDatabase local = m_file.database();
-    for (const char *name : {"touched", "groups", "members"}) {
-        const QStringList columns = columnsOfTable(name);
-        const QString insert = QStringLiteral("INSERT INTO %1 (%2) VALUES ").arg(table(name), columns.join(u','));
-        QSqlQuery rows(local);
-        rows.setForwardOnly(true);
-        rows.prepare(QStringLiteral("SELECT %1 FROM %2 WHERE step = ?").arg(columns.join(u','), QLatin1String(name)));
-        rows.bindValue(0, m_step);
-        if (!rows.exec())
-            failOn(rows, m_file.path());
-        QVariantList values;
-        int pending = 0;
-        const auto send = [&] {
-            if (pending == 0)
-                return;
-            m_store.run(insert + placeholders(columns.size(), pending), values).finish();
-            values.clear();
-            pending = 0;
-        };
-        while (rows.next()) {
-            for (int i = 0; i < columns.size(); ++i)
-                values << rows.value(i);
-            if (++pending == RowsPerInsert)
-                send();
+    // The images wait until a side is compared (loadImages): the side put
+    // back goes from the undo file straight into the directory.
+    for (const char *name : {"touched", "parents"})
+        sendRows(QStringLiteral("SELECT %1 FROM %2 WHERE step = ?")
+                     .arg(columnsOfTable(name).join(u','), QLatin1String(name)),
+                 {m_step}, QStringLiteral("%1 (%2)").arg(table(name), columnsOfTable(name).join(u',')));
+    // The planner counts the rows of a temporary table only when told to.
+    m_store.execute(QStringLiteral("ANALYZE %1").arg(table("touched")));
+}
+
+void UndoRows::loadImages(Side side)
+{
+    if (!m_store.m_server || m_loaded[int(side)])
+        return;
+    m_loaded[int(side)] = true;
+    for (const char *name : {"groups", "members"})
+        sendRows(QStringLiteral("SELECT %1 FROM %2 WHERE step = ? AND side = ?")
+                     .arg(columnsOfTable(name).join(u','), QLatin1String(name)),
+                 {m_step, int(side)}, QStringLiteral("%1 (%2)").arg(table(name), columnsOfTable(name).join(u',')));
+}
+
+void UndoRows::sendRows(const QString &select, const QVariantList &values, const QString &target)
+{
+    // By COPY, a megabyte a request: the quickest way in, and one that
+    // never holds a cascade whole.
+    // Read with bare SQLite: each field's stored bytes go to the server as
+    // they are, with no conversion on the way.
+    sqlite3 *file = store_sqlite::handleOf(m_file.database());
+    const store_sqlite::Statement statement = store_sqlite::prepare(file, select.toUtf8().constData());
+    sqlite3_stmt *rows = statement.get();
+    for (qsizetype i = 0; i < values.size(); ++i)
+        sqlite3_bind_int64(rows, int(i) + 1, values.at(i).toLongLong());
+    const auto next = [&] {
+        const int result = sqlite3_step(rows);
+        if (result != SQLITE_ROW && result != SQLITE_DONE)
+            throw store_sqlite::errorOf(file, result);
+        return result == SQLITE_ROW;
+    };
+    if (!next())
+        return;
+    const int columns = sqlite3_column_count(rows);
+    PGconn *connection = serverConnectionOf(m_store.m_database);
+    const auto request = [&](const std::function<void()> &work) {
+        m_store.answered([&] {
+            work();
+            return true;
+        });
+    };
+    PGresult *answer = nullptr;
+    const QByteArray copy = QStringLiteral("COPY %1 FROM STDIN").arg(target).toUtf8();
+    request([&] { answer = PQexec(connection, copy.constData()); });
+    {
+        const Result started(answer, &PQclear);
+        if (PQresultStatus(answer) != PGRES_COPY_IN) {
+            m_store.m_broken = PQstatus(connection) != CONNECTION_OK;
+            throw serverErrorOf(connection, answer);
         }
-        send();
     }
+    QByteArray buffer;
+    buffer.reserve(CopyBytesPerSend + (CopyBytesPerSend >> 2));
+    const auto send = [&] {
+        int sent = -1;
+        request([&] { sent = PQputCopyData(connection, buffer.constData(), int(buffer.size())); });
+        if (sent != 1) {
+            m_store.m_broken = true;
+            throw serverErrorOf(connection, nullptr);
+        }
+        buffer.clear();
+    };
+    try {
+        do {
+            for (int i = 0; i < columns; ++i) {
+                if (i > 0)
+                    buffer.append('\t');
+                appendCopyField(buffer, rows, i);
+            }
+            buffer.append('\n');
+            if (buffer.size() >= CopyBytesPerSend)
+                send();
+        } while (next());
+        if (!buffer.isEmpty())
+            send();
+    } catch (...) {
+        // The server abandons the COPY; the transaction fails with it.
+        if (PQputCopyEnd(connection, "the undo's rows were abandoned") == 1)
+            while (PGresult *result = PQgetResult(connection))
+                PQclear(result);
+        throw;
+    }
+    int ended = -1;
+    request([&] { ended = PQputCopyEnd(connection, nullptr); });
+    if (ended != 1) {
+        m_store.m_broken = true;
+        throw serverErrorOf(connection, nullptr);
+    }
+    std::optional<DatabaseError> failure;
+    request([&] {
+        while (PGresult *result = PQgetResult(connection)) {
+            if (!failure && PQresultStatus(result) != PGRES_COMMAND_OK)
+                failure = serverErrorOf(connection, result);
+            PQclear(result);
+        }
+    });
+    if (failure)
+        throw *failure;
 }
 
 void UndoRows::saveStep()
@@ -451,7 +646,7 @@ void UndoRows::saveStep()
         throw DatabaseError(DatabaseError::Kind::Failed,
                             QStringLiteral("the undo file %1 cannot be written").arg(m_file.path()));
     try {
-        for (const char *name : {"touched", "groups", "members"}) {
+        for (const char *name : {"touched", "groups", "members", "parents"}) {
             const QStringList columns = columnsOfTable(name);
             QSqlQuery insert(local);
             if (!insert.prepare(QStringLiteral("INSERT INTO %1 (%2) VALUES %3")

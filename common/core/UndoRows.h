@@ -63,8 +63,9 @@ void removeAbandonedUndoFiles(const QString &folder);
 //
 // On a file the undo file is attached to the store's connection, so every
 // image moves inside SQLite; on a server the images of the step live in
-// temporary tables of the transaction, loaded from and saved to the undo
-// file.
+// temporary tables of the transaction, saved to the undo file and loaded
+// from it by COPY (the side compared only), and the side put back goes from
+// the undo file straight into the directory's tables by COPY.
 class UndoRows {
 public:
     enum class Side { Before = 0, After = 1 };
@@ -92,7 +93,8 @@ public:
     // How many rows of that kind are named.
     int namedCount(RowKind kind);
 
-    // Keeps the named rows as they are now as that side's images.
+    // Keeps the named rows as they are now as that side's images, and the
+    // groups they hang from that exist and are not among them.
     void capture(Side side);
 
     // Whether every named row is exactly that side's image (a row without
@@ -102,6 +104,13 @@ public:
     // Makes the named rows that side's images: rows without one are
     // deleted, the others written back whole with their IDs.
     void restore(Side side);
+    // After restore(side): whether every group the side's rows hang from
+    // that existed when the side was kept still exists as a group and lies
+    // below none of the groups just put back (another program deleted it,
+    // or moved it into the subtree put back: its rows would be lost). On a
+    // server those groups and the groups above them are locked first
+    // (FOR UPDATE). False: the restore must not be committed.
+    bool parentsHeld(Side side);
 
     // Commits the store's transaction; on a server after the images were
     // saved to the undo file.
@@ -111,11 +120,17 @@ private:
     QString table(const char *name) const;
     QString same() const;
     void loadStep();
+    void loadImages(Side side);
     void saveStep();
+    // Sends the rows select reads from the undo file to the server by
+    // COPY into target ("table (columns)").
+    void sendRows(const QString &select, const QVariantList &values, const QString &target);
 
     DirectoryStore &m_store;
     UndoRowFile &m_file;
     int m_step = 0;
     bool m_captured = false;
+    // Which sides' images are on the server (loadImages).
+    bool m_loaded[2] = {false, false};
     std::optional<DirectoryStore::Transaction> m_transaction;
 };

@@ -152,7 +152,10 @@ UndoHistory::Outcome UndoHistory::replay(DirectoryStore &store, bool undoing)
         matched = rows.matches(left);
         if (matched) {
             rows.restore(wanted);
-            rows.commit();
+            // Uncommitted, the restore rolls back with the transaction.
+            matched = rows.parentsHeld(wanted);
+            if (matched)
+                rows.commit();
         }
     }
     if (!matched) {

@@ -57,8 +57,9 @@ public:
     enum class Outcome { Done, Refused, Nothing };
     // Takes back the last step (undo) or does the next one again (redo) in
     // one transaction of store: when any of its rows is no longer as the
-    // step left it (or an ID it would restore is in use), nothing is
-    // written, the step and the ones before it (for redo: it and the ones
+    // step left it (or an ID it would restore is in use), or a group the
+    // rows it puts back hang from is gone or now lies below them, nothing
+    // is written, the step and the ones before it (for redo: it and the ones
     // after it) leave the stack, and the outcome is Refused. Throws
     // DatabaseError when the store fails; the stack stays as it was.
     Outcome undo(DirectoryStore &store);

@@ -12,6 +12,7 @@
 #include <QDialog>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QMenu>
 #include <QMenuBar>
@@ -177,6 +178,44 @@ private slots:
         QCOMPARE(editTexts(window),
                  QStringList({QStringLiteral("元に戻す(&U): 削除 受付"), QStringLiteral("やり直し(&R) (grey)")}));
         delete dialog;
+    }
+
+    void ctrlZAndCtrlYInTheRenameEditorEditItsTextAlone()
+    {
+        // While a name is edited in place, the keys are the editor's: its
+        // own undo and redo win, and no directory step moves.
+        WorkingFolder folder;
+        Department d;
+        RecordingMessageService messages;
+        frmMain window(d.directory.databasePath());
+        window.show();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        deleteListItem(window, messages, keys::memberKey(d.reception));
+        deleteListItem(window, messages, keys::groupKey(d.general));
+        QTest::keyClick(&window, Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(window.undoHistory()->stack().index(), 1);
+
+        QTreeWidgetItem *node = window.tvwGroup->node(keys::groupKey(d.other));
+        QVERIFY(node);
+        window.tvwGroup->setCurrentItem(node, 0);
+        QTest::keyClick(window.tvwGroup, Qt::Key_F2);
+        QPointer<QLineEdit> editor = window.tvwGroup->viewport()->findChild<QLineEdit *>();
+        QVERIFY(editor);
+        QTRY_VERIFY(editor->hasFocus());
+        editor->selectAll();
+        QTest::keyClicks(editor, QStringLiteral("abc"));
+        QCOMPARE(editor->text(), QStringLiteral("abc"));
+        QTest::keyClick(editor, Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(editor->text(), QStringLiteral("営業部"));
+        QTest::keyClick(editor, Qt::Key_Y, Qt::ControlModifier);
+        QTest::keyClick(editor, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+        QCOMPARE(editor->text(), QStringLiteral("abc"));
+        QCOMPARE(window.undoHistory()->stack().index(), 1);
+        QVERIFY(DirectoryStore(d.directory.databasePath()).findGroup(d.section));
+        QVERIFY(!DirectoryStore(d.directory.databasePath()).findMember(d.reception));
+        QTest::keyClick(editor, Qt::Key_Escape);
+        QTRY_VERIFY(!editor);
+        QCOMPARE(window.undoHistory()->stack().index(), 1);
     }
 
     void stepsEndWhenAnotherDirectoryIsOpened()

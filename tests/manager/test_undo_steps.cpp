@@ -4,6 +4,8 @@
 #include "common/core/UndoRows.h"
 #include "manager/logic/DropImport.h"
 #include "manager/logic/FolderImport.h"
+#include "manager/logic/GroupDeletion.h"
+#include "manager/logic/ItemMoves.h"
 #include "manager/logic/ItemRename.h"
 #include "manager/logic/RecordProperties.h"
 #include "manager/logic/VCardImport.h"
@@ -307,6 +309,62 @@ void TestUndoSteps::changeElsewhereRefusesTheStepAndWritesNothing_data()
                                      QDateTime::currentDateTime()),
                         1);
            });
+    // A second manager deletes the department the deleted section hung
+    // from: the section would come back without a parent.
+    QTest::newRow("parent of a deleted group deleted elsewhere")
+        << Step([](UndoHistory &history, DirectoryStore &store, Directory &d, const QString &) {
+               deleteItemsStep(&history, store, {key(d.second, RowKind::Group)}, d.sales);
+           })
+        << false << Meanwhile([](Directory &d) {
+               DirectoryStore other(d.directory.databasePath());
+               deleteItems(other, {key(d.sales, RowKind::Group)});
+           });
+    QTest::newRow("group of a deleted member deleted elsewhere")
+        << Step([](UndoHistory &history, DirectoryStore &store, Directory &d, const QString &) {
+               deleteItemsStep(&history, store, {key(d.b, RowKind::Member)}, d.first);
+           })
+        << false << Meanwhile([](Directory &d) {
+               DirectoryStore other(d.directory.databasePath());
+               deleteItems(other, {key(d.first, RowKind::Group)});
+           });
+    // The section moved away and its old department moved meanwhile into
+    // the section's team: put back, the section would hang below itself.
+    QTest::newRow("old parent moved into the moved group")
+        << Step([](UndoHistory &history, DirectoryStore &store, Directory &d, const QString &) {
+               moveItemsStep(&history, store, {key(d.second, RowKind::Group)}, key(d.general, RowKind::Group), d.sales);
+           })
+        << false << Meanwhile([](Directory &d) {
+               DirectoryStore other(d.directory.databasePath());
+               MoveItems(other, {key(d.sales, RowKind::Group)}, key(d.team, RowKind::Group));
+               QCOMPARE(other.findGroup(d.sales)->parentId, d.team);
+           });
+    // Done again, a member made or an import would land in a group gone
+    // meanwhile.
+    QTest::newRow("group of a created member deleted elsewhere")
+        << Step([](UndoHistory &history, DirectoryStore &store, Directory &d, const QString &) {
+               MemberProperties member;
+               member.name = QStringLiteral("佐藤");
+               propertiesStep(&history, store, RowKind::Member, 0, member.name, d.first, [&](int &added) {
+                   added = addMemberFromProperties(store, member, {d.first, d.first}, QDateTime::currentDateTime());
+                   return true;
+               });
+           })
+        << true << Meanwhile([](Directory &d) {
+               DirectoryStore other(d.directory.databasePath());
+               deleteItems(other, {key(d.first, RowKind::Group)});
+           });
+    QTest::newRow("group of an import deleted elsewhere")
+        << Step([](UndoHistory &history, DirectoryStore &store, Directory &d, const QString &folder) {
+               QDir(folder).mkpath(QStringLiteral("お気に入り/サブ"));
+               writeFile(folder + QStringLiteral("/お気に入り/サブ/b.txt"), "b");
+               UndoHistory::runAddingStep(&history, store, d.first, [&] {
+                   ImportFolder(store, folder + QStringLiteral("/お気に入り"), d.first, ShortcutReading::FilePathsOnly);
+               });
+           })
+        << true << Meanwhile([](Directory &d) {
+               DirectoryStore other(d.directory.databasePath());
+               deleteItems(other, {key(d.first, RowKind::Group)});
+           });
 }
 
 void TestUndoSteps::changeElsewhereRefusesTheStepAndWritesNothing()
@@ -321,7 +379,7 @@ void TestUndoSteps::changeElsewhereRefusesTheStepAndWritesNothing()
         DirectoryStore store(location);
         // An earlier step, which goes with the refused one.
         renameItemStep(&history, store, QStringLiteral("総務課"), key(d.general, RowKind::Group), 0);
-        step(history, store, d, QString());
+        step(history, store, d, d.directory.folder());
     }
     if (undoneFirst) {
         DirectoryStore store(location);
