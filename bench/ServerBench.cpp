@@ -12,6 +12,7 @@
 #include <QElapsedTimer>
 
 #include <libpq-fe.h>
+#include <poll.h>
 
 #include <algorithm>
 #include <functional>
@@ -353,9 +354,15 @@ QList<BenchFigure> serverFigures(const BenchContext &context)
     };
 
     QList<BenchFigure> figures;
-    // Opening: a kept connection, asked once whether it is still there.
+    // Opening: a kept connection taken again, its socket looked at once for
+    // anything the server sent meanwhile (a dropped connection's last
+    // message), without a round trip.
     figures.append({QStringLiteral("server.open"), perOperation([&] { DirectoryStore store(location); }),
-                    perOperation([&] { query(raw, "SELECT 1"); })});
+                    perOperation([&] {
+                        pollfd waiting{PQsocket(raw), POLLIN | POLLRDHUP, 0};
+                        if (::poll(&waiting, 1, 0) != 0)
+                            throw std::runtime_error("server.open: the bare connection was dropped");
+                    })});
     figures.append({QStringLiteral("server.tree"),
                     perOperation([&] {
                         DirectoryStore store(location);
