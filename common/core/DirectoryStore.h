@@ -379,6 +379,7 @@ private:
     QList<MenuMemberRow> menuMembersOnServer(int parentId);
     std::optional<GroupRecord> menuGroupOnServer(int id);
     QList<GroupRecord> menuGroupsUnderOnServer(int parentId);
+    QList<GroupOutline> groupOutlinesOnServer();
     // A server's answer to a statement sent by libpq (StoreServerStatements.cpp).
     using ServerAnswer = std::unique_ptr<pg_result, void (*)(pg_result *)>;
     // Runs sql, prepared once per connection by libpq under name, with text

@@ -175,6 +175,8 @@ QList<GroupRecord> DirectoryStore::allGroups()
 // thousands of members.
 QList<GroupOutline> DirectoryStore::groupOutlines()
 {
+    if (m_server)
+        return groupOutlinesOnServer();
     QSqlQuery &query = run(
         QStringLiteral("SELECT ID, ParentID, Name FROM tblGroup ORDER BY ParentID ASC, SortNumber ASC, ID ASC"));
     QList<GroupOutline> groups;

@@ -1,7 +1,7 @@
-// Statements the viewer makes most often, sent to a server by libpq's own
-// prepared statements: the Qt driver runs its prepared statements as an SQL
-// EXECUTE with the values written into the text, which the server parses on
-// every call.
+// Statements the programs make most often (the viewer's menus and memos,
+// the manager's tree), sent to a server by libpq's own prepared statements:
+// the Qt driver runs its prepared statements as an SQL EXECUTE with the
+// values written into the text, which the server parses on every call.
 #include "common/core/DirectoryStore.h"
 
 #include "common/core/StoreRowMapping.h"
@@ -111,6 +111,20 @@ void DirectoryStore::failOnServer(const PGresult *answer)
                                    : QString::fromUtf8(PQerrorMessage(serverConnectionOf(m_database))).trimmed();
     failWith(QSqlError(QStringLiteral("QPSQL: Unable to create query"), message, QSqlError::StatementError,
                        state ? QString::fromLatin1(state) : QString()));
+}
+
+QList<GroupOutline> DirectoryStore::groupOutlinesOnServer()
+{
+    const ServerAnswer answer = runOnServer(
+        "kobaru_group_outlines", "SELECT ID, ParentID, Name FROM tblGroup ORDER BY ParentID ASC, SortNumber ASC, ID ASC",
+        {});
+    QList<GroupOutline> groups;
+    groups.reserve(PQntuples(answer.get()));
+    for (int row = 0; row < PQntuples(answer.get()); ++row) {
+        const ServerRow fields(answer.get(), row);
+        groups.append({fields.id(0), fields.id(1), fields.text(2)});
+    }
+    return groups;
 }
 
 std::optional<GroupRecord> DirectoryStore::menuGroupOnServer(int id)
