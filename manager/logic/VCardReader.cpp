@@ -5,6 +5,10 @@
 
 #include <QStringDecoder>
 #include <QUrl>
+#include <QVarLengthArray>
+
+#include <span>
+#include <vector>
 
 namespace vorla {
 
@@ -37,10 +41,11 @@ QDateTime revisionOf(const QString &value)
 
 // The numbers and addresses of one card, in file order.
 struct CardNumbers {
-    QList<const ContentLine *> telephones;
-    QList<const ContentLine *> mails;
-    QList<const ContentLine *> webs;
-    QList<const ContentLine *> addresses;
+    using Lines = QVarLengthArray<const ContentLine *, 4>;
+    Lines telephones;
+    Lines mails;
+    Lines webs;
+    Lines addresses;
 };
 
 // A 4.0 "tel:" URI as a number: "tel:+81-3-1234-5678;ext=123" is
@@ -119,56 +124,59 @@ void appendOnce(QStringList &list, const QString &value)
         list << value;
 }
 
-VCardContact contactOf(const QList<ContentLine> &lines, qsizetype first, qsizetype last)
+// The card from its BEGIN line to its END line.
+VCardContact contactOf(std::span<const ContentLine> lines)
 {
     VCardContact contact;
-    contact.line = lines.at(first).line;
+    contact.line = lines.front().line;
     CardNumbers numbers;
-    QStringList notes;
+    // The card's notes, the memo's first lines.
+    QStringList &notes = contact.memoLines;
     QStringList titles;
     QStringList categories;
     QString soundReading;
     // X-PHONETIC-LAST-NAME, -MIDDLE-NAME, -FIRST-NAME, in that order.
     QString phonetic[3];
-    for (qsizetype i = first + 1; i < last; ++i) {
-        const ContentLine &line = lines.at(i);
-        if (line.name == "FN") {
+    for (const ContentLine &line : lines.subspan(1, lines.size() - 2)) {
+        // Compared as a view, whose length is compared first.
+        const QByteArrayView name = line.name;
+        if (name == "FN") {
             contact.name = vcard::unescapeText(line.text());
-        } else if (line.name == "N") {
+        } else if (name == "N") {
             const QStringList parts = vcard::structuredComponents(line.text());
             contact.lastName = parts.value(0);
             contact.firstName = parts.value(1);
-        } else if (line.name == "TEL") {
+        } else if (name == "TEL") {
             numbers.telephones << &line;
-        } else if (line.name == "EMAIL") {
+        } else if (name == "EMAIL") {
             numbers.mails << &line;
-        } else if (line.name == "URL") {
+        } else if (name == "URL") {
             numbers.webs << &line;
-        } else if (line.name == "ADR") {
+        } else if (name == "ADR") {
             numbers.addresses << &line;
-        } else if (line.name == "NOTE") {
+        } else if (name == "NOTE") {
             if (const QString note = vcard::unescapeText(line.text()); !note.isEmpty())
                 notes << note;
-        } else if (line.name == "REV") {
+        } else if (name == "REV") {
             contact.revision = revisionOf(line.text());
-        } else if (line.name == "ORG") {
+        } else if (name == "ORG") {
             contact.organisation = partsOf(line.text());
-        } else if (line.name == "TITLE") {
+        } else if (name == "TITLE") {
             appendOnce(titles, vcard::unescapeText(line.text()).trimmed());
-        } else if (line.name == "CATEGORIES") {
+        } else if (name == "CATEGORIES") {
             for (const QString &category : listOf(line.text()))
                 appendOnce(categories, category);
-        } else if (line.name == "X-GN") {
+        } else if (name == "X-GN") {
             // The group a Japanese phone files the entry under.
             appendOnce(categories, vcard::unescapeText(line.text()).trimmed());
-        } else if (line.name == "SOUND" && line.hasType("X-IRMC-N")) {
+        } else if (name == "SOUND" && line.hasType("X-IRMC-N")) {
             // The name's reading as Japanese phones write it.
             soundReading = partsOf(line.text()).join(text::PartSeparator);
-        } else if (line.name == "X-PHONETIC-LAST-NAME") {
+        } else if (name == "X-PHONETIC-LAST-NAME") {
             phonetic[0] = vcard::unescapeText(line.text()).trimmed();
-        } else if (line.name == "X-PHONETIC-MIDDLE-NAME") {
+        } else if (name == "X-PHONETIC-MIDDLE-NAME") {
             phonetic[1] = vcard::unescapeText(line.text()).trimmed();
-        } else if (line.name == "X-PHONETIC-FIRST-NAME") {
+        } else if (name == "X-PHONETIC-FIRST-NAME") {
             phonetic[2] = vcard::unescapeText(line.text()).trimmed();
         }
     }
@@ -202,8 +210,9 @@ VCardContact contactOf(const QList<ContentLine> &lines, qsizetype first, qsizety
     if (contact.name.isEmpty())
         throw VCardError(contact.line, "a card without a name, organisation or number");
 
-    contact.memoLines = notes;
-    for (const QList<const ContentLine *> *kind : {&numbers.telephones, &numbers.mails, &numbers.webs})
+    contact.memoLines.reserve(notes.size() + numbers.telephones.size() + numbers.mails.size() + numbers.webs.size()
+                              + numbers.addresses.size());
+    for (const CardNumbers::Lines *kind : {&numbers.telephones, &numbers.mails, &numbers.webs})
         for (const ContentLine *line : *kind)
             if (line != chosen)
                 if (const QString number = numberText(*line); !number.isEmpty())
@@ -227,18 +236,17 @@ VCardContact contactOf(const QList<ContentLine> &lines, qsizetype first, qsizety
     return contact;
 }
 
-bool isOrganisation(const QList<ContentLine> &lines, qsizetype first, qsizetype last)
+bool isOrganisation(std::span<const ContentLine> lines)
 {
-    for (qsizetype i = first + 1; i < last; ++i)
-        if (lines.at(i).name == "KIND"
-            && lines.at(i).text().trimmed().compare(QStringLiteral("org"), Qt::CaseInsensitive) == 0)
+    for (const ContentLine &line : lines)
+        if (line.name == "KIND" && line.text().trimmed().compare(QStringLiteral("org"), Qt::CaseInsensitive) == 0)
             return true;
     return false;
 }
 
 bool isMarker(const ContentLine &line, const QByteArray &name)
 {
-    return line.name == name && line.value.trimmed().toUpper() == "VCARD";
+    return line.name == name && line.value().trimmed().compare("VCARD", Qt::CaseInsensitive) == 0;
 }
 
 // The line (from 1) of a character of the decoded text.
@@ -255,11 +263,46 @@ int lineOf(const QString &text, qsizetype at)
 
 QString VCardContact::memo(bool withOrganisation) const
 {
-    QStringList lines = memoLines;
-    if (withOrganisation && !nameFromOrganisation && !organisation.isEmpty())
-        lines << VCardImportTexts::Organisation + organisation.join(VCardImportTexts::PartSeparator);
-    lines << detailLines;
-    return lines.join(LineSeparator);
+    const bool organisationLine = withOrganisation && !nameFromOrganisation && !organisation.isEmpty();
+    if (memoLines.isEmpty() && detailLines.isEmpty() && !organisationLine)
+        return QString();
+    // The lines joined by LineSeparator, written into one string.
+    qsizetype length = -LineSeparator.size();
+    for (const QStringList *lines : {&memoLines, &detailLines})
+        for (const QString &text : *lines)
+            length += LineSeparator.size() + text.size();
+    if (organisationLine) {
+        length += LineSeparator.size() + VCardImportTexts::Organisation.size()
+                  + VCardImportTexts::PartSeparator.size() * (organisation.size() - 1);
+        for (const QString &part : organisation)
+            length += part.size();
+    }
+    QString memo;
+    memo.reserve(length);
+    bool first = true;
+    const auto startLine = [&] {
+        if (!first)
+            memo += LineSeparator;
+        first = false;
+    };
+    for (const QString &text : memoLines) {
+        startLine();
+        memo += text;
+    }
+    if (organisationLine) {
+        startLine();
+        memo += VCardImportTexts::Organisation;
+        for (qsizetype i = 0; i < organisation.size(); ++i) {
+            if (i > 0)
+                memo += VCardImportTexts::PartSeparator;
+            memo += organisation.at(i);
+        }
+    }
+    for (const QString &text : detailLines) {
+        startLine();
+        memo += text;
+    }
+    return memo;
 }
 
 QByteArray vCardFileAsUtf8(const QByteArray &file)
@@ -297,28 +340,33 @@ QByteArray vCardFileAsUtf8(const QByteArray &file)
 QList<VCardContact> readVCardContacts(const QByteArray &file)
 {
     QList<VCardContact> contacts;
-    // The lines of the card being read, from its BEGIN on.
-    QList<ContentLine> card;
-    vcard::forEachContentLine(vCardFileAsUtf8(file), [&](ContentLine &&line) {
-        if (card.isEmpty()) {
+    // The lines of the card being read, from its BEGIN on; its room is kept
+    // for the next card.
+    std::vector<ContentLine> card;
+    const QByteArray utf8 = vCardFileAsUtf8(file);
+    // As many as the file has BEGIN lines, nearly always: the list is not
+    // moved as it grows.
+    contacts.reserve(utf8.count("BEGIN:VCARD") + 1);
+    vcard::forEachContentLine(utf8, [&](ContentLine &&line) {
+        if (card.empty()) {
             if (!isMarker(line, "BEGIN"))
                 throw VCardError(line.line, "a line outside a card");
-            card.append(std::move(line));
+            card.push_back(std::move(line));
             return;
         }
         // A card that another card's BEGIN follows lost its END.
         if (isMarker(line, "BEGIN"))
-            throw VCardError(card.first().line, "a card without its end");
+            throw VCardError(card.front().line, "a card without its end");
         const bool end = isMarker(line, "END");
-        card.append(std::move(line));
+        card.push_back(std::move(line));
         if (!end)
             return;
-        if (!isOrganisation(card, 0, card.size() - 1))
-            contacts.append(contactOf(card, 0, card.size() - 1));
+        if (!isOrganisation(card))
+            contacts.append(contactOf(card));
         card.clear();
     });
-    if (!card.isEmpty())
-        throw VCardError(card.first().line, "a card without its end");
+    if (!card.empty())
+        throw VCardError(card.front().line, "a card without its end");
     return contacts;
 }
 
