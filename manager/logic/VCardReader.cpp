@@ -72,13 +72,15 @@ QString numberText(const ContentLine &line)
 // The word a further number's memo line begins with, after its TYPE.
 const QString &kindOf(const ContentLine &line)
 {
-    if (line.name == "TEL" && line.hasType("FAX"))
+    enum : quint32 { Fax = 1, Cell = 2, Mobile = 4, IPhone = 8, Home = 16, Work = 32 };
+    const quint32 types = line.typesAmong({"FAX", "CELL", "MOBILE", "IPHONE", "HOME", "WORK"});
+    if (line.name == "TEL" && (types & Fax))
         return text::Fax;
-    if (line.hasType("CELL") || line.hasType("MOBILE") || line.hasType("IPHONE"))
+    if (types & (Cell | Mobile | IPhone))
         return text::Mobile;
-    if (line.hasType("HOME"))
+    if (types & Home)
         return text::Home;
-    if (line.hasType("WORK"))
+    if (types & Work)
         return text::Work;
     return text::Other;
 }
@@ -86,10 +88,10 @@ const QString &kindOf(const ContentLine &line)
 // The non-empty parts of a structured value, trimmed.
 QStringList partsOf(const QString &value)
 {
-    QStringList parts;
-    for (const QString &part : vcard::structuredComponents(value))
-        if (!part.trimmed().isEmpty())
-            parts << part.trimmed();
+    QStringList parts = vcard::structuredComponents(value);
+    parts.removeIf([](const QString &part) { return QStringView(part).trimmed().isEmpty(); });
+    for (QString &part : parts)
+        part = std::move(part).trimmed();
     return parts;
 }
 
@@ -244,7 +246,7 @@ bool isOrganisation(std::span<const ContentLine> lines)
     return false;
 }
 
-bool isMarker(const ContentLine &line, const QByteArray &name)
+bool isMarker(const ContentLine &line, QByteArrayView name)
 {
     return line.name == name && line.value().trimmed().compare("VCARD", Qt::CaseInsensitive) == 0;
 }

@@ -92,6 +92,33 @@ char upperAscii(char c)
     return c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c;
 }
 
+// The blanks QByteArray::trimmed takes away.
+bool isBlank(char c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+
+// The scans below run over the few bytes of a name or a parameter, many
+// times a line: they are plain loops rather than calls into the library.
+QByteArrayView trimmedView(QByteArrayView text)
+{
+    qsizetype start = 0;
+    qsizetype end = text.size();
+    while (start < end && isBlank(text.at(start)))
+        ++start;
+    while (end > start && isBlank(text.at(end - 1)))
+        --end;
+    return text.sliced(start, end - start);
+}
+
+// The place of the first c in text from from on, or text's size.
+qsizetype placeOf(QByteArrayView text, char c, qsizetype from = 0)
+{
+    while (from < text.size() && text.at(from) != c)
+        ++from;
+    return from;
+}
+
 // A line's name in upper case (ASCII letters only, as QByteArray::toUpper).
 QByteArray upperName(QByteArrayView written)
 {
@@ -129,16 +156,15 @@ bool visitParameters(QByteArrayView parameters, Visit visit)
 {
     qsizetype start = 0;
     while (start < parameters.size()) {
-        qsizetype end = parameters.indexOf(';', start);
-        if (end < 0)
-            end = parameters.size();
-        const QByteArrayView parameter = parameters.sliced(start, end - start).trimmed();
+        const qsizetype end = placeOf(parameters, ';', start);
+        const QByteArrayView parameter = trimmedView(parameters.sliced(start, end - start));
         start = end + 1;
         if (parameter.isEmpty())
             continue;
-        const qsizetype equals = parameter.indexOf('=');
-        if (equals < 0 ? visit(QByteArrayView("TYPE"), parameter)
-                       : visit(parameter.first(equals).trimmed(), parameter.sliced(equals + 1).trimmed()))
+        const qsizetype equals = placeOf(parameter, '=');
+        if (equals == parameter.size() ? visit(QByteArrayView("TYPE"), parameter)
+                                       : visit(trimmedView(parameter.first(equals)),
+                                               trimmedView(parameter.sliced(equals + 1))))
             return true;
     }
     return false;
@@ -151,10 +177,8 @@ template <typename Visit>
 bool visitValues(QByteArrayView values, Visit visit)
 {
     for (qsizetype start = 0; start <= values.size();) {
-        qsizetype end = values.indexOf(',', start);
-        if (end < 0)
-            end = values.size();
-        QByteArrayView value = values.sliced(start, end - start).trimmed();
+        const qsizetype end = placeOf(values, ',', start);
+        QByteArrayView value = trimmedView(values.sliced(start, end - start));
         if (value.startsWith('"'))
             value = value.sliced(1);
         if (value.endsWith('"'))
@@ -202,15 +226,10 @@ enum class LineEncoding { Plain, QuotedPrintable, Base64 };
 // says of the value.
 LineEncoding encodingOf(QByteArrayView head)
 {
-    const qsizetype semicolon = head.indexOf(';');
-    if (semicolon < 0)
-        return LineEncoding::Plain;
-    qsizetype start = semicolon + 1;
+    qsizetype start = placeOf(head, ';') + 1;
     while (start <= head.size()) {
-        qsizetype end = head.indexOf(';', start);
-        if (end < 0)
-            end = head.size();
-        QByteArrayView parameter = head.sliced(start, end - start).trimmed();
+        const qsizetype end = placeOf(head, ';', start);
+        QByteArrayView parameter = trimmedView(head.sliced(start, end - start));
         start = end + 1;
         if (parameter.size() >= 9 && sameLetters(parameter.first(9), "ENCODING="))
             parameter = parameter.sliced(9);
@@ -363,6 +382,25 @@ bool ContentLine::hasType(QByteArrayView type) const
     return hasParameter("TYPE", type);
 }
 
+quint32 ContentLine::typesAmong(std::initializer_list<QByteArrayView> types) const
+{
+    quint32 named = 0;
+    visitParameters(parameters(), [&](QByteArrayView key, QByteArrayView values) {
+        if (sameLetters(key, "TYPE"))
+            visitValues(values, [&](QByteArrayView value) {
+                quint32 bit = 1;
+                for (const QByteArrayView type : types) {
+                    if (sameLetters(value, type))
+                        named |= bit;
+                    bit <<= 1;
+                }
+                return false;
+            });
+        return false;
+    });
+    return named;
+}
+
 QString ContentLine::text() const
 {
     // What the parameters say of the value, read in one pass: whether it is
@@ -440,24 +478,31 @@ void forEachContentLine(const QByteArray &file, const std::function<void(Content
     bool base64 = false;
     bool softBreak = false;
     HeadColon headColon;
+    // The stores would cut a text at a NUL, or refuse it: the file is
+    // refused instead, at the logical line that holds the first NUL (each
+    // byte of the file but the line ends is part of one), without repeating
+    // what the line holds.
+    const void *const nul = std::memchr(file.constData(), '\0', std::size_t(file.size()));
+    const qsizetype firstNul = nul ? static_cast<const char *>(nul) - file.constData() : file.size();
+    qsizetype physicalEnd = 0;
     const auto finish = [&] {
         const QByteArrayView text = logical();
-        // The stores would cut a text at a NUL, or refuse it: the file is
-        // refused instead, without repeating what the line holds.
-        if (text.contains('\0'))
+        if (firstNul >= start && firstNul < physicalEnd)
             throw VCardError(logicalStart, "a NUL character");
-        if (!text.trimmed().isEmpty()) {
+        if (!trimmedView(text).isEmpty()) {
             // "NAME;PARAM=a,b;X:value", split at the first colon outside
             // quotes.
             if (colon <= 0)
                 throw VCardError(logicalStart, "not a content line");
             const QByteArrayView head = text.first(colon);
-            const qsizetype semicolon = head.indexOf(';');
-            const qsizetype nameEnd = semicolon < 0 ? colon : semicolon;
-            QByteArrayView name = head.first(nameEnd).trimmed();
+            const qsizetype nameEnd = placeOf(head, ';');
+            QByteArrayView name = trimmedView(head.first(nameEnd));
             // A group prefix ("item1.EMAIL") names no property of its own.
-            if (const qsizetype dot = name.lastIndexOf('.'); dot >= 0)
-                name = name.sliced(dot + 1);
+            for (qsizetype dot = name.size() - 1; dot >= 0; --dot)
+                if (name.at(dot) == '.') {
+                    name = name.sliced(dot + 1);
+                    break;
+                }
             if (name.isEmpty())
                 throw VCardError(logicalStart, "a content line without a name");
             if (isJoined)
@@ -494,13 +539,14 @@ void forEachContentLine(const QByteArray &file, const std::function<void(Content
         } else if (base64 && isBase64Continuation(text)) {
             // vCard 2.1 writers differ: some indent a base64 value's further
             // lines, some do not.
-            join(text.trimmed(), 0);
+            join(trimmedView(text), 0);
         } else {
             finish();
             start = lineStart;
             end = lineEnd;
             logicalStart = number;
         }
+        physicalEnd = lineEnd;
         if (!headRead)
             readHead();
         softBreak = quotedPrintable && logical().endsWith('=');

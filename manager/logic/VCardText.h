@@ -7,6 +7,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <initializer_list>
 #include <stdexcept>
 
 namespace vorla {
@@ -60,6 +61,8 @@ public:
     // Whether one of those values is wanted, in any case.
     bool hasParameter(QByteArrayView parameterName, QByteArrayView wanted) const;
     bool hasType(QByteArrayView type) const;
+    // Which of types (at most 32) the TYPE values name: bit i for types[i].
+    quint32 typesAmong(std::initializer_list<QByteArrayView> types) const;
     // The value as text: quoted-printable decoded when the line says so, in
     // its CHARSET (UTF-8 unless given; SHIFT_JIS is code page 932).
     QString text() const;
