@@ -162,9 +162,9 @@ bool visitParameters(QByteArrayView parameters, Visit visit)
         if (parameter.isEmpty())
             continue;
         const qsizetype equals = placeOf(parameter, '=');
-        if (equals == parameter.size() ? visit(QByteArrayView("TYPE"), parameter)
-                                       : visit(trimmedView(parameter.first(equals)),
-                                               trimmedView(parameter.sliced(equals + 1))))
+        if (equals == parameter.size()
+                ? visit(QByteArrayView("TYPE"), parameter)
+                : visit(trimmedView(parameter.first(equals)), trimmedView(parameter.sliced(equals + 1))))
             return true;
     }
     return false;
