@@ -7,6 +7,8 @@
 
 #include "common/core/StoreStatements.h"
 
+#include <QStringEncoder>
+
 #include <sqlite3.h>
 
 #include <optional>
@@ -15,18 +17,19 @@ namespace {
 
 // The texts of one row written as UTF-8 into a buffer kept from row to row
 // and bound where they lie: the file keeps UTF-8, so SQLite copies and
-// converts nothing. A text with a surrogate (outside the Basic Multilingual
-// Plane, or broken) is bound as UTF-16 instead, for SQLite to convert as it
-// converts every text the Qt SQL driver binds.
+// converts nothing. A text that is not UTF-16 throughout (a lone surrogate)
+// is bound as it is instead, for SQLite to convert as it converts every
+// text the Qt SQL driver binds.
 class RowTexts {
 public:
-    explicit RowTexts(sqlite3_stmt *statement) : m_statement(statement), m_buffer(256, Qt::Uninitialized) {}
+    explicit RowTexts(sqlite3_stmt *statement) : m_statement(statement) {}
 
     // Room for the row's texts, however many units of UTF-16 they hold.
-    void startRow(qsizetype units)
+    void startRow(qsizetype units, int texts)
     {
-        if (m_buffer.size() < units * 3)
-            m_buffer.resize(units * 3);
+        const qsizetype room = m_encoder.requiredSpace(units) + texts * m_encoder.requiredSpace(0);
+        if (m_buffer.size() < room)
+            m_buffer.resize(room);
         m_used = 0;
     }
 
@@ -34,25 +37,14 @@ public:
     void bindText(int index, const QString &text)
     {
         char *const start = m_buffer.data() + m_used;
-        char *out = start;
-        for (const QChar character : text) {
-            const char16_t unit = character.unicode();
-            if (unit < 0x80) {
-                *out++ = char(unit);
-            } else if (unit < 0x800) {
-                *out++ = char(0xC0 | (unit >> 6));
-                *out++ = char(0x80 | (unit & 0x3F));
-            } else if (unit < 0xD800 || unit > 0xDFFF) {
-                *out++ = char(0xE0 | (unit >> 12));
-                *out++ = char(0x80 | ((unit >> 6) & 0x3F));
-                *out++ = char(0x80 | (unit & 0x3F));
-            } else {
-                sqlite3_bind_text16(m_statement, index, text.utf16(), int(text.size() * 2), SQLITE_STATIC);
-                return;
-            }
+        char *const end = m_encoder.appendToBuffer(start, text);
+        if (m_encoder.hasError()) {
+            m_encoder.resetState();
+            sqlite3_bind_text16(m_statement, index, text.utf16(), int(text.size() * 2), SQLITE_STATIC);
+            return;
         }
-        m_used += out - start;
-        sqlite3_bind_text(m_statement, index, start, int(out - start), SQLITE_STATIC);
+        m_used += end - start;
+        sqlite3_bind_text(m_statement, index, start, int(end - start), SQLITE_STATIC);
     }
 
     void bindNullable(int index, const std::optional<QString> &text)
@@ -65,6 +57,7 @@ public:
 
 private:
     sqlite3_stmt *m_statement;
+    QStringEncoder m_encoder{QStringEncoder::Utf8, QStringConverter::Flag::Stateless};
     QByteArray m_buffer;
     qsizetype m_used = 0;
 };
@@ -109,7 +102,8 @@ QList<int> DirectoryStore::addMembers(const QList<MemberRecord> &members)
                 }
                 texts.startRow(member.personalId.size() + member.name.size() + unitsOf(member.lastName)
                                + unitsOf(member.firstName) + member.phoneNumber.size() + unitsOf(member.memo)
-                               + (dated ? lastDateText.size() : 0));
+                               + (dated ? lastDateText.size() : 0),
+                               7);
                 sqlite3_bind_int(statement, 1, member.parentId);
                 texts.bindText(2, member.personalId);
                 texts.bindText(3, member.name);

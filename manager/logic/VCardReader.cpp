@@ -48,6 +48,18 @@ struct CardNumbers {
     Lines addresses;
 };
 
+// Whether the line has that name: compared byte by byte in place, for each
+// line against each name the reader knows.
+bool isNamed(const ContentLine &line, QByteArrayView name)
+{
+    if (line.name.size() != name.size())
+        return false;
+    for (qsizetype i = 0; i < name.size(); ++i)
+        if (line.name.at(i) != name.at(i))
+            return false;
+    return true;
+}
+
 // A 4.0 "tel:" URI as a number: "tel:+81-3-1234-5678;ext=123" is
 // "+81-3-1234-5678 内線 123"; its other parameters name no digit to dial.
 QString telephoneOfUri(const QString &uri)
@@ -64,7 +76,7 @@ QString telephoneOfUri(const QString &uri)
 QString numberText(const ContentLine &line)
 {
     const QString number = vcard::unescapeText(line.text());
-    if (line.name == "TEL" && number.startsWith(QStringLiteral("tel:"), Qt::CaseInsensitive))
+    if (isNamed(line, "TEL") && number.startsWith(QStringLiteral("tel:"), Qt::CaseInsensitive))
         return telephoneOfUri(number);
     return number;
 }
@@ -74,7 +86,7 @@ const QString &kindOf(const ContentLine &line)
 {
     enum : quint32 { Fax = 1, Cell = 2, Mobile = 4, IPhone = 8, Home = 16, Work = 32 };
     const quint32 types = line.typesAmong({"FAX", "CELL", "MOBILE", "IPHONE", "HOME", "WORK"});
-    if (line.name == "TEL" && (types & Fax))
+    if (isNamed(line, "TEL") && (types & Fax))
         return text::Fax;
     if (types & (Cell | Mobile | IPhone))
         return text::Mobile;
@@ -140,45 +152,44 @@ VCardContact contactOf(std::span<const ContentLine> lines)
     // X-PHONETIC-LAST-NAME, -MIDDLE-NAME, -FIRST-NAME, in that order.
     QString phonetic[3];
     for (const ContentLine &line : lines.subspan(1, lines.size() - 2)) {
-        // Compared as a view, whose length is compared first.
-        const QByteArrayView name = line.name;
-        if (name == "FN") {
+        const auto name = [&line](QByteArrayView wanted) { return isNamed(line, wanted); };
+        if (name("FN")) {
             contact.name = vcard::unescapeText(line.text());
-        } else if (name == "N") {
+        } else if (name("N")) {
             const QStringList parts = vcard::structuredComponents(line.text());
             contact.lastName = parts.value(0);
             contact.firstName = parts.value(1);
-        } else if (name == "TEL") {
+        } else if (name("TEL")) {
             numbers.telephones << &line;
-        } else if (name == "EMAIL") {
+        } else if (name("EMAIL")) {
             numbers.mails << &line;
-        } else if (name == "URL") {
+        } else if (name("URL")) {
             numbers.webs << &line;
-        } else if (name == "ADR") {
+        } else if (name("ADR")) {
             numbers.addresses << &line;
-        } else if (name == "NOTE") {
+        } else if (name("NOTE")) {
             if (const QString note = vcard::unescapeText(line.text()); !note.isEmpty())
                 notes << note;
-        } else if (name == "REV") {
+        } else if (name("REV")) {
             contact.revision = revisionOf(line.text());
-        } else if (name == "ORG") {
+        } else if (name("ORG")) {
             contact.organisation = partsOf(line.text());
-        } else if (name == "TITLE") {
+        } else if (name("TITLE")) {
             appendOnce(titles, vcard::unescapeText(line.text()).trimmed());
-        } else if (name == "CATEGORIES") {
+        } else if (name("CATEGORIES")) {
             for (const QString &category : listOf(line.text()))
                 appendOnce(categories, category);
-        } else if (name == "X-GN") {
+        } else if (name("X-GN")) {
             // The group a Japanese phone files the entry under.
             appendOnce(categories, vcard::unescapeText(line.text()).trimmed());
-        } else if (name == "SOUND" && line.hasType("X-IRMC-N")) {
+        } else if (name("SOUND") && line.hasType("X-IRMC-N")) {
             // The name's reading as Japanese phones write it.
             soundReading = partsOf(line.text()).join(text::PartSeparator);
-        } else if (name == "X-PHONETIC-LAST-NAME") {
+        } else if (name("X-PHONETIC-LAST-NAME")) {
             phonetic[0] = vcard::unescapeText(line.text()).trimmed();
-        } else if (name == "X-PHONETIC-MIDDLE-NAME") {
+        } else if (name("X-PHONETIC-MIDDLE-NAME")) {
             phonetic[1] = vcard::unescapeText(line.text()).trimmed();
-        } else if (name == "X-PHONETIC-FIRST-NAME") {
+        } else if (name("X-PHONETIC-FIRST-NAME")) {
             phonetic[2] = vcard::unescapeText(line.text()).trimmed();
         }
     }
@@ -241,14 +252,14 @@ VCardContact contactOf(std::span<const ContentLine> lines)
 bool isOrganisation(std::span<const ContentLine> lines)
 {
     for (const ContentLine &line : lines)
-        if (line.name == "KIND" && line.text().trimmed().compare(QStringLiteral("org"), Qt::CaseInsensitive) == 0)
+        if (isNamed(line, "KIND") && line.text().trimmed().compare(QStringLiteral("org"), Qt::CaseInsensitive) == 0)
             return true;
     return false;
 }
 
 bool isMarker(const ContentLine &line, QByteArrayView name)
 {
-    return line.name == name && line.value().trimmed().compare("VCARD", Qt::CaseInsensitive) == 0;
+    return isNamed(line, name) && line.value().trimmed().compare("VCARD", Qt::CaseInsensitive) == 0;
 }
 
 // The line (from 1) of a character of the decoded text.

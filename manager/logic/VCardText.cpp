@@ -119,22 +119,6 @@ qsizetype placeOf(QByteArrayView text, char c, qsizetype from = 0)
     return from;
 }
 
-// A line's name in upper case (ASCII letters only, as QByteArray::toUpper).
-QByteArray upperName(QByteArrayView written)
-{
-    constexpr qsizetype Longest = 24;
-    if (written.size() <= Longest) {
-        char upper[Longest];
-        for (qsizetype i = 0; i < written.size(); ++i)
-            upper[i] = upperAscii(written.at(i));
-        const QByteArrayView name(upper, written.size());
-        for (const QByteArray &known : KnownNames)
-            if (known.size() == name.size() && name == known)
-                return known;
-    }
-    return written.toByteArray().toUpper();
-}
-
 // Whether a and b are the same but for the case of ASCII letters, as names,
 // parameters and their values are compared.
 bool sameLetters(QByteArrayView a, QByteArrayView b)
@@ -145,6 +129,15 @@ bool sameLetters(QByteArrayView a, QByteArrayView b)
         if (upperAscii(a.at(i)) != upperAscii(b.at(i)))
             return false;
     return true;
+}
+
+// A line's name in upper case (ASCII letters only, as QByteArray::toUpper).
+QByteArray upperName(QByteArrayView written)
+{
+    for (const QByteArray &known : KnownNames)
+        if (sameLetters(written, known))
+            return known;
+    return written.toByteArray().toUpper();
 }
 
 // Calls visit(key, value) for each parameter of "NAME;A=x;B" between the
@@ -435,8 +428,9 @@ QString ContentLine::text() const
         if (utf8.hasError())
             throw VCardError(line, "a value that is not UTF-8");
     }
-    // A quoted-printable "=00": no column keeps text past a NUL whole.
-    if (decoded.contains(QChar(u'\0')))
+    // A quoted-printable "=00": no column keeps text past a NUL whole. (The
+    // reader refuses a file with a NUL byte before any line is read.)
+    if (quotedPrintable && decodedBytes.contains('\0'))
         throw VCardError(line, "a NUL character");
     return decoded;
 }
@@ -583,18 +577,23 @@ QString unescapeText(const QString &value)
 QStringList structuredComponents(const QString &value)
 {
     QStringList components;
-    components.reserve(value.count(u';') + 1);
+    components.reserve(5); // as many as N has
     qsizetype start = 0;
+    bool escaped = false;
     const auto take = [&](qsizetype end) {
-        components << unescapeText(value.mid(start, end - start));
+        const QString component = value.mid(start, end - start);
+        components << (escaped || component.isNull() ? unescapeText(component) : component);
+        escaped = false;
         start = end + 1;
     };
     for (qsizetype i = 0; i < value.size(); ++i) {
         const QChar c = value.at(i);
-        if (c == u'\\' && i + 1 < value.size())
+        if (c == u'\\') {
+            escaped = true;
             ++i;
-        else if (c == u';')
+        } else if (c == u';') {
             take(i);
+        }
     }
     take(value.size());
     return components;
