@@ -101,8 +101,8 @@ QList<int> DirectoryStore::addMembers(const QList<MemberRecord> &members)
                     lastDateText = storedDateText(lastDate);
                 }
                 texts.startRow(member.personalId.size() + member.name.size() + unitsOf(member.lastName)
-                               + unitsOf(member.firstName) + member.phoneNumber.size() + unitsOf(member.memo)
-                               + (dated ? lastDateText.size() : 0),
+                                   + unitsOf(member.firstName) + member.phoneNumber.size() + unitsOf(member.memo)
+                                   + (dated ? lastDateText.size() : 0),
                                7);
                 sqlite3_bind_int(statement, 1, member.parentId);
                 texts.bindText(2, member.personalId);
