@@ -201,7 +201,7 @@ VCardImportResult importVCardContacts(DirectoryStore &store, const QList<VCardCo
         member.lastName = contact.lastName;
         member.firstName = contact.firstName;
         member.phoneNumber = contact.phoneNumber;
-        member.memo = memos.at(i);
+        member.memo = std::move(memos[i]);
         member.dateWritingMemo = contact.revision.isValid() ? contact.revision : now;
         member.sortNumber = ++*sortNumber;
     }

@@ -145,7 +145,7 @@ VCardContact contactOf(std::span<const ContentLine> lines)
     contact.line = lines.front().line;
     CardNumbers numbers;
     // The card's notes, the memo's first lines.
-    QStringList &notes = contact.memoLines;
+    CardNumbers::Lines notes;
     QStringList titles;
     QStringList categories;
     QString soundReading;
@@ -168,8 +168,7 @@ VCardContact contactOf(std::span<const ContentLine> lines)
         } else if (name("ADR")) {
             numbers.addresses << &line;
         } else if (name("NOTE")) {
-            if (const QString note = vcard::unescapeText(line.text()); !note.isEmpty())
-                notes << note;
+            notes << &line;
         } else if (name("REV")) {
             contact.revision = revisionOf(line.text());
         } else if (name("ORG")) {
@@ -223,18 +222,33 @@ VCardContact contactOf(std::span<const ContentLine> lines)
     if (contact.name.isEmpty())
         throw VCardError(contact.line, "a card without a name, organisation or number");
 
-    contact.memoLines.reserve(notes.size() + numbers.telephones.size() + numbers.mails.size() + numbers.webs.size()
-                              + numbers.addresses.size());
+    // The memo's lines are written into one string, with room for them all.
+    QString &head = contact.memoHead;
+    qsizetype room = 0;
+    for (const CardNumbers::Lines *kind :
+         {&notes, &numbers.telephones, &numbers.mails, &numbers.webs, &numbers.addresses})
+        for (const ContentLine *line : *kind)
+            room += LineSeparator.size() + text::Other.size() + line->value().size();
+    head.reserve(room);
+    const auto addLine = [](QString &memo, const QString &prefix, const QString &value) {
+        if (!memo.isEmpty())
+            memo += LineSeparator;
+        memo += prefix;
+        memo += value;
+    };
+    for (const ContentLine *line : notes)
+        if (const QString note = vcard::unescapeText(line->text()); !note.isEmpty())
+            addLine(head, QString(), note);
     for (const CardNumbers::Lines *kind : {&numbers.telephones, &numbers.mails, &numbers.webs})
         for (const ContentLine *line : *kind)
             if (line != chosen)
                 if (const QString number = numberText(*line); !number.isEmpty())
-                    contact.memoLines << kindOf(*line) + number;
+                    addLine(head, kindOf(*line), number);
     for (const ContentLine *line : numbers.addresses)
         if (const QString address = partsOf(line->text()).join(QLatin1Char(' ')); !address.isEmpty())
-            contact.memoLines << address;
+            addLine(head, QString(), address);
     for (const QString &title : titles)
-        contact.detailLines << text::Title + title;
+        addLine(contact.memoTail, text::Title, title);
     QStringList readings;
     QStringList phoneticParts;
     for (const QString &part : phonetic)
@@ -243,9 +257,9 @@ VCardContact contactOf(std::span<const ContentLine> lines)
     appendOnce(readings, phoneticParts.join(text::PartSeparator));
     appendOnce(readings, soundReading);
     for (const QString &reading : readings)
-        contact.detailLines << text::Reading + reading;
+        addLine(contact.memoTail, text::Reading, reading);
     if (!categories.isEmpty())
-        contact.detailLines << text::Categories + categories.join(text::CategorySeparator);
+        addLine(contact.memoTail, text::Categories, categories.join(text::CategorySeparator));
     return contact;
 }
 
@@ -277,33 +291,20 @@ int lineOf(const QString &text, qsizetype at)
 QString VCardContact::memo(bool withOrganisation) const
 {
     const bool organisationLine = withOrganisation && !nameFromOrganisation && !organisation.isEmpty();
-    if (memoLines.isEmpty() && detailLines.isEmpty() && !organisationLine)
+    if (memoHead.isEmpty() && memoTail.isEmpty() && !organisationLine)
         return QString();
-    // The lines joined by LineSeparator, written into one string.
-    qsizetype length = -LineSeparator.size();
-    for (const QStringList *lines : {&memoLines, &detailLines})
-        for (const QString &text : *lines)
-            length += LineSeparator.size() + text.size();
-    if (organisationLine) {
-        length += LineSeparator.size() + VCardImportTexts::Organisation.size()
-                  + VCardImportTexts::PartSeparator.size() * (organisation.size() - 1);
-        for (const QString &part : organisation)
-            length += part.size();
-    }
     QString memo;
-    memo.reserve(length);
-    bool first = true;
-    const auto startLine = [&] {
-        if (!first)
-            memo += LineSeparator;
-        first = false;
-    };
-    for (const QString &text : memoLines) {
-        startLine();
-        memo += text;
-    }
+    qsizetype length = memoHead.size() + LineSeparator.size() * 2 + memoTail.size();
     if (organisationLine) {
-        startLine();
+        length += VCardImportTexts::Organisation.size();
+        for (const QString &part : organisation)
+            length += VCardImportTexts::PartSeparator.size() + part.size();
+    }
+    memo.reserve(length);
+    memo += memoHead;
+    if (organisationLine) {
+        if (!memo.isEmpty())
+            memo += LineSeparator;
         memo += VCardImportTexts::Organisation;
         for (qsizetype i = 0; i < organisation.size(); ++i) {
             if (i > 0)
@@ -311,9 +312,10 @@ QString VCardContact::memo(bool withOrganisation) const
             memo += organisation.at(i);
         }
     }
-    for (const QString &text : detailLines) {
-        startLine();
-        memo += text;
+    if (!memoTail.isEmpty()) {
+        if (!memo.isEmpty())
+            memo += LineSeparator;
+        memo += memoTail;
     }
     return memo;
 }

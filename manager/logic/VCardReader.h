@@ -21,14 +21,15 @@ struct VCardContact {
     std::optional<QString> lastName;
     std::optional<QString> firstName;
     QString phoneNumber;
-    // The memo's lines before the ORG line: the card's note, then each
-    // further number with its kind ("携帯: 090-…"), then the addresses.
-    QStringList memoLines;
+    // The memo's lines before the ORG line, joined by LineSeparator: the
+    // card's note, then each further number with its kind ("携帯: 090-…"),
+    // then the addresses.
+    QString memoHead;
     // ORG's parts in order, the empty ones left out.
     QStringList organisation;
-    // The memo's lines after the ORG line: TITLE, the reading, the
-    // categories.
-    QStringList detailLines;
+    // The memo's lines after the ORG line, joined the same way: TITLE, the
+    // reading, the categories.
+    QString memoTail;
     // Whether the card had no name but its ORG, so that the name says it.
     bool nameFromOrganisation = false;
     QDateTime revision; // invalid when the card has none
