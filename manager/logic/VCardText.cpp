@@ -38,18 +38,16 @@ QByteArray decodeQuotedPrintable(QByteArrayView value, int line)
     const char *from = value.data();
     const char *const end = from + value.size();
     while (from < end) {
-        const char *const escape = static_cast<const char *>(std::memchr(from, '=', std::size_t(end - from)));
-        const char *const plainEnd = escape ? escape : end;
-        std::memcpy(to, from, std::size_t(plainEnd - from));
-        to += plainEnd - from;
-        if (!escape)
-            break;
-        const int high = escape + 1 < end ? hexDigit(escape[1]) : -1;
-        const int low = escape + 2 < end ? hexDigit(escape[2]) : -1;
+        if (*from != '=') {
+            *to++ = *from++;
+            continue;
+        }
+        const int high = from + 1 < end ? hexDigit(from[1]) : -1;
+        const int low = from + 2 < end ? hexDigit(from[2]) : -1;
         if (high < 0 || low < 0)
             throw VCardError(line, "bad quoted-printable escape");
         *to++ = char(high * 16 + low);
-        from = escape + 3;
+        from += 3;
     }
     out.truncate(to - out.constData());
     return out;
