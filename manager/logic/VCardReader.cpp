@@ -156,7 +156,8 @@ VCardContact contactOf(std::span<const ContentLine> lines)
         if (name("FN")) {
             contact.name = vcard::unescapeText(line.text());
         } else if (name("N")) {
-            const QStringList parts = vcard::structuredComponents(line.text());
+            // The family name and the given name, the first two.
+            const QStringList parts = vcard::structuredComponents(line.text(), 2);
             contact.lastName = parts.value(0);
             contact.firstName = parts.value(1);
         } else if (name("TEL")) {
@@ -223,12 +224,15 @@ VCardContact contactOf(std::span<const ContentLine> lines)
         throw VCardError(contact.line, "a card without a name, organisation or number");
 
     // The memo's lines are written into one string, with room for them all.
-    QString &head = contact.memoHead;
+    QString &head = contact.memoText;
     qsizetype room = 0;
     for (const CardNumbers::Lines *kind :
          {&notes, &numbers.telephones, &numbers.mails, &numbers.webs, &numbers.addresses})
         for (const ContentLine *line : *kind)
             room += LineSeparator.size() + text::Other.size() + line->value().size();
+    room += LineSeparator.size() + text::Organisation.size();
+    for (const QString &part : std::as_const(contact.organisation))
+        room += text::PartSeparator.size() + part.size();
     head.reserve(room);
     const auto addLine = [](QString &memo, const QString &prefix, const QString &value) {
         if (!memo.isEmpty())
@@ -247,8 +251,15 @@ VCardContact contactOf(std::span<const ContentLine> lines)
     for (const ContentLine *line : numbers.addresses)
         if (const QString address = partsOf(line->text()).join(QLatin1Char(' ')); !address.isEmpty())
             addLine(head, QString(), address);
+    if (!contact.nameFromOrganisation && !contact.organisation.isEmpty()) {
+        const qsizetype from = head.size();
+        addLine(head, text::Organisation, contact.organisation.join(text::PartSeparator));
+        contact.organisationFrom = from;
+        contact.organisationTo = head.size();
+    }
+    const qsizetype tailStart = head.size();
     for (const QString &title : titles)
-        addLine(contact.memoTail, text::Title, title);
+        addLine(head, text::Title, title);
     QStringList readings;
     QStringList phoneticParts;
     for (const QString &part : phonetic)
@@ -257,9 +268,14 @@ VCardContact contactOf(std::span<const ContentLine> lines)
     appendOnce(readings, phoneticParts.join(text::PartSeparator));
     appendOnce(readings, soundReading);
     for (const QString &reading : readings)
-        addLine(contact.memoTail, text::Reading, reading);
+        addLine(head, text::Reading, reading);
     if (!categories.isEmpty())
-        addLine(contact.memoTail, text::Categories, categories.join(text::CategorySeparator));
+        addLine(head, text::Categories, categories.join(text::CategorySeparator));
+    // The "所属: …" line first: the separator after it goes with it.
+    if (contact.organisationFrom == 0 && contact.organisationTo > 0 && head.size() > tailStart)
+        contact.organisationTo += LineSeparator.size();
+    if (head.isEmpty())
+        head = QString();
     return contact;
 }
 
@@ -290,34 +306,11 @@ int lineOf(const QString &text, qsizetype at)
 
 QString VCardContact::memo(bool withOrganisation) const
 {
-    const bool organisationLine = withOrganisation && !nameFromOrganisation && !organisation.isEmpty();
-    if (memoHead.isEmpty() && memoTail.isEmpty() && !organisationLine)
+    if (withOrganisation || organisationTo == organisationFrom)
+        return memoText;
+    if (organisationTo - organisationFrom == memoText.size())
         return QString();
-    QString memo;
-    qsizetype length = memoHead.size() + LineSeparator.size() * 2 + memoTail.size();
-    if (organisationLine) {
-        length += VCardImportTexts::Organisation.size();
-        for (const QString &part : organisation)
-            length += VCardImportTexts::PartSeparator.size() + part.size();
-    }
-    memo.reserve(length);
-    memo += memoHead;
-    if (organisationLine) {
-        if (!memo.isEmpty())
-            memo += LineSeparator;
-        memo += VCardImportTexts::Organisation;
-        for (qsizetype i = 0; i < organisation.size(); ++i) {
-            if (i > 0)
-                memo += VCardImportTexts::PartSeparator;
-            memo += organisation.at(i);
-        }
-    }
-    if (!memoTail.isEmpty()) {
-        if (!memo.isEmpty())
-            memo += LineSeparator;
-        memo += memoTail;
-    }
-    return memo;
+    return memoText.left(organisationFrom) + memoText.mid(organisationTo);
 }
 
 QByteArray vCardFileAsUtf8(const QByteArray &file)

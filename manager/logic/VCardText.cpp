@@ -572,10 +572,10 @@ QString unescapeText(const QString &value)
     return out;
 }
 
-QStringList structuredComponents(const QString &value)
+QStringList structuredComponents(const QString &value, qsizetype most)
 {
     QStringList components;
-    components.reserve(5); // as many as N has
+    components.reserve(std::min<qsizetype>(most, 5)); // as many as N has
     qsizetype start = 0;
     bool escaped = false;
     const auto take = [&](qsizetype end) {
@@ -591,6 +591,8 @@ QStringList structuredComponents(const QString &value)
             ++i;
         } else if (c == u';') {
             take(i);
+            if (components.size() == most)
+                return components;
         }
     }
     take(value.size());

@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <initializer_list>
+#include <limits>
 #include <stdexcept>
 
 namespace vorla {
@@ -88,8 +89,9 @@ void forEachContentLine(const QByteArray &file, const std::function<void(Content
 
 // A text value without its escapes ("\n" becomes CR LF).
 QString unescapeText(const QString &value);
-// A structured value's components, split at unescaped ";" and unescaped.
-QStringList structuredComponents(const QString &value);
+// A structured value's components, split at unescaped ";" and unescaped;
+// the first most of them.
+QStringList structuredComponents(const QString &value, qsizetype most = std::numeric_limits<qsizetype>::max());
 
 } // namespace vcard
 
