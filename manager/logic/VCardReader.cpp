@@ -144,8 +144,9 @@ VCardContact contactOf(std::span<const ContentLine> lines)
     VCardContact contact;
     contact.line = lines.front().line;
     CardNumbers numbers;
-    // The card's notes, the memo's first lines.
-    CardNumbers::Lines notes;
+    // The card's notes, the memo's first lines, read in file order with the
+    // card's other lines (the first line that cannot be read is named).
+    QVarLengthArray<QString, 2> notes;
     QStringList titles;
     QStringList categories;
     QString soundReading;
@@ -169,7 +170,8 @@ VCardContact contactOf(std::span<const ContentLine> lines)
         } else if (name("ADR")) {
             numbers.addresses << &line;
         } else if (name("NOTE")) {
-            notes << &line;
+            if (QString note = vcard::unescapeText(line.text()); !note.isEmpty())
+                notes << std::move(note);
         } else if (name("REV")) {
             contact.revision = revisionOf(line.text());
         } else if (name("ORG")) {
@@ -226,8 +228,9 @@ VCardContact contactOf(std::span<const ContentLine> lines)
     // The memo's lines are written into one string, with room for them all.
     QString &head = contact.memoText;
     qsizetype room = 0;
-    for (const CardNumbers::Lines *kind :
-         {&notes, &numbers.telephones, &numbers.mails, &numbers.webs, &numbers.addresses})
+    for (const QString &note : notes)
+        room += LineSeparator.size() + note.size();
+    for (const CardNumbers::Lines *kind : {&numbers.telephones, &numbers.mails, &numbers.webs, &numbers.addresses})
         for (const ContentLine *line : *kind)
             room += LineSeparator.size() + text::Other.size() + line->value().size();
     room += LineSeparator.size() + text::Organisation.size();
@@ -240,9 +243,8 @@ VCardContact contactOf(std::span<const ContentLine> lines)
         memo += prefix;
         memo += value;
     };
-    for (const ContentLine *line : notes)
-        if (const QString note = vcard::unescapeText(line->text()); !note.isEmpty())
-            addLine(head, QString(), note);
+    for (const QString &note : notes)
+        addLine(head, QString(), note);
     for (const CardNumbers::Lines *kind : {&numbers.telephones, &numbers.mails, &numbers.webs})
         for (const ContentLine *line : *kind)
             if (line != chosen)
