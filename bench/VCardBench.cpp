@@ -165,11 +165,11 @@ QByteArray rowsDigest(const QString &path)
 
 // Milliseconds of the best of the runs, each on a new directory made before
 // its clock starts.
-double bestOnNewDirectories(const BenchContext &context, const QString &name,
+double bestOnNewDirectories(const BenchContext &context, const QString &name, int runs,
                             const std::function<void(const QString &)> &work)
 {
     double best = std::numeric_limits<double>::max();
-    for (int run = 0; run < Runs; ++run) {
+    for (int run = 0; run < runs; ++run) {
         const QString path = newDirectory(context, name);
         QElapsedTimer timer;
         timer.start();
@@ -185,10 +185,18 @@ BenchFigure manyCardsFigure(const BenchContext &context)
     int ours = 0;
     int limit = 0;
     BenchFigure figure{QStringLiteral("tools.vcard.import")};
-    figure.oursMs = bestOnNewDirectories(context, QStringLiteral("vcard-ours.mdb"),
-                                         [&](const QString &path) { ours = importOurs(path, file); });
-    figure.limitMs = bestOnNewDirectories(context, QStringLiteral("vcard-limit.mdb"),
-                                          [&](const QString &path) { limit = importDirectly(path, file); });
+    figure.oursMs = std::numeric_limits<double>::max();
+    figure.limitMs = std::numeric_limits<double>::max();
+    // The two routes take turns, so that a machine busy for a while slows
+    // both alike.
+    for (int run = 0; run < Runs; ++run) {
+        figure.oursMs = std::min(figure.oursMs,
+                                 bestOnNewDirectories(context, QStringLiteral("vcard-ours.mdb"), 1,
+                                                      [&](const QString &path) { ours = importOurs(path, file); }));
+        figure.limitMs = std::min(
+            figure.limitMs, bestOnNewDirectories(context, QStringLiteral("vcard-limit.mdb"), 1,
+                                                 [&](const QString &path) { limit = importDirectly(path, file); }));
+    }
     const QDir folder(context.workFolder);
     if (ours != context.scaled(Cards) || limit != ours
         || rowsDigest(folder.filePath(QStringLiteral("vcard-ours.mdb")))
@@ -235,7 +243,7 @@ BenchFigure longNoteFigure(const BenchContext &context)
     bool refused = false;
     qsizetype length = 0;
     BenchFigure figure{QStringLiteral("tools.vcard.import.note")};
-    figure.oursMs = bestOnNewDirectories(context, QStringLiteral("vcard-note.mdb"), [&](const QString &path) {
+    figure.oursMs = bestOnNewDirectories(context, QStringLiteral("vcard-note.mdb"), Runs, [&](const QString &path) {
         try {
             importOurs(path, file);
         } catch (const vcard::VCardError &error) {

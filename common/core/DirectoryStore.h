@@ -180,6 +180,11 @@ public:
     // ignored). IDs are never 0 and never reused after a delete.
     int addGroup(const GroupRecord &group);
     int addMember(const MemberRecord &member);
+    // Adds the members in order as addMember adds each, through one
+    // statement prepared once for them all (StoreAddMembers.cpp): inside a
+    // Transaction a part of it, outside one in a transaction of its own.
+    // Returns their IDs in order.
+    QList<int> addMembers(const QList<MemberRecord> &members);
     // addGroup storing a null text as NULL rather than as empty text, as
     // directories written by other programs hold them.
     int addGroupKeepingNulls(const GroupRecord &group);

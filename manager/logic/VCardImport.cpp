@@ -100,7 +100,7 @@ public:
                 keys.insert(memberKey(member.name, member.phoneNumber));
             found = m_members.insert(groupId, keys);
         }
-        return found->contains(memberKey(name, number));
+        return !found->isEmpty() && found->contains(memberKey(name, number));
     }
 
 private:
@@ -182,6 +182,8 @@ VCardImportResult importVCardContacts(DirectoryStore &store, const QList<VCardCo
     // Each new member goes to the end of its group: the count before it,
     // plus one.
     QHash<int, int> sortNumbers;
+    QList<MemberRecord> members;
+    members.reserve(contacts.size());
     for (qsizetype i = 0; i < contacts.size(); ++i) {
         if (skipAlike && alike.at(i))
             continue;
@@ -192,19 +194,19 @@ VCardImportResult importVCardContacts(DirectoryStore &store, const QList<VCardCo
         auto sortNumber = sortNumbers.find(parentId);
         if (sortNumber == sortNumbers.end())
             sortNumber = sortNumbers.insert(parentId, store.countMembersUnder(parentId));
-        MemberRecord member;
+        MemberRecord &member = members.emplace_back();
         member.parentId = parentId;
         member.personalId = QString();
         member.name = contact.name;
         member.lastName = contact.lastName;
         member.firstName = contact.firstName;
         member.phoneNumber = contact.phoneNumber;
-        member.memo = memos.at(i);
+        member.memo = std::move(memos[i]);
         member.dateWritingMemo = contact.revision.isValid() ? contact.revision : now;
         member.sortNumber = ++*sortNumber;
-        store.addMember(member);
-        ++result.added;
     }
+    store.addMembers(members);
+    result.added = int(members.size());
     transaction.commit();
     return result;
 }

@@ -5,6 +5,10 @@
 
 #include <QStringDecoder>
 #include <QUrl>
+#include <QVarLengthArray>
+
+#include <span>
+#include <vector>
 
 namespace vorla {
 
@@ -37,11 +41,24 @@ QDateTime revisionOf(const QString &value)
 
 // The numbers and addresses of one card, in file order.
 struct CardNumbers {
-    QList<const ContentLine *> telephones;
-    QList<const ContentLine *> mails;
-    QList<const ContentLine *> webs;
-    QList<const ContentLine *> addresses;
+    using Lines = QVarLengthArray<const ContentLine *, 4>;
+    Lines telephones;
+    Lines mails;
+    Lines webs;
+    Lines addresses;
 };
+
+// Whether the line has that name: compared byte by byte in place, for each
+// line against each name the reader knows.
+bool isNamed(const ContentLine &line, QByteArrayView name)
+{
+    if (line.name.size() != name.size())
+        return false;
+    for (qsizetype i = 0; i < name.size(); ++i)
+        if (line.name.at(i) != name.at(i))
+            return false;
+    return true;
+}
 
 // A 4.0 "tel:" URI as a number: "tel:+81-3-1234-5678;ext=123" is
 // "+81-3-1234-5678 内線 123"; its other parameters name no digit to dial.
@@ -59,7 +76,7 @@ QString telephoneOfUri(const QString &uri)
 QString numberText(const ContentLine &line)
 {
     const QString number = vcard::unescapeText(line.text());
-    if (line.name == "TEL" && number.startsWith(QStringLiteral("tel:"), Qt::CaseInsensitive))
+    if (isNamed(line, "TEL") && number.startsWith(QStringLiteral("tel:"), Qt::CaseInsensitive))
         return telephoneOfUri(number);
     return number;
 }
@@ -67,13 +84,15 @@ QString numberText(const ContentLine &line)
 // The word a further number's memo line begins with, after its TYPE.
 const QString &kindOf(const ContentLine &line)
 {
-    if (line.name == "TEL" && line.hasType("FAX"))
+    enum : quint32 { Fax = 1, Cell = 2, Mobile = 4, IPhone = 8, Home = 16, Work = 32 };
+    const quint32 types = line.typesAmong({"FAX", "CELL", "MOBILE", "IPHONE", "HOME", "WORK"});
+    if (isNamed(line, "TEL") && (types & Fax))
         return text::Fax;
-    if (line.hasType("CELL") || line.hasType("MOBILE") || line.hasType("IPHONE"))
+    if (types & (Cell | Mobile | IPhone))
         return text::Mobile;
-    if (line.hasType("HOME"))
+    if (types & Home)
         return text::Home;
-    if (line.hasType("WORK"))
+    if (types & Work)
         return text::Work;
     return text::Other;
 }
@@ -81,10 +100,10 @@ const QString &kindOf(const ContentLine &line)
 // The non-empty parts of a structured value, trimmed.
 QStringList partsOf(const QString &value)
 {
-    QStringList parts;
-    for (const QString &part : vcard::structuredComponents(value))
-        if (!part.trimmed().isEmpty())
-            parts << part.trimmed();
+    QStringList parts = vcard::structuredComponents(value);
+    parts.removeIf([](const QString &part) { return QStringView(part).trimmed().isEmpty(); });
+    for (QString &part : parts)
+        part = std::move(part).trimmed();
     return parts;
 }
 
@@ -119,56 +138,60 @@ void appendOnce(QStringList &list, const QString &value)
         list << value;
 }
 
-VCardContact contactOf(const QList<ContentLine> &lines, qsizetype first, qsizetype last)
+// The card from its BEGIN line to its END line.
+VCardContact contactOf(std::span<const ContentLine> lines)
 {
     VCardContact contact;
-    contact.line = lines.at(first).line;
+    contact.line = lines.front().line;
     CardNumbers numbers;
-    QStringList notes;
+    // The card's notes, the memo's first lines, read in file order with the
+    // card's other lines (the first line that cannot be read is named).
+    QVarLengthArray<QString, 2> notes;
     QStringList titles;
     QStringList categories;
     QString soundReading;
     // X-PHONETIC-LAST-NAME, -MIDDLE-NAME, -FIRST-NAME, in that order.
     QString phonetic[3];
-    for (qsizetype i = first + 1; i < last; ++i) {
-        const ContentLine &line = lines.at(i);
-        if (line.name == "FN") {
+    for (const ContentLine &line : lines.subspan(1, lines.size() - 2)) {
+        const auto name = [&line](QByteArrayView wanted) { return isNamed(line, wanted); };
+        if (name("FN")) {
             contact.name = vcard::unescapeText(line.text());
-        } else if (line.name == "N") {
-            const QStringList parts = vcard::structuredComponents(line.text());
+        } else if (name("N")) {
+            // The family name and the given name, the first two.
+            const QStringList parts = vcard::structuredComponents(line.text(), 2);
             contact.lastName = parts.value(0);
             contact.firstName = parts.value(1);
-        } else if (line.name == "TEL") {
+        } else if (name("TEL")) {
             numbers.telephones << &line;
-        } else if (line.name == "EMAIL") {
+        } else if (name("EMAIL")) {
             numbers.mails << &line;
-        } else if (line.name == "URL") {
+        } else if (name("URL")) {
             numbers.webs << &line;
-        } else if (line.name == "ADR") {
+        } else if (name("ADR")) {
             numbers.addresses << &line;
-        } else if (line.name == "NOTE") {
-            if (const QString note = vcard::unescapeText(line.text()); !note.isEmpty())
-                notes << note;
-        } else if (line.name == "REV") {
+        } else if (name("NOTE")) {
+            if (QString note = vcard::unescapeText(line.text()); !note.isEmpty())
+                notes << std::move(note);
+        } else if (name("REV")) {
             contact.revision = revisionOf(line.text());
-        } else if (line.name == "ORG") {
+        } else if (name("ORG")) {
             contact.organisation = partsOf(line.text());
-        } else if (line.name == "TITLE") {
+        } else if (name("TITLE")) {
             appendOnce(titles, vcard::unescapeText(line.text()).trimmed());
-        } else if (line.name == "CATEGORIES") {
+        } else if (name("CATEGORIES")) {
             for (const QString &category : listOf(line.text()))
                 appendOnce(categories, category);
-        } else if (line.name == "X-GN") {
+        } else if (name("X-GN")) {
             // The group a Japanese phone files the entry under.
             appendOnce(categories, vcard::unescapeText(line.text()).trimmed());
-        } else if (line.name == "SOUND" && line.hasType("X-IRMC-N")) {
+        } else if (name("SOUND") && line.hasType("X-IRMC-N")) {
             // The name's reading as Japanese phones write it.
             soundReading = partsOf(line.text()).join(text::PartSeparator);
-        } else if (line.name == "X-PHONETIC-LAST-NAME") {
+        } else if (name("X-PHONETIC-LAST-NAME")) {
             phonetic[0] = vcard::unescapeText(line.text()).trimmed();
-        } else if (line.name == "X-PHONETIC-MIDDLE-NAME") {
+        } else if (name("X-PHONETIC-MIDDLE-NAME")) {
             phonetic[1] = vcard::unescapeText(line.text()).trimmed();
-        } else if (line.name == "X-PHONETIC-FIRST-NAME") {
+        } else if (name("X-PHONETIC-FIRST-NAME")) {
             phonetic[2] = vcard::unescapeText(line.text()).trimmed();
         }
     }
@@ -202,17 +225,43 @@ VCardContact contactOf(const QList<ContentLine> &lines, qsizetype first, qsizety
     if (contact.name.isEmpty())
         throw VCardError(contact.line, "a card without a name, organisation or number");
 
-    contact.memoLines = notes;
-    for (const QList<const ContentLine *> *kind : {&numbers.telephones, &numbers.mails, &numbers.webs})
+    // The memo's lines are written into one string, with room for them all.
+    QString &head = contact.memoText;
+    qsizetype room = 0;
+    for (const QString &note : notes)
+        room += LineSeparator.size() + note.size();
+    for (const CardNumbers::Lines *kind : {&numbers.telephones, &numbers.mails, &numbers.webs, &numbers.addresses})
+        for (const ContentLine *line : *kind)
+            room += LineSeparator.size() + text::Other.size() + line->value().size();
+    room += LineSeparator.size() + text::Organisation.size();
+    for (const QString &part : std::as_const(contact.organisation))
+        room += text::PartSeparator.size() + part.size();
+    head.reserve(room);
+    const auto addLine = [](QString &memo, const QString &prefix, const QString &value) {
+        if (!memo.isEmpty())
+            memo += LineSeparator;
+        memo += prefix;
+        memo += value;
+    };
+    for (const QString &note : notes)
+        addLine(head, QString(), note);
+    for (const CardNumbers::Lines *kind : {&numbers.telephones, &numbers.mails, &numbers.webs})
         for (const ContentLine *line : *kind)
             if (line != chosen)
                 if (const QString number = numberText(*line); !number.isEmpty())
-                    contact.memoLines << kindOf(*line) + number;
+                    addLine(head, kindOf(*line), number);
     for (const ContentLine *line : numbers.addresses)
         if (const QString address = partsOf(line->text()).join(QLatin1Char(' ')); !address.isEmpty())
-            contact.memoLines << address;
+            addLine(head, QString(), address);
+    if (!contact.nameFromOrganisation && !contact.organisation.isEmpty()) {
+        const qsizetype from = head.size();
+        addLine(head, text::Organisation, contact.organisation.join(text::PartSeparator));
+        contact.organisationFrom = from;
+        contact.organisationTo = head.size();
+    }
+    const qsizetype tailStart = head.size();
     for (const QString &title : titles)
-        contact.detailLines << text::Title + title;
+        addLine(head, text::Title, title);
     QStringList readings;
     QStringList phoneticParts;
     for (const QString &part : phonetic)
@@ -221,24 +270,28 @@ VCardContact contactOf(const QList<ContentLine> &lines, qsizetype first, qsizety
     appendOnce(readings, phoneticParts.join(text::PartSeparator));
     appendOnce(readings, soundReading);
     for (const QString &reading : readings)
-        contact.detailLines << text::Reading + reading;
+        addLine(head, text::Reading, reading);
     if (!categories.isEmpty())
-        contact.detailLines << text::Categories + categories.join(text::CategorySeparator);
+        addLine(head, text::Categories, categories.join(text::CategorySeparator));
+    // The "所属: …" line first: the separator after it goes with it.
+    if (contact.organisationFrom == 0 && contact.organisationTo > 0 && head.size() > tailStart)
+        contact.organisationTo += LineSeparator.size();
+    if (head.isEmpty())
+        head = QString();
     return contact;
 }
 
-bool isOrganisation(const QList<ContentLine> &lines, qsizetype first, qsizetype last)
+bool isOrganisation(std::span<const ContentLine> lines)
 {
-    for (qsizetype i = first + 1; i < last; ++i)
-        if (lines.at(i).name == "KIND"
-            && lines.at(i).text().trimmed().compare(QStringLiteral("org"), Qt::CaseInsensitive) == 0)
+    for (const ContentLine &line : lines)
+        if (isNamed(line, "KIND") && line.text().trimmed().compare(QStringLiteral("org"), Qt::CaseInsensitive) == 0)
             return true;
     return false;
 }
 
-bool isMarker(const ContentLine &line, const QByteArray &name)
+bool isMarker(const ContentLine &line, QByteArrayView name)
 {
-    return line.name == name && line.value.trimmed().toUpper() == "VCARD";
+    return isNamed(line, name) && line.value().trimmed().compare("VCARD", Qt::CaseInsensitive) == 0;
 }
 
 // The line (from 1) of a character of the decoded text.
@@ -255,11 +308,11 @@ int lineOf(const QString &text, qsizetype at)
 
 QString VCardContact::memo(bool withOrganisation) const
 {
-    QStringList lines = memoLines;
-    if (withOrganisation && !nameFromOrganisation && !organisation.isEmpty())
-        lines << VCardImportTexts::Organisation + organisation.join(VCardImportTexts::PartSeparator);
-    lines << detailLines;
-    return lines.join(LineSeparator);
+    if (withOrganisation || organisationTo == organisationFrom)
+        return memoText;
+    if (organisationTo - organisationFrom == memoText.size())
+        return QString();
+    return memoText.left(organisationFrom) + memoText.mid(organisationTo);
 }
 
 QByteArray vCardFileAsUtf8(const QByteArray &file)
@@ -297,28 +350,33 @@ QByteArray vCardFileAsUtf8(const QByteArray &file)
 QList<VCardContact> readVCardContacts(const QByteArray &file)
 {
     QList<VCardContact> contacts;
-    // The lines of the card being read, from its BEGIN on.
-    QList<ContentLine> card;
-    vcard::forEachContentLine(vCardFileAsUtf8(file), [&](ContentLine &&line) {
-        if (card.isEmpty()) {
+    // The lines of the card being read, from its BEGIN on; its room is kept
+    // for the next card.
+    std::vector<ContentLine> card;
+    const QByteArray utf8 = vCardFileAsUtf8(file);
+    // As many as the file has BEGIN lines, nearly always: the list is not
+    // moved as it grows.
+    contacts.reserve(utf8.count("BEGIN:VCARD") + 1);
+    vcard::forEachContentLine(utf8, [&](ContentLine &&line) {
+        if (card.empty()) {
             if (!isMarker(line, "BEGIN"))
                 throw VCardError(line.line, "a line outside a card");
-            card.append(std::move(line));
+            card.push_back(std::move(line));
             return;
         }
         // A card that another card's BEGIN follows lost its END.
         if (isMarker(line, "BEGIN"))
-            throw VCardError(card.first().line, "a card without its end");
+            throw VCardError(card.front().line, "a card without its end");
         const bool end = isMarker(line, "END");
-        card.append(std::move(line));
+        card.push_back(std::move(line));
         if (!end)
             return;
-        if (!isOrganisation(card, 0, card.size() - 1))
-            contacts.append(contactOf(card, 0, card.size() - 1));
+        if (!isOrganisation(card))
+            contacts.append(contactOf(card));
         card.clear();
     });
-    if (!card.isEmpty())
-        throw VCardError(card.first().line, "a card without its end");
+    if (!card.empty())
+        throw VCardError(card.front().line, "a card without its end");
     return contacts;
 }
 

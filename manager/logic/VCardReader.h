@@ -21,14 +21,17 @@ struct VCardContact {
     std::optional<QString> lastName;
     std::optional<QString> firstName;
     QString phoneNumber;
-    // The memo's lines before the ORG line: the card's note, then each
-    // further number with its kind ("携帯: 090-…"), then the addresses.
-    QStringList memoLines;
+    // The memo's lines joined by LineSeparator: the card's note, each
+    // further number with its kind ("携帯: 090-…"), the addresses, the
+    // "所属: …" line of ORG (unless the name says it), then TITLE, the
+    // reading and the categories. Null when there are none.
+    QString memoText;
+    // Where the "所属: …" line lies in memoText with one separator beside
+    // it, [organisationFrom, organisationTo); empty without one.
+    qsizetype organisationFrom = 0;
+    qsizetype organisationTo = 0;
     // ORG's parts in order, the empty ones left out.
     QStringList organisation;
-    // The memo's lines after the ORG line: TITLE, the reading, the
-    // categories.
-    QStringList detailLines;
     // Whether the card had no name but its ORG, so that the name says it.
     bool nameFromOrganisation = false;
     QDateTime revision; // invalid when the card has none
