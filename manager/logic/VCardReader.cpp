@@ -281,11 +281,17 @@ VCardContact contactOf(std::span<const ContentLine> lines)
     return contact;
 }
 
+// A card of an organisation rather than a person: 4.0's KIND:org, or the
+// mark 3.0 writers (ours among them) give a company's card.
 bool isOrganisation(std::span<const ContentLine> lines)
 {
-    for (const ContentLine &line : lines)
+    for (const ContentLine &line : lines) {
         if (isNamed(line, "KIND") && line.text().trimmed().compare(QStringLiteral("org"), Qt::CaseInsensitive) == 0)
             return true;
+        if (isNamed(line, "X-ABSHOWAS")
+            && line.text().trimmed().compare(QStringLiteral("COMPANY"), Qt::CaseInsensitive) == 0)
+            return true;
+    }
     return false;
 }
 

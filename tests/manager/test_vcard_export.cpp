@@ -288,7 +288,8 @@ private slots:
         TestDirectory fresh;
         const int group = fresh.addGroup(0, QStringLiteral("取込"), 1);
         DirectoryStore store(fresh.databasePath());
-        QVERIFY(importVCards(store, readBytes(path), group, Now) >= fixture.members.size());
+        // The groups' cards are organisations' cards, and stay out.
+        QCOMPARE(qsizetype(importVCards(store, readBytes(path), group, Now)), fixture.members.size());
         QHash<QString, QList<MemberRecord>> imported;
         for (const MemberRecord &member : store.membersUnder(group))
             imported[member.name].append(member);
