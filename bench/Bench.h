@@ -84,6 +84,10 @@ void runBareQuickCheck(sqlite3 *database);
 // is sound.
 void runBareIntegrityCheck(sqlite3 *database);
 
+// The directory at from copied to the new location to as `kobaru copy`
+// copies it, with a whole-directory command's answer deadline.
+void copyAsKobaruCopies(const QString &from, const QString &to);
+
 // Milliseconds of the best of several runs of work (the least disturbed one).
 double bestOfMs(int runs, const std::function<void()> &work);
 

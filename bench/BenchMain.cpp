@@ -67,8 +67,7 @@ QString prepareServerDirectory(const QString &location, const QString &file, int
     if (location.isEmpty() || holdsTheBenchDirectory(location, benchDirectory(scale)))
         return location;
     QTextStream(stderr) << "copying " << file << " to " << shownLocation(location) << Qt::endl;
-    DirectoryStore source(file, DirectoryStore::Access::ReadOnly);
-    copyDirectory(source, location);
+    copyAsKobaruCopies(file, location);
     return location;
 }
 

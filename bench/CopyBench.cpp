@@ -59,19 +59,6 @@ QByteArray tableName(RowKind kind)
     return schema::tableOf(kind).toUtf8();
 }
 
-// Ours: the copy as `kobaru copy` makes it, with its deadline.
-void copyOurs(const QString &from, const QString &to)
-{
-    const int deadline = DirectoryStore::serverAnswerDeadlineMs();
-    DirectoryStore::setServerAnswerDeadlineMs(DirectoryStore::WholeDirectoryAnswerDeadlineMs);
-    {
-        DirectoryStore source(from, DirectoryStore::Access::ReadOnly);
-        kobaru::copyDirectory(source, to);
-    }
-    DirectoryStore::closeIdleConnections();
-    DirectoryStore::setServerAnswerDeadlineMs(deadline);
-}
-
 void appendEscaped(QByteArray &out, const char *data, int size)
 {
     int from = 0;
@@ -310,13 +297,13 @@ QByteArray fileContents(const QString &file)
 
 // The peak runs: SOURCE TARGET.
 const PeakRegistration copyInOursPeak("copy-in-ours", [](const QStringList &arguments) {
-    copyOurs(arguments.value(0), arguments.value(1));
+    copyAsKobaruCopies(arguments.value(0), arguments.value(1));
 });
 const PeakRegistration copyInLimitPeak("copy-in-limit", [](const QStringList &arguments) {
     copyInDirectly(arguments.value(0), arguments.value(1));
 });
 const PeakRegistration copyOutOursPeak("copy-out-ours", [](const QStringList &arguments) {
-    copyOurs(arguments.value(0), arguments.value(1));
+    copyAsKobaruCopies(arguments.value(0), arguments.value(1));
 });
 const PeakRegistration copyOutLimitPeak("copy-out-limit", [](const QStringList &arguments) {
     copyOutDirectly(arguments.value(0), arguments.value(1));
@@ -357,7 +344,7 @@ QList<BenchFigure> copyFigures(const BenchContext &context)
             return target->location();
         };
         figure.oursMs = bestIntoFresh(
-            fresh, [&](const QString &to) { copyOurs(context.databasePath, to); },
+            fresh, [&](const QString &to) { copyAsKobaruCopies(context.databasePath, to); },
             [&](const QString &to) { oursContents = serverContents(to); });
         figure.limitMs = bestIntoFresh(
             fresh, [&](const QString &to) { copyInDirectly(context.databasePath, to); },
@@ -393,7 +380,7 @@ QList<BenchFigure> copyFigures(const BenchContext &context)
             };
         };
         figure.oursMs = bestIntoFresh(
-            freshFile(oursFile), [&](const QString &to) { copyOurs(context.location, to); },
+            freshFile(oursFile), [&](const QString &to) { copyAsKobaruCopies(context.location, to); },
             [&](const QString &to) { oursContents = fileContents(to); });
         figure.limitMs = bestIntoFresh(
             freshFile(limitFile), [&](const QString &to) { copyOutDirectly(context.location, to); },
@@ -415,3 +402,15 @@ QList<BenchFigure> copyFigures(const BenchContext &context)
 const BenchRegistration registration("tools.copy", copyFigures);
 
 } // namespace
+
+void copyAsKobaruCopies(const QString &from, const QString &to)
+{
+    const int deadline = DirectoryStore::serverAnswerDeadlineMs();
+    DirectoryStore::setServerAnswerDeadlineMs(DirectoryStore::WholeDirectoryAnswerDeadlineMs);
+    {
+        DirectoryStore source(from, DirectoryStore::Access::ReadOnly);
+        kobaru::copyDirectory(source, to);
+    }
+    DirectoryStore::closeIdleConnections();
+    DirectoryStore::setServerAnswerDeadlineMs(deadline);
+}
