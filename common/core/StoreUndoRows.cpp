@@ -356,38 +356,49 @@ bool UndoRows::matches(Side side)
     loadImages(side);
     for (const RowKind kind : {RowKind::Group, RowKind::Member}) {
         const QString touched = table("touched");
-        if (m_store.m_server) {
-            // Locked before they are compared: a viewer's memo save takes no
-            // writers' turn.
-            QSqlQuery &locked = m_store.run(QStringLiteral(
-                                                "SELECT COUNT(*) FROM (SELECT ID FROM %1 WHERE ID IN "
-                                                "(SELECT id FROM %2 WHERE step = ? AND kind = ?) FOR UPDATE) AS locked")
-                                                .arg(schema::tableOf(kind), touched),
-                                            {m_step, kindNumber(kind)});
-            locked.finish();
-        }
         QStringList equal;
         for (const QString &column : schema::columnsOf(kind))
             equal << QStringLiteral("c.%1%2e.%1").arg(column, same());
-        QSqlQuery &differing = m_store.run(
-            QStringLiteral("SELECT COUNT(*) FROM %1 t LEFT JOIN %2 c ON c.ID = t.id "
-                           "LEFT JOIN %3 e ON e.step = t.step AND e.side = ? AND e.ID = t.id "
-                           "WHERE t.step = ? AND t.kind = ? AND NOT (%4)")
-                .arg(touched, schema::tableOf(kind), table(imagesOf(kind)), equal.join(QStringLiteral(" AND "))),
-            {int(side), m_step, kindNumber(kind)});
+        const QString compared = QStringLiteral("SELECT COUNT(*) FROM %1 t LEFT JOIN %2 c ON c.ID = t.id "
+                                                "LEFT JOIN %3 e ON e.step = t.step AND e.side = ? AND e.ID = t.id "
+                                                "WHERE t.step = ? AND t.kind = ? AND NOT (%4)");
+        const QString images = table(imagesOf(kind));
+        const QString condition = equal.join(QStringLiteral(" AND "));
+        QVariantList values{int(side), m_step, kindNumber(kind)};
+        QString sql;
+        if (m_store.m_server) {
+            // Deleted as they are compared, in one statement: the delete
+            // locks them (a viewer's memo save takes no writers' turn; one
+            // saved meanwhile is waited for and compared as saved), and a
+            // refusal rolls it back with the transaction. restore() then
+            // only puts the other side back.
+            sql = QStringLiteral("WITH removed AS (DELETE FROM %1 WHERE ID IN "
+                                 "(SELECT id FROM %2 WHERE step = ? AND kind = ?) RETURNING %3) ")
+                      .arg(schema::tableOf(kind), touched, columnList(kind))
+                  + compared.arg(touched, QStringLiteral("removed"), images, condition);
+            values.prepend(kindNumber(kind));
+            values.prepend(m_step);
+        } else {
+            sql = compared.arg(touched, schema::tableOf(kind), images, condition);
+        }
+        QSqlQuery &differing = m_store.run(sql, values);
         const bool same = differing.next() && differing.value(0).toInt() == 0;
         differing.finish();
         if (!same)
             return false;
     }
+    m_removed = m_store.m_server;
     return true;
 }
 
 void UndoRows::restore(Side side)
 {
     // Members first out, groups first in: no moment sees a member whose
-    // group is missing more than the images do.
+    // group is missing more than the images do. Deleted already where
+    // matches() deleted them as it compared them.
     for (const RowKind kind : {RowKind::Member, RowKind::Group}) {
+        if (m_removed)
+            continue;
         m_store
             .run(QStringLiteral("DELETE FROM %1 WHERE ID IN (SELECT id FROM %2 WHERE step = ? AND kind = ?)")
                      .arg(schema::tableOf(kind), table("touched")),
