@@ -6,9 +6,8 @@
 #include "common/core/DirectoryStore.h"
 
 #include "common/core/Schema.h"
+#include "common/core/StoreCopyText.h"
 #include "common/core/StoreStatements.h"
-
-#include <QSqlDriver>
 
 #include <charconv>
 #include <cstdlib>
@@ -23,12 +22,19 @@ namespace {
 
 using schema::columnsOf;
 using schema::tableOf;
+using store_copy::Answered;
+using store_copy::appendCopyInteger;
+using store_copy::appendCopyNull;
+using store_copy::appendCopyReal;
+using store_copy::appendCopyText;
+using store_copy::Result;
+using store_copy::serverConnectionOf;
+using store_copy::ServerCopy;
+using store_copy::serverErrorOf;
 
-// How many rows a server's cursor hands over at a time, and how many bytes
-// of COPY data go to the server at a time: large enough that round trips
-// cost nothing, small enough that memory stays flat.
+// How many rows a server's cursor hands over at a time: large enough that
+// round trips cost nothing, small enough that memory stays flat.
 constexpr int RowsPerFetch = 5000;
-constexpr qsizetype CopyBytesPerSend = 1 << 20;
 
 // PostgreSQL's type OIDs of the numbers a directory's columns hold.
 constexpr Oid Int8Oid = 20;
@@ -51,27 +57,6 @@ struct Field {
     int size = 0;
     const char16_t *text16 = nullptr;
 };
-
-PGconn *serverConnectionOf(const QSqlDatabase &database)
-{
-    const QVariant handle = database.driver()->handle();
-    if (!handle.isValid()
-        || (std::strcmp(handle.typeName(), "pg_conn*") != 0 && std::strcmp(handle.typeName(), "PGconn*") != 0))
-        throw DatabaseError(DatabaseError::Kind::Failed, QStringLiteral("not a PostgreSQL connection"));
-    return *static_cast<PGconn *const *>(handle.constData());
-}
-
-DatabaseError serverErrorOf(PGconn *connection, const PGresult *result)
-{
-    const char *state = result ? PQresultErrorField(result, PG_DIAG_SQLSTATE) : nullptr;
-    const QString message = QString::fromUtf8(result ? PQresultErrorMessage(result) : PQerrorMessage(connection))
-                                .trimmed();
-    if ((state && std::strncmp(state, "08", 2) == 0) || PQstatus(connection) != CONNECTION_OK)
-        return DatabaseError(DatabaseError::Kind::Missing, message);
-    return DatabaseError(DatabaseError::Kind::Failed, message);
-}
-
-using Result = std::unique_ptr<PGresult, decltype(&PQclear)>;
 
 // A file's text field: the stored bytes themselves where they are UTF-8,
 // which is every text the programs write (a byte order mark before the
@@ -150,8 +135,7 @@ private:
 // request under the answer deadline.
 class ServerRows {
 public:
-    ServerRows(PGconn *connection, std::function<bool(const std::function<bool()> &)> answered, const QString &sql,
-               int columns)
+    ServerRows(PGconn *connection, Answered answered, const QString &sql, int columns)
         : m_connection(connection),
           m_answered(std::move(answered)),
           m_result(nullptr, &PQclear),
@@ -228,7 +212,7 @@ private:
     }
 
     PGconn *m_connection;
-    std::function<bool(const std::function<bool()> &)> m_answered;
+    Answered m_answered;
     Result m_result;
     std::vector<Field> m_fields;
     std::vector<Oid> m_types;
@@ -238,37 +222,17 @@ private:
     bool m_declared = false;
 };
 
-// Appends text in COPY's text format: backslash, tab, line feed and
-// carriage return escaped, everything else as it is.
-void appendCopyText(QByteArray &out, const char *data, int size)
-{
-    int from = 0;
-    for (int i = 0; i < size; ++i) {
-        const char c = data[i];
-        const char *escape = c == '\\' ? "\\\\" : c == '\t' ? "\\t" : c == '\n' ? "\\n" : c == '\r' ? "\\r" : nullptr;
-        if (!escape)
-            continue;
-        out.append(data + from, i - from);
-        out.append(escape, 2);
-        from = i + 1;
-    }
-    out.append(data + from, size - from);
-}
-
 void appendCopyField(QByteArray &out, const Field &field)
 {
     switch (field.type) {
     case FieldType::Null:
-        out.append("\\N", 2);
+        appendCopyNull(out);
         break;
-    case FieldType::Integer: {
-        char digits[24];
-        const auto end = std::to_chars(digits, digits + sizeof digits, field.integer).ptr;
-        out.append(digits, end - digits);
+    case FieldType::Integer:
+        appendCopyInteger(out, field.integer);
         break;
-    }
     case FieldType::Real:
-        out.append(QByteArray::number(field.real, 'g', QLocale::FloatingPointShortest));
+        appendCopyReal(out, field.real);
         break;
     case FieldType::Text:
     case FieldType::Blob:
@@ -283,89 +247,24 @@ void appendCopyField(QByteArray &out, const Field &field)
     }
 }
 
-// COPY ... FROM STDIN into a table on a server, a buffer of rows a request.
-// Ended without finish(), it makes the server abandon the COPY, so the
-// transaction fails and the rollback removes what was sent.
-class ServerCopy {
+// The rows into a table on a server through COPY.
+class ServerInsert {
 public:
-    ServerCopy(PGconn *connection, std::function<bool(const std::function<bool()> &)> answered, const QString &sql)
-        : m_connection(connection), m_answered(std::move(answered))
-    {
-        PGresult *answer = nullptr;
-        m_answered([&] {
-            answer = PQexec(m_connection, sql.toUtf8().constData());
-            return true;
-        });
-        const Result result(answer, &PQclear);
-        if (PQresultStatus(answer) != PGRES_COPY_IN)
-            throw serverErrorOf(m_connection, answer);
-        m_open = true;
-        m_buffer.reserve(CopyBytesPerSend + (CopyBytesPerSend >> 2));
-    }
-    ~ServerCopy()
-    {
-        if (!m_open)
-            return;
-        if (PQputCopyEnd(m_connection, "the copy was abandoned") == 1)
-            while (PGresult *result = PQgetResult(m_connection))
-                PQclear(result);
-    }
+    explicit ServerInsert(ServerCopy &copy) : m_copy(copy) {}
 
     void add(const std::vector<Field> &fields)
     {
+        QByteArray &row = m_copy.row();
         for (std::size_t i = 0; i < fields.size(); ++i) {
             if (i > 0)
-                m_buffer.append('\t');
-            appendCopyField(m_buffer, fields[i]);
+                row.append('\t');
+            appendCopyField(row, fields[i]);
         }
-        m_buffer.append('\n');
-        if (m_buffer.size() >= CopyBytesPerSend)
-            send();
-    }
-
-    void finish()
-    {
-        send();
-        m_open = false;
-        int ended = -1;
-        m_answered([&] {
-            ended = PQputCopyEnd(m_connection, nullptr);
-            return true;
-        });
-        if (ended != 1)
-            throw serverErrorOf(m_connection, nullptr);
-        std::optional<DatabaseError> failure;
-        m_answered([&] {
-            while (PGresult *answer = PQgetResult(m_connection)) {
-                if (!failure && PQresultStatus(answer) != PGRES_COMMAND_OK)
-                    failure = serverErrorOf(m_connection, answer);
-                PQclear(answer);
-            }
-            return true;
-        });
-        if (failure)
-            throw *failure;
+        m_copy.endRow();
     }
 
 private:
-    void send()
-    {
-        if (m_buffer.isEmpty())
-            return;
-        int sent = -1;
-        m_answered([&] {
-            sent = PQputCopyData(m_connection, m_buffer.constData(), int(m_buffer.size()));
-            return true;
-        });
-        if (sent != 1)
-            throw serverErrorOf(m_connection, nullptr);
-        m_buffer.clear();
-    }
-
-    PGconn *m_connection;
-    std::function<bool(const std::function<bool()> &)> m_answered;
-    QByteArray m_buffer;
-    bool m_open = false;
+    ServerCopy &m_copy;
 };
 
 // One prepared INSERT into a table of a file, a row a step.
@@ -492,8 +391,10 @@ int DirectoryStore::copyRowsFrom(DirectoryStore &source, RowKind kind)
     } else {
         try {
             ServerCopy copy(serverConnectionOf(m_database), targetAnswered,
-                            QStringLiteral("COPY %1 (%2) FROM STDIN").arg(table, columnList));
-            count = copyInto(copy);
+                            QStringLiteral("COPY %1 (%2) FROM STDIN").arg(table, columnList).toUtf8(),
+                            "the copy was abandoned", m_broken);
+            ServerInsert insert(copy);
+            count = copyInto(insert);
             copy.finish();
         } catch (const DatabaseError &) {
             m_broken = true;

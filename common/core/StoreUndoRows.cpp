@@ -6,13 +6,13 @@
 #include "common/core/UndoRows.h"
 
 #include "common/core/Schema.h"
+#include "common/core/StoreCopyText.h"
 #include "common/core/StoreStatements.h"
 
 #include <QAtomicInteger>
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
-#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QStandardPaths>
@@ -20,10 +20,8 @@
 
 #include <cerrno>
 #include <cstring>
-#include <memory>
 #include <optional>
 
-#include <libpq-fe.h>
 #include <sqlite3.h>
 
 #include <fcntl.h>
@@ -38,9 +36,6 @@ QAtomicInteger<quint32> undoFileCounter;
 const QString JournalSuffix = QStringLiteral("-journal");
 const QRegularExpression UndoFileName(QStringLiteral("^undo-\\d+-\\d+\\.sqlite(-journal)?$"));
 
-// How many bytes of COPY data go to a server at a time while a step's
-// images are loaded: round trips cost nothing, memory stays flat.
-constexpr qsizetype CopyBytesPerSend = 1 << 20;
 // How many rows a server's cursor hands over at a time while they are saved.
 constexpr int RowsPerFetch = 5000;
 
@@ -361,38 +356,49 @@ bool UndoRows::matches(Side side)
     loadImages(side);
     for (const RowKind kind : {RowKind::Group, RowKind::Member}) {
         const QString touched = table("touched");
-        if (m_store.m_server) {
-            // Locked before they are compared: a viewer's memo save takes no
-            // writers' turn.
-            QSqlQuery &locked = m_store.run(QStringLiteral(
-                                                "SELECT COUNT(*) FROM (SELECT ID FROM %1 WHERE ID IN "
-                                                "(SELECT id FROM %2 WHERE step = ? AND kind = ?) FOR UPDATE) AS locked")
-                                                .arg(schema::tableOf(kind), touched),
-                                            {m_step, kindNumber(kind)});
-            locked.finish();
-        }
         QStringList equal;
         for (const QString &column : schema::columnsOf(kind))
             equal << QStringLiteral("c.%1%2e.%1").arg(column, same());
-        QSqlQuery &differing = m_store.run(
-            QStringLiteral("SELECT COUNT(*) FROM %1 t LEFT JOIN %2 c ON c.ID = t.id "
-                           "LEFT JOIN %3 e ON e.step = t.step AND e.side = ? AND e.ID = t.id "
-                           "WHERE t.step = ? AND t.kind = ? AND NOT (%4)")
-                .arg(touched, schema::tableOf(kind), table(imagesOf(kind)), equal.join(QStringLiteral(" AND "))),
-            {int(side), m_step, kindNumber(kind)});
+        const QString compared = QStringLiteral("SELECT COUNT(*) FROM %1 t LEFT JOIN %2 c ON c.ID = t.id "
+                                                "LEFT JOIN %3 e ON e.step = t.step AND e.side = ? AND e.ID = t.id "
+                                                "WHERE t.step = ? AND t.kind = ? AND NOT (%4)");
+        const QString images = table(imagesOf(kind));
+        const QString condition = equal.join(QStringLiteral(" AND "));
+        QVariantList values{int(side), m_step, kindNumber(kind)};
+        QString sql;
+        if (m_store.m_server) {
+            // Deleted as they are compared, in one statement: the delete
+            // locks them (a viewer's memo save takes no writers' turn; one
+            // saved meanwhile is waited for and compared as saved), and a
+            // refusal rolls it back with the transaction. restore() then
+            // only puts the other side back.
+            sql = QStringLiteral("WITH removed AS (DELETE FROM %1 WHERE ID IN "
+                                 "(SELECT id FROM %2 WHERE step = ? AND kind = ?) RETURNING %3) ")
+                      .arg(schema::tableOf(kind), touched, columnList(kind))
+                  + compared.arg(touched, QStringLiteral("removed"), images, condition);
+            values.prepend(kindNumber(kind));
+            values.prepend(m_step);
+        } else {
+            sql = compared.arg(touched, schema::tableOf(kind), images, condition);
+        }
+        QSqlQuery &differing = m_store.run(sql, values);
         const bool same = differing.next() && differing.value(0).toInt() == 0;
         differing.finish();
         if (!same)
             return false;
     }
+    m_removed = m_store.m_server;
     return true;
 }
 
 void UndoRows::restore(Side side)
 {
     // Members first out, groups first in: no moment sees a member whose
-    // group is missing more than the images do.
+    // group is missing more than the images do. Deleted already where
+    // matches() deleted them as it compared them.
     for (const RowKind kind : {RowKind::Member, RowKind::Group}) {
+        if (m_removed)
+            continue;
         m_store
             .run(QStringLiteral("DELETE FROM %1 WHERE ID IN (SELECT id FROM %2 WHERE step = ? AND kind = ?)")
                      .arg(schema::tableOf(kind), table("touched")),
@@ -474,59 +480,25 @@ QString placeholders(qsizetype columns, int rows)
     return all.join(QStringLiteral(", "));
 }
 
-// Appends a field of the undo file's row in COPY's text format: NULL as
-// \N, numbers as digits, text as its bytes with backslash, tab, line feed
-// and carriage return escaped.
+// Appends a field of the undo file's row in COPY's text format.
 void appendCopyField(QByteArray &out, sqlite3_stmt *row, int column)
 {
     switch (sqlite3_column_type(row, column)) {
     case SQLITE_NULL:
-        out.append("\\N", 2);
+        store_copy::appendCopyNull(out);
         return;
     case SQLITE_INTEGER:
-        out.append(QByteArray::number(sqlite3_column_int64(row, column)));
+        store_copy::appendCopyInteger(out, sqlite3_column_int64(row, column));
         return;
     case SQLITE_FLOAT:
-        out.append(QByteArray::number(sqlite3_column_double(row, column), 'g', QLocale::FloatingPointShortest));
+        store_copy::appendCopyReal(out, sqlite3_column_double(row, column));
         return;
     default:
-        break;
+        store_copy::appendCopyText(out, reinterpret_cast<const char *>(sqlite3_column_text(row, column)),
+                                   sqlite3_column_bytes(row, column));
+        return;
     }
-    const char *text = reinterpret_cast<const char *>(sqlite3_column_text(row, column));
-    const int size = sqlite3_column_bytes(row, column);
-    int from = 0;
-    for (int i = 0; i < size; ++i) {
-        const char c = text[i];
-        const char *escape = c == '\\' ? "\\\\" : c == '\t' ? "\\t" : c == '\n' ? "\\n" : c == '\r' ? "\\r" : nullptr;
-        if (!escape)
-            continue;
-        out.append(text + from, i - from);
-        out.append(escape, 2);
-        from = i + 1;
-    }
-    out.append(text + from, size - from);
 }
-
-PGconn *serverConnectionOf(const QSqlDatabase &database)
-{
-    const QVariant handle = database.driver()->handle();
-    if (!handle.isValid()
-        || (std::strcmp(handle.typeName(), "pg_conn*") != 0 && std::strcmp(handle.typeName(), "PGconn*") != 0))
-        throw DatabaseError(DatabaseError::Kind::Failed, QStringLiteral("not a PostgreSQL connection"));
-    return *static_cast<PGconn *const *>(handle.constData());
-}
-
-DatabaseError serverErrorOf(PGconn *connection, const PGresult *result)
-{
-    const char *state = result ? PQresultErrorField(result, PG_DIAG_SQLSTATE) : nullptr;
-    const QString message = QString::fromUtf8(result ? PQresultErrorMessage(result) : PQerrorMessage(connection))
-                                .trimmed();
-    if ((state && std::strncmp(state, "08", 2) == 0) || PQstatus(connection) != CONNECTION_OK)
-        return DatabaseError(DatabaseError::Kind::Missing, message);
-    return DatabaseError(DatabaseError::Kind::Failed, message);
-}
-
-using Result = std::unique_ptr<PGresult, decltype(&PQclear)>;
 
 } // namespace
 
@@ -573,70 +545,20 @@ void UndoRows::sendRows(const QString &select, const QVariantList &values, const
     if (!next())
         return;
     const int columns = sqlite3_column_count(rows);
-    PGconn *connection = serverConnectionOf(m_store.m_database);
-    const auto request = [&](const std::function<void()> &work) {
-        m_store.answered([&] {
-            work();
-            return true;
-        });
-    };
-    PGresult *answer = nullptr;
-    const QByteArray copy = QStringLiteral("COPY %1 FROM STDIN").arg(target).toUtf8();
-    request([&] { answer = PQexec(connection, copy.constData()); });
-    {
-        const Result started(answer, &PQclear);
-        if (PQresultStatus(answer) != PGRES_COPY_IN) {
-            m_store.m_broken = PQstatus(connection) != CONNECTION_OK;
-            throw serverErrorOf(connection, answer);
+    store_copy::ServerCopy copy(
+        store_copy::serverConnectionOf(m_store.m_database),
+        [this](const std::function<bool()> &request) { return m_store.answered(request); },
+        QStringLiteral("COPY %1 FROM STDIN").arg(target).toUtf8(), "the undo's rows were abandoned", m_store.m_broken);
+    do {
+        QByteArray &row = copy.row();
+        for (int i = 0; i < columns; ++i) {
+            if (i > 0)
+                row.append('\t');
+            appendCopyField(row, rows, i);
         }
-    }
-    QByteArray buffer;
-    buffer.reserve(CopyBytesPerSend + (CopyBytesPerSend >> 2));
-    const auto send = [&] {
-        int sent = -1;
-        request([&] { sent = PQputCopyData(connection, buffer.constData(), int(buffer.size())); });
-        if (sent != 1) {
-            m_store.m_broken = true;
-            throw serverErrorOf(connection, nullptr);
-        }
-        buffer.clear();
-    };
-    try {
-        do {
-            for (int i = 0; i < columns; ++i) {
-                if (i > 0)
-                    buffer.append('\t');
-                appendCopyField(buffer, rows, i);
-            }
-            buffer.append('\n');
-            if (buffer.size() >= CopyBytesPerSend)
-                send();
-        } while (next());
-        if (!buffer.isEmpty())
-            send();
-    } catch (...) {
-        // The server abandons the COPY; the transaction fails with it.
-        if (PQputCopyEnd(connection, "the undo's rows were abandoned") == 1)
-            while (PGresult *result = PQgetResult(connection))
-                PQclear(result);
-        throw;
-    }
-    int ended = -1;
-    request([&] { ended = PQputCopyEnd(connection, nullptr); });
-    if (ended != 1) {
-        m_store.m_broken = true;
-        throw serverErrorOf(connection, nullptr);
-    }
-    std::optional<DatabaseError> failure;
-    request([&] {
-        while (PGresult *result = PQgetResult(connection)) {
-            if (!failure && PQresultStatus(result) != PGRES_COMMAND_OK)
-                failure = serverErrorOf(connection, result);
-            PQclear(result);
-        }
-    });
-    if (failure)
-        throw *failure;
+        copy.endRow();
+    } while (next());
+    copy.finish();
 }
 
 void UndoRows::saveStep()

@@ -99,7 +99,8 @@ public:
 
     // Whether every named row is exactly that side's image (a row without
     // an image is one that must not exist). On a server the rows are
-    // locked first (FOR UPDATE), so no one changes them before the commit.
+    // deleted as they are compared, which locks them until the commit (a
+    // refusal rolls the delete back with the transaction).
     bool matches(Side side);
     // Makes the named rows that side's images: rows without one are
     // deleted, the others written back whole with their IDs.
@@ -132,5 +133,7 @@ private:
     bool m_captured = false;
     // Which sides' images are on the server (loadImages).
     bool m_loaded[2] = {false, false};
+    // On a server: matches() deleted the named rows as it compared them.
+    bool m_removed = false;
     std::optional<DirectoryStore::Transaction> m_transaction;
 };
