@@ -109,6 +109,9 @@ public:
     // The deadline of the process's requests from now on.
     static void setServerAnswerDeadlineMs(int milliseconds);
     static int serverAnswerDeadlineMs();
+    // The IDs as the bound list of a dialect: "[1,2]" for SQLite's
+    // json_each, "{1,2}" for a server's integer array.
+    static QString listedIds(const QList<int> &ids, bool server);
 
     QString path() const { return m_path; }
     bool isReadOnly() const { return m_readOnly; }

@@ -13,11 +13,7 @@
 
 #include <optional>
 
-namespace {
-
-// The IDs as the bound list of the dialect: "[1,2]" for json_each, "{1,2}"
-// for a server's integer array.
-QString idList(const QList<int> &ids, bool server)
+QString DirectoryStore::listedIds(const QList<int> &ids, bool server)
 {
     QStringList numbers;
     numbers.reserve(ids.size());
@@ -26,8 +22,6 @@ QString idList(const QList<int> &ids, bool server)
     const QString joined = numbers.join(u',');
     return server ? u'{' + joined + u'}' : u'[' + joined + u']';
 }
-
-} // namespace
 
 QString DirectoryStore::listedIdsCondition() const
 {
@@ -41,7 +35,7 @@ int DirectoryStore::setParentIds(RowKind kind, const QList<int> &ids, int parent
         return 0;
     return changeRows(
         QStringLiteral("UPDATE %1 SET ParentID=? WHERE %2").arg(schema::tableOf(kind), listedIdsCondition()),
-        {parentId, idList(ids, m_server)});
+        {parentId, listedIds(ids, m_server)});
 }
 
 int DirectoryStore::deleteMembers(const QList<int> &ids)
@@ -55,5 +49,5 @@ int DirectoryStore::deleteMembers(const QList<int> &ids)
     if (!m_server)
         cache.emplace(store_sqlite::handleOf(m_database));
     return changeRows(QStringLiteral("DELETE FROM tblMember WHERE %1").arg(listedIdsCondition()),
-                      {idList(ids, m_server)});
+                      {listedIds(ids, m_server)});
 }

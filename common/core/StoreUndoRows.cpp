@@ -84,16 +84,6 @@ QString columnList(RowKind kind, const QString &prefix = QString())
     return columns.join(QStringLiteral(", "));
 }
 
-QString idList(const QList<int> &ids, bool server)
-{
-    QStringList numbers;
-    numbers.reserve(ids.size());
-    for (const int id : ids)
-        numbers << QString::number(id);
-    const QString joined = numbers.join(u',');
-    return server ? u'{' + joined + u'}' : u'[' + joined + u']';
-}
-
 [[noreturn]] void failOn(const QSqlQuery &query, const QString &path)
 {
     throw DatabaseError(DatabaseError::Kind::Failed,
@@ -192,7 +182,7 @@ void UndoRowFile::forget(const QList<int> &steps)
     if (steps.isEmpty())
         return;
     const QSqlDatabase connection = database();
-    const QString list = idList(steps, false);
+    const QString list = DirectoryStore::listedIds(steps, false);
     for (const char *table : {"touched", "groups", "members", "parents"})
         runOn(connection, m_path,
               QStringLiteral("DELETE FROM %1 WHERE step IN (SELECT value FROM json_each(?))").arg(QLatin1String(table)),
@@ -263,7 +253,7 @@ void UndoRows::nameRows(RowKind kind, const QList<int> &ids)
     m_store
         .run(QStringLiteral("INSERT INTO %1 (%2) SELECT ?, ?, ID FROM %3 WHERE %4 ON CONFLICT DO NOTHING")
                  .arg(table("touched"), TouchedColumns, schema::tableOf(kind), m_store.listedIdsCondition()),
-             {m_step, kindNumber(kind), idList(ids, m_store.m_server)})
+             {m_step, kindNumber(kind), DirectoryStore::listedIds(ids, m_store.m_server)})
         .finish();
 }
 
