@@ -10,17 +10,6 @@ namespace vorla {
 
 namespace {
 
-int addGroup(DirectoryStore &store, const QString &name, int parentId)
-{
-    GroupRecord group;
-    group.parentId = parentId;
-    group.name = name;
-    group.personalId = QStringLiteral("");
-    group.phoneNumber = QStringLiteral("");
-    group.faxNumber = QStringLiteral("");
-    group.sortNumber = nextSortNumber(store, RowKind::Group, parentId);
-    return store.addGroup(group);
-}
 
 int addMember(DirectoryStore &store, const QString &name, const QString &number, int parentId)
 {
@@ -63,7 +52,7 @@ int CreateNewGroup(DirectoryStore &store, QString &strName, int lngParentID, con
         return 0;
     }
     try {
-        return addGroup(store, strName, lngParentID);
+        return addEmptyGroup(store, strName, lngParentID);
     } catch (const std::exception &) {
         tell(failed, RowKind::Group, strName);
         return 0;
@@ -85,6 +74,18 @@ int CreateNewMember(DirectoryStore &store, QString &strName, const QString &strN
         tell(failed, RowKind::Member, strName);
         return 0;
     }
+}
+
+int addEmptyGroup(DirectoryStore &store, const QString &name, int parentId)
+{
+    GroupRecord group;
+    group.parentId = parentId;
+    group.name = name;
+    group.personalId = QStringLiteral("");
+    group.phoneNumber = QStringLiteral("");
+    group.faxNumber = QStringLiteral("");
+    group.sortNumber = nextSortNumber(store, RowKind::Group, parentId);
+    return store.addGroup(group);
 }
 
 } // namespace vorla

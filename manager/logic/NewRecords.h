@@ -31,6 +31,10 @@ int CreateNewGroup(DirectoryStore &store, QString &strName, int lngParentID, con
 int CreateNewMember(DirectoryStore &store, QString &strName, const QString &strNumber, int lngParentID,
                     const RecordFailed &failed = {});
 
+// A group named name added last under parentId, with empty texts: the
+// imports' new group, name already cut as importedName cuts it.
+int addEmptyGroup(DirectoryStore &store, const QString &name, int parentId);
+
 // A name as the new records store it, for a caller whose store could not
 // even be opened and that reports the record it would have made.
 QString importedName(const QString &name);

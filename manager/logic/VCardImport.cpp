@@ -74,14 +74,7 @@ public:
             int child = childNamed(id, part);
             if (child == 0) {
                 const QString name = importedName(part);
-                GroupRecord group;
-                group.parentId = id;
-                group.name = name;
-                group.personalId = QStringLiteral("");
-                group.phoneNumber = QStringLiteral("");
-                group.faxNumber = QStringLiteral("");
-                group.sortNumber = nextSortNumber(m_store, RowKind::Group, id);
-                child = m_store.addGroup(group);
+                child = addEmptyGroup(m_store, name, id);
                 children(id).insert(name, child);
                 m_members.insert(child, {});
                 madeGroups.append({id, child, name});
