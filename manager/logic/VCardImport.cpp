@@ -48,8 +48,8 @@ QString memoOf(const VCardContact &contact, bool placedByOrganisation, const QSt
     return memo;
 }
 
-void fillMember(MemberRecord &member, const VCardContact &contact, int parentId, QString memo,
-                const QDateTime &now, int sortNumber)
+void fillMember(MemberRecord &member, const VCardContact &contact, int parentId, QString memo, const QDateTime &now,
+                int sortNumber)
 {
     member.parentId = parentId;
     member.personalId = QString();
