@@ -88,7 +88,7 @@ int importOurs(const QString &path, const QByteArray &file)
 {
     DirectoryStore store(path);
     checkExportSource(store);
-    return importVCardContacts(store, readVCardContacts(file), 0, Now).added;
+    return importVCardFile(store, file, 0, Now).added;
 }
 
 QByteArrayView valueAfter(QByteArrayView line, QByteArrayView prefix)

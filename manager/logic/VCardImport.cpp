@@ -35,6 +35,37 @@ QStringList pathOf(DirectoryStore &store, int groupId)
     return path;
 }
 
+// The memo a card gives its member, refused at the card's line when it is
+// too long.
+QString memoOf(const VCardContact &contact, bool placedByOrganisation, const QStringList &groupPath)
+{
+    // A path our own export wrote, of the group the card lands in, says
+    // nothing the tree does not.
+    QString memo = contact.memo(!placedByOrganisation && contact.organisation != groupPath);
+    if (memoLength(memo) > MemoMaxLength)
+        throw VCardError(contact.line, "the memo of \"" + contact.name.toStdString() + "\" is longer than "
+                                           + std::to_string(MemoMaxLength) + " characters");
+    return memo;
+}
+
+void fillMember(MemberRecord &member, const VCardContact &contact, int parentId, QString memo, const QDateTime &now,
+                int sortNumber)
+{
+    member.parentId = parentId;
+    member.personalId = QString();
+    member.name = contact.name;
+    member.lastName = contact.lastName;
+    member.firstName = contact.firstName;
+    member.phoneNumber = contact.phoneNumber;
+    member.memo = std::move(memo);
+    member.dateWritingMemo = contact.revision.isValid() ? contact.revision : now;
+    member.sortNumber = sortNumber;
+}
+
+// The members of a streamed import written this many at a time: few enough
+// to stay in the cache, enough that the statement is prepared seldom.
+constexpr qsizetype StreamBatch = 256;
+
 QString memberKey(const QString &name, const QString &number)
 {
     return name + QChar(u'\0') + number;
@@ -142,17 +173,12 @@ VCardImportResult importVCardContacts(DirectoryStore &store, const QList<VCardCo
     alike.reserve(contacts.size());
     for (const VCardContact &contact : contacts) {
         const bool placedByOrganisation = options.byOrganisation && !contact.organisation.isEmpty();
-        // A path our own export wrote, of the group the card lands in, says
-        // nothing the tree does not.
-        const QString memo = contact.memo(!placedByOrganisation && contact.organisation != groupPath);
-        if (memoLength(memo) > MemoMaxLength)
-            throw VCardError(contact.line, "the memo of \"" + contact.name.toStdString() + "\" is longer than "
-                                               + std::to_string(MemoMaxLength) + " characters");
+        QString memo = memoOf(contact, placedByOrganisation, groupPath);
         const int landing = placedByOrganisation ? places.existing(groupId, contact.organisation) : groupId;
         // A group still to be made holds no member yet.
         const bool same = (!placedByOrganisation || landing != 0)
                           && places.holdsAlike(landing, contact.name, contact.phoneNumber);
-        memos << memo;
+        memos << std::move(memo);
         alike << same;
         if (same)
             ++result.alike;
@@ -187,16 +213,7 @@ VCardImportResult importVCardContacts(DirectoryStore &store, const QList<VCardCo
         auto sortNumber = sortNumbers.find(parentId);
         if (sortNumber == sortNumbers.end())
             sortNumber = sortNumbers.insert(parentId, store.countMembersUnder(parentId));
-        MemberRecord &member = members.emplace_back();
-        member.parentId = parentId;
-        member.personalId = QString();
-        member.name = contact.name;
-        member.lastName = contact.lastName;
-        member.firstName = contact.firstName;
-        member.phoneNumber = contact.phoneNumber;
-        member.memo = std::move(memos[i]);
-        member.dateWritingMemo = contact.revision.isValid() ? contact.revision : now;
-        member.sortNumber = ++*sortNumber;
+        fillMember(members.emplace_back(), contact, parentId, std::move(memos[i]), now, ++*sortNumber);
     }
     store.addMembers(members);
     result.added = int(members.size());
@@ -204,9 +221,53 @@ VCardImportResult importVCardContacts(DirectoryStore &store, const QList<VCardCo
     return result;
 }
 
+VCardImportResult importVCardFile(DirectoryStore &store, const QByteArray &file, int groupId, const QDateTime &now,
+                                  const VCardImportOptions &options)
+{
+    // A missing group is named after the file is read, as importVCardContacts
+    // names it; a question is asked only once every card is known.
+    if (options.byOrganisation || (groupId != keys::RootGroupID && !store.findGroup(groupId))
+        || store.countMembersUnder(groupId) > 0)
+        return importVCardContacts(store, readVCardContacts(file), groupId, now, options);
+
+    // No card can be alike to a member there, so none is asked about: each
+    // is added as it is read. The first card that cannot be read ends it;
+    // a memo too long is named once the whole file has been read, as the
+    // reading comes first in importVCardContacts; either rolls back.
+    const QStringList groupPath = pathOf(store, groupId);
+    VCardImportResult result;
+    DirectoryStore::Transaction transaction(store);
+    QList<MemberRecord> members;
+    members.reserve(StreamBatch);
+    int sortNumber = 0;
+    std::optional<VCardError> refused;
+    forEachVCardContact(file, [&](VCardContact &&contact) {
+        if (refused)
+            return;
+        try {
+            QString memo = memoOf(contact, false, groupPath);
+            fillMember(members.emplace_back(), contact, groupId, std::move(memo), now, ++sortNumber);
+        } catch (const VCardError &error) {
+            refused = error;
+            return;
+        }
+        if (members.size() == StreamBatch) {
+            store.addMembers(members);
+            result.added += int(members.size());
+            members.clear();
+        }
+    });
+    if (refused)
+        throw *refused;
+    store.addMembers(members);
+    result.added += int(members.size());
+    transaction.commit();
+    return result;
+}
+
 int importVCards(DirectoryStore &store, const QByteArray &file, int groupId, const QDateTime &now)
 {
-    return importVCardContacts(store, readVCardContacts(file), groupId, now).added;
+    return importVCardFile(store, file, groupId, now).added;
 }
 
 } // namespace vorla

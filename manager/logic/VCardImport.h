@@ -60,8 +60,15 @@ bool anyOrganisation(const QList<VCardContact> &contacts);
 VCardImportResult importVCardContacts(DirectoryStore &store, const QList<VCardContact> &contacts, int groupId,
                                       const QDateTime &now, const VCardImportOptions &options = {});
 
-// readVCardContacts, then importVCardContacts with every card imported into
-// groupId itself. Returns the number added.
+// importVCardContacts of the cards of file, with the same rows, question and
+// refusals. Where no question can come (groupId holds no member and the
+// cards are not placed by ORG), each card is added as it is read, inside
+// the one transaction, rather than all of them kept first.
+VCardImportResult importVCardFile(DirectoryStore &store, const QByteArray &file, int groupId, const QDateTime &now,
+                                  const VCardImportOptions &options = {});
+
+// importVCardFile with every card imported into groupId itself. Returns the
+// number added.
 int importVCards(DirectoryStore &store, const QByteArray &file, int groupId, const QDateTime &now);
 
 } // namespace vorla

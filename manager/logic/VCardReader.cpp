@@ -356,13 +356,19 @@ QByteArray vCardFileAsUtf8(const QByteArray &file)
 QList<VCardContact> readVCardContacts(const QByteArray &file)
 {
     QList<VCardContact> contacts;
+    // As many as the file has BEGIN lines, nearly always: the list is not
+    // moved as it grows.
+    contacts.reserve(file.count("BEGIN:VCARD") + 1);
+    forEachVCardContact(file, [&contacts](VCardContact &&contact) { contacts.append(std::move(contact)); });
+    return contacts;
+}
+
+void forEachVCardContact(const QByteArray &file, const std::function<void(VCardContact &&contact)> &take)
+{
     // The lines of the card being read, from its BEGIN on; its room is kept
     // for the next card.
     std::vector<ContentLine> card;
     const QByteArray utf8 = vCardFileAsUtf8(file);
-    // As many as the file has BEGIN lines, nearly always: the list is not
-    // moved as it grows.
-    contacts.reserve(utf8.count("BEGIN:VCARD") + 1);
     vcard::forEachContentLine(utf8, [&](ContentLine &&line) {
         if (card.empty()) {
             if (!isMarker(line, "BEGIN"))
@@ -378,12 +384,11 @@ QList<VCardContact> readVCardContacts(const QByteArray &file)
         if (!end)
             return;
         if (!isOrganisation(card))
-            contacts.append(contactOf(card));
+            take(contactOf(card));
         card.clear();
     });
     if (!card.empty())
         throw VCardError(card.front().line, "a card without its end");
-    return contacts;
 }
 
 } // namespace vorla

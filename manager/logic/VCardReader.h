@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 
 namespace vorla {
@@ -52,5 +53,8 @@ QByteArray vCardFileAsUtf8(const QByteArray &file);
 // Throws vcard::VCardError naming the line it cannot read; a card without
 // its END is named at its BEGIN.
 QList<VCardContact> readVCardContacts(const QByteArray &file);
+// The same, each card handed to take as soon as its END is read, so that
+// none is kept longer than take keeps it. What take throws ends the reading.
+void forEachVCardContact(const QByteArray &file, const std::function<void(VCardContact &&contact)> &take);
 
 } // namespace vorla

@@ -2,6 +2,7 @@
 // write, what each card keeps in the member, the cards alike to members
 // already there, the groups an ORG path names, and kobaru import's summary.
 #include "common/core/DirectoryStore.h"
+#include "common/core/MemoText.h"
 #include "common/core/Program.h"
 #include "manager/logic/NewRecords.h"
 #include "manager/logic/VCardImport.h"
@@ -261,6 +262,11 @@ private slots:
         QTest::newRow("a card of nothing but a note")
             << good + "BEGIN:VCARD\r\nVERSION:4.0\r\nFN:\r\nN:;;;;\r\nNOTE:n\r\nEND:VCARD\r\n"
             << 5;
+        // The whole file is read before a memo is refused as too long.
+        QTest::newRow("after a memo too long")
+            << good + "BEGIN:VCARD\r\nVERSION:4.0\r\nFN:Long\r\nNOTE:" + QByteArray(MemoMaxLength + 1, 'm')
+                   + "\r\nEND:VCARD\r\nFN:Stray\r\n"
+            << 10;
         QTest::newRow("after a byte-order mark") << "\xEF\xBB\xBF" + good + "FN:Stray\r\n" << 5;
         QTest::newRow("after CR line ends") << QByteArray(good).replace("\r\n", "\r") + "FN Bad\r" << 5;
         const auto utf16 = [](const QByteArray &latin1) {

@@ -32,7 +32,7 @@ int runImport(const CommandArguments &arguments)
     options.askAlike = [skipAlike](int) { return skipAlike ? AlikeCards::Skip : AlikeCards::Import; };
     VCardImportResult result;
     try {
-        result = importVCardContacts(store, readVCardContacts(cards), groupId, QDateTime::currentDateTime(), options);
+        result = importVCardFile(store, cards, groupId, QDateTime::currentDateTime(), options);
     } catch (const vcard::VCardError &error) {
         const QString shown = vcardPath == StandardStreamName ? QStringLiteral("standard input") : vcardPath;
         throw std::runtime_error(shown.toStdString() + ":" + std::to_string(error.line()) + ": " + error.what());
