@@ -10,7 +10,6 @@ namespace vorla {
 
 namespace {
 
-
 int addMember(DirectoryStore &store, const QString &name, const QString &number, int parentId)
 {
     MemberRecord member;
