@@ -6,6 +6,7 @@
 // bare libpq and inserts them with bare SQLite in one transaction, as
 // SQLite's .import would. Both routes must leave the same rows (counts and
 // a checksum of every field) and the same next IDs.
+#include "bench/BareServer.h"
 #include "bench/Bench.h"
 #include "bench/ScratchDatabase.h"
 
@@ -30,24 +31,10 @@ namespace {
 constexpr int Runs = 3;
 constexpr int CopyBytesPerSend = 1 << 20;
 
-using Connection = std::unique_ptr<PGconn, decltype(&PQfinish)>;
-using Result = std::unique_ptr<PGresult, decltype(&PQclear)>;
-
-Connection connect(const QString &location)
-{
-    Connection connection(PQconnectdb(location.toUtf8().constData()), &PQfinish);
-    if (PQstatus(connection.get()) != CONNECTION_OK)
-        throw std::runtime_error(PQerrorMessage(connection.get()));
-    return connection;
-}
-
-Result exec(PGconn *connection, const QByteArray &sql, ExecStatusType expected = PGRES_COMMAND_OK)
-{
-    Result result(PQexec(connection, sql.constData()), &PQclear);
-    if (PQresultStatus(result.get()) != expected)
-        throw std::runtime_error(std::string(sql.constData()) + ": " + PQerrorMessage(connection));
-    return result;
-}
+using bare_server::connect;
+using bare_server::Connection;
+using bare_server::exec;
+using bare_server::Result;
 
 QByteArray columnList(RowKind kind)
 {

@@ -2,6 +2,7 @@
 // (kobaru-bench --location URI), each against the same statements sent by
 // bare libpq over one kept connection; where both read rows, the rows they
 // read are compared.
+#include "bench/BareServer.h"
 #include "bench/Bench.h"
 
 #include "common/core/DirectoryStore.h"
@@ -27,16 +28,9 @@ namespace {
 constexpr int Runs = 5;
 constexpr int OperationsPerRun = 50;
 
-using Connection = std::unique_ptr<PGconn, decltype(&PQfinish)>;
-using Result = std::unique_ptr<PGresult, decltype(&PQclear)>;
-
-Connection connect(const QString &location)
-{
-    Connection connection(PQconnectdb(location.toUtf8().constData()), &PQfinish);
-    if (PQstatus(connection.get()) != CONNECTION_OK)
-        throw std::runtime_error(PQerrorMessage(connection.get()));
-    return connection;
-}
+using bare_server::connect;
+using bare_server::Connection;
+using bare_server::Result;
 
 // Runs one statement with text parameters and reads every field of every
 // row into text, as the store hands rows to the windows.

@@ -15,6 +15,7 @@
 // transaction. The server's tables are compared whole before and after
 // every run of each.
 #include "bench/BareDatabase.h"
+#include "bench/BareServer.h"
 #include "bench/Bench.h"
 
 #include "common/core/DirectoryStore.h"
@@ -195,16 +196,8 @@ QList<BenchFigure> benchUndo(const BenchContext &context)
 
 const BenchRegistration registration("manager.undo", benchUndo);
 
-using Connection = std::unique_ptr<PGconn, decltype(&PQfinish)>;
-using Result = std::unique_ptr<PGresult, decltype(&PQclear)>;
-
-Connection connectTo(const QString &location)
-{
-    Connection connection(PQconnectdb(location.toUtf8().constData()), &PQfinish);
-    if (PQstatus(connection.get()) != CONNECTION_OK)
-        throw std::runtime_error(PQerrorMessage(connection.get()));
-    return connection;
-}
+using bare_server::Connection;
+using bare_server::Result;
 
 void send(PGconn *connection, const QByteArray &sql)
 {
@@ -329,7 +322,7 @@ ServerTimes deleteAndUndoOursOnServer(const QString &location, int department, c
 
 ServerTimes deleteAndUndoDirectlyOnServer(const QString &location, int department, const QString &folder)
 {
-    const Connection connection = connectTo(location);
+    const Connection connection = bare_server::connect(location);
     QElapsedTimer timer;
     timer.start();
     deleteOnServerDirectly(connection.get(), department, folder);
@@ -360,7 +353,7 @@ QList<BenchFigure> benchServerUndo(const BenchContext &context)
     const QTemporaryDir undoFolder(context.workFolder + QStringLiteral("/undo-XXXXXX"));
     // The server holds a copy of the bench directory, IDs and all.
     const int department = largestDepartment(context.databasePath);
-    const Connection checking = connectTo(context.location);
+    const Connection checking = bare_server::connect(context.location);
     const QByteArray before = serverTablesHash(checking.get());
     ServerTimes ours{std::numeric_limits<double>::max(), std::numeric_limits<double>::max()};
     ServerTimes limit = ours;
