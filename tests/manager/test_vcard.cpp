@@ -3,7 +3,7 @@
 #include "common/core/Program.h"
 #include "manager/logic/VCardExport.h"
 #include "manager/logic/VCardImport.h"
-#include "tests/support/ProcessRun.h"
+#include "tests/manager/VCardCards.h"
 #include "tests/support/TestDirectory.h"
 #include "tests/support/TestFiles.h"
 
@@ -21,24 +21,6 @@ namespace {
 
 const QDateTime Written(QDate(2024, 4, 1), QTime(9, 30, 15));
 const QDateTime Now(QDate(2026, 12, 24), QTime(8, 0, 0));
-
-// The cards of a file as Debian's python3-vobject reads them.
-QJsonArray readWithVobject(const QString &path)
-{
-    const ProcessRun run = runProcess(QStringLiteral("/usr/bin/python3"),
-                                      {QStringLiteral(KOBARU_TEST_SOURCE "/manager/read_vcards.py"), path});
-    if (run.exitCode != 0)
-        qWarning("%s", run.err.constData());
-    return QJsonDocument::fromJson(run.out).array();
-}
-
-QStringList strings(const QJsonValue &value)
-{
-    QStringList list;
-    for (const QJsonValue &entry : value.toArray())
-        list << entry.toString();
-    return list;
-}
 
 QString fileUrlOf(const QString &path)
 {
@@ -113,40 +95,9 @@ struct Fixture {
     MemberRecord reception, mail, named, wide, web, file;
 };
 
-struct Expected {
-    QString kind;
-    QString fn;
-    QStringList n;
-    QStringList org;
-    QJsonArray tel;
-    QStringList email;
-    QStringList url;
-    QString note;
-};
-
 QJsonArray tel(const QString &number, const QString &type)
 {
     return QJsonArray{QJsonArray{number, QJsonArray{type}}};
-}
-
-void compareCard(const QJsonObject &card, const Expected &expected)
-{
-    QCOMPARE(strings(card.value(QStringLiteral("kind"))),
-             expected.kind.isEmpty() ? QStringList() : QStringList{expected.kind});
-    QCOMPARE(strings(card.value(QStringLiteral("fn"))), QStringList{expected.fn});
-    QStringList n;
-    for (const QJsonValue &entry : card.value(QStringLiteral("n")).toArray())
-        n = strings(entry);
-    QCOMPARE(n, expected.n);
-    QStringList org;
-    for (const QJsonValue &entry : card.value(QStringLiteral("org")).toArray())
-        org = strings(entry);
-    QCOMPARE(org, expected.org);
-    QCOMPARE(card.value(QStringLiteral("tel")).toArray(), expected.tel);
-    QCOMPARE(strings(card.value(QStringLiteral("email"))), expected.email);
-    QCOMPARE(strings(card.value(QStringLiteral("url"))), expected.url);
-    QCOMPARE(strings(card.value(QStringLiteral("note"))),
-             expected.note.isEmpty() ? QStringList() : QStringList{unixLines(expected.note)});
 }
 
 } // namespace
@@ -158,13 +109,14 @@ private slots:
     void everyCardReadsBackInVobjectWithTheSameFields()
     {
         Fixture fixture;
-        const QJsonArray cards = readWithVobject(fixture.exportTo(QStringLiteral("out.vcf")));
+        const QJsonArray cards = readVCardsWith(QStringLiteral("read_vcards.py"),
+                                                fixture.exportTo(QStringLiteral("out.vcf")));
         // The root member, the general affairs group (it has numbers) and its
         // member, then the section's four members, the file's as its URL;
         // the spacer has no card.
         QCOMPARE(cards.size(), 7);
         const QStringList org{QStringLiteral("総務部"), QStringLiteral("人事課, 採用")};
-        compareCard(cards.at(0).toObject(), {QString(),
+        compareCard(cards.at(0).toObject(), {{},
                                              QStringLiteral("受付, 代表"),
                                              {},
                                              {},
@@ -175,8 +127,8 @@ private slots:
         QJsonArray groupTel = tel(QStringLiteral("1000"), QStringLiteral("work"));
         groupTel.append(QJsonArray{QStringLiteral("1099"), QJsonArray{QStringLiteral("work"), QStringLiteral("fax")}});
         compareCard(cards.at(1).toObject(),
-                    {QStringLiteral("org"), QStringLiteral("総務部"), {}, {}, groupTel, {}, {}, {}});
-        compareCard(cards.at(2).toObject(), {QString(),
+                    {{QStringLiteral("org")}, QStringLiteral("総務部"), {}, {}, groupTel, {}, {}, {}});
+        compareCard(cards.at(2).toObject(), {{},
                                              QStringLiteral("総務窓口"),
                                              {},
                                              {QStringLiteral("総務部")},
@@ -184,35 +136,30 @@ private slots:
                                              {QStringLiteral("soumu@example.com")},
                                              {},
                                              {}});
-        compareCard(cards.at(3).toObject(), {QString(),
+        compareCard(cards.at(3).toObject(), {{},
                                              fixture.named.name,
                                              {QStringLiteral("山田"), QStringLiteral("太郎")},
                                              org,
                                              tel(QStringLiteral("1201"), QStringLiteral("work")),
                                              {},
                                              {},
-                                             fixture.named.memoText()});
-        compareCard(cards.at(4).toObject(), {QString(),
+                                             unixLines(fixture.named.memoText())});
+        compareCard(cards.at(4).toObject(), {{},
                                              fixture.wide.name,
                                              {},
                                              org,
                                              {},
                                              {QStringLiteral("taro@example.com")},
                                              {},
-                                             fixture.wide.memoText()});
-        compareCard(cards.at(5).toObject(), {QString(),
-                                             QStringLiteral("ポータル"),
-                                             {},
-                                             org,
-                                             {},
-                                             {},
-                                             {QStringLiteral("http://intranet.example/a,b;c")},
-                                             {}});
+                                             unixLines(fixture.wide.memoText())});
+        compareCard(
+            cards.at(5).toObject(),
+            {{}, QStringLiteral("ポータル"), {}, org, {}, {}, {QStringLiteral("http://intranet.example/a,b;c")}, {}});
         compareCard(cards.at(6).toObject(),
-                    {QString(), QStringLiteral("規程"), {}, org, {}, {}, {fileUrlOf(fixture.file.phoneNumber)}, {}});
+                    {{}, QStringLiteral("規程"), {}, org, {}, {}, {fileUrlOf(fixture.file.phoneNumber)}, {}});
         const QString revision = Written.toUTC().toString(QStringLiteral("yyyyMMdd'T'HHmmss'Z'"));
         for (const int i : {0, 2, 3, 4, 5, 6})
-            QCOMPARE(strings(cards.at(i).toObject().value(QStringLiteral("rev"))), QStringList{revision});
+            QCOMPARE(jsonStrings(cards.at(i).toObject().value(QStringLiteral("rev"))), QStringList{revision});
     }
 
     void linesAreFoldedAtSeventyFiveOctetsWithoutSplittingACharacter()
@@ -242,11 +189,11 @@ private slots:
         const QString first = fixture.exportTo(QStringLiteral("one.vcf"));
         const QString second = fixture.exportTo(QStringLiteral("two.vcf"));
         QCOMPARE(readBytes(first), readBytes(second));
-        const QJsonArray cards = readWithVobject(first);
+        const QJsonArray cards = readVCardsWith(QStringLiteral("read_vcards.py"), first);
         const QString location = vCardLocationOf(fixture.directory.databasePath());
-        QCOMPARE(strings(cards.at(0).toObject().value(QStringLiteral("uid"))),
+        QCOMPARE(jsonStrings(cards.at(0).toObject().value(QStringLiteral("uid"))),
                  QStringList{vCardUid(location, QStringLiteral("%1M").arg(fixture.reception.id))});
-        QCOMPARE(strings(cards.at(1).toObject().value(QStringLiteral("uid"))),
+        QCOMPARE(jsonStrings(cards.at(1).toObject().value(QStringLiteral("uid"))),
                  QStringList{vCardUid(location, QStringLiteral("%1G").arg(fixture.generalId))});
         // Groups and members are numbered apart: the same ID, different UIDs.
         QVERIFY(vCardUid(location, QStringLiteral("1M")) != vCardUid(location, QStringLiteral("1G")));
@@ -258,7 +205,8 @@ private slots:
     void roundTripKeepsEveryMemberCardsFields()
     {
         Fixture fixture;
-        const QJsonArray before = readWithVobject(fixture.exportTo(QStringLiteral("out.vcf")));
+        const QJsonArray before = readVCardsWith(QStringLiteral("read_vcards.py"),
+                                                 fixture.exportTo(QStringLiteral("out.vcf")));
         TestDirectory empty;
         {
             // Each card to the group its ORG names, as it came.
@@ -273,10 +221,10 @@ private slots:
             DirectoryStore store(empty.databasePath(), DirectoryStore::Access::ReadOnly);
             exportVCards(store, again);
         }
-        const QJsonArray after = readWithVobject(again);
+        const QJsonArray after = readVCardsWith(QStringLiteral("read_vcards.py"), again);
         QJsonArray memberCards;
         for (const QJsonValue &card : before)
-            if (strings(card.toObject().value(QStringLiteral("kind"))).isEmpty())
+            if (jsonStrings(card.toObject().value(QStringLiteral("kind"))).isEmpty())
                 memberCards.append(card);
         QCOMPARE(after.size(), memberCards.size());
         for (qsizetype i = 0; i < after.size(); ++i)

@@ -6,7 +6,7 @@
 #include "common/core/NumberKind.h"
 #include "manager/logic/VCardExport.h"
 #include "manager/logic/VCardImport.h"
-#include "tests/support/ProcessRun.h"
+#include "tests/manager/VCardCards.h"
 #include "tests/support/TestDirectory.h"
 #include "tests/support/TestFiles.h"
 
@@ -22,27 +22,6 @@ namespace {
 
 const QDateTime Written(QDate(2024, 4, 1), QTime(9, 30, 15));
 const QDateTime Now(QDate(2026, 12, 24), QTime(8, 0, 0));
-
-// The cards of a file as the reader script at script reads them (the same
-// JSON from either); an empty array when the reader refused the file.
-QJsonArray readWith(const QString &script, const QString &path)
-{
-    const ProcessRun run = runProcess(QStringLiteral("/usr/bin/python3"),
-                                      {QStringLiteral(KOBARU_TEST_SOURCE "/manager/") + script, path});
-    if (run.exitCode != 0) {
-        qWarning("%s", run.err.constData());
-        return {};
-    }
-    return QJsonDocument::fromJson(run.out).array();
-}
-
-QStringList strings(const QJsonValue &value)
-{
-    QStringList list;
-    for (const QJsonValue &entry : value.toArray())
-        list << entry.toString();
-    return list;
-}
 
 // A directory with a member of every kind of number, texts that need
 // escaping, and files named by a path that exists, by a path that does not
@@ -105,39 +84,10 @@ struct Fixture {
 };
 
 // One card's fields as both readers give them.
-struct Expected {
-    QStringList kind;
-    QString fn;
-    QStringList n;
-    QStringList org;
-    QJsonArray tel;
-    QStringList email;
-    QStringList url;
-    QString note;
-};
 
 QJsonArray workTel(const QString &number)
 {
     return QJsonArray{QJsonArray{number, QJsonArray{QStringLiteral("work")}}};
-}
-
-void compareCard(const QJsonObject &card, const Expected &expected)
-{
-    QCOMPARE(strings(card.value(QStringLiteral("kind"))), expected.kind);
-    QCOMPARE(strings(card.value(QStringLiteral("fn"))), QStringList{expected.fn});
-    QStringList n;
-    for (const QJsonValue &entry : card.value(QStringLiteral("n")).toArray())
-        n = strings(entry);
-    QCOMPARE(n, expected.n);
-    QStringList org;
-    for (const QJsonValue &entry : card.value(QStringLiteral("org")).toArray())
-        org = strings(entry);
-    QCOMPARE(org, expected.org);
-    QCOMPARE(card.value(QStringLiteral("tel")).toArray(), expected.tel);
-    QCOMPARE(strings(card.value(QStringLiteral("email"))), expected.email);
-    QCOMPARE(strings(card.value(QStringLiteral("url"))), expected.url);
-    QCOMPARE(strings(card.value(QStringLiteral("note"))),
-             expected.note.isEmpty() ? QStringList() : QStringList{expected.note});
 }
 
 // A number as its kind compares: a file by the URL its card names, so that
@@ -170,7 +120,7 @@ private slots:
         QFETCH(VCardVersion, version);
         QFETCH(QString, reader);
         Fixture fixture;
-        const QJsonArray cards = readWith(reader, fixture.exportTo(QStringLiteral("out.vcf"), version));
+        const QJsonArray cards = readVCardsWith(reader, fixture.exportTo(QStringLiteral("out.vcf"), version));
         // The root member, the general affairs group and its member, the
         // section's five members; the spacer has no card.
         QCOMPARE(cards.size(), 8);
@@ -183,7 +133,7 @@ private slots:
         const QStringList section{QStringLiteral("総務部"), QStringLiteral("人事課; 採用")};
         QJsonArray groupTel = workTel(QStringLiteral("1000"));
         groupTel.append(QJsonArray{QStringLiteral("1099"), QJsonArray{QStringLiteral("work"), QStringLiteral("fax")}});
-        const QList<Expected> expected = {
+        const QList<ExpectedCard> expected = {
             {{},
              QStringLiteral("受付, 代表"),
              wholeName(QStringLiteral("受付, 代表")),
@@ -283,7 +233,7 @@ private slots:
         QFETCH(VCardVersion, version);
         Fixture fixture;
         const QString path = fixture.exportTo(QStringLiteral("out.vcf"), version);
-        const QJsonArray cards = readWith(QStringLiteral("read_vcards.py"), path);
+        const QJsonArray cards = readVCardsWith(QStringLiteral("read_vcards.py"), path);
         QCOMPARE(cards.size(), 8);
         TestDirectory fresh;
         const int group = fresh.addGroup(0, QStringLiteral("取込"), 1);
