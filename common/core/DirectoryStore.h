@@ -275,6 +275,13 @@ public:
     // On a file both searches read the members of real groups in slices of
     // this many IDs, each slice a read of its own.
     static constexpr int SearchSliceMembers = 4096;
+    // One page of either search (MemberSearchPages.h): at most rows members
+    // of real groups whose ID is above afterId, by ID; or the root's members
+    // after the first skip of them, by SortNumber and ID, named "ﾏｲﾌﾞｯｸ".
+    // On a server a page is planned for its own key and read by one backend.
+    QList<MemberSearchHit> searchGroupMembersPage(MemberSearchKind kind, const QString &key, qint64 afterId,
+                                                  int rows);
+    QList<MemberSearchHit> searchRootMembersPage(MemberSearchKind kind, const QString &key, int skip, int rows);
 
     // The first member (by ID) whose memo has more than length characters,
     // as a copy checks its source before it writes: its ID and name.
@@ -437,6 +444,19 @@ private:
     static QList<LockHolder> lockHoldersAt(const QString &location);
     void openConnection(bool readOnly);
     QList<MemberSearchHit> searchMembersWhere(const QString &criterion, const QVariantList &values);
+    // The condition on tblMember of a search, with its bound values; none
+    // when the key can find nothing.
+    struct SearchCriterion {
+        QString text;
+        QVariantList values;
+    };
+    std::optional<SearchCriterion> searchCriterion(MemberSearchKind kind, const QString &key);
+    SearchCriterion nameCriterion(const QString &key);
+    std::optional<SearchCriterion> numberCriterion(const QString &key);
+    QList<MemberSearchHit> searchPageOnServer(const QString &sql, const QVariantList &values);
+    // Runs sql (its values marked "?") by libpq as a statement of its own,
+    // planned for these very values.
+    ServerAnswer runOnServerOnce(const QString &sql, const QVariantList &values);
     // A server's memo save by one route: the conditional UPDATE, or the
     // memo function.
     bool writeMemoIfStored(bool direct, const QVariantList &values);

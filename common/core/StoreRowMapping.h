@@ -47,4 +47,19 @@ MenuMemberRow menuMemberOf(const Row &row)
     return member;
 }
 
+// A search hit selected as "GroupName, ID, Name, PhoneNumber, Memo,
+// ParentID"; a root member's group is named by the caller.
+template <typename Row>
+MemberSearchHit searchHitOf(const Row &row)
+{
+    MemberSearchHit hit;
+    hit.groupName = row.text(0);
+    hit.id = row.id(1);
+    hit.name = row.text(2);
+    hit.phoneNumber = row.text(3);
+    hit.memo = row.text(4);
+    hit.parentId = row.id(5);
+    return hit;
+}
+
 } // namespace store_rows

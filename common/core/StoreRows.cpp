@@ -442,6 +442,24 @@ int DirectoryStore::deleteMembersOf(int parentId)
 
 QList<MemberSearchHit> DirectoryStore::searchMembers(const QString &key)
 {
+    const std::optional<SearchCriterion> criterion = searchCriterion(MemberSearchKind::ByName, key);
+    return criterion ? searchMembersWhere(criterion->text, criterion->values) : QList<MemberSearchHit>();
+}
+
+QList<MemberSearchHit> DirectoryStore::searchMembersByNumber(const QString &key)
+{
+    const std::optional<SearchCriterion> criterion = searchCriterion(MemberSearchKind::ByNumber, key);
+    return criterion ? searchMembersWhere(criterion->text, criterion->values) : QList<MemberSearchHit>();
+}
+
+std::optional<DirectoryStore::SearchCriterion> DirectoryStore::searchCriterion(MemberSearchKind kind,
+                                                                               const QString &key)
+{
+    return kind == MemberSearchKind::ByNumber ? numberCriterion(key) : nameCriterion(key);
+}
+
+DirectoryStore::SearchCriterion DirectoryStore::nameCriterion(const QString &key)
+{
     // The file's LIKE is our own and ignores case beyond ASCII; the server's
     // ILIKE does so in a UTF-8 database with a real character type, and
     // would read a backslash in the key as an escape without ESCAPE ''.
@@ -454,19 +472,18 @@ QList<MemberSearchHit> DirectoryStore::searchMembers(const QString &key)
     const qsizetype characters = key.toUcs4().size();
     if (m_server && characters >= 1 && characters <= 2 && !key.contains(u'%') && !key.contains(u'_')
         && hasNamePairsIndex())
-        return searchMembersWhere(QStringLiteral("name_pairs(tblMember.Name) @> ARRAY[lower(CAST(? AS TEXT))]"), {key});
+        return {QStringLiteral("name_pairs(tblMember.Name) @> ARRAY[lower(CAST(? AS TEXT))]"), {key}};
     const QString column = !m_server || trigramsServe(key) ? QStringLiteral("tblMember.Name")
                                                            : QStringLiteral("(tblMember.Name || '')");
-    return searchMembersWhere(m_server ? QStringLiteral("%1 ILIKE ? ESCAPE ''").arg(column)
-                                       : QStringLiteral("%1 LIKE ?").arg(column),
-                              {pattern});
+    return {m_server ? QStringLiteral("%1 ILIKE ? ESCAPE ''").arg(column) : QStringLiteral("%1 LIKE ?").arg(column),
+            {pattern}};
 }
 
-QList<MemberSearchHit> DirectoryStore::searchMembersByNumber(const QString &key)
+std::optional<DirectoryStore::SearchCriterion> DirectoryStore::numberCriterion(const QString &key)
 {
     const QString comparable = number_search::comparableKey(key);
     if (comparable.isEmpty())
-        return {};
+        return std::nullopt;
     const QString column = QStringLiteral("tblMember.PhoneNumber");
     // Each row's comparable form comes from our own function, once per row:
     // on a file the one every connection registers, on a server the one its
@@ -477,9 +494,9 @@ QList<MemberSearchHit> DirectoryStore::searchMembersByNumber(const QString &key)
                                          QLatin1String(number_search::ComparableNumberFunction), column)
                                               : number_search::comparableColumn(column);
     if (!m_server)
-        return searchMembersWhere(QStringLiteral("instr(%1, ?) > 0").arg(comparableColumn), {comparable});
+        return SearchCriterion{QStringLiteral("instr(%1, ?) > 0").arg(comparableColumn), {comparable}};
     if (!function)
-        return searchMembersWhere(QStringLiteral("strpos(%1, ?) > 0").arg(comparableColumn), {comparable});
+        return SearchCriterion{QStringLiteral("strpos(%1, ?) > 0").arg(comparableColumn), {comparable}};
     // LIKE with the key's pattern characters escaped finds what strpos()
     // finds, and is what the trigram index of the comparable form serves.
     QString pattern = comparable;
@@ -487,10 +504,10 @@ QList<MemberSearchHit> DirectoryStore::searchMembersByNumber(const QString &key)
         .replace(QLatin1Char('%'), QStringLiteral("\\%"))
         .replace(QLatin1Char('_'), QStringLiteral("\\_"));
     // (PostgreSQL's LIKE escapes with a backslash unless told otherwise.)
-    return searchMembersWhere((trigramsServe(comparable) ? QStringLiteral("%1 LIKE ?")
-                                                         : QStringLiteral("(%1 || '') LIKE ?"))
-                                  .arg(comparableColumn),
-                              {QStringLiteral("%") + pattern + QStringLiteral("%")});
+    return SearchCriterion{(trigramsServe(comparable) ? QStringLiteral("%1 LIKE ?")
+                                                      : QStringLiteral("(%1 || '') LIKE ?"))
+                               .arg(comparableColumn),
+                           {QStringLiteral("%") + pattern + QStringLiteral("%")}};
 }
 
 bool DirectoryStore::membersSliceById()
@@ -593,6 +610,70 @@ QList<MemberSearchHit> DirectoryStore::searchMembersWhere(const QString &criteri
                     .arg(criterion),
                 QVariantList{keys::RootGroupID} + values),
             keys::RootGroupName);
+    return hits;
+}
+
+QList<MemberSearchHit> DirectoryStore::searchGroupMembersPage(MemberSearchKind kind, const QString &key,
+                                                             qint64 afterId, int rows)
+{
+    const std::optional<SearchCriterion> criterion = searchCriterion(kind, key);
+    if (!criterion || rows <= 0)
+        return {};
+    const QString members = QStringLiteral("SELECT tblGroup.Name AS GroupName, tblMember.ID, tblMember.Name, "
+                                           "tblMember.PhoneNumber, tblMember.Memo, tblMember.ParentID "
+                                           "FROM tblGroup INNER JOIN tblMember ON tblGroup.ID = tblMember.ParentID "
+                                           "WHERE tblMember.ID > ? AND %1 ORDER BY tblMember.ID LIMIT ?");
+    if (m_server)
+        return searchPageOnServer(members.arg(criterion->text),
+                                  QVariantList{afterId} + criterion->values + QVariantList{rows});
+    QList<MemberSearchHit> hits;
+    const auto collect = [&hits](QSqlQuery &query) {
+        while (query.next())
+            hits.append(store_rows::searchHitOf(DriverRow(query)));
+        query.finish();
+    };
+    if (!membersSliceById()) {
+        collect(run(members.arg(criterion->text), QVariantList{afterId} + criterion->values + QVariantList{rows}));
+        return hits;
+    }
+    // In slices as the whole search reads them, until the page is full.
+    const QString sliced = members.arg(QStringLiteral("tblMember.ID <= ? AND (%1)").arg(criterion->text));
+    for (qint64 after = afterId; hits.size() < rows;) {
+        QSqlQuery &bound = run(QStringLiteral("SELECT ID FROM tblMember WHERE ID > ? ORDER BY ID LIMIT 1 OFFSET ?"),
+                               {after, SearchSliceMembers - 1});
+        const bool more = bound.next();
+        const qint64 last = more ? bound.value(0).toLongLong() : std::numeric_limits<qint64>::max();
+        bound.finish();
+        collect(run(sliced, QVariantList{after, last} + criterion->values + QVariantList{rows - hits.size()}));
+        if (!more)
+            break;
+        after = last;
+    }
+    return hits;
+}
+
+QList<MemberSearchHit> DirectoryStore::searchRootMembersPage(MemberSearchKind kind, const QString &key, int skip,
+                                                            int rows)
+{
+    const std::optional<SearchCriterion> criterion = searchCriterion(kind, key);
+    if (!criterion || rows <= 0)
+        return {};
+    const QString sql = QStringLiteral("SELECT NULL, tblMember.ID, tblMember.Name, tblMember.PhoneNumber, "
+                                       "tblMember.Memo, tblMember.ParentID FROM tblMember WHERE tblMember.ParentID = ? "
+                                       "AND %1 ORDER BY tblMember.SortNumber, tblMember.ID LIMIT ? OFFSET ?")
+                            .arg(criterion->text);
+    const QVariantList values = QVariantList{keys::RootGroupID} + criterion->values + QVariantList{rows, skip};
+    QList<MemberSearchHit> hits;
+    if (m_server) {
+        hits = searchPageOnServer(sql, values);
+    } else {
+        QSqlQuery &query = run(sql, values);
+        while (query.next())
+            hits.append(store_rows::searchHitOf(DriverRow(query)));
+        query.finish();
+    }
+    for (MemberSearchHit &hit : hits)
+        hit.groupName = keys::RootGroupName;
     return hits;
 }
 

@@ -7,6 +7,7 @@
 #include "common/core/StoreRowMapping.h"
 
 #include <QSqlDriver>
+#include <QScopeGuard>
 #include <QSqlError>
 
 #include <cstring>
@@ -191,4 +192,60 @@ bool DirectoryStore::setMemoIfStoredOnServer(const QVariantList &values)
         "AND Memo IS NOT DISTINCT FROM $4 AND DateWritingMemo IS NOT DISTINCT FROM $5",
         texts);
     return QByteArray(PQcmdTuples(answer.get())) == "1";
+}
+
+DirectoryStore::ServerAnswer DirectoryStore::runOnServerOnce(const QString &sql, const QVariantList &values)
+{
+    PGconn *connection = serverConnectionOf(m_database);
+    if (!connection)
+        throw DatabaseError(DatabaseError::Kind::Failed, QStringLiteral("no server connection"));
+    // The store's statements mark their values "?" and hold no "?" of their
+    // own; libpq numbers them.
+    QByteArray text;
+    int marks = 0;
+    for (const char byte : sql.toUtf8()) {
+        if (byte == '?')
+            text += '$' + QByteArray::number(++marks);
+        else
+            text += byte;
+    }
+    QList<QByteArray> texts;
+    for (const QVariant &value : values)
+        texts << serverText(value);
+    std::vector<const char *> pointers;
+    for (const QByteArray &value : std::as_const(texts))
+        pointers.push_back(value.isNull() ? nullptr : value.constData());
+    ServerAnswer answer(nullptr, &PQclear);
+    answered([&] {
+        answer.reset(
+            PQexecParams(connection, text.constData(), int(pointers.size()), nullptr, pointers.data(), nullptr, nullptr, 0));
+        return true;
+    });
+    const ExecStatusType status = PQresultStatus(answer.get());
+    if (status != PGRES_TUPLES_OK && status != PGRES_COMMAND_OK)
+        failOnServer(answer.get());
+    return answer;
+}
+
+QList<MemberSearchHit> DirectoryStore::searchPageOnServer(const QString &sql, const QVariantList &values)
+{
+    // A page is a few hundred rows: the plan that finds the first of them
+    // soonest depends on how common the key is, which a plan made once for
+    // any key cannot know, and starting parallel workers takes longer than
+    // reading the page.
+    runOnServerOnce(QStringLiteral("SET max_parallel_workers_per_gather = 0"), {});
+    const auto reset = qScopeGuard([this] {
+        try {
+            runOnServerOnce(QStringLiteral("RESET max_parallel_workers_per_gather"), {});
+        } catch (...) {
+            // The connection that failed the page fails this too; the
+            // page's own error is the one reported.
+        }
+    });
+    const ServerAnswer answer = runOnServerOnce(sql, values);
+    QList<MemberSearchHit> hits;
+    hits.reserve(PQntuples(answer.get()));
+    for (int row = 0; row < PQntuples(answer.get()); ++row)
+        hits.append(store_rows::searchHitOf(ServerRow(answer.get(), row)));
+    return hits;
 }

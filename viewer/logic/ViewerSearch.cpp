@@ -22,4 +22,17 @@ QList<MemberSearchHit> searchMembersForViewer(DirectoryStore &store, const QStri
     return ordered;
 }
 
+ViewerSearchPages::ViewerSearchPages(const QString &key, MemberSearchKind kind)
+    : m_pages(kind, key, RootMembersPlace::First)
+{}
+
+QList<MemberSearchHit> ViewerSearchPages::next(DirectoryStore &store, int rows)
+{
+    QList<MemberSearchHit> hits = m_pages.next(store, rows);
+    for (MemberSearchHit &hit : hits)
+        if (hit.parentId == keys::RootGroupID)
+            hit.groupName.clear();
+    return hits;
+}
+
 } // namespace phone
