@@ -40,7 +40,8 @@ private:
     QString m_key;
     RootMembersPlace m_root;
     Part m_part;
-    // The last member of real groups listed, and how many of the root's.
+    // The last member of real groups listed (below every 32-bit ID before
+    // the first), and how many of the root's.
     qint64 m_afterId;
     int m_rootListed = 0;
 };

@@ -1,6 +1,7 @@
 #include "common/core/DirectoryStore.h"
 #include "common/core/Keys.h"
 #include "common/core/Location.h"
+#include "common/core/MemberSearchPages.h"
 #include "tests/support/TestDirectory.h"
 #include "tests/support/StoreTestAccess.h"
 #include "common/core/UnicodeLike.h"
@@ -502,6 +503,92 @@ private Q_SLOTS:
         QCOMPARE(namesOf(store.searchMembers(QStringLiteral("田"))), expected + root);
     }
 
+    // The search windows read a search a page at a time; the pages put
+    // together are the whole search, in its order, with the root's members
+    // last or first, whatever the page size and on both stores.
+    void searchPagesTogetherAreTheWholeSearch_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<bool>("number");
+        QTest::addColumn<int>("rows");
+        for (const int rows : {1, 4, 7, MemberSearchPages::PageRows}) {
+            const QByteArray size = QByteArray::number(rows);
+            QTest::newRow("one character, " + size) << QStringLiteral("田") << false << rows;
+            QTest::newRow("two characters, " + size) << QStringLiteral("山田") << false << rows;
+            QTest::newRow("three characters, " + size) << QStringLiteral("山田太") << false << rows;
+            QTest::newRow("number, " + size) << QStringLiteral("2041") << true << rows;
+        }
+        QTest::newRow("no hit") << QStringLiteral("鈴木") << false << 3;
+        QTest::newRow("a number of separators only") << QStringLiteral("--") << true << 3;
+    }
+    void searchPagesTogetherAreTheWholeSearch()
+    {
+        QFETCH(QString, key);
+        QFETCH(bool, number);
+        QFETCH(int, rows);
+        TestDirectory directory;
+        const int first = directory.addGroup(0, QStringLiteral("一課"));
+        const int second = directory.addGroup(0, QStringLiteral("二課"));
+        const QStringList names{QStringLiteral("山田太郎"), QStringLiteral("山田"), QStringLiteral("田"),
+                                QStringLiteral("小山田太一"), QStringLiteral("佐藤")};
+        const QStringList numbers{QStringLiteral("03-1234-2041"), QStringLiteral("内線 2041"), QString()};
+        for (int i = 0; i < 40; ++i)
+            directory.addMember(i % 4 == 0 ? 0 : (i % 3 ? first : second), names.at(i % names.size()),
+                                numbers.at(i % numbers.size()), (i * 7) % 5);
+        // A member whose group is gone is never found.
+        directory.addMember(999, QStringLiteral("山田太郎"), QStringLiteral("2041"));
+        const MemberSearchKind kind = number ? MemberSearchKind::ByNumber : MemberSearchKind::ByName;
+        DirectoryStore store(directory.databasePath(), DirectoryStore::Access::ReadOnly);
+        const QList<MemberSearchHit> whole = store.searchMembers(kind, key);
+        QList<MemberSearchHit> rootFirst;
+        for (const bool root : {true, false})
+            for (const MemberSearchHit &hit : whole)
+                if ((hit.parentId == keys::RootGroupID) == root)
+                    rootFirst << hit;
+        for (const RootMembersPlace place : {RootMembersPlace::Last, RootMembersPlace::First}) {
+            MemberSearchPages pages(kind, key, place);
+            QList<MemberSearchHit> listed;
+            while (!pages.finished()) {
+                const QList<MemberSearchHit> page = pages.next(store, rows);
+                QVERIFY(page.size() == rows || pages.finished());
+                listed << page;
+            }
+            QCOMPARE(pages.next(store, rows).size(), 0);
+            const QStringList expected = namesOf(place == RootMembersPlace::Last ? whole : rootFirst);
+            QCOMPARE(namesOf(listed), expected);
+        }
+        QCOMPARE(whole.isEmpty(), key == QStringLiteral("鈴木") || key == QStringLiteral("--"));
+    }
+
+    // Each page is a read of its own: one that comes after changes goes on
+    // after the last member listed, lists none twice and passes over those
+    // deleted meanwhile.
+    void searchPagesGoOnAfterChangesBetweenThem()
+    {
+        TestDirectory directory;
+        const int group = directory.addGroup(0, QStringLiteral("一課"));
+        QList<int> ids;
+        for (int i = 0; i < 6; ++i)
+            ids << directory.addMember(group, QStringLiteral("田中%1").arg(i));
+        MemberSearchPages pages(MemberSearchKind::ByName, QStringLiteral("田中"));
+        {
+            DirectoryStore store(directory.databasePath(), DirectoryStore::Access::ReadOnly);
+            QCOMPARE(namesOf(pages.next(store, 2)),
+                     QStringList({QStringLiteral("一課/田中0"), QStringLiteral("一課/田中1")}));
+        }
+        {
+            DirectoryStore store(directory.databasePath());
+            QVERIFY(store.deleteMember(ids.at(2)));
+            MemberRecord renamed = *store.findMember(ids.at(0));
+            renamed.name = QStringLiteral("田中ゼロ");
+            QVERIFY(store.updateMember(renamed));
+        }
+        DirectoryStore store(directory.databasePath(), DirectoryStore::Access::ReadOnly);
+        QCOMPARE(namesOf(pages.next(store, 10)), QStringList({QStringLiteral("一課/田中3"), QStringLiteral("一課/田中4"),
+                                                              QStringLiteral("一課/田中5")}));
+        QVERIFY(pages.finished());
+    }
+
     void likePatternsKeepTheirMeaning_data()
     {
         QTest::addColumn<QString>("text");
@@ -685,6 +772,19 @@ private Q_SLOTS:
         QVERIFY(setting.next());
         QCOMPARE(setting.value(0).toString(), QStringLiteral("off"));
         setting.finish();
+        // A page of the search reads without parallel workers, and leaves
+        // the session's setting as it found it.
+        const auto parallelWorkers = [&store] {
+            QSqlQuery &query =
+                StoreTestAccess::run(store, QStringLiteral("SELECT current_setting('max_parallel_workers_per_gather')"));
+            const QString value = query.next() ? query.value(0).toString() : QString();
+            query.finish();
+            return value;
+        };
+        const QString before = parallelWorkers();
+        QVERIFY(before != QStringLiteral("0"));
+        store.searchGroupMembersPage(MemberSearchKind::ByName, QStringLiteral("田"), 0, 10);
+        QCOMPARE(parallelWorkers(), before);
     }
 
     void searchIndexesServeTheirKeys_data()
