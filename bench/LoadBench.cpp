@@ -7,7 +7,10 @@
 // load.server.stress run the same processes 20 to 60 times faster (a pause of
 // 50 to 250 ms, 10 memo saves a second, an edit every 20 ms).
 //
-// Each prints the menu and search latencies' 50th and 99th percentiles, how
+// Each prints the menu and search latencies' 50th and 99th percentiles (a
+// search is one page of hits as the search window reads it; each viewer's
+// first read, which also loads the SQL driver and connects, is counted
+// apart as first_read), how
 // many operations were refused (an error from the store: a lock not had in
 // time, no answer) and how many acknowledged writes were lost (not in the
 // directory afterwards as last acknowledged); the realistic mix prints its
@@ -101,6 +104,7 @@ double percentile(std::vector<double> values, double fraction)
 struct Tally {
     std::vector<double> menuMs;
     std::vector<double> searchMs;
+    std::vector<double> firstMs;
     int refused = 0;
     QHash<QString, int> refusedByKind;
     // Member -> (serial, text) of its last acknowledged memo or name.
@@ -130,6 +134,8 @@ void readReport(const QString &path, Tally &tally)
             tally.menuMs.push_back(fields.value(1).toDouble());
         else if (what == "search")
             tally.searchMs.push_back(fields.value(1).toDouble());
+        else if (what == "first")
+            tally.firstMs.push_back(fields.value(1).toDouble());
         else if (what == "memo" && fields.size() == 4) {
             keepLatest(tally.memos, fields.at(2).toInt(), QString::fromUtf8(fields.at(3)));
             ++tally.memoSaves;
@@ -258,6 +264,8 @@ BenchFigure runLoad(const QString &name, const QString &location, const BenchCon
                     .arg(goals.searchP99Ms)
                     .arg(met ? QStringLiteral("yes") : QStringLiteral("no"));
     }
+    note += QStringLiteral(" first_read_p50_ms=%1 first_read_p99_ms=%2")
+                .arg(number(percentile(tally.firstMs, 0.5)), number(percentile(tally.firstMs, 0.99)));
     note += QStringLiteral(" menus=%1 searches=%2 memo_saves=%3 edits=%4 viewers=%5 seconds=%6 members=%7")
                 .arg(tally.menuMs.size())
                 .arg(tally.searchMs.size())

@@ -9,7 +9,8 @@
 //
 // A viewer waits a random pause between pause-min and pause-max, then opens
 // the root menu or a submenu with the store reads the menu window makes, or
-// searches a name as the find window does; every memo-every milliseconds of
+// searches a name as the find window does (its first page of hits, and
+// for one search in three the next page too); every memo-every milliseconds of
 // the whole load one viewer (save k goes to slot k mod memo-slots) saves a
 // memo the way the memo window does. The manager renames a member of its own
 // every edit-every milliseconds as the tree's rename does.
@@ -17,8 +18,9 @@
 // The ids file holds three lines of comma-separated IDs: the groups a submenu
 // opens, the members whose memos are saved, the members the manager renames.
 // The report gets one line per operation:
-//   menu MS | search MS | memo MS ID TEXT | edit MS ID NAME | refused WHAT KIND
-// where memo and edit lines are acknowledged writes.
+//   menu MS | search MS | first MS | memo MS ID TEXT | edit MS ID NAME | refused WHAT KIND
+// where first is the viewer's first read (a menu or a search), and memo
+// and edit lines are acknowledged writes.
 #include "common/core/DatabaseError.h"
 #include "common/core/DirectoryStore.h"
 #include "common/core/Keys.h"
@@ -168,20 +170,33 @@ private:
         QElapsedTimer timer;
         timer.start();
         try {
-            DirectoryStore store(m_options.location, DirectoryStore::Access::ReadOnly);
             if (choice == 0) {
-                phone::searchMembersForViewer(store, keys.at(int(m_random.bounded(keys.size()))));
-                m_report << "search " << msSince(timer) << '\n';
+                search(keys.at(int(m_random.bounded(keys.size()))), timer);
                 return;
             }
+            DirectoryStore store(m_options.location, DirectoryStore::Access::ReadOnly);
             const int group = m_random.bounded(4) == 0 ? 0 : m_groups.at(int(m_random.bounded(m_groups.size())));
             if (group != 0 && !store.menuGroup(group))
                 throw DatabaseError(DatabaseError::Kind::Failed, QStringLiteral("no group %1").arg(group));
             store.menuMembersUnder(group);
             store.menuGroupsUnder(group);
-            m_report << "menu " << msSince(timer) << '\n';
+            report("menu", timer);
         } catch (const DatabaseError &error) {
             refused(choice == 0 ? "search" : "menu", error);
+        }
+    }
+
+    // The search window lists the first page of hits; one user in three
+    // scrolls on to the next page (and one in three of them further), each
+    // page a read of its own, as the window reads it.
+    void search(const QString &key, QElapsedTimer &timer)
+    {
+        phone::ViewerSearchPages pages(key);
+        for (bool more = true; more; more = !pages.finished() && m_random.bounded(3) == 0) {
+            DirectoryStore store(m_options.location, DirectoryStore::Access::ReadOnly);
+            pages.next(store);
+            report("search", timer);
+            timer.restart();
         }
     }
 
@@ -209,6 +224,15 @@ private:
         }
     }
 
+    // A viewer's first read also loads the SQL driver and makes the
+    // process's first connection, which a viewer does once a day; it is
+    // reported as a line of its own.
+    void report(const char *what, const QElapsedTimer &timer)
+    {
+        m_report << (m_readBefore ? what : "first") << ' ' << msSince(timer) << '\n';
+        m_readBefore = true;
+    }
+
     void refused(const char *what, const DatabaseError &error)
     {
         m_report << "refused " << what << ' ' << kindName(error.kind()) << '\n';
@@ -220,6 +244,7 @@ private:
     QList<int> m_groups;
     QList<int> m_memoMembers;
     QList<int> m_editMembers;
+    bool m_readBefore = false;
 };
 
 int usage()

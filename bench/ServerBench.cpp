@@ -7,8 +7,10 @@
 
 #include "common/core/DirectoryStore.h"
 #include "common/core/Keys.h"
+#include "common/core/MemberSearchPages.h"
 #include "common/core/MemoWrite.h"
 #include "common/core/NumberSearch.h"
+#include "viewer/logic/ViewerSearch.h"
 
 #include <QElapsedTimer>
 
@@ -313,6 +315,60 @@ void searchFigures(QList<BenchFigure> &figures, const QString &location, PGconn 
     query(raw, "RESET jit");
 }
 
+// The first page of the viewer's search window: the root's members first,
+// then those of real groups, as many as a page holds. The floor is one
+// statement planned for its key, without parallel workers as ours: both
+// parts under one LIMIT, the second read only when the first falls short.
+// Its lines are ours, compared byte for byte.
+void searchPageFigures(QList<BenchFigure> &figures, const QString &location, PGconn *raw)
+{
+    query(raw, "SET jit = off");
+    query(raw, "SET max_parallel_workers_per_gather = 0");
+    const bool pairs = hasNamePairsIndex(raw);
+    const std::pair<const char *, QString> keys[] = {{"server.search.page", QStringLiteral("林")},
+                                                     {"server.search.page.three", QStringLiteral("田中 美咲")}};
+    for (const auto &[figure, key] : keys) {
+        const QByteArray criterion = key.size() <= 2 && pairs
+                                         ? "name_pairs(tblMember.Name) @> ARRAY[lower($1)]"
+                                         : "tblMember.Name ILIKE '%' || $1 || '%' ESCAPE ''";
+        const QByteArray fields = "tblMember.ID, tblMember.Name, tblMember.PhoneNumber, tblMember.Memo, "
+                                  "tblMember.ParentID";
+        const QByteArray sql = "(SELECT '' AS GroupName, " + fields + " FROM tblMember WHERE tblMember.ParentID = 0 AND "
+                               + criterion + " ORDER BY tblMember.SortNumber, tblMember.ID LIMIT $2) UNION ALL "
+                               "(SELECT tblGroup.Name, " + fields + " FROM tblGroup INNER JOIN tblMember ON "
+                               "tblGroup.ID = tblMember.ParentID WHERE " + criterion
+                               + " ORDER BY tblMember.ID LIMIT $2) LIMIT $2";
+        const QByteArray value = key.toUtf8();
+        const QByteArray rows = QByteArray::number(MemberSearchPages::PageRows);
+        QByteArray oursHits;
+        QByteArray bareHits;
+        const auto [oursMs, floorMs] = searchTimes(
+            [&] {
+                DirectoryStore store(location, DirectoryStore::Access::ReadOnly);
+                oursHits = hitLines(phone::ViewerSearchPages(key).next(store));
+            },
+            [&] {
+                const char *values[] = {value.constData(), rows.constData()};
+                const Result page(PQexecParams(raw, sql.constData(), 2, nullptr, values, nullptr, nullptr, 0),
+                                  &PQclear);
+                if (PQresultStatus(page.get()) != PGRES_TUPLES_OK)
+                    throw std::runtime_error(PQerrorMessage(raw));
+                bareHits.clear();
+                for (int row = 0; row < PQntuples(page.get()); ++row) {
+                    QStringList cells;
+                    for (int column = 0; column < PQnfields(page.get()); ++column)
+                        cells << textOf(page.get(), row, column);
+                    bareHits += line(cells);
+                }
+            });
+        if (oursHits != bareHits || oursHits.isEmpty())
+            throw std::runtime_error(std::string(figure) + ": the two routes found different hits");
+        figures.append({QString::fromLatin1(figure), oursMs, floorMs});
+    }
+    query(raw, "RESET max_parallel_workers_per_gather");
+    query(raw, "RESET jit");
+}
+
 // The group that holds the most members, asked by bare libpq.
 int largestGroup(PGconn *connection)
 {
@@ -373,6 +429,7 @@ QList<BenchFigure> serverFigures(const BenchContext &context)
     if (oursMenu != bareMenu || oursMenu.isEmpty())
         throw std::runtime_error("server.menu: the two routes read different menus");
     searchFigures(figures, location, raw);
+    searchPageFigures(figures, location, raw);
     // A memo save as the memo window makes it: the stored memo read and
     // compared with what the window read, then one conditional write in a
     // transaction that takes no writers' turn. The floor makes the same read

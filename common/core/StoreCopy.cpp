@@ -403,5 +403,10 @@ int DirectoryStore::copyRowsFrom(DirectoryStore &source, RowKind kind)
     }
     for (const QString &statement : std::as_const(making))
         execute(statement);
+    // The planner learns of the rows (and of the values of the indexes'
+    // expressions, by which a search page chooses its plan) at once, not
+    // once the server's own analysis gets round to the table.
+    if (m_server)
+        execute(QStringLiteral("ANALYZE %1").arg(table));
     return count;
 }

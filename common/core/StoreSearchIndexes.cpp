@@ -108,6 +108,10 @@ bool DirectoryStore::addSearchIndexes()
     const QStringList statements = searchIndexStatements(trigramSchema);
     for (const QString &statement : statements)
         execute(statement);
+    // The values of a new index's expression are known to the planner only
+    // once the table is analysed.
+    if (!statements.isEmpty())
+        execute(QStringLiteral("ANALYZE tblMember"));
     if (transaction)
         transaction->commit();
     return added || !statements.isEmpty();
