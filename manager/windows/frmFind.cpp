@@ -4,6 +4,7 @@
 #include "common/core/DirectoryStore.h"
 #include "common/ui/FixedWindow.h"
 #include "common/ui/JapaneseFonts.h"
+#include "common/ui/ListEndWatch.h"
 #include "manager/windows/MainWindowContext.h"
 #include "manager/logic/MemberSearch.h"
 #include "common/core/Program.h"
@@ -14,11 +15,13 @@
 
 #include <QAccessible>
 #include <QAccessibleWidget>
+#include <QCloseEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QScrollBar>
 
 namespace vorla {
@@ -119,6 +122,9 @@ frmFind::frmFind(MainWindowContext &main, QWidget *parent, MemberSearchKind kind
         });
     }
 
+    // The names lead: the other lists scroll with them.
+    new ListEndWatch(lstName, [this] { listNextPage(); });
+
     placeBesideOwner();
 }
 
@@ -141,8 +147,12 @@ void frmFind::cmdForm_Click(int index)
 
 void frmFind::clearLists()
 {
-    for (QListWidget *list : {lstGroupName, lstName, lstNumber, lstMemberID, lstMemo})
+    // From the top, so that the next search's rows do not open scrolled to
+    // their end (which would ask for its second page at once).
+    for (QListWidget *list : {lstGroupName, lstName, lstNumber, lstMemberID, lstMemo}) {
+        list->scrollToTop();
         list->clear();
+    }
 }
 
 void frmFind::search()
@@ -150,24 +160,35 @@ void frmFind::search()
     const QString key = txtKey->text();
     if (key.isEmpty())
         return;
+    m_pages.reset();
     clearLists();
+    m_pages.emplace(m_kind, key, RootMembersPlace::Last);
+    listNextPage();
+}
+
+void frmFind::listNextPage()
+{
+    if (!m_pages || m_pages->finished())
+        return;
     QList<MemberSearchHit> hits;
     try {
         DirectoryStore store(program().databasePath, DirectoryStore::Access::ReadOnly);
-        hits = store.searchMembers(m_kind, key);
+        hits = m_pages->next(store);
     } catch (const std::exception &error) {
+        // The rows listed so far stay; scrolling on asks for nothing more.
+        m_pages.reset();
         ShowDatabaseError(error);
         return;
     }
-    m_selecting = true;
-    for (const MemberSearchHit &hit : hits) {
+    // The page may come while a row is being chosen in every list.
+    const QScopedValueRollback selecting(m_selecting, true);
+    for (const MemberSearchHit &hit : std::as_const(hits)) {
         lstGroupName->addItem(hit.groupName);
         lstName->addItem(hit.name);
         lstNumber->addItem(hit.phoneNumber);
         lstMemberID->addItem(QString::number(hit.id));
         lstMemo->addItem(memoMarkOf(hit));
     }
-    m_selecting = false;
 }
 
 void frmFind::SelectListRow(int index)
@@ -202,6 +223,12 @@ void frmFind::ShowFoundMember()
     // chose once the dialog had gone.
     activateWindow();
     lstName->setFocus();
+}
+
+void frmFind::closeEvent(QCloseEvent *event)
+{
+    m_pages.reset();
+    QWidget::closeEvent(event);
 }
 
 bool frmFind::eventFilter(QObject *watched, QEvent *event)

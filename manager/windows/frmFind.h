@@ -1,10 +1,12 @@
 #pragma once
 
+#include "common/core/MemberSearchPages.h"
 #include "common/core/Records.h"
 
 #include <QWidget>
 
 #include <array>
+#include <optional>
 
 class QLabel;
 class QLineEdit;
@@ -26,6 +28,8 @@ public:
     explicit frmFind(MainWindowContext &main, QWidget *parent = nullptr,
                      MemberSearchKind kind = MemberSearchKind::ByName);
 
+    // Lists the first page of the key's hits; the next page follows as the
+    // end of the listed rows comes into view.
     void search();
     void SelectListRow(int index);
     // Opens the properties of the member whose row is selected in lstName.
@@ -48,17 +52,21 @@ public:
     QListWidget *lstMemberID = nullptr;
 
 protected:
+    void closeEvent(QCloseEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
     void placeBesideOwner();
     void clearLists();
+    void listNextPage();
     void cmdForm_Click(int index);
 
     MainWindowContext &m_main;
     MemberSearchKind m_kind;
     bool m_selecting = false;
+    // The current search, until its last page is listed or a page fails.
+    std::optional<MemberSearchPages> m_pages;
 };
 
 } // namespace vorla

@@ -2,6 +2,7 @@
 #include "tests/support/Controls.h"
 #include "tests/support/DamagedDirectory.h"
 #include "tests/support/FakeMainWindow.h"
+#include "tests/support/ManyHits.h"
 #include "tests/support/TestFiles.h"
 #include "common/core/Program.h"
 #include "tests/support/RecordingMessageService.h"
@@ -10,6 +11,7 @@
 #include "common/ui/Twips.h"
 #include "manager/windows/frmFind.h"
 #include "manager/windows/frmPropaty.h"
+#include "manager/logic/MemberSearch.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -20,6 +22,8 @@
 #include <QTest>
 
 using namespace vorla;
+
+Q_DECLARE_METATYPE(EndGesture)
 
 namespace {
 
@@ -55,6 +59,75 @@ struct SearchDirectory {
     int tanaka = 0;
     int suzuki = 0;
     int reception = 0;
+};
+
+// The hits' columns as the window lists them: group, name, number, ID,
+// memo mark.
+QList<QStringList> columnsOf(const QList<MemberSearchHit> &hits)
+{
+    QList<QStringList> columns(5);
+    for (const MemberSearchHit &hit : hits) {
+        columns[0] << hit.groupName;
+        columns[1] << hit.name;
+        columns[2] << hit.phoneNumber;
+        columns[3] << QString::number(hit.id);
+        columns[4] << memoMarkOf(hit);
+    }
+    return columns;
+}
+
+QList<QListWidget *> listsOf(const frmFind &find)
+{
+    return {find.lstGroupName, find.lstName, find.lstNumber, find.lstMemberID, find.lstMemo};
+}
+
+QList<QStringList> columnsOf(const frmFind &find)
+{
+    QList<QStringList> columns;
+    for (const QListWidget *list : listsOf(find))
+        columns << rowTexts(list);
+    return columns;
+}
+
+// The names' current row is the current row of every list.
+bool oneRowChosenEverywhere(const frmFind &find)
+{
+    const int row = find.lstName->currentRow();
+    for (const QListWidget *list : listsOf(find))
+        if (list->currentRow() != row)
+            return false;
+    return row >= 0;
+}
+
+// A window of a directory with more hits than two pages, shown with the
+// keyboard in its key box.
+struct ManyHitsWindow {
+    ManyHitsWindow()
+    {
+        addManyHits(directory);
+        program().databasePath = directory.databasePath();
+        DirectoryStore store(directory.databasePath(), DirectoryStore::Access::ReadOnly);
+        allHits = store.searchMembers(MemberSearchKind::ByName, ManyHitsKey);
+        main.widget.show();
+        find = new frmFind(main, &main.widget);
+        find->show();
+        find->activateWindow();
+    }
+    ~ManyHitsWindow() { delete find; }
+
+    // Searches the key with Enter, as the user does.
+    bool searchWithEnter()
+    {
+        find->txtKey->setFocus();
+        find->txtKey->setText(ManyHitsKey);
+        QTest::keyClick(find->txtKey, Qt::Key_Return);
+        return rowsLaidOut(find->lstName);
+    }
+
+    TestDirectory directory;
+    QList<MemberSearchHit> allHits;
+    FakeMainWindow main;
+    frmFind *find = nullptr;
 };
 
 } // namespace
@@ -316,6 +389,102 @@ private slots:
         QCOMPARE(messages.count(), 1);
         QCOMPARE(messages.last().title, QStringLiteral("ﾃﾞｰﾀﾍﾞｰｽｵｰﾌﾟﾝｴﾗｰ"));
         QVERIFY(find.isEnabled());
+    }
+
+    void theEndComingIntoViewListsTheNextPage_data()
+    {
+        QTest::addColumn<EndGesture>("gesture");
+        QTest::addColumn<QString>("list");
+        QTest::newRow("names' bar to its end") << EndGesture::BarToEnd << QStringLiteral("lstName");
+        QTest::newRow("numbers' bar to its end") << EndGesture::BarToEnd << QStringLiteral("lstNumber");
+        QTest::newRow("wheel over the memo marks") << EndGesture::WheelDown << QStringLiteral("lstMemo");
+        QTest::newRow("End in the names") << EndGesture::EndKey << QStringLiteral("lstName");
+        QTest::newRow("End in the groups") << EndGesture::EndKey << QStringLiteral("lstGroupName");
+        QTest::newRow("PageDown in the names") << EndGesture::PageDownKey << QStringLiteral("lstName");
+    }
+    void theEndComingIntoViewListsTheNextPage()
+    {
+        QFETCH(EndGesture, gesture);
+        QFETCH(QString, list);
+        ManyHitsWindow window;
+        QCOMPARE(window.allHits.size(), ManyHits);
+        frmFind &find = *window.find;
+        QVERIFY(QTest::qWaitForWindowActive(&find));
+        QVERIFY(window.searchWithEnter());
+        // One page: a hundred hits.
+        QCOMPARE(find.lstName->count(), 100);
+        QCOMPARE(columnsOf(find), columnsOf(window.allHits.mid(0, 100)));
+        QCOMPARE(QApplication::focusWidget(), find.lstName);
+        QCOMPARE(find.lstName->currentRow(), 0);
+
+        QListWidget *moved = find.findChild<QListWidget *>(list);
+        const bool keys = gesture == EndGesture::EndKey || gesture == EndGesture::PageDownKey;
+        for (int gestures = 0; find.lstName->count() < ManyHits && gestures < 2 * ManyHits; ++gestures) {
+            const int listed = find.lstName->count();
+            const int current = find.lstName->currentRow();
+            makeEndGesture(moved, gesture);
+            QVERIFY(rowsLaidOut(find.lstName));
+            // The chosen row stays chosen while a page comes.
+            QVERIFY(oneRowChosenEverywhere(find));
+            if (!keys)
+                QCOMPARE(find.lstName->currentRow(), current);
+            if (gesture == EndGesture::EndKey)
+                QCOMPARE(find.lstName->currentRow(), listed - 1);
+        }
+        QCOMPARE(columnsOf(find), columnsOf(window.allHits));
+
+        // Enter opens the member of the current row.
+        find.lstName->setFocus();
+        QTest::keyClick(find.lstName, Qt::Key_Return);
+        QCOMPARE(m_opened, QList<int>{window.allHits.at(find.lstName->currentRow()).id});
+
+        // A new search starts again from its first page, at the top.
+        QVERIFY(window.searchWithEnter());
+        QCOMPARE(find.lstName->count(), 100);
+        QCOMPARE(find.lstName->verticalScrollBar()->value(), 0);
+    }
+
+    void aFailedPageShowsTheBoxOnceAndKeepsTheRows()
+    {
+        ManyHitsWindow window;
+        frmFind &find = *window.find;
+        QVERIFY(QTest::qWaitForWindowActive(&find));
+        QVERIFY(window.searchWithEnter());
+        const QList<QStringList> firstPage = columnsOf(find);
+
+        RecordingMessageService messages;
+        // The file goes away after the first page.
+        program().databasePath = window.directory.filePath(QStringLiteral("gone.mdb"));
+        {
+            frmFind failing(window.main);
+            failing.txtKey->setText(ManyHitsKey);
+            failing.search();
+        }
+        QCOMPARE(messages.count(), 1);
+        const MessageRequest failedSearch = messages.last();
+        messages.clear();
+
+        for (int again = 0; again < 3; ++again) {
+            QTest::keyClick(find.lstName, Qt::Key_Home);
+            makeEndGesture(find.lstName, EndGesture::EndKey);
+            makeEndGesture(find.lstName, EndGesture::BarToEnd);
+        }
+        QCOMPARE(messages.count(), 1);
+        QCOMPARE(messages.last().title, failedSearch.title);
+        QCOMPARE(messages.last().text, failedSearch.text);
+        QCOMPARE(messages.last().icon, failedSearch.icon);
+        QCOMPARE(columnsOf(find), firstPage);
+        QVERIFY(oneRowChosenEverywhere(find));
+
+        // This search asks for nothing more; the next one does.
+        program().databasePath = window.directory.databasePath();
+        QTest::keyClick(find.lstName, Qt::Key_Home);
+        makeEndGesture(find.lstName, EndGesture::EndKey);
+        QCOMPARE(find.lstName->count(), 100);
+        QVERIFY(window.searchWithEnter());
+        makeEndGesture(find.lstName, EndGesture::EndKey);
+        QCOMPARE(find.lstName->count(), 200);
+        QCOMPARE(messages.count(), 1);
     }
 
     void windowOpensOffsetFromTheMainWindowsCorner()

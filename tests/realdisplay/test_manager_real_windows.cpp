@@ -6,7 +6,9 @@
 #include "tests/realdisplay/Journey.h"
 
 #include "common/core/CoreTexts.h"
+#include "common/core/DirectoryStore.h"
 #include "common/core/Keys.h"
+#include "common/core/MemberSearchPages.h"
 #include "manager/windows/frmFindTexts.h"
 #include "manager/windows/frmMain.h"
 #include "manager/windows/frmMainTexts.h"
@@ -330,6 +332,55 @@ private slots:
             QStringLiteral("^Kato Two") + QRegularExpression::escape(vorla::frmPropatyTexts::PropertiesOf), 5000);
         journey.shot(QStringLiteral("second"));
         QVERIFY2(second, "Down and Enter after the dialog did not open the next hit");
+    }
+
+    // More hits than two pages: End on the last listed row lists the next
+    // page, so that End once a page reaches the last hit, which Enter opens.
+    void endReachesTheLastHitPageByPageAndEnterOpensIt()
+    {
+        Journey journey(*m_display);
+        constexpr int Hits = 250;
+        journey.folder.execute(QStringLiteral(
+                                   "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < ?) "
+                                   "INSERT INTO tblMember (ParentID, Name, PhoneNumber, SortNumber) "
+                                   "SELECT CASE WHEN i % 10 = 0 THEN 0 ELSE ? END, printf('Paged %03d', i), "
+                                   "printf('%d', 7000 + i), i FROM n"),
+                               {Hits, GeneralAffairs});
+        const QList<MemberSearchHit> hits = [&] {
+            DirectoryStore store(journey.folder.databasePath(), DirectoryStore::Access::ReadOnly);
+            return store.searchMembers(QStringLiteral("Paged"));
+        }();
+        QCOMPARE(hits.size(), Hits);
+        QVERIFY(journey.startManager());
+        journey.display.click(journey.menuBarEntry(QStringLiteral("mnuFind")));
+        const RealDisplay::WindowId find = journey.vorla->waitForWindow(exactly(vorla::frmFindTexts::Caption));
+        QVERIFY2(find, "ﾒﾝﾊﾞｰ検索 opened no search window");
+        QVERIFY(journey.waitForFocus(find));
+        journey.display.type(QStringLiteral("Paged"));
+        const auto windowShown = [&] { return m_display->screenshot().copy(m_display->windowRect(find)); };
+        QImage before = windowShown();
+        journey.display.key(QStringLiteral("Return"));
+        // Each End moves the rows shown: to the end of the listed page, which
+        // lists the next one, until the last hit.
+        const int pages = (Hits + MemberSearchPages::PageRows - 1) / MemberSearchPages::PageRows;
+        for (int page = 0; page <= pages; ++page) {
+            QVERIFY2(RealDisplay::waitUntil([&] { return windowShown() != before; }),
+                     qPrintable(page == 0 ? QStringLiteral("the search showed no hits")
+                                          : QStringLiteral("End number %1 showed no further hits").arg(page)));
+            if (page == pages)
+                break;
+            before = windowShown();
+            journey.display.key(QStringLiteral("End"));
+        }
+        journey.shot(QStringLiteral("last-hit"));
+        journey.display.key(QStringLiteral("Return"));
+        const RealDisplay::WindowId dialog = journey.vorla->waitForWindow(
+            u'^' + QRegularExpression::escape(hits.last().name + vorla::frmPropatyTexts::PropertiesOf) + u'$', 5000);
+        QVERIFY2(dialog, qPrintable(QStringLiteral("Enter on the last hit opened no properties of %1; windows: %2")
+                                        .arg(hits.last().name)
+                                        .arg(journey.vorla->windows().size())));
+        journey.display.key(QStringLiteral("Escape"));
+        QVERIFY(journey.vorla->waitUntilGone(QRegularExpression::escape(vorla::frmPropatyTexts::PropertiesOf)));
     }
 
     void theNumberSearchFindsANumberWrittenWithSeparators()

@@ -7,12 +7,15 @@
 #include "tests/realdisplay/Journey.h"
 
 #include "common/core/Cp932.h"
+#include "common/core/DirectoryStore.h"
+#include "common/core/MemberSearchPages.h"
 #include "common/core/Settings.h"
 
 #include "manager/windows/frmMain.h"
 #include "manager/windows/frmPropaty.h"
 #include "manager/windows/frmPropatyTexts.h"
 #include "tests/support/RecordingMessageService.h"
+#include "viewer/logic/ViewerSearch.h"
 #include "viewer/windows/frmFind.h"
 #include "viewer/windows/frmMemo.h"
 
@@ -468,6 +471,69 @@ private slots:
                                 .arg(numberRows.first())
                                 .arg(numberRows.last())));
     }
+    // More hits than two pages: End on the last listed row lists the next
+    // page, so that End once a page reaches the last hit, whose memo Enter
+    // opens.
+    void endReachesTheLastHitPageByPageAndEnterOpensItsMemo()
+    {
+        Journey journey(*m_display);
+        constexpr int Hits = 250;
+        journey.folder.execute(QStringLiteral(
+                                   "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < ?) "
+                                   "INSERT INTO tblMember (ParentID, Name, PhoneNumber, SortNumber) "
+                                   "SELECT CASE WHEN i % 10 = 0 THEN 0 ELSE ? END, printf('Paged %03d', i), "
+                                   "printf('%d', 7000 + i), i FROM n"),
+                               {Hits, GeneralAffairs});
+        const QList<MemberSearchHit> hits = [&] {
+            DirectoryStore store(journey.folder.databasePath(), DirectoryStore::Access::ReadOnly);
+            return phone::searchMembersForViewer(store, QStringLiteral("Paged"));
+        }();
+        QCOMPARE(hits.size(), Hits);
+        QVERIFY(journey.startViewer());
+        const QList<RealDisplay::WindowId> bar = journey.phone->windows();
+        m_display->click(journey.barEntry(QStringLiteral("mnuFind")));
+        const RealDisplay::WindowId find = journey.waitForNewWindow(*journey.phone, bar);
+        QVERIFY2(find, "検索 opened no search window");
+        QVERIFY(journey.waitForFocus(find));
+        m_display->type(QStringLiteral("Paged"));
+        m_display->key(QStringLiteral("Return"));
+        const phone::frmFind places(nullptr);
+        const QRect firstRow = firstHitRow(places, find);
+        QVERIFY2(RealDisplay::waitUntil([&] { return filledRows(m_display->screenshot(), firstRow, 5) == 5; }),
+                 "the search showed no hits");
+        const QRect names = controlRect(places, QStringLiteral("lstControl_3"))
+                                .translated(m_display->windowRect(find).topLeft());
+        const auto namesShown = [&] { return m_display->screenshot().copy(names); };
+        // Each End moves the rows shown: to the end of the listed page, which
+        // lists the next one, until the last hit.
+        const int pages = (Hits + MemberSearchPages::PageRows - 1) / MemberSearchPages::PageRows;
+        for (int page = 1; page <= pages; ++page) {
+            const QImage before = namesShown();
+            m_display->key(QStringLiteral("End"));
+            QVERIFY2(RealDisplay::waitUntil([&] { return namesShown() != before; }),
+                     qPrintable(QStringLiteral("End number %1 showed no further hits").arg(page)));
+        }
+        journey.shot(QStringLiteral("last-hit"));
+        const QList<RealDisplay::WindowId> before = journey.phone->windows();
+        m_display->key(QStringLiteral("Return"));
+        const RealDisplay::WindowId memo = journey.waitForNewWindow(*journey.phone, before);
+        QVERIFY2(memo, "Enter on the last hit opened no memo window");
+        const phone::frmMemo memoPlaces;
+        QVERIFY(
+            typeInto(journey, memo, controlCentre(memoPlaces, QStringLiteral("txtMemo")), QStringLiteral("last one")));
+        m_display->click(m_display->at(memo, controlCentre(memoPlaces, QStringLiteral("cmdForm_1"))));
+        QVERIFY2(RealDisplay::waitUntil([&] { return !m_display->isViewable(memo); }),
+                 qPrintable(journey.phone->errors()));
+        // Exactly the last hit got the memo.
+        QCOMPARE(journey.folder.count(QStringLiteral("SELECT COUNT(*) FROM tblMember WHERE Memo = ?"),
+                                      {QStringLiteral("last one")}),
+                 1);
+        QCOMPARE(journey.folder
+                     .value(QStringLiteral("SELECT ID FROM tblMember WHERE Memo = ?"), {QStringLiteral("last one")})
+                     .toInt(),
+                 hits.last().id);
+    }
+
     void theWheelScrollsALongMenuWindowThreeRowsANotch()
     {
         Journey journey(*m_display);

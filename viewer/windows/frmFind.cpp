@@ -6,15 +6,16 @@
 #include "common/core/DirectoryStore.h"
 #include "common/ui/FixedWindow.h"
 #include "common/ui/JapaneseFonts.h"
+#include "common/ui/ListEndWatch.h"
 #include "common/core/Program.h"
 #include "common/ui/Twips.h"
 #include "viewer/windows/ParallelLists.h"
 #include "viewer/windows/ViewerErrors.h"
-#include "viewer/logic/ViewerSearch.h"
 #include "viewer/windows/ViewerTexts.h"
 #include "viewer/windows/frmMain.h"
 #include "viewer/windows/frmMemo.h"
 
+#include <QCloseEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -91,6 +92,8 @@ frmFind::frmFind(QWidget *mainWindow, MemberSearchKind kind) : QDialog(mainWindo
             m_lists->add(list);
         connect(list, &QListWidget::currentRowChanged, this, &frmFind::announceCurrentHitLater);
     }
+    // The names lead: the other lists scroll with them.
+    new ListEndWatch(lstControl[3], [this] { listNextPage(); });
     // The key first, then the buttons and the lists.
     setTabOrder(txtKey, cmdForm[0]);
     setTabOrder(cmdForm[0], cmdForm[1]);
@@ -111,8 +114,12 @@ frmFind::~frmFind() = default;
 
 void frmFind::clearLists()
 {
-    for (QListWidget *list : lstControl)
+    // From the top, so that the next search's rows do not open scrolled to
+    // their end (which would ask for its second page at once).
+    for (QListWidget *list : lstControl) {
+        list->scrollToTop();
         list->clear();
+    }
 }
 
 void frmFind::search()
@@ -120,19 +127,32 @@ void frmFind::search()
     const QString key = txtKey->text();
     if (key.isEmpty())
         return;
+    m_pages.reset();
     clearLists();
+    m_pages.emplace(key, m_kind);
+    listNextPage();
+}
+
+void frmFind::listNextPage()
+{
+    if (!m_pages || m_pages->finished())
+        return;
+    QList<MemberSearchHit> hits;
     try {
         DirectoryStore store(program().databasePath, DirectoryStore::Access::ReadOnly);
-        const QList<MemberSearchHit> hits = searchMembersForViewer(store, key, m_kind);
-        for (const MemberSearchHit &hit : hits) {
-            lstControl[1]->addItem(hit.groupName);
-            lstControl[2]->addItem(QString::number(hit.id));
-            lstControl[3]->addItem(hit.name);
-            lstControl[4]->addItem(hit.phoneNumber);
-            lstControl[5]->addItem(hit.hasMemo() ? texts::find::MemoMark : QString());
-        }
+        hits = m_pages->next(store);
     } catch (const DatabaseError &error) {
+        // The rows listed so far stay; scrolling on asks for nothing more.
+        m_pages.reset();
         showViewerDatabaseError(error);
+        return;
+    }
+    for (const MemberSearchHit &hit : std::as_const(hits)) {
+        lstControl[1]->addItem(hit.groupName);
+        lstControl[2]->addItem(QString::number(hit.id));
+        lstControl[3]->addItem(hit.name);
+        lstControl[4]->addItem(hit.phoneNumber);
+        lstControl[5]->addItem(hit.hasMemo() ? texts::find::MemoMark : QString());
     }
 }
 
@@ -186,6 +206,12 @@ void frmFind::announceCurrentHitLater()
 {
     QMetaObject::invokeMethod(
         this, [this] { announceCurrentHit(*this); }, Qt::QueuedConnection);
+}
+
+void frmFind::closeEvent(QCloseEvent *event)
+{
+    m_pages.reset();
+    QDialog::closeEvent(event);
 }
 
 bool frmFind::eventFilter(QObject *watched, QEvent *event)

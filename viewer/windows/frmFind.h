@@ -1,11 +1,13 @@
 #pragma once
 
 #include "common/core/Records.h"
+#include "viewer/logic/ViewerSearch.h"
 
 #include <QDialog>
 
 #include <array>
 #include <functional>
+#include <optional>
 
 class QLabel;
 class QLineEdit;
@@ -27,6 +29,8 @@ public:
     explicit frmFind(QWidget *mainWindow, MemberSearchKind kind = MemberSearchKind::ByName);
     ~frmFind() override;
 
+    // Lists the first page of the key's hits; the next page follows as the
+    // end of the listed rows comes into view.
     void search();
     // Opens the memo window of the selected hit; nothing without a selection.
     void openSelectedMember();
@@ -46,6 +50,7 @@ public:
     std::array<QListWidget *, 6> lstControl{};
 
 protected:
+    void closeEvent(QCloseEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
 
@@ -53,11 +58,14 @@ private:
     int selectedMemberId() const;
     void showListMenu(QListWidget *list, const QPoint &position);
     void clearLists();
+    void listNextPage();
     void announceCurrentHitLater();
 
     MemberSearchKind m_kind;
     std::function<void(QMenu &)> m_listMenuDriver;
     ParallelLists *m_lists = nullptr;
+    // The current search, until its last page is listed or a page fails.
+    std::optional<ViewerSearchPages> m_pages;
 };
 
 } // namespace phone
