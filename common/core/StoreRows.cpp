@@ -619,14 +619,10 @@ QList<MemberSearchHit> DirectoryStore::searchGroupMembersPage(MemberSearchKind k
     const std::optional<SearchCriterion> criterion = searchCriterion(kind, key);
     if (!criterion || rows <= 0)
         return {};
-    // The first page starts below every ID, at the smallest 64-bit number: a
-    // server would take the bound value for its integer column's type and
-    // refuse it as out of range.
-    const QString members = QStringLiteral(
-        "SELECT tblGroup.Name AS GroupName, tblMember.ID, tblMember.Name, "
-        "tblMember.PhoneNumber, tblMember.Memo, tblMember.ParentID "
-        "FROM tblGroup INNER JOIN tblMember ON tblGroup.ID = tblMember.ParentID "
-        "WHERE tblMember.ID > CAST(? AS BIGINT) AND %1 ORDER BY tblMember.ID LIMIT ?");
+    const QString members = QStringLiteral("SELECT tblGroup.Name AS GroupName, tblMember.ID, tblMember.Name, "
+                                           "tblMember.PhoneNumber, tblMember.Memo, tblMember.ParentID "
+                                           "FROM tblGroup INNER JOIN tblMember ON tblGroup.ID = tblMember.ParentID "
+                                           "WHERE tblMember.ID > ? AND %1 ORDER BY tblMember.ID LIMIT ?");
     if (m_server)
         return searchPageOnServer(members.arg(criterion->text),
                                   QVariantList{afterId} + criterion->values + QVariantList{rows});
