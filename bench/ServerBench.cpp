@@ -328,16 +328,18 @@ void searchPageFigures(QList<BenchFigure> &figures, const QString &location, PGc
     const std::pair<const char *, QString> keys[] = {{"server.search.page", QStringLiteral("林")},
                                                      {"server.search.page.three", QStringLiteral("田中 美咲")}};
     for (const auto &[figure, key] : keys) {
-        const QByteArray criterion = key.size() <= 2 && pairs
-                                         ? "name_pairs(tblMember.Name) @> ARRAY[lower($1)]"
-                                         : "tblMember.Name ILIKE '%' || $1 || '%' ESCAPE ''";
+        const QByteArray criterion = key.size() <= 2 && pairs ? "name_pairs(tblMember.Name) @> ARRAY[lower($1)]"
+                                                              : "tblMember.Name ILIKE '%' || $1 || '%' ESCAPE ''";
         const QByteArray fields = "tblMember.ID, tblMember.Name, tblMember.PhoneNumber, tblMember.Memo, "
                                   "tblMember.ParentID";
-        const QByteArray sql = "(SELECT '' AS GroupName, " + fields + " FROM tblMember WHERE tblMember.ParentID = 0 AND "
-                               + criterion + " ORDER BY tblMember.SortNumber, tblMember.ID LIMIT $2) UNION ALL "
-                               "(SELECT tblGroup.Name, " + fields + " FROM tblGroup INNER JOIN tblMember ON "
-                               "tblGroup.ID = tblMember.ParentID WHERE " + criterion
-                               + " ORDER BY tblMember.ID LIMIT $2) LIMIT $2";
+        const QByteArray sql = "(SELECT '' AS GroupName, " + fields
+                               + " FROM tblMember WHERE tblMember.ParentID = 0 AND " + criterion
+                               + " ORDER BY tblMember.SortNumber, tblMember.ID LIMIT $2) UNION ALL "
+                                 "(SELECT tblGroup.Name, "
+                               + fields
+                               + " FROM tblGroup INNER JOIN tblMember ON "
+                                 "tblGroup.ID = tblMember.ParentID WHERE "
+                               + criterion + " ORDER BY tblMember.ID LIMIT $2) LIMIT $2";
         const QByteArray value = key.toUtf8();
         const QByteArray rows = QByteArray::number(MemberSearchPages::PageRows);
         QByteArray oursHits;

@@ -666,13 +666,13 @@ void DirectoryStore::checkSchema()
             // columns information_schema.columns shows (those of a table the
             // login owns or may use), read from the catalog itself, which
             // answers in a fraction of the time: every new connection asks.
-            QSqlQuery &query = run(
-                QStringLiteral("SELECT a.attname FROM pg_catalog.pg_attribute a JOIN pg_catalog.pg_class c "
-                               "ON c.oid = a.attrelid WHERE c.relnamespace = current_schema()::regnamespace "
-                               "AND c.relname = ? AND c.relkind IN ('r', 'v', 'f', 'p') AND a.attnum > 0 "
-                               "AND NOT a.attisdropped AND (pg_has_role(c.relowner, 'USAGE') OR "
-                               "has_column_privilege(c.oid, a.attnum, 'SELECT, INSERT, UPDATE, REFERENCES'))"),
-                {table.toLower()});
+            QSqlQuery &query = run(QStringLiteral(
+                                       "SELECT a.attname FROM pg_catalog.pg_attribute a JOIN pg_catalog.pg_class c "
+                                       "ON c.oid = a.attrelid WHERE c.relnamespace = current_schema()::regnamespace "
+                                       "AND c.relname = ? AND c.relkind IN ('r', 'v', 'f', 'p') AND a.attnum > 0 "
+                                       "AND NOT a.attisdropped AND (pg_has_role(c.relowner, 'USAGE') OR "
+                                       "has_column_privilege(c.oid, a.attnum, 'SELECT, INSERT, UPDATE, REFERENCES'))"),
+                                   {table.toLower()});
             while (query.next())
                 present << query.value(0).toString();
             query.finish();

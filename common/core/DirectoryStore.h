@@ -279,8 +279,7 @@ public:
     // of real groups whose ID is above afterId, by ID; or the root's members
     // after the first skip of them, by SortNumber and ID, named "ﾏｲﾌﾞｯｸ".
     // On a server a page is planned for its own key and read by one backend.
-    QList<MemberSearchHit> searchGroupMembersPage(MemberSearchKind kind, const QString &key, qint64 afterId,
-                                                  int rows);
+    QList<MemberSearchHit> searchGroupMembersPage(MemberSearchKind kind, const QString &key, qint64 afterId, int rows);
     QList<MemberSearchHit> searchRootMembersPage(MemberSearchKind kind, const QString &key, int skip, int rows);
 
     // The first member (by ID) whose memo has more than length characters,

@@ -6,7 +6,9 @@
 #include <utility>
 
 MemberSearchPages::MemberSearchPages(MemberSearchKind kind, QString key, RootMembersPlace root)
-    : m_kind(kind), m_key(std::move(key)), m_root(root),
+    : m_kind(kind),
+      m_key(std::move(key)),
+      m_root(root),
       m_part(root == RootMembersPlace::First ? Part::Root : Part::Groups),
       m_afterId(std::numeric_limits<int>::min())
 {}

@@ -613,8 +613,8 @@ QList<MemberSearchHit> DirectoryStore::searchMembersWhere(const QString &criteri
     return hits;
 }
 
-QList<MemberSearchHit> DirectoryStore::searchGroupMembersPage(MemberSearchKind kind, const QString &key,
-                                                             qint64 afterId, int rows)
+QList<MemberSearchHit> DirectoryStore::searchGroupMembersPage(MemberSearchKind kind, const QString &key, qint64 afterId,
+                                                              int rows)
 {
     const std::optional<SearchCriterion> criterion = searchCriterion(kind, key);
     if (!criterion || rows <= 0)
@@ -653,7 +653,7 @@ QList<MemberSearchHit> DirectoryStore::searchGroupMembersPage(MemberSearchKind k
 }
 
 QList<MemberSearchHit> DirectoryStore::searchRootMembersPage(MemberSearchKind kind, const QString &key, int skip,
-                                                            int rows)
+                                                             int rows)
 {
     const std::optional<SearchCriterion> criterion = searchCriterion(kind, key);
     if (!criterion || rows <= 0)

@@ -217,8 +217,8 @@ DirectoryStore::ServerAnswer DirectoryStore::runOnServerOnce(const QString &sql,
         pointers.push_back(value.isNull() ? nullptr : value.constData());
     ServerAnswer answer(nullptr, &PQclear);
     answered([&] {
-        answer.reset(
-            PQexecParams(connection, text.constData(), int(pointers.size()), nullptr, pointers.data(), nullptr, nullptr, 0));
+        answer.reset(PQexecParams(connection, text.constData(), int(pointers.size()), nullptr, pointers.data(), nullptr,
+                                  nullptr, 0));
         return true;
     });
     const ExecStatusType status = PQresultStatus(answer.get());

@@ -584,8 +584,9 @@ private Q_SLOTS:
             QVERIFY(store.updateMember(renamed));
         }
         DirectoryStore store(directory.databasePath(), DirectoryStore::Access::ReadOnly);
-        QCOMPARE(namesOf(pages.next(store, 10)), QStringList({QStringLiteral("一課/田中3"), QStringLiteral("一課/田中4"),
-                                                              QStringLiteral("一課/田中5")}));
+        QCOMPARE(namesOf(pages.next(store, 10)),
+                 QStringList(
+                     {QStringLiteral("一課/田中3"), QStringLiteral("一課/田中4"), QStringLiteral("一課/田中5")}));
         QVERIFY(pages.finished());
     }
 
@@ -775,8 +776,8 @@ private Q_SLOTS:
         // A page of the search reads without parallel workers, and leaves
         // the session's setting as it found it.
         const auto parallelWorkers = [&store] {
-            QSqlQuery &query =
-                StoreTestAccess::run(store, QStringLiteral("SELECT current_setting('max_parallel_workers_per_gather')"));
+            QSqlQuery &query = StoreTestAccess::run(
+                store, QStringLiteral("SELECT current_setting('max_parallel_workers_per_gather')"));
             const QString value = query.next() ? query.value(0).toString() : QString();
             query.finish();
             return value;
