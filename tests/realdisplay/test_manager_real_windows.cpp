@@ -4,6 +4,7 @@
 // window list or the screen's pixels.
 
 #include "tests/realdisplay/Journey.h"
+#include "tests/realdisplay/PagedMembers.h"
 
 #include "common/core/CoreTexts.h"
 #include "common/core/DirectoryStore.h"
@@ -340,15 +341,10 @@ private slots:
     {
         Journey journey(*m_display);
         constexpr int Hits = 250;
-        journey.folder.execute(QStringLiteral(
-                                   "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < ?) "
-                                   "INSERT INTO tblMember (ParentID, Name, PhoneNumber, SortNumber) "
-                                   "SELECT CASE WHEN i % 10 = 0 THEN 0 ELSE ? END, printf('Paged %03d', i), "
-                                   "printf('%d', 7000 + i), i FROM n"),
-                               {Hits, GeneralAffairs});
+        addPagedMembers(journey.folder, Hits, GeneralAffairs);
         const QList<MemberSearchHit> hits = [&] {
             DirectoryStore store(journey.folder.databasePath(), DirectoryStore::Access::ReadOnly);
-            return store.searchMembers(QStringLiteral("Paged"));
+            return store.searchMembers(PagedKey);
         }();
         QCOMPARE(hits.size(), Hits);
         QVERIFY(journey.startManager());
@@ -356,7 +352,7 @@ private slots:
         const RealDisplay::WindowId find = journey.vorla->waitForWindow(exactly(vorla::frmFindTexts::Caption));
         QVERIFY2(find, "ﾒﾝﾊﾞｰ検索 opened no search window");
         QVERIFY(journey.waitForFocus(find));
-        journey.display.type(QStringLiteral("Paged"));
+        journey.display.type(PagedKey);
         const auto windowShown = [&] { return m_display->screenshot().copy(m_display->windowRect(find)); };
         QImage before = windowShown();
         journey.display.key(QStringLiteral("Return"));

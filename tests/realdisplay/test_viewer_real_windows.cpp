@@ -5,6 +5,7 @@
 // window list or the screen's pixels.
 
 #include "tests/realdisplay/Journey.h"
+#include "tests/realdisplay/PagedMembers.h"
 
 #include "common/core/Cp932.h"
 #include "common/core/DirectoryStore.h"
@@ -478,15 +479,10 @@ private slots:
     {
         Journey journey(*m_display);
         constexpr int Hits = 250;
-        journey.folder.execute(QStringLiteral(
-                                   "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < ?) "
-                                   "INSERT INTO tblMember (ParentID, Name, PhoneNumber, SortNumber) "
-                                   "SELECT CASE WHEN i % 10 = 0 THEN 0 ELSE ? END, printf('Paged %03d', i), "
-                                   "printf('%d', 7000 + i), i FROM n"),
-                               {Hits, GeneralAffairs});
+        addPagedMembers(journey.folder, Hits, GeneralAffairs);
         const QList<MemberSearchHit> hits = [&] {
             DirectoryStore store(journey.folder.databasePath(), DirectoryStore::Access::ReadOnly);
-            return phone::searchMembersForViewer(store, QStringLiteral("Paged"));
+            return phone::searchMembersForViewer(store, PagedKey);
         }();
         QCOMPARE(hits.size(), Hits);
         QVERIFY(journey.startViewer());
@@ -495,7 +491,7 @@ private slots:
         const RealDisplay::WindowId find = journey.waitForNewWindow(*journey.phone, bar);
         QVERIFY2(find, "検索 opened no search window");
         QVERIFY(journey.waitForFocus(find));
-        m_display->type(QStringLiteral("Paged"));
+        m_display->type(PagedKey);
         m_display->key(QStringLiteral("Return"));
         const phone::frmFind places(nullptr);
         const QRect firstRow = firstHitRow(places, find);
