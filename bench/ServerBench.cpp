@@ -73,7 +73,8 @@ QByteArray groupLine(const GroupRecord &group)
                  QString::number(group.memberSort)});
 }
 
-QByteArray groupLines(const PGresult *result)
+// Every field of every row of an answer, a line a row.
+QByteArray rowLines(const PGresult *result)
 {
     QByteArray out;
     for (int row = 0; row < PQntuples(result); ++row) {
@@ -138,7 +139,7 @@ QByteArray menuDirectly(PGconn *connection, const QByteArray &group)
 {
     QByteArray out;
     const Result own = preparedAnswer(connection, "menu_group", {group});
-    out += groupLines(own.get());
+    out += rowLines(own.get());
     const Result members = preparedAnswer(connection, "menu_members", {group});
     for (int row = 0; row < PQntuples(members.get()); ++row) {
         const bool hasMemo = !PQgetisnull(members.get(), row, 3) && !textOf(members.get(), row, 3).isEmpty();
@@ -147,7 +148,7 @@ QByteArray menuDirectly(PGconn *connection, const QByteArray &group)
                      hasMemo ? QStringLiteral("1") : QStringLiteral("0")});
     }
     const Result groups = preparedAnswer(connection, "menu_groups", {group});
-    out += groupLines(groups.get());
+    out += rowLines(groups.get());
     return out;
 }
 
@@ -355,13 +356,7 @@ void searchPageFigures(QList<BenchFigure> &figures, const QString &location, PGc
                                   &PQclear);
                 if (PQresultStatus(page.get()) != PGRES_TUPLES_OK)
                     throw std::runtime_error(PQerrorMessage(raw));
-                bareHits.clear();
-                for (int row = 0; row < PQntuples(page.get()); ++row) {
-                    QStringList cells;
-                    for (int column = 0; column < PQnfields(page.get()); ++column)
-                        cells << textOf(page.get(), row, column);
-                    bareHits += line(cells);
-                }
+                bareHits = rowLines(page.get());
             });
         if (oursHits != bareHits || oursHits.isEmpty())
             throw std::runtime_error(std::string(figure) + ": the two routes found different hits");

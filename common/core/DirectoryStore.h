@@ -400,6 +400,9 @@ private:
     // values (a null one is NULL), under the answer deadline; throws as a
     // failed query does.
     ServerAnswer runOnServer(const char *name, const char *sql, const QList<QByteArray> &values);
+    // The answer to what send sends, under the answer deadline; throws as a
+    // failed query does.
+    ServerAnswer awaitAnswer(const std::function<pg_result *()> &send);
     [[noreturn]] void failOnServer(const pg_result *answer);
     std::optional<StoredMemo> storedMemoOnServer(int memberId);
     bool setMemoIfStoredOnServer(const QVariantList &values);
@@ -442,7 +445,6 @@ private:
     // connection of its own: the failed one's transaction is aborted.
     static QList<LockHolder> lockHoldersAt(const QString &location);
     void openConnection(bool readOnly);
-    QList<MemberSearchHit> searchMembersWhere(const QString &criterion, const QVariantList &values);
     // The condition on tblMember of a search, with its bound values; none
     // when the key can find nothing.
     struct SearchCriterion {
@@ -452,6 +454,12 @@ private:
     std::optional<SearchCriterion> searchCriterion(MemberSearchKind kind, const QString &key);
     SearchCriterion nameCriterion(const QString &key);
     std::optional<SearchCriterion> numberCriterion(const QString &key);
+    QList<MemberSearchHit> searchMembersWhere(const SearchCriterion &criterion);
+    // The two parts of a search: the members of real groups above afterId,
+    // by ID, and the root's after the first skip, by SortNumber and ID; at
+    // most rows of each.
+    QList<MemberSearchHit> groupMembersMeeting(const SearchCriterion &criterion, qint64 afterId, qint64 rows);
+    QList<MemberSearchHit> rootMembersMeeting(const SearchCriterion &criterion, qint64 skip, qint64 rows);
     QList<MemberSearchHit> searchPageOnServer(const QString &sql, const QVariantList &values);
     // Runs sql (its values marked "?") by libpq as a statement of its own,
     // planned for these very values.

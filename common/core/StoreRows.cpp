@@ -443,13 +443,13 @@ int DirectoryStore::deleteMembersOf(int parentId)
 QList<MemberSearchHit> DirectoryStore::searchMembers(const QString &key)
 {
     const std::optional<SearchCriterion> criterion = searchCriterion(MemberSearchKind::ByName, key);
-    return criterion ? searchMembersWhere(criterion->text, criterion->values) : QList<MemberSearchHit>();
+    return criterion ? searchMembersWhere(*criterion) : QList<MemberSearchHit>();
 }
 
 QList<MemberSearchHit> DirectoryStore::searchMembersByNumber(const QString &key)
 {
     const std::optional<SearchCriterion> criterion = searchCriterion(MemberSearchKind::ByNumber, key);
-    return criterion ? searchMembersWhere(criterion->text, criterion->values) : QList<MemberSearchHit>();
+    return criterion ? searchMembersWhere(*criterion) : QList<MemberSearchHit>();
 }
 
 std::optional<DirectoryStore::SearchCriterion> DirectoryStore::searchCriterion(MemberSearchKind kind,
@@ -536,96 +536,60 @@ bool DirectoryStore::hasComparableNumberFunction()
     return present;
 }
 
-QList<MemberSearchHit> DirectoryStore::searchMembersWhere(const QString &criterion, const QVariantList &values)
+QList<MemberSearchHit> DirectoryStore::searchMembersWhere(const SearchCriterion &criterion)
 {
-    QList<MemberSearchHit> hits;
-    const auto collect = [&hits](QSqlQuery &query, const std::optional<QString> &groupName) {
-        while (query.next()) {
-            MemberSearchHit hit;
-            hit.groupName = groupName ? *groupName : textAt(query, 0);
-            hit.id = query.value(1).toInt();
-            hit.name = textAt(query, 2);
-            hit.phoneNumber = textAt(query, 3);
-            hit.memo = textAt(query, 4);
-            hit.parentId = query.value(5).toInt();
-            hits.append(hit);
-        }
-        query.finish();
-    };
     // On a server one statement reads both, the members of real groups
     // first, in one look at the index that serves the criterion.
     if (m_server) {
-        QSqlQuery &query = run(QStringLiteral(
-                                   "SELECT tblGroup.Name, tblMember.ID, tblMember.Name, tblMember.PhoneNumber, "
-                                   "tblMember.Memo, tblMember.ParentID FROM tblMember LEFT JOIN tblGroup "
-                                   "ON tblGroup.ID = tblMember.ParentID WHERE %1 AND (tblMember.ParentID = ? "
-                                   "OR tblGroup.ID IS NOT NULL) ORDER BY tblMember.ParentID = ?, CASE WHEN "
-                                   "tblMember.ParentID = ? THEN tblMember.SortNumber END, tblMember.ID")
-                                   .arg(criterion),
-                               values + QVariantList{keys::RootGroupID, keys::RootGroupID, keys::RootGroupID});
+        QList<MemberSearchHit> hits;
+        QSqlQuery &query = run(
+            QStringLiteral("SELECT tblGroup.Name, tblMember.ID, tblMember.Name, tblMember.PhoneNumber, "
+                           "tblMember.Memo, tblMember.ParentID FROM tblMember LEFT JOIN tblGroup "
+                           "ON tblGroup.ID = tblMember.ParentID WHERE %1 AND (tblMember.ParentID = ? "
+                           "OR tblGroup.ID IS NOT NULL) ORDER BY tblMember.ParentID = ?, CASE WHEN "
+                           "tblMember.ParentID = ? THEN tblMember.SortNumber END, tblMember.ID")
+                .arg(criterion.text),
+            criterion.values + QVariantList{keys::RootGroupID, keys::RootGroupID, keys::RootGroupID});
         while (query.next()) {
-            MemberSearchHit hit;
-            hit.id = query.value(1).toInt();
-            hit.name = textAt(query, 2);
-            hit.phoneNumber = textAt(query, 3);
-            hit.memo = textAt(query, 4);
-            hit.parentId = query.value(5).toInt();
-            hit.groupName = hit.parentId == keys::RootGroupID ? keys::RootGroupName : textAt(query, 0);
-            hits.append(hit);
+            hits.append(store_rows::searchHitOf(DriverRow(query)));
+            if (hits.last().parentId == keys::RootGroupID)
+                hits.last().groupName = keys::RootGroupName;
         }
         query.finish();
         return hits;
     }
-    // Members of real groups: the join never finds the root, which has no row.
-    // The orders are the ones SQLite's plans give by themselves (the member
-    // table scanned by ID; the root's members through the (ParentID,
-    // SortNumber) index), written out.
-    const QString members = QStringLiteral("SELECT tblGroup.Name AS GroupName, tblMember.ID, tblMember.Name, "
-                                           "tblMember.PhoneNumber, tblMember.Memo, tblMember.ParentID "
-                                           "FROM tblGroup INNER JOIN tblMember ON tblGroup.ID = tblMember.ParentID "
-                                           "WHERE %1 ORDER BY tblMember.ID");
-    if (!membersSliceById()) {
-        collect(run(members.arg(criterion), values), std::nullopt);
-    } else {
-        // A file's read lock holds off a writer's commit, and the writer
-        // waiting for it holds off every new reader: the members are read
-        // in slices of consecutive IDs, each a read of its own, so that a
-        // commit waits for one slice rather than the whole scan.
-        const QString sliced = members.arg(QStringLiteral("tblMember.ID > ? AND tblMember.ID <= ? AND (%1)"));
-        for (qint64 after = std::numeric_limits<qint64>::min();;) {
-            QSqlQuery &bound = run(QStringLiteral("SELECT ID FROM tblMember WHERE ID > ? ORDER BY ID LIMIT 1 OFFSET ?"),
-                                   {after, SearchSliceMembers - 1});
-            const bool more = bound.next();
-            const qint64 last = more ? bound.value(0).toLongLong() : std::numeric_limits<qint64>::max();
-            bound.finish();
-            collect(run(sliced.arg(criterion), QVariantList{after, last} + values), std::nullopt);
-            if (!more)
-                break;
-            after = last;
-        }
-    }
-    collect(run(QStringLiteral("SELECT NULL, tblMember.ID, tblMember.Name, tblMember.PhoneNumber, tblMember.Memo, "
-                               "tblMember.ParentID FROM tblMember WHERE tblMember.ParentID = ? AND %1 "
-                               "ORDER BY tblMember.SortNumber, tblMember.ID")
-                    .arg(criterion),
-                QVariantList{keys::RootGroupID} + values),
-            keys::RootGroupName);
-    return hits;
+    constexpr qint64 Unlimited = std::numeric_limits<qint64>::max();
+    return groupMembersMeeting(criterion, std::numeric_limits<qint64>::min(), Unlimited)
+           + rootMembersMeeting(criterion, 0, Unlimited);
 }
 
 QList<MemberSearchHit> DirectoryStore::searchGroupMembersPage(MemberSearchKind kind, const QString &key, qint64 afterId,
                                                               int rows)
 {
     const std::optional<SearchCriterion> criterion = searchCriterion(kind, key);
-    if (!criterion || rows <= 0)
-        return {};
+    return criterion && rows > 0 ? groupMembersMeeting(*criterion, afterId, rows) : QList<MemberSearchHit>();
+}
+
+QList<MemberSearchHit> DirectoryStore::searchRootMembersPage(MemberSearchKind kind, const QString &key, int skip,
+                                                             int rows)
+{
+    const std::optional<SearchCriterion> criterion = searchCriterion(kind, key);
+    return criterion && rows > 0 ? rootMembersMeeting(*criterion, skip, rows) : QList<MemberSearchHit>();
+}
+
+QList<MemberSearchHit> DirectoryStore::groupMembersMeeting(const SearchCriterion &criterion, qint64 afterId,
+                                                           qint64 rows)
+{
+    // Members of real groups: the join never finds the root, which has no
+    // row. The order is the one SQLite's plan gives by itself (the member
+    // table scanned by ID), written out.
     const QString members = QStringLiteral("SELECT tblGroup.Name AS GroupName, tblMember.ID, tblMember.Name, "
                                            "tblMember.PhoneNumber, tblMember.Memo, tblMember.ParentID "
                                            "FROM tblGroup INNER JOIN tblMember ON tblGroup.ID = tblMember.ParentID "
                                            "WHERE tblMember.ID > ? AND %1 ORDER BY tblMember.ID LIMIT ?");
     if (m_server)
-        return searchPageOnServer(members.arg(criterion->text),
-                                  QVariantList{afterId} + criterion->values + QVariantList{rows});
+        return searchPageOnServer(members.arg(criterion.text),
+                                  QVariantList{afterId} + criterion.values + QVariantList{rows});
     QList<MemberSearchHit> hits;
     const auto collect = [&hits](QSqlQuery &query) {
         while (query.next())
@@ -633,18 +597,21 @@ QList<MemberSearchHit> DirectoryStore::searchGroupMembersPage(MemberSearchKind k
         query.finish();
     };
     if (!membersSliceById()) {
-        collect(run(members.arg(criterion->text), QVariantList{afterId} + criterion->values + QVariantList{rows}));
+        collect(run(members.arg(criterion.text), QVariantList{afterId} + criterion.values + QVariantList{rows}));
         return hits;
     }
-    // In slices as the whole search reads them, until the page is full.
-    const QString sliced = members.arg(QStringLiteral("tblMember.ID <= ? AND (%1)").arg(criterion->text));
+    // A file's read lock holds off a writer's commit, and the writer
+    // waiting for it holds off every new reader: the members are read in
+    // slices of consecutive IDs, each a read of its own, so that a commit
+    // waits for one slice rather than the whole scan.
+    const QString sliced = members.arg(QStringLiteral("tblMember.ID <= ? AND (%1)").arg(criterion.text));
     for (qint64 after = afterId; hits.size() < rows;) {
         QSqlQuery &bound = run(QStringLiteral("SELECT ID FROM tblMember WHERE ID > ? ORDER BY ID LIMIT 1 OFFSET ?"),
                                {after, SearchSliceMembers - 1});
         const bool more = bound.next();
         const qint64 last = more ? bound.value(0).toLongLong() : std::numeric_limits<qint64>::max();
         bound.finish();
-        collect(run(sliced, QVariantList{after, last} + criterion->values + QVariantList{rows - hits.size()}));
+        collect(run(sliced, QVariantList{after, last} + criterion.values + QVariantList{rows - hits.size()}));
         if (!more)
             break;
         after = last;
@@ -652,17 +619,14 @@ QList<MemberSearchHit> DirectoryStore::searchGroupMembersPage(MemberSearchKind k
     return hits;
 }
 
-QList<MemberSearchHit> DirectoryStore::searchRootMembersPage(MemberSearchKind kind, const QString &key, int skip,
-                                                             int rows)
+QList<MemberSearchHit> DirectoryStore::rootMembersMeeting(const SearchCriterion &criterion, qint64 skip, qint64 rows)
 {
-    const std::optional<SearchCriterion> criterion = searchCriterion(kind, key);
-    if (!criterion || rows <= 0)
-        return {};
+    // On a file through the (ParentID, SortNumber) index, in its order.
     const QString sql = QStringLiteral("SELECT NULL, tblMember.ID, tblMember.Name, tblMember.PhoneNumber, "
                                        "tblMember.Memo, tblMember.ParentID FROM tblMember WHERE tblMember.ParentID = ? "
                                        "AND %1 ORDER BY tblMember.SortNumber, tblMember.ID LIMIT ? OFFSET ?")
-                            .arg(criterion->text);
-    const QVariantList values = QVariantList{keys::RootGroupID} + criterion->values + QVariantList{rows, skip};
+                            .arg(criterion.text);
+    const QVariantList values = QVariantList{keys::RootGroupID} + criterion.values + QVariantList{rows, skip};
     QList<MemberSearchHit> hits;
     if (m_server) {
         hits = searchPageOnServer(sql, values);

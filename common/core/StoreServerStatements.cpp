@@ -71,6 +71,17 @@ QByteArray serverText(const QVariant &value)
     return text.isNull() ? QByteArray("") : text;
 }
 
+// libpq's parameters: the texts' bytes, a null text as NULL. The texts
+// must outlive them.
+std::vector<const char *> textsOf(const QList<QByteArray> &texts)
+{
+    std::vector<const char *> pointers;
+    pointers.reserve(std::size_t(texts.size()));
+    for (const QByteArray &text : texts)
+        pointers.push_back(text.isNull() ? nullptr : text.constData());
+    return pointers;
+}
+
 } // namespace
 
 DirectoryStore::ServerAnswer DirectoryStore::runOnServer(const char *name, const char *sql,
@@ -81,22 +92,19 @@ DirectoryStore::ServerAnswer DirectoryStore::runOnServer(const char *name, const
         throw DatabaseError(DatabaseError::Kind::Failed, QStringLiteral("no server connection"));
     const QByteArray statement(name);
     if (!m_serverPrepared.contains(statement)) {
-        ServerAnswer prepared(nullptr, &PQclear);
-        answered([&] {
-            prepared.reset(PQprepare(connection, name, sql, int(values.size()), nullptr));
-            return true;
-        });
-        if (PQresultStatus(prepared.get()) != PGRES_COMMAND_OK)
-            failOnServer(prepared.get());
+        awaitAnswer([&] { return PQprepare(connection, name, sql, int(values.size()), nullptr); });
         m_serverPrepared.insert(statement);
     }
-    std::vector<const char *> texts;
-    texts.reserve(std::size_t(values.size()));
-    for (const QByteArray &value : values)
-        texts.push_back(value.isNull() ? nullptr : value.constData());
+    const std::vector<const char *> texts = textsOf(values);
+    return awaitAnswer(
+        [&] { return PQexecPrepared(connection, name, int(texts.size()), texts.data(), nullptr, nullptr, 0); });
+}
+
+DirectoryStore::ServerAnswer DirectoryStore::awaitAnswer(const std::function<pg_result *()> &send)
+{
     ServerAnswer answer(nullptr, &PQclear);
     answered([&] {
-        answer.reset(PQexecPrepared(connection, name, int(texts.size()), texts.data(), nullptr, nullptr, 0));
+        answer.reset(send());
         return true;
     });
     const ExecStatusType status = PQresultStatus(answer.get());
@@ -212,19 +220,11 @@ DirectoryStore::ServerAnswer DirectoryStore::runOnServerOnce(const QString &sql,
     QList<QByteArray> texts;
     for (const QVariant &value : values)
         texts << serverText(value);
-    std::vector<const char *> pointers;
-    for (const QByteArray &value : std::as_const(texts))
-        pointers.push_back(value.isNull() ? nullptr : value.constData());
-    ServerAnswer answer(nullptr, &PQclear);
-    answered([&] {
-        answer.reset(PQexecParams(connection, text.constData(), int(pointers.size()), nullptr, pointers.data(), nullptr,
-                                  nullptr, 0));
-        return true;
+    const std::vector<const char *> pointers = textsOf(texts);
+    return awaitAnswer([&] {
+        return PQexecParams(connection, text.constData(), int(pointers.size()), nullptr, pointers.data(), nullptr,
+                            nullptr, 0);
     });
-    const ExecStatusType status = PQresultStatus(answer.get());
-    if (status != PGRES_TUPLES_OK && status != PGRES_COMMAND_OK)
-        failOnServer(answer.get());
-    return answer;
 }
 
 QList<MemberSearchHit> DirectoryStore::searchPageOnServer(const QString &sql, const QVariantList &values)

@@ -28,6 +28,7 @@
 #include <QRegularExpression>
 #include <QTest>
 
+#include <algorithm>
 #include <functional>
 
 namespace {
@@ -528,6 +529,65 @@ private slots:
                      .value(QStringLiteral("SELECT ID FROM tblMember WHERE Memo = ?"), {QStringLiteral("last one")})
                      .toInt(),
                  hits.last().id);
+    }
+
+    // The wheel over the hits brings the end of the listed page into view,
+    // which lists the next page: the wheel goes on past the first page, and
+    // the row it comes to is a hit of a later page.
+    void theWheelScrollsOnPastTheFirstPageOfHits()
+    {
+        Journey journey(*m_display);
+        constexpr int Hits = 250;
+        addPagedMembers(journey.folder, Hits, GeneralAffairs);
+        const QList<MemberSearchHit> hits = [&] {
+            DirectoryStore store(journey.folder.databasePath(), DirectoryStore::Access::ReadOnly);
+            return phone::searchMembersForViewer(store, PagedKey);
+        }();
+        QVERIFY(journey.startViewer());
+        const QList<RealDisplay::WindowId> bar = journey.phone->windows();
+        m_display->click(journey.barEntry(QStringLiteral("mnuFind")));
+        const RealDisplay::WindowId find = journey.waitForNewWindow(*journey.phone, bar);
+        QVERIFY2(find, "検索 opened no search window");
+        QVERIFY(journey.waitForFocus(find));
+        m_display->type(PagedKey);
+        m_display->key(QStringLiteral("Return"));
+        const phone::frmFind places(nullptr);
+        const QRect firstRow = firstHitRow(places, find);
+        QVERIFY2(RealDisplay::waitUntil([&] { return filledRows(m_display->screenshot(), firstRow, 5) == 5; }),
+                 "the search showed no hits");
+        const QRect names = controlRect(places, QStringLiteral("lstControl_3"))
+                                .translated(m_display->windowRect(find).topLeft());
+        const auto namesShown = [&] { return m_display->screenshot().copy(names); };
+        // Ten notches a turn, three rows a notch: the first page alone would
+        // stop the rows after four turns.
+        for (int turn = 1; turn <= 6; ++turn) {
+            const QImage before = namesShown();
+            m_display->wheel(names.center(), 10);
+            QVERIFY2(RealDisplay::waitUntil([&] { return namesShown() != before; }),
+                     qPrintable(QStringLiteral("turn %1 of the wheel moved no hits").arg(turn)));
+        }
+        journey.shot(QStringLiteral("wheeled"));
+        // The top row shown, opened, is a hit past the first page.
+        m_display->click(firstRow.center());
+        const QList<RealDisplay::WindowId> before = journey.phone->windows();
+        m_display->key(QStringLiteral("Return"));
+        const RealDisplay::WindowId memo = journey.waitForNewWindow(*journey.phone, before);
+        QVERIFY2(memo, "Enter on the hit opened no memo window");
+        const phone::frmMemo memoPlaces;
+        QVERIFY(typeInto(journey, memo, controlCentre(memoPlaces, QStringLiteral("txtMemo")),
+                         QStringLiteral("wheeled to")));
+        m_display->click(m_display->at(memo, controlCentre(memoPlaces, QStringLiteral("cmdForm_1"))));
+        QVERIFY2(RealDisplay::waitUntil([&] { return !m_display->isViewable(memo); }),
+                 qPrintable(journey.phone->errors()));
+        const int id = journey.folder
+                           .value(QStringLiteral("SELECT ID FROM tblMember WHERE Memo = ?"),
+                                  {QStringLiteral("wheeled to")})
+                           .toInt();
+        const auto found = std::find_if(hits.cbegin(), hits.cend(),
+                                        [id](const MemberSearchHit &hit) { return hit.id == id; });
+        QVERIFY2(found != hits.cend(), "no hit got the memo");
+        QVERIFY2(found - hits.cbegin() >= MemberSearchPages::PageRows,
+                 qPrintable(QStringLiteral("the wheel came only to hit %1").arg(found - hits.cbegin())));
     }
 
     void theWheelScrollsALongMenuWindowThreeRowsANotch()
